@@ -394,6 +394,23 @@ TEST_F(ColorWheelPageTest, BackWithoutTheWheelShownKeepsTheSize) {
   EXPECT_TRUE(S->Sizes.empty());
 }
 
+// Items changed by hand may leave no selectable item for a picked colour:
+// nothing is selected then, and no colour is reported as selected.
+TEST_F(ColorWheelPageTest, APickNoItemCanHoldSelectsNothingAndReportsNothing) {
+  S->Items()->Items(S->Items()->Count() - 1)->SetCanSelect(false);
+  ClickItem(17);
+  ClickItem(41);
+  ASSERT_TRUE(S->ColorWheelActive());
+  Events.clear();
+  ClickOn(S->ColorWheel()->HEXEdit(), 5, 5);
+  ::SendMessageW(S->ColorWheel()->HEXEdit()->Handle(), EM_SETSEL, 0, -1);
+  TypeAndEnter(u"123456");
+  EXPECT_EQ(S->ColorWheel()->SelectedColor(), 0x563412);
+  EXPECT_EQ(S->SelectedItemIndex(), -1);
+  EXPECT_EQ(S->SelectedColor(), -1);
+  EXPECT_TRUE(Events.empty());
+}
+
 TEST_F(ColorWheelPageTest, OnlyTheRichestModesMoreColorsEntryOpensTheWheel) {
   S->SetMode(csmExtended);
   ClickItem(38);  // the item before the last: a swatch here
