@@ -665,23 +665,29 @@ TEST(DeletionsByName, BlanksAtTheEdgesOfANameNameAnotherEntry) {
   ASSERT_TRUE(h.RunToEnd());
   ASSERT_EQ(h.sink.result->Fin, TFinScan::Termine);
   TDossier* root = h.session.Racine();
-  ExpectedMap expected;
-  ExpectedWalk(server.PathOf(""), "", {}, expected);
-  CompareWithDisk(root, expected);
   // Each folder was listed after a CWD to its own name.
   const struct {
     const char16_t* dossier;
     const char16_t* fichier;
-  } dossiers[] = {{u" dir", u"lead.bin"}, {u"dir", u"plain.bin"}, {u"dir ", u"trail.bin"}};
+    Int64 octets;
+  } dossiers[] = {{u" dir", u"lead.bin", 1024}, {u"dir", u"plain.bin", 2048}, {u"dir ", u"trail.bin", 4096}};
   for (const auto& d : dossiers) {
     TDossier* c = Child(root, d.dossier);
     ASSERT_NE(c, nullptr) << Bytes(d.dossier);
     ASSERT_EQ(c->Fichiers.size(), 1u) << Bytes(d.dossier);
     EXPECT_EQ(c->Fichiers[0]->Nom, d.fichier);
+    EXPECT_EQ(c->OctetsTotal(), d.octets);
   }
   TDossier* pairs = Child(root, u"pairs");
   ASSERT_NE(pairs, nullptr);
   ASSERT_EQ(pairs->Fichiers.size(), 4u);
+  const std::pair<const char16_t*, Int64> tailles[] = {
+      {u"  lead2.txt", 3000}, {u"lead2.txt", 5000}, {u"aaa.txt ", 7000}, {u"aaa.txt", 9000}};
+  for (const auto& [nom, octets] : tailles) {
+    ASSERT_NE(FileOf(pairs, nom), nullptr) << Bytes(nom);
+    EXPECT_EQ(FileOf(pairs, nom)->Octets, octets) << Bytes(nom);
+  }
+  EXPECT_EQ(root->OctetsTotal(), 3000 + 5000 + 7000 + 9000 + 1024 + 2048 + 4096);
 
   const auto oui = [](const String&) { return true; };
   for (const char* nom : {"  lead2.txt", "aaa.txt "}) {
