@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "chart/drawing/VivIzudeGraphics.h"
 #include "rtl/SysUtils.h"
 
 namespace {
+
+// The texts of the doubles JSON has no number for.
+constexpr const char16_t* kNotANumber = u"NaN";
+constexpr const char16_t* kInfinity = u"Infinity";
+constexpr const char16_t* kMinusInfinity = u"-Infinity";
 
 String Ascii(const char* Text) {
   String Out;
@@ -271,7 +277,14 @@ void TVivIzudeWriter::WriteProperty(TObject* AObject, const TVivIzudePropInfo& P
   } else if (const bool* B = std::get_if<bool>(&V)) {
     FWriter->WriteBoolean(*B);
   } else if (const double* D = std::get_if<double>(&V)) {
-    FWriter->WriteDouble(*D);
+    // JSON has no number for these: a bare INF or NAN would make the whole
+    // document unreadable, so they are written as names the reader knows.
+    if (std::isnan(*D))
+      FWriter->WriteString(kNotANumber);
+    else if (std::isinf(*D))
+      FWriter->WriteString(*D < 0 ? kMinusInfinity : kInfinity);
+    else
+      FWriter->WriteDouble(*D);
   } else if (const String* S = std::get_if<String>(&V)) {
     FWriter->WriteString(*S);
   } else if (IsStringKind(Prop.Kind)) {
@@ -379,6 +392,17 @@ void TVivIzudeReader::ReadMembers(TObject* AObject, const TVivIzudeClassInfo& In
   }
 }
 
+double TVivIzudeReader::ReadFloat(const TVivIzudePropInfo& Prop) {
+  if (FReader->Peek() == jstoText) {
+    const String Text = FReader->ReadString();
+    if (Text == kNotANumber) return std::numeric_limits<double>::quiet_NaN();
+    if (Text == kInfinity) return std::numeric_limits<double>::infinity();
+    if (Text == kMinusInfinity) return -std::numeric_limits<double>::infinity();
+    Raise(u"Property " + Prop.Name + u" holds no number: " + Text);
+  }
+  return FReader->ReadDouble();
+}
+
 void TVivIzudeReader::ReadProperty(TObject* AObject, const TVivIzudePropInfo& Prop) {
   TVivIzudeValue V;
   if (Prop.IsColor()) {
@@ -393,7 +417,7 @@ void TVivIzudeReader::ReadProperty(TObject* AObject, const TVivIzudePropInfo& Pr
     // high member does not fit a signed 32-bit read.
     V = FReader->ReadInt64();
   } else if (Prop.Kind == tkFloat) {
-    V = FReader->ReadDouble();
+    V = ReadFloat(Prop);
   } else if (Prop.Kind == tkWChar || Prop.Kind == tkChar) {
     const String Text = FReader->ReadString();
     V = static_cast<Int64>(Text.empty() ? 0 : Text[0]);

@@ -544,6 +544,7 @@ private:
   TObject* CreateObject(const TVivIzudeClassInfo* ABase);
   void ReadMembers(TObject* AObject, const TVivIzudeClassInfo& Info);
   void ReadProperty(TObject* AObject, const TVivIzudePropInfo& Prop);
+  double ReadFloat(const TVivIzudePropInfo& Prop);
 };
 
 class TVivIzudePersistence {

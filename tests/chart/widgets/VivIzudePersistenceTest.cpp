@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -246,6 +248,44 @@ TEST_F(Persistence, DocumentHasTypeFirstAndPropertiesInNameOrder) {
             "{\"$type\":\"TBigPet\",\"Name\":\"Rex\",\"Weight\":30}],\"Picture\":\"5058"
             "00FF\",\"Ratio\":0.1,"
             "\"Scale\":2.5,\"Style\":5,\"visible\":true}");
+}
+
+// JSON has no number for infinities and NaN: a document holding one must
+// still load, with the value back as it was.
+TEST_F(Persistence, NonFiniteFloatsRoundTripAndKeepTheDocumentReadable) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double Ratio;
+    float Scale;
+    const char* Fragment;
+  } Cases[] = {
+      {Inf, 1.5f, "\"Ratio\":\"Infinity\""},
+      {-Inf, static_cast<float>(-Inf), "\"Scale\":\"-Infinity\""},
+      {NaN, static_cast<float>(Inf), "\"Ratio\":\"NaN\""},
+  };
+  for (const auto& C : Cases) {
+    TSettings S;
+    Fill(S);
+    S.Ratio = C.Ratio;
+    S.Scale = C.Scale;
+    const std::string Text = Save(&S);
+    SCOPED_TRACE(Text);
+    EXPECT_NE(Text.find(C.Fragment), std::string::npos);
+    TSettings T;
+    ASSERT_NO_THROW(Load(&T, Text));
+    if (std::isnan(C.Ratio))
+      EXPECT_TRUE(std::isnan(T.Ratio));
+    else
+      EXPECT_EQ(T.Ratio, C.Ratio);
+    EXPECT_EQ(T.Scale, C.Scale);
+    EXPECT_EQ(T.Caption, S.Caption);
+  }
+  // Any other text in a number's place is still refused.
+  TSettings T;
+  Fill(T);
+  EXPECT_THROW(Load(&T, "{\"$type\":\"TSettings\",\"Ratio\":\"Inf\"}"), Exception);
+  EXPECT_EQ(T.Ratio, 0.1);
 }
 
 TEST_F(Persistence, EveryPropertyTypeRoundTrips) {
