@@ -146,8 +146,8 @@ public:
 
 #ifdef _WIN32
   // ---- pictures (the class library's graphic classes)
-  // A new empty graphic of the class that reads Format; nullptr for a
-  // format no class of the library reads (metafiles).
+  // A new empty graphic of the class that reads Format; nullptr for
+  // gfUnknown.
   static std::unique_ptr<TGraphic> NewGraphic(TVivGraphicFormat Format);
   // The picture as JPEG data: a copy when it is JPEG already, else drawn on
   // ABackgroundColor (white for -1 or clNone) and compressed at

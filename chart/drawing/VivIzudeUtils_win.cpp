@@ -35,6 +35,8 @@ std::unique_ptr<TGraphic> TVivIzudeUtils::NewGraphic(TVivGraphicFormat Format) {
       return std::make_unique<TIcon>();
     case gfTIFF:
       return std::make_unique<TGdiPlusGraphic>();
+    case gfMetafile:
+      return std::make_unique<TMetafile>();
     default:
       return nullptr;
   }
