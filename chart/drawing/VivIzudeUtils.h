@@ -159,6 +159,15 @@ public:
   static void LoadBitmapFromHexStr(const String& AHexStr, TPicture* ABitmap);
   static std::unique_ptr<TPicture> CreateBitmapFromHexStr(const String& AHexStr);
 
+  // ---- components
+  // A new component of AComponent's class holding its published values,
+  // without owner or name; the caller owns it (nullptr for nullptr). The
+  // widgets install CloneComponent, since their settings registry knows the
+  // classes and their values; without it, Exception "Cannot clone %s: no
+  // component registry is linked".
+  static std::unique_ptr<TComponent> Clone(TComponent* AComponent);
+  static std::unique_ptr<TComponent> (*CloneComponent)(TComponent* AComponent);
+
   // ---- platform
   static String GetAppPath();
   static NativeUInt GetHInstance();

@@ -102,6 +102,15 @@ std::unique_ptr<TPicture> TVivIzudeUtils::CreateBitmapFromHexStr(const String& A
   return Picture;
 }
 
+std::unique_ptr<TComponent> (*TVivIzudeUtils::CloneComponent)(TComponent*) = nullptr;
+
+std::unique_ptr<TComponent> TVivIzudeUtils::Clone(TComponent* AComponent) {
+  if (!AComponent) return nullptr;
+  if (!CloneComponent)
+    throw Exception(u"Cannot clone " + AComponent->ClassName() + u": no component registry is linked");
+  return CloneComponent(AComponent);
+}
+
 String TVivIzudeUtils::GetAppPath() {
   wchar_t Buffer[MAX_PATH * 4];
   const DWORD N = GetModuleFileNameW(nullptr, Buffer, static_cast<DWORD>(std::size(Buffer)));
