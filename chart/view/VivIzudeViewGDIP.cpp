@@ -213,8 +213,8 @@ const TChartKeys<TChartGDIPLegend>& TChartGDIPLegend::GDIPKeys() {
   using T = TChartGDIPLegend;
   static const TChartKeys<T> Table{
       ChartKey<&T::FAngle, &T::SetAngle>(u"Angle", 0),
-      ChartKey<&T::FGradientType, &T::SetGradientType>(u"GradientType", gtSolid),
-      ChartKey<&T::FHatchStyle, &T::SetHatchStyle>(u"HatchStyle", HatchStyleHorizontal),
+      ChartEnumKey<&T::FGradientType, &T::SetGradientType>(u"GradientType", gtNone + 1, gtSolid),
+      ChartEnumKey<&T::FHatchStyle, &T::SetHatchStyle>(u"HatchStyle", HatchStyleTotal, HatchStyleHorizontal),
       ChartKey<&T::FOpacity, &T::SetOpacity>(u"Opacity", 255),
       ChartKey<&T::FOpacityTo, &T::SetOpacityTo>(u"OpacityTo", 255),
       ChartKey<&T::FShadow, &T::SetShadow>(u"Shadow", false),
@@ -308,8 +308,8 @@ const TChartKeys<TChartGDIPBackground>& TChartGDIPBackground::GDIPKeys() {
   using T = TChartGDIPBackground;
   static const TChartKeys<T> Table{
       ChartKey<&T::FAngle, nullptr>(u"Angle", 0),
-      ChartKey<&T::FGradientType, nullptr>(u"GradientType", gtNone),
-      ChartKey<&T::FHatchStyle, nullptr>(u"HatchStyle", HatchStyleHorizontal),
+      ChartEnumKey<&T::FGradientType, nullptr>(u"GradientType", gtNone + 1, gtNone),
+      ChartEnumKey<&T::FHatchStyle, nullptr>(u"HatchStyle", HatchStyleTotal, HatchStyleHorizontal),
   };
   return Table;
 }
@@ -537,7 +537,7 @@ void TChartGDIPAnnotation::Draw(TChartCanvas& Canvas, TRect DR, TRect TextR, Int
 const TChartKeys<TChartGDIPMarker>& TChartGDIPMarker::GDIPKeys() {
   using T = TChartGDIPMarker;
   static const TChartKeys<T> Table{
-      ChartKey<&T::FGradientType, &T::SetGradientType>(u"GradientType", gtSolid),
+      ChartEnumKey<&T::FGradientType, &T::SetGradientType>(u"GradientType", gtNone + 1, gtSolid),
       ChartKey<&T::FMarkerColorTo, &T::SetMarkerColorTo>(u"MarkerColorTo", clNone),
       ChartKey<&T::FOpacity, &T::SetOpacity>(u"Opacity", 255),
       ChartKey<&T::FOpacityTo, &T::SetOpacityTo>(u"OpacityTo", 255),
@@ -573,16 +573,18 @@ void TChartGDIPMarker::LoadFromFile(const TCustomIniFile& Ini, const String& Sec
 const TChartKeys<TGDIPChartSeriePie>& TGDIPChartSeriePie::GDIPKeys() {
   using T = TGDIPChartSeriePie;
   static const TChartKeys<T> Table{
-      ChartKey<&T::FLegendGradientType, &T::SetLegendGradientType>(u"LegendGradientType", gtSolid),
+      ChartEnumKey<&T::FLegendGradientType, &T::SetLegendGradientType>(u"LegendGradientType", gtNone + 1, gtSolid),
       ChartKey<&T::FLegendOpacity, &T::SetLegendOpacity>(u"LegendOpacity", 255),
       ChartKey<&T::FLegendOpacityTo, &T::SetLegendOpacityTo>(u"LegendOpacityTo", 255),
-      ChartKey<&T::FLegendHatchStyle, &T::SetLegendHatchStyle>(u"LegendHatchStyle", HatchStyleHorizontal),
+      ChartEnumKey<&T::FLegendHatchStyle, &T::SetLegendHatchStyle>(u"LegendHatchStyle", HatchStyleTotal,
+                                                                   HatchStyleHorizontal),
       ChartKey<&T::FLegendGradientAngle, &T::SetLegendGradientAngle>(u"LegendGradientAngle", 0),
-      ChartKey<&T::FLegendTitleGradientType, &T::SetLegendTitleGradientType>(u"LegendTitleGradientType", gtSolid),
+      ChartEnumKey<&T::FLegendTitleGradientType, &T::SetLegendTitleGradientType>(u"LegendTitleGradientType", gtNone + 1,
+                                                                                 gtSolid),
       ChartKey<&T::FLegendTitleOpacity, &T::SetLegendTitleOpacity>(u"LegendTitleOpacity", 255),
       ChartKey<&T::FLegendTitleOpacityTo, &T::SetLegendTitleOpacityTo>(u"LegendTitleOpacityTo", 255),
-      ChartKey<&T::FLegendTitleHatchStyle, &T::SetLegendTitleHatchStyle>(u"LegendTitleHatchStyle",
-                                                                         HatchStyleHorizontal),
+      ChartEnumKey<&T::FLegendTitleHatchStyle, &T::SetLegendTitleHatchStyle>(u"LegendTitleHatchStyle", HatchStyleTotal,
+                                                                             HatchStyleHorizontal),
       ChartKey<&T::FLegendTitleGradientAngle, &T::SetLegendTitleGradientAngle>(u"LegendTitleGradientAngle", 0),
   };
   return Table;
@@ -614,8 +616,8 @@ const TChartKeys<TVivGDIPChartSerie>& TVivGDIPChartSerie::GDIPKeys() {
   using T = TVivGDIPChartSerie;
   static const TChartKeys<T> Table{
       ChartKey<&T::FAngle, &T::SetAngle>(u"Angle", 0),
-      ChartKey<&T::FGradientType, &T::SetGradientType>(u"GradientType", gtSolid),
-      ChartKey<&T::FHatchStyle, &T::SetHatchStyle>(u"HatchStyle", HatchStyleHorizontal),
+      ChartEnumKey<&T::FGradientType, &T::SetGradientType>(u"GradientType", gtNone + 1, gtSolid),
+      ChartEnumKey<&T::FHatchStyle, &T::SetHatchStyle>(u"HatchStyle", HatchStyleTotal, HatchStyleHorizontal),
       ChartKey<&T::FOpacity, &T::SetOpacity>(u"Opacity", 255),
       ChartKey<&T::FOpacityTo, &T::SetOpacityTo>(u"OpacityTo", 255),
       ChartKey<&T::FShadow, &T::SetShadow>(u"Shadow", false),
