@@ -119,6 +119,25 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   Touche(Main->listeDossier->Handle(), VK_DELETE);
   EXPECT_TRUE(Monde.Boites.empty());
 
+  // The same state in French, by a switch of language: the panels' texts
+  // are composed again.
+  Main->SelectionneDossier(racine);
+  std::erase(Main->Parametres, String(u"-US"));
+  Main->Options.OptionLangue = u"FR";
+  Main->Traduire();
+  EXPECT_EQ(Panneau(0), u"Liaison perdue");
+  EXPECT_EQ(Panneau(3).rfind(u"Erreur : ", 0), 0u) << U8(Panneau(3));
+  EXPECT_NE(Panneau(3).find(u"(totaux partiels)"), String::npos) << U8(Panneau(3));
+  EXPECT_EQ(Panneau(2).rfind(u"Libre : \u2264 ", 0), 0u) << U8(Panneau(2));
+  EXPECT_EQ(TitreGraphique(Main->zolChart),
+            u"Dossier de \u2265 " + FormatOctets(racine->OctetsTotal()) + u" (partiel)\r\n" + racine->Chemin);
+  EXPECT_EQ(AspectDe(Main->listeDossier, Main->NoeudDossier(profond)).hint,
+            u"Total partiel : des dossiers en dessous n'ont pas \u00e9t\u00e9 parcourus");
+  Capture(Main, DossierCaptures(), "main_connection_lost_partial_fr");
+  Main->Options.OptionLangue = u"US";
+  Main->Traduire();
+  EXPECT_EQ(Panneau(0), u"Connection lost");
+
   // Connect logs in again (no QUIT into the dead connection) and scans; Esc
   // cancels that scan as the busy bar's click would.
   server.ClearCommands();
