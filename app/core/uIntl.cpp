@@ -161,6 +161,10 @@ const std::vector<String>& MessageKeys() {
       u"SansAccueil",
       u"ProtocoleNonFTP",
       u"SupprArretee",
+      u"SupprBilan",
+      u"SupprBilanArret",
+      u"NomAmbigu",
+      u"QuitSuppr",
       u"LangueAuto",
   };
   return Keys;

@@ -1,8 +1,10 @@
 #include "chart/widgets/VivIzudePersistence.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
+#include "chart/drawing/VivIzudeGraphics.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -400,6 +402,10 @@ void TVivIzudeReader::ReadProperty(TObject* AObject, const TVivIzudePropInfo& Pr
   } else {
     Raise(u"Cannot read property " + Prop.Name + u" with type " + TypeKindName(Prop.Kind));
   }
+  if (const Int64* N = std::get_if<Int64>(&V); N && (*N < Prop.Min || *N > Prop.Max))
+    Raise(u"Value out of range for property " + Prop.Name);
+  if (const double* D = std::get_if<double>(&V); D && std::isfinite(*D) && std::fabs(*D) > Prop.FloatMax)
+    Raise(u"Value out of range for property " + Prop.Name);
   Prop.Set(AObject, V);
 }
 
@@ -455,7 +461,7 @@ void TVivIzudePersistence::LoadSettingsFromFile(TObject* AObject, const String& 
 String TVivIzudePersistence::ColorToHexString(TColor AColor, const std::function<TColor(TColor)>& AResolver) {
   if (AColor == -1) return u"gcNull";
   TColor Rgb = AColor;
-  if (IsSystemColor(AColor)) Rgb = AResolver ? AResolver(AColor) : (AColor & 0xFFFFFF);
+  if (IsSystemColor(AColor)) Rgb = AResolver ? AResolver(AColor) : ResolveDrawingColor(AColor);
   static const char16_t Digits[] = u"0123456789ABCDEF";
   String Out = u"#";
   for (int Shift : {0, 8, 16}) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "JsonTestSupport.h"
+#include "chart/drawing/VivIzudeGraphics.h"
 #include "rtl/FormatSettings.h"
 #include "rtl/SysUtils.h"
 
@@ -311,11 +313,27 @@ TEST_F(Persistence, ColoursAsText) {
       EXPECT_EQ(TVivIzudePersistence::HexToColor(C.Text), C.Color);
     }
   }
-  // A system colour is written as the RGB it stands for at saving time.
+  // A system colour is written as the RGB it stands for at saving time: by
+  // the resolver given, else by the drawing layer's scheme (never as its
+  // index, which would load back as a dark red).
   EXPECT_EQ(TVivIzudePersistence::ColorToHexString(clBtnFace, [](TColor) { return 0xF0F0F0 - 0x10; }), u"#E0F0F0");
+  EXPECT_EQ(TVivIzudePersistence::ColorToHexString(clBtnFace), u"#F0F0F0");
+  EXPECT_EQ(TVivIzudePersistence::ColorToHexString(clWindowText), u"#000000");
+  EXPECT_EQ(TVivIzudePersistence::ColorToHexString(clInfoBk), u"#FFFFE1");
   EXPECT_EQ(TVivIzudePersistence::HexToColor(u"#FF"), 0xFF);  // missing pairs give 0
   EXPECT_EQ(TVivIzudePersistence::HexToColor(u"#ZZ0000"), 0);
   EXPECT_EQ(TVivIzudePersistence::HexToColor(u""), 0);
+}
+
+TEST_F(Persistence, ASystemColourPropertyLoadsBackAsTheColourItShowed) {
+  TSettings S;
+  S.SetFill(clBtnFace);
+  S.Border->Color = clHighlight;
+  TSettings T;
+  Load(&T, Save(&S));
+  EXPECT_EQ(T.Fill(), ResolveDrawingColor(clBtnFace));
+  EXPECT_EQ(T.Border->Color, ResolveDrawingColor(clHighlight));
+  EXPECT_EQ(T.Fill(), 0xF0F0F0);
 }
 
 TEST_F(Persistence, UnknownReadOnlyAndEventMembersAreSkipped) {
@@ -372,6 +390,15 @@ TEST_F(Persistence, MalformedDocumentsRaiseAndLeaveTheObjectAsItWas) {
       {"{\"$type\":\"TSettings\",\"Count\":5,\"Nothing\":{}}", nullptr},
       {"{\"$type\":\"TSettings\",\"Count\":5,\"Kind\":3}", u"Value out of range for property Kind"},
       {"{\"$type\":\"TSettings\",\"Count\":5,\"Kind\":-1}", u"Value out of range for property Kind"},
+      // Numbers the property's type cannot hold are refused, never cut to fit.
+      {"{\"$type\":\"TSettings\",\"Count\":99999999999}", u"Value out of range for property Count"},
+      {"{\"$type\":\"TSettings\",\"Count\":-2147483649}", u"Value out of range for property Count"},
+      {"{\"$type\":\"TSettings\",\"Count\":5,\"Style\":256}", u"Value out of range for property Style"},
+      {"{\"$type\":\"TSettings\",\"Count\":5,\"Style\":-1}", u"Value out of range for property Style"},
+      {"{\"$type\":\"TSettings\",\"Count\":5,\"Scale\":1e300}", u"Value out of range for property Scale"},
+      {"{\"$type\":\"TSettings\",\"Border\":{\"$type\":\"TBorder\",\"Width\":2},\"Pets\":"
+       "[{\"$type\":\"TBigPet\",\"Weight\":4294967297}]}",
+       u"Value out of range for property Weight"},
       {"{\"$type\":\"TSettings\",\"Picture\":\"5058AA\",\"Count\":\"x\"}", nullptr},
       {"{\"$type\":\"TSettings\",\"Count\":5,\"Pets\":[{\"$type\":\"TNeedsArgument\"}]}",
        u"Type \"TNeedsArgument\" not supported"},
@@ -494,6 +521,16 @@ TEST(PersistenceWide, UnsignedAndSetValuesPastInt32RoundTrip) {
   TVivIzudePersistence::LoadSettingsFromStream(&Back, &S);
   EXPECT_EQ(Back.Mask, 0xFFFFFFF0u);
   EXPECT_EQ(Back.Kinds.Bits(), 0x80000001u);
+  // One past the type's range, either way, is refused and changes nothing.
+  for (const char* Json : {"{\"$type\":\"TWideValues\",\"Mask\":4294967296}", "{\"$type\":\"TWideValues\",\"Mask\":-1}",
+                           "{\"$type\":\"TWideValues\",\"Kinds\":4294967296}"}) {
+    SCOPED_TRACE(Json);
+    TBytesStream Doc;
+    Doc.WriteBuffer(Json, static_cast<Integer>(std::strlen(Json)));
+    EXPECT_THROW(TVivIzudePersistence::LoadSettingsFromStream(&Back, &Doc), EVivIzudeReaderException);
+    EXPECT_EQ(Back.Mask, 0xFFFFFFF0u);
+    EXPECT_EQ(Back.Kinds.Bits(), 0x80000001u);
+  }
 }
 
 // A position that may be "not set" (-1) and a shape kind behind accessors.
