@@ -22,9 +22,12 @@
 // layer formats numbers without them. A failed save appends nothing to the
 // target; a failed load puts the object back as it was.
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <type_traits>
+#include <utility>
+#include <tuple>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -78,6 +81,12 @@ struct TVivIzudePropInfo {
   // Empty: always written. Otherwise written only while it answers true (a
   // value that means "not set" or the default stays out of the document).
   std::function<bool(TObject*)> Stored;
+  // The values an integer, set or enumeration property can hold; a document
+  // with a number outside them is refused rather than cut to fit.
+  Int64 Min = std::numeric_limits<Int64>::min();
+  Int64 Max = std::numeric_limits<Int64>::max();
+  // The largest magnitude a floating-point property holds (a single's).
+  double FloatMax = std::numeric_limits<double>::max();
   bool Writable() const { return static_cast<bool>(Set); }
   bool IsColor() const;
 };
@@ -217,6 +226,39 @@ concept FixedEnum = std::is_enum_v<V> && requires {
 template <class V>
 inline constexpr bool SafeToRead = !std::is_enum_v<V> || FixedEnum<V>;
 
+// The numbers a value of type V holds; 64-bit types travel through Int64
+// unchanged and need no limit.
+template <class N>
+constexpr std::pair<Int64, Int64> NumberRange() {
+  if constexpr (sizeof(N) < sizeof(Int64))
+    return {static_cast<Int64>(std::numeric_limits<N>::min()), static_cast<Int64>(std::numeric_limits<N>::max())};
+  else
+    return {std::numeric_limits<Int64>::min(), std::numeric_limits<Int64>::max()};
+}
+template <class V>
+constexpr std::pair<Int64, Int64> RangeOf() {
+  using T = std::remove_cvref_t<V>;
+  if constexpr (IsSet<T>::value)
+    return NumberRange<decltype(T().Bits())>();
+  else if constexpr (std::is_same_v<T, bool>)
+    return NumberRange<Int64>();
+  else if constexpr (std::is_enum_v<T>)
+    return NumberRange<std::underlying_type_t<T>>();
+  else if constexpr (std::is_integral_v<T>)
+    return NumberRange<T>();
+  else
+    return NumberRange<Int64>();
+}
+
+template <class V>
+constexpr double FloatMaxOf() {
+  using T = std::remove_cvref_t<V>;
+  if constexpr (std::is_floating_point_v<T> && sizeof(T) < sizeof(double))
+    return static_cast<double>(std::numeric_limits<T>::max());
+  else
+    return std::numeric_limits<double>::max();
+}
+
 template <class V>
 const char16_t* DefaultTypeName() {
   if constexpr (std::is_same_v<std::remove_cvref_t<V>, bool>)
@@ -257,6 +299,8 @@ public:
     P.Name = AName;
     P.Kind = D::KindOf<G>();
     P.TypeName = ATypeName.empty() ? String(D::DefaultTypeName<G>()) : ATypeName;
+    std::tie(P.Min, P.Max) = D::RangeOf<G>();
+    P.FloatMax = D::FloatMaxOf<G>();
     P.Get = [Getter](TObject* O) { return D::ToValue((static_cast<T*>(O)->*Getter)()); };
     P.Set = [Setter](TObject* O, const TVivIzudeValue& V) {
       (static_cast<T*>(O)->*Setter)(D::FromValue<std::remove_cvref_t<S>>(V));
@@ -280,6 +324,8 @@ public:
     P.Name = AName;
     P.Kind = D::KindOf<V>();
     P.TypeName = ATypeName.empty() ? String(D::DefaultTypeName<V>()) : ATypeName;
+    std::tie(P.Min, P.Max) = D::RangeOf<V>();
+    P.FloatMax = D::FloatMaxOf<V>();
     P.Get = [Member](TObject* O) { return D::ToValue(static_cast<T*>(O)->*Member); };
     P.Set = [Member](TObject* O, const TVivIzudeValue& Value) { static_cast<T*>(O)->*Member = D::FromValue<V>(Value); };
     FInfo.OwnProperties.push_back(std::move(P));
@@ -459,8 +505,8 @@ public:
   // Without filters and quietly passing over kinds the format cannot hold:
   // the snapshot a load restores after a failure.
   void SetSnapshotMode(bool Value) { FSnapshot = Value; }
-  // Turns system colours into plain RGB; without one a system colour keeps
-  // its low three bytes.
+  // Turns system colours into plain RGB; without one the drawing layer's
+  // resolution is used (the live scheme on Windows).
   void SetColorResolver(std::function<TColor(TColor)> AResolver) { FResolver = std::move(AResolver); }
 
 private:
@@ -498,6 +544,7 @@ private:
   TObject* CreateObject(const TVivIzudeClassInfo* ABase);
   void ReadMembers(TObject* AObject, const TVivIzudeClassInfo& Info);
   void ReadProperty(TObject* AObject, const TVivIzudePropInfo& Prop);
+  double ReadFloat(const TVivIzudePropInfo& Prop);
 };
 
 class TVivIzudePersistence {
@@ -509,6 +556,9 @@ public:
   static void LoadSettingsFromStream(TObject* AObject, TStream* AStream, std::vector<String>* AWarnings = nullptr);
   static void LoadSettingsFromFile(TObject* AObject, const String& AFileName, std::vector<String>* AWarnings = nullptr);
 
+  // "gcNull" for -1, else "#RRGGBB"; a system colour is first resolved by
+  // AResolver, or without one by the drawing layer (the live scheme on
+  // Windows, the default scheme elsewhere).
   static String ColorToHexString(TColor AColor, const std::function<TColor(TColor)>& AResolver = nullptr);
   static TColor HexToColor(const String& AText);
 };
