@@ -482,6 +482,55 @@ void TVivIzudePersistence::LoadSettingsFromFile(TObject* AObject, const String& 
   LoadSettingsFromStream(AObject, &Buffer, AWarnings);
 }
 
+void TVivIzudePersistence::CopySettings(TObject* ASource, TObject* ADest,
+                                        const std::function<TColor(TColor)>& AResolver) {
+  if (!ASource || !ADest) return;
+  auto& Registry = TVivIzudeClassRegistry::Instance();
+  const TVivIzudeClassInfo* From = Registry.ClassOf(ASource);
+  const TVivIzudeClassInfo* To = Registry.ClassOf(ADest);
+  if (!From || !To) Raise(u"Object of an unregistered class cannot be copied");
+  if (!To->InheritsFrom(From)) Raise(u"Type \"" + To->Name + u"\" does not inherit from " + From->Name);
+  TBytesStream Data;
+  {
+    TVivIzudeWriter Writer(&Data);
+    Writer.SetSnapshotMode(true);
+    Writer.SetColorResolver(AResolver);
+    Writer.Write(ASource);
+  }
+  Data.SetPosition(0);
+  TVivIzudeReader Reader(&Data);
+  Reader.SetSnapshotMode(true);
+  Reader.Read(ADest);
+}
+
+namespace {
+// The class a clone of AObject is made of: the one the registry knows under
+// AObject's class name, as a reader would make it.
+const TVivIzudeClassInfo& CloneClassOf(TObject* AObject) {
+  const TVivIzudeClassInfo* Info = TVivIzudeClassRegistry::Instance().ClassOf(AObject);
+  if (!Info) Raise(u"Object of an unregistered class cannot be cloned");
+  const TVivIzudeClassInfo* Named = TVivIzudeClassRegistry::Instance().Find(Info->Name);
+  if (!Named) Raise(TypeNotFound(Info->Name));
+  if (!Named->Create) Raise(u"Type \"" + Named->Name + u"\" not supported");
+  return *Named;
+}
+}  // namespace
+
+void TVivIzudePersistence::CheckCanClone(TObject* AObject) {
+  if (AObject) CloneClassOf(AObject);
+}
+
+std::unique_ptr<TObject> TVivIzudePersistence::CreateSameClass(TObject* AObject) {
+  if (!AObject) return nullptr;
+  return std::unique_ptr<TObject>(CloneClassOf(AObject).Create());
+}
+
+std::unique_ptr<TObject> TVivIzudePersistence::Clone(TObject* AObject, const std::function<TColor(TColor)>& AResolver) {
+  std::unique_ptr<TObject> Copy = CreateSameClass(AObject);
+  if (Copy) CopySettings(AObject, Copy.get(), AResolver);
+  return Copy;
+}
+
 String TVivIzudePersistence::ColorToHexString(TColor AColor, const std::function<TColor(TColor)>& AResolver) {
   if (AColor == -1) return u"gcNull";
   TColor Rgb = AColor;
