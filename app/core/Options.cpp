@@ -235,8 +235,10 @@ String DefaultUrlUpdate() { return MajWebDefaultUrl; }
 
 void KeepWholeEntries(TOxSimpleXML& Xml) {
   TKelSimpleXMLElem* Root = Xml.Root();
-  if (!Root->CutShort()) return;
-  if (Root->Name().empty()) {
+  bool PrologCut = false;
+  for (Integer I = 0; I < Xml.Prolog()->Count(); ++I) PrologCut = PrologCut || Xml.Prolog()->GetItem(I)->CutShort();
+  if (!Root->CutShort() && !PrologCut) return;
+  if (PrologCut || Root->Name().empty()) {
     // Stopped before the root's start tag ended: nothing was read.
     Root->Clear();
     Xml.Prolog()->Clear();

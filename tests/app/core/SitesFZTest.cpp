@@ -506,6 +506,8 @@ TEST_F(SiteFiles, DamagedSettingsKeepEveryWholeEntryInItsPlace) {
        AlphaWork + "|Work/Beta@beta.example.org:2121", "", u"", false, AutoCheckDefaut, "MesSites "},
       {"right after the root's start tag", Cut("<Quorvel>"), "", "", u"", false, AutoCheckDefaut, ""},
       {"inside the declaration", Cut("encoding=\"UT"), "", "", u"", false, AutoCheckDefaut, ""},
+      {"inside an instruction before the root", "<?xml version=\"1.0\"?>\r\n<?app mode=\"1\" b", "", "", u"", false,
+       AutoCheckDefaut, ""},
   };
   // Own entries as "path/name@host:port place/unit", "+" for a folder.
   std::function<std::string(TFZFolder&, const std::string&)> Own = [&](TFZFolder& F, const std::string& Path) {
