@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "rtl/UpdateGuard.h"
+
 namespace {
 
 constexpr TColor RGBColor(Byte R, Byte G, Byte B) { return R | (G << 8) | (B << 16); }
@@ -94,7 +96,7 @@ void TVivIzudeCustomColorSelector::MarkTextItems() {
 }
 
 void TVivIzudeCustomColorSelector::InitializeItems() {
-  BeginUpdate();
+  const TUpdateGuard Update(*this);
   Items()->Clear();
   if (FMode == csmSimple) {
     SetColumns(4);
@@ -118,7 +120,6 @@ void TVivIzudeCustomColorSelector::InitializeItems() {
       Items()->Add()->SetVisible(false);
     }
   }
-  EndUpdate();
 }
 
 TColor TVivIzudeCustomColorSelector::FindColorByItem(Integer AItem) const {

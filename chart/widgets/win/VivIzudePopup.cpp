@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chart/widgets/win/VivIzudeCustomControl.h"
+#include "rtl/FlagScope.h"
 #include "rtl/Win32.h"
 
 namespace {
@@ -141,14 +142,10 @@ void TVivIzudeCustomPopupForm::ApplyPlacement() {
   if (FInPlacement || ComponentState().Contains(csDestroying) || ComponentState().Contains(csLoading)) return;
   const TRect OldBounds{Left(), Top(), Left() + Width(), Top() + Height()};
   const TVivIzudePopupPlacement OldReal = FRealPlacement;
-  FInPlacement = true;
-  try {
+  {
+    const TFlagScope Placing(FInPlacement);
     CalculatePlacement();
-  } catch (...) {
-    FInPlacement = false;
-    throw;
   }
-  FInPlacement = false;
   const TRect NewBounds{Left(), Top(), Left() + Width(), Top() + Height()};
   if (OldReal != FRealPlacement || OldBounds.Left != NewBounds.Left || OldBounds.Top != NewBounds.Top ||
       OldBounds.Right != NewBounds.Right || OldBounds.Bottom != NewBounds.Bottom)
@@ -390,9 +387,8 @@ void TVivIzudeCustomPopup::OpenPopup(bool AShowModal) {
     };
     Form->OnBeforeClose = [this](TObject*) { FIsOpen = false; };
     Form->OnClose = [this](TObject*, TCloseAction&) {
-      FClosingFromForm = true;
+      const TFlagScope Closing(FClosingFromForm);
       ClosePopup();
-      FClosingFromForm = false;
     };
     Form->OnShow = [this](TObject*) {
       if (FPopupForm && FPopupForm->ShowModalFlag()) FocusFocusedControl();
@@ -430,7 +426,7 @@ void TVivIzudeCustomPopup::FocusFocusedControl() {
 
 void TVivIzudeCustomPopup::ClosePopup() {
   if (!FPopupForm || FDestroyingPopup) return;
-  FDestroyingPopup = true;
+  const TFlagScope Closing(FDestroyingPopup);
   FIsOpen = false;
   if (FContentControl) {
     FContentControl->SetVisible(false);
@@ -446,7 +442,6 @@ void TVivIzudeCustomPopup::ClosePopup() {
     if (FreesFormOnClose() && !FClosingFromForm) delete Form;
     DoClosePopup();
   }
-  FDestroyingPopup = false;
 }
 
 void TVivIzudeCustomPopup::DoPopupPaint(TVivIzudeGraphics* AGraphics, const TRectF& ARect) {

@@ -4,6 +4,7 @@
 // person to look at.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "chart/widgets/win/VivIzudeToolBar.h"
@@ -123,6 +124,47 @@ TEST_F(ToolBarTest, LayoutPlacesElementsAndTheOptionsButton) {
   EXPECT_EQ(T->Width(), Wide - (17 + 6));
   ShowForm();
   SaveShot(Form->Handle(), "layout");
+}
+
+// A user handler that raises during a layout must not leave the bar
+// blocked: the next layout happens.
+TEST_F(ToolBarTest, AHandlerThatRaisesDoesNotBlockLaterLayouts) {
+  struct Case {
+    const char* Name;
+    void (*Arm)(TVivIzudeToolBar*, const bool&);
+  };
+  const Case Cases[] = {
+      {"OnIsLastElement",
+       [](TVivIzudeToolBar* T, const bool& Raise) {
+         T->OnIsLastElement = [&Raise](TObject*, TControl*, bool&) {
+           if (Raise) throw std::runtime_error("handler");
+         };
+       }},
+      {"OnUpdateControls",
+       [](TVivIzudeToolBar* T, const bool& Raise) {
+         T->OnUpdateControls = [&Raise](TObject*) {
+           if (Raise) throw std::runtime_error("handler");
+         };
+       }},
+  };
+  Integer Y = 10;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* T = NewToolBar(Form.get(), 10, Y);
+    Y += 40;
+    auto* Open = T->AddButton(-1, -1, u"", u"", u"Open");
+    bool Raise = true;
+    C.Arm(T, Raise);
+    EXPECT_THROW(T->AddButton(40, 24, u"", u"", u"Cut"), std::runtime_error);
+    Raise = false;
+    auto* Copy = T->AddButton(40, 24, u"", u"", u"Copy");
+    auto* Cut = T->Controls(1);
+    // Laid out in a row after Open, the bar wrapped around all three.
+    EXPECT_EQ(Cut->Left(), Open->Left() + Open->Width() + 3);
+    EXPECT_EQ(Copy->Left(), Cut->Left() + Cut->Width() + 3);
+    EXPECT_EQ(Copy->Top(), Open->Top());
+    EXPECT_EQ(T->GetOptionsMenuButtonControl()->Left(), Copy->Left() + Copy->Width() + 3 + 3);
+  }
 }
 
 TEST_F(ToolBarTest, SmallButtonsStackInColumns) {
