@@ -209,6 +209,22 @@ void TVivIzudeCustomNonFocusablePopupForm::WndProc(TMessage& Message) {
   }
 }
 
+void TVivIzudeCustomNonFocusablePopupForm::SetVisible(bool Value) {
+  if (!Value) {
+    TVivIzudeCustomPopupForm::SetVisible(false);
+    return;
+  }
+  if (FVisible && HandleAllocated() && ::IsWindowVisible(Handle())) return;
+  // Not the form's own show: that shows the window normally and focuses a
+  // child, which activates the popup; under Wine such a popup then stays
+  // undrawn on the screen although Win32 reports it shown.
+  HandleNeeded();
+  FVisible = true;
+  DoShow();
+  ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+  VisibleChanged();
+}
+
 void TVivIzudeCustomNonFocusablePopupForm::UpdatePopupBounds(const TRectF& ARect) {
   TVivIzudeCustomPopupForm::UpdatePopupBounds(ARect);
   if (HandleAllocated()) ::SetWindowPos(Handle(), HWND_TOPMOST, Left(), Top(), Width(), Height(), SWP_NOACTIVATE);

@@ -318,6 +318,8 @@ TEST_F(SeriesPopupViewTest, ClickingASerieShowsThePopupFilledFromIt) {
   // Above the mouse, and the chart keeps the activation.
   EXPECT_EQ(::GetActiveWindow(), Form->Handle());
   SaveShot(UnionRect(Form.get(), P.PopupForm()), "shown");
+  // On the screen at its first showing, not only visible to Win32.
+  EXPECT_GT(testsupport::ShareOnScreen(P.PopupForm()->Handle()), 0.9);
 
   // The view's options reach the popup.
   TVivIzudeToolBarPopupOptions O = AllToolBarPopupOptions;

@@ -315,9 +315,10 @@ TEST_F(ToolBarTest, CompactModeStoresAndRestoresElements) {
   {
     testsupport::PumpMessagesFor(300);
     RECT Screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), 400};
-    // The popup is a layered window: the capture must include those.
-    auto Shot = testsupport::ScreenImage(Screen, SRCCOPY | CAPTUREBLT);
+    auto Shot = testsupport::ScreenImage(Screen);
     testsupport::SavePng(Shot.get(), u"toolbar-compact-popup.png");
+    // On the screen, not only visible to Win32.
+    EXPECT_GT(testsupport::ShareOnScreen(T->CompactPopup()->PopupForm()->Handle()), 0.9);
   }
   // Closing it takes the elements back out with their own layouts.
   T->CloseCompactPopup();
