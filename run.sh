@@ -40,7 +40,7 @@ mkdir -p "$rundir"
 args=()
 if [ -z "${HOST:-}" ]; then
   /usr/bin/python3 tests/fixture/ftpserver.py --root "$workdir/tree" --generate "${DEMO_SIZE:-3}" \
-    --user demo --password demo --port-file "$workdir/port" --stop-file "$workdir/stop" \
+    --max-file-size $((500 * 1024 * 1024)) --user demo --password demo --port-file "$workdir/port" --stop-file "$workdir/stop" \
     --max-lifetime "${DEMO_LIFETIME:-3600}" --stderr "$workdir/server.log" &
   server_pid=$!
   for _ in $(seq 150); do [ -s "$workdir/port" ] && break; sleep 0.1; done

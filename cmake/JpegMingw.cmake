@@ -7,17 +7,29 @@
 include(ExternalProject)
 
 function(quorvel_mingw_jpeg target)
-  file(GLOB tarballs ${PROJECT_SOURCE_DIR}/build/deps/libjpeg-turbo_*.orig.tar.gz)
-  if(NOT tarballs)
-    message(FATAL_ERROR "libjpeg-turbo's source package is missing from build/deps/: run tools/install-deps.sh")
+  # The source tarball and its SHA-256 are pinned: a changed or damaged
+  # download stops the configure step here, before anything is built from it.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/libjpeg-turbo.sha256 pin LIMIT_COUNT 1)
+  string(REGEX MATCH "^([0-9a-f]+)  (.+)$" matched "${pin}")
+  if(NOT matched)
+    message(FATAL_ERROR "cmake/libjpeg-turbo.sha256: expected \"<sha256>  <file name>\", found \"${pin}\"")
   endif()
-  list(GET tarballs 0 tarball)
+  set(sha256 ${CMAKE_MATCH_1})
+  set(tarball ${PROJECT_SOURCE_DIR}/build/deps/${CMAKE_MATCH_2})
+  if(NOT EXISTS ${tarball})
+    message(FATAL_ERROR "libjpeg-turbo's source package ${CMAKE_MATCH_2} is missing from build/deps/: run tools/install-deps.sh")
+  endif()
+  file(SHA256 ${tarball} actual)
+  if(NOT actual STREQUAL sha256)
+    message(FATAL_ERROR "${tarball} has SHA-256 ${actual}, not the ${sha256} pinned in cmake/libjpeg-turbo.sha256: a changed or damaged download; delete it and run tools/install-deps.sh to fetch it again")
+  endif()
   set(prefix ${CMAKE_BINARY_DIR}/deps/libjpeg-turbo)
   set(library ${prefix}/lib/libjpeg.a)
   # The imported target's include folder must exist when the build is configured.
   file(MAKE_DIRECTORY ${prefix}/include)
   ExternalProject_Add(libjpeg_turbo_build
     URL ${tarball}
+    URL_HASH SHA256=${sha256}
     PREFIX ${CMAKE_BINARY_DIR}/deps/libjpeg-turbo-build
     CMAKE_ARGS
       -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}

@@ -36,8 +36,17 @@ fi
 # libjpeg-turbo's source package, for the Windows presets (cmake/JpegMingw.cmake
 # builds it once per preset). The deb-src line lives in a private apt
 # configuration under build/, never in the system's sources.
+# The tarball the build expects, and its SHA-256, are pinned in
+# cmake/libjpeg-turbo.sha256; a download that does not match is removed, so
+# the next run fetches it again instead of building from damaged sources.
 deps="$root/build/deps"
-if ! ls "$deps"/libjpeg-turbo_*.orig.tar.gz >/dev/null 2>&1; then
+read -r jpeg_sha jpeg_tarball <"$root/cmake/libjpeg-turbo.sha256"
+jpeg_pinned() { echo "$jpeg_sha  $deps/$jpeg_tarball" | sha256sum --check --status; }
+if [ -f "$deps/$jpeg_tarball" ] && ! jpeg_pinned; then
+  echo "install-deps: $deps/$jpeg_tarball does not have the pinned SHA-256 (a damaged download?): fetching it again" >&2
+  rm -f "$deps/$jpeg_tarball"
+fi
+if [ ! -f "$deps/$jpeg_tarball" ]; then
   # The same mirror and suite as the system's own list.
   uri="" suite=""
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
@@ -59,4 +68,14 @@ if ! ls "$deps"/libjpeg-turbo_*.orig.tar.gz >/dev/null 2>&1; then
   echo "install-deps: fetching the libjpeg-turbo source package" >&2
   apt-get "${apt_opts[@]}" update -q
   (cd "$deps" && apt-get "${apt_opts[@]}" source --download-only libjpeg-turbo)
+  if [ ! -f "$deps/$jpeg_tarball" ]; then
+    echo "install-deps: the mirror's libjpeg-turbo source package is not $jpeg_tarball (pinned in cmake/libjpeg-turbo.sha256):" >&2
+    ls "$deps" >&2
+    exit 1
+  fi
+fi
+if ! jpeg_pinned; then
+  echo "install-deps: $deps/$jpeg_tarball as fetched does not have the SHA-256 pinned in cmake/libjpeg-turbo.sha256 ($jpeg_sha): the mirror's file changed or the download was damaged; removed" >&2
+  rm -f "$deps/$jpeg_tarball"
+  exit 1
 fi

@@ -9,9 +9,13 @@
 # FUZZ_JOBS). New inputs collect in build/fuzz/corpus/<target> and are used
 # again by the next run; the checked-in seeds are never changed.
 #
+# Each target first runs every checked-in input once (a regression fails the
+# run, the same way every time), then fuzzes from a random start.
+#
 # Exits non-zero when a target crashes, hangs or fails one of its checks,
 # naming the target and the input (kept in build/fuzz/artifacts/<target>/).
-# Add such an input to the target's seeds once the fault is fixed.
+# Once the fault is fixed, copy that input into the target's seeds
+# (fuzz/<area>/corpus/<target>/) so that every later run replays it.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-20}
@@ -52,10 +56,19 @@ run_one() {
   fi
   local corpus="$build/corpus/$name" artifacts="$build/artifacts/$name/"
   mkdir -p "$corpus" "$artifacts"
+  # First every checked-in input once, each on its own: the same inputs give
+  # the same verdict on every run, so a past finding that comes back fails
+  # here, whatever the random run below happens to try.
+  if ! find "$seeds" -type f -print0 | sort -z |
+       xargs -0 -r "$exe" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts" \
+         >"$build/logs/$name.log" 2>&1; then
+    echo "FAIL $name: a checked-in input fails (regression)" >"$build/logs/$name.result"
+    return
+  fi
   # ASan's leak check at exit stays on; a slow input counts as a hang after
   # 10 s, memory over 2 GB as a crash.
   if "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-       -artifact_prefix="$artifacts" "$corpus" "$seeds" >"$build/logs/$name.log" 2>&1; then
+       -artifact_prefix="$artifacts" "$corpus" "$seeds" >>"$build/logs/$name.log" 2>&1; then
     local execs
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$name.log" | tail -n 1)
     echo "ok   $name: ${execs:-?} runs" >"$build/logs/$name.result"

@@ -3,9 +3,19 @@
 #include <cmath>
 #include <iterator>
 
+#include "rtl/ScopeExit.h"
 #include "rtl/UpdateGuard.h"
 
 namespace {
+
+// The wheel page: 350 wide, and 205 high below the "Back" button besides
+// the wheel's own margins.
+constexpr Integer WheelPageWidth = 350;
+constexpr Integer WheelPageHeightBelowButton = 205;
+constexpr Integer BackButtonMargin = 3;
+constexpr float WheelMarginLeft = 3, WheelMarginTop = 0, WheelMarginRight = 3, WheelMarginBottom = 3;
+
+Integer RoundSize(float V) { return static_cast<Integer>(std::nearbyint(V)); }
 
 constexpr TColor RGBColor(Byte R, Byte G, Byte B) { return R | (G << 8) | (B << 16); }
 
@@ -47,6 +57,26 @@ TVivIzudeCustomColorSelector::TVivIzudeCustomColorSelector(TComponent* AOwner) :
   InitItems();
   SetWidth(135);
   SetHeight(135);
+
+  FPanel = new TVivIzudeCustomControl(this);
+  FPanel->SetVisible(false);
+  FPanel->SetStored(false);
+  FPanel->SetControlAlignment(TVivControlAlignment::caClient);
+
+  FBackButton = new TButton(FPanel);
+  FBackButton->SetParent(FPanel);
+  FBackButton->SetCaption(u"Back");
+  FBackButton->SetAlign(alTop);
+  FBackButton->SetAlignWithMargins(true);
+  FBackButton->Margins()->SetBounds(BackButtonMargin, BackButtonMargin, BackButtonMargin, BackButtonMargin);
+  FBackButton->OnClick = [this](TObject* Sender) { BackButtonClick(Sender); };
+
+  FColorWheel = new TVivIzudeColorWheel(FPanel);
+  FColorWheel->SetParent(FPanel);
+  FColorWheel->SetControlAlignment(TVivControlAlignment::caClient);
+  FColorWheel->SetControlMargins(WheelMarginLeft, WheelMarginTop, WheelMarginRight, WheelMarginBottom);
+  FColorWheel->OnSelectedColorChanged = [this](TObject* Sender, TColor C) { ColorWheelColorChanged(Sender, C); };
+
   if (IsDesigning()) InitializeDefault();
 }
 
@@ -138,10 +168,74 @@ void TVivIzudeCustomColorSelector::SetSelectedColor(TColor Value) {
   SetSelectedItemIndex(FindItemByColor(Value));
 }
 
+bool TVivIzudeCustomColorSelector::ColorWheelActive() const {
+  return FPanel && FPanel->Parent() && FPanel->Visible() && FColorWheel && FColorWheel->Parent() &&
+         FColorWheel->Visible();
+}
+
 void TVivIzudeCustomColorSelector::DoItemSelected(Integer AItemIndex) {
   TVivIzudeDefaultSelector::DoItemSelected(AItemIndex);
   const TColor V = FindColorByItem(AItemIndex);
+  if (FColorWheel && !BlockChange) {
+    // The wheel follows the swatch without reporting it back.
+    BlockChange = true;
+    TScopeExit Unblock([this] { BlockChange = false; });
+    FColorWheel->SetSelectedColor(V);
+    if (FMode == csmExtendedMore && Items()->Count() > 0) Items()->Items(Items()->Count() - 1)->SetColor(V);
+  }
   if (OnColorSelected) OnColorSelected(this, V);
+}
+
+void TVivIzudeCustomColorSelector::DoItemClick(Integer AItemIndex) {
+  if (ClosedRemotely) {
+    // The drop-down was closed by its owner: no wheel page this time.
+    ClosedRemotely = false;
+  } else if (FMode == csmExtendedMore && FPanel && Items()->Count() >= 2 && AItemIndex == Items()->Count() - 2) {
+    ShowColorWheel();
+  }
+  TVivIzudeDefaultSelector::DoItemClick(AItemIndex);
+}
+
+void TVivIzudeCustomColorSelector::ShowColorWheel() {
+  w = static_cast<float>(Width());
+  h = static_cast<float>(Height());
+  float MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
+  FColorWheel->GetControlMargins(MarginLeft, MarginTop, MarginRight, MarginBottom);
+  const Integer NewHeight =
+      RoundSize(static_cast<float>(FBackButton->Height() + WheelPageHeightBelowButton) + MarginTop + MarginBottom);
+  SetBounds(Left(), Top(), WheelPageWidth, NewHeight);
+  SizeChanged(static_cast<float>(WheelPageWidth), static_cast<float>(NewHeight));
+  {
+    const bool Blocked = BlockChange;
+    BlockChange = true;
+    TScopeExit Restore([this, Blocked] { BlockChange = Blocked; });
+    FColorWheel->SetSelectedColor(FindColorByItem(Items()->Count() - 1));
+  }
+  FPanel->SetVisible(true);
+  FPanel->SetParent(this);
+}
+
+void TVivIzudeCustomColorSelector::BackButtonClick(TObject*) {
+  // Without the page shown there is no earlier size to go back to.
+  if (!FPanel || !FPanel->Parent()) return;
+  FPanel->SetVisible(false);
+  FPanel->SetParent(nullptr);
+  SetBounds(Left(), Top(), RoundSize(w), RoundSize(h));
+  SizeChanged(w, h);
+  Invalidate();
+}
+
+void TVivIzudeCustomColorSelector::ColorWheelColorChanged(TObject*, TColor ASelectedColor) {
+  if (BlockChange) return;
+  BlockChange = true;
+  TScopeExit Unblock([this] { BlockChange = false; });
+  SetSelectedItemIndex(-1);
+  if (Items()->Count() > 0) Items()->Items(Items()->Count() - 1)->SetColor(ASelectedColor);
+  SetSelectedColor(ASelectedColor);
+  // Items changed by hand may hold no item for the colour: nothing was
+  // selected, so nothing is reported.
+  if (SelectedItemIndex() != -1) DoItemSelected(SelectedItemIndex());
+  Invalidate();
 }
 
 void TVivIzudeCustomColorSelector::DoItemDeselected(Integer AItemIndex) {

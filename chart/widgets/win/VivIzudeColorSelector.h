@@ -2,10 +2,14 @@
 // The grid selector filled with colour swatches from one of two fixed
 // palettes; the richest mode adds "Automatic" and "More Colors..." entries
 // and a hidden entry that holds a colour from outside the palette.
+// "More Colors..." swaps the grid for a page with a colour wheel and a
+// "Back" button; the colour picked there becomes the selection.
 #include <functional>
 #include <memory>
 
+#include "chart/widgets/win/VivIzudeColorWheel.h"
 #include "chart/widgets/win/VivIzudeCustomSelector.h"
+#include "vcl/StdCtrls.h"
 
 enum TVivIzudeCustomColorSelectorMode { csmSimple, csmExtended, csmExtendedMore };
 
@@ -59,7 +63,23 @@ public:
   void SetSelectedColor(TColor Value);
   TColor FindColorByItem(Integer AItem) const;
   Integer FindItemByColor(TColor AColor) const;
+  // True while the wheel page covers the grid.
+  bool ColorWheelActive() const;
+  // Called with the new size when the wheel page is shown or hidden, so
+  // that a drop-down holding the selector can follow it.
   virtual void SizeChanged(float, float) {}
+
+  // The wheel page: a panel (not on the selector until "More Colors..."
+  // puts it there) holding the "Back" button and the wheel.
+  TVivIzudeCustomControl* Panel() const { return FPanel; }
+  TButton* BackButton() const { return FBackButton; }
+  TVivIzudeColorWheel* ColorWheel() const { return FColorWheel; }
+  // Takes the wheel page off and gives the selector its earlier size back;
+  // nothing when the page is not shown.
+  void BackButtonClick(TObject* Sender);
+  // A colour picked on the wheel selects the item holding it and is
+  // reported as a selection.
+  void ColorWheelColorChanged(TObject* Sender, TColor ASelectedColor);
 
   TVivIzudeCustomSelectorColorSelected OnColorSelected;
   TVivIzudeCustomSelectorColorDeselected OnColorDeselected;
@@ -70,12 +90,21 @@ protected:
   void InitializeItems();
   void DoItemSelected(Integer AItemIndex) override;
   void DoItemDeselected(Integer AItemIndex) override;
+  void DoItemClick(Integer AItemIndex) override;
   void DoItemBeforeDrawContent(TVivIzudeGraphics* AGraphics, const TRectF& ARect, Integer AItemIndex,
                                bool& ADefaultDraw) override;
   void DrawItemContent(TVivIzudeGraphics* AGraphics, const TVivIzudeCustomSelectorDisplayItem& ADisplayItem) override;
 
 private:
   void MarkTextItems();
+  void ShowColorWheel();
+  // The selector's size before the wheel page was shown.
+  float w = 0, h = 0;
+  // The page's controls, freed with the selector: the panel is owned by
+  // the selector, the wheel and the button by the panel.
+  TVivIzudeColorWheel* FColorWheel = nullptr;
+  TVivIzudeCustomControl* FPanel = nullptr;
+  TButton* FBackButton = nullptr;
   TVivIzudeCustomColorSelectorMode FMode = csmSimple;
 };
 

@@ -1,6 +1,9 @@
-// The colour selector's palettes and modes, picked with the mouse.
+// The colour selector's palettes and modes, picked with the mouse, and its
+// colour wheel page reached through "More Colors...".
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -160,6 +163,260 @@ TEST_F(ColorSelectorTest, ASecondPageShowsItsSwatchesAndTheyCanBePicked) {
   S->SetSelectedColor(0x0000FF);  // back on the first page
   EXPECT_EQ(S->ActivePageIndex(), 0);
   EXPECT_EQ(ShownAt(S, First.Rect), 0x000000);
+}
+
+// Records the sizes the selector reports when its wheel page comes and goes.
+class TSizeRecordingColorSelector : public TVivIzudeColorSelector {
+public:
+  using TVivIzudeColorSelector::TVivIzudeColorSelector;
+  void SizeChanged(float AWidth, float AHeight) override {
+    Sizes.push_back(std::to_string(static_cast<int>(AWidth)) + "x" + std::to_string(static_cast<int>(AHeight)));
+  }
+  std::vector<std::string> Sizes;
+};
+
+// The wheel page driven by real input: the pointer moves over the screen
+// and the buttons go down and up there.
+struct ColorWheelPageTest : ::testing::Test {
+  void SetUp() override {
+    Form = NewForm(400, 260);
+    // Away from the screen's edges, and in front, so that real input lands.
+    Form->SetLeft(150);
+    Form->SetTop(150);
+    S = new TSizeRecordingColorSelector(Form.get());
+    S->SetParent(Form.get());
+    S->SetLeft(10);
+    S->SetTop(10);
+    S->SetMode(csmExtendedMore);
+    S->OnItemSelected = [this](TObject*, Integer I) { Events.push_back("selected " + std::to_string(I)); };
+    S->OnItemClick = [this](TObject*, Integer I) { Events.push_back("click " + std::to_string(I)); };
+    S->OnColorSelected = [this](TObject*, TColor C) { Events.push_back("colour " + Hex(C)); };
+    S->OnColorDeselected = [this](TObject*, TColor C) { Events.push_back("deselected " + Hex(C)); };
+    Form->Show();
+    ::SetForegroundWindow(Form->Handle());
+    Form->Repaint();
+    testsupport::PumpMessagesFor(100);
+  }
+  void TearDown() override {
+    Form.reset();
+    Application->ProcessMessages();
+  }
+  static std::string Hex(TColor C) {
+    const String H = IntToHex(C, 6);
+    return std::string(H.begin(), H.end());
+  }
+  static void Input(const TPoint& Screen, DWORD Flags) {
+    const int ScreenW = ::GetSystemMetrics(SM_CXSCREEN), ScreenH = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT In{};
+    In.type = INPUT_MOUSE;
+    In.mi.dx = static_cast<LONG>((Screen.X * 65536 + ScreenW / 2) / ScreenW);
+    In.mi.dy = static_cast<LONG>((Screen.Y * 65536 + ScreenH / 2) / ScreenH);
+    In.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
+    ::SendInput(1, &In, sizeof(In));
+    testsupport::PumpMessagesFor(30);
+  }
+  // A left click at a client point of C.
+  static void ClickOn(TControl* C, float X, float Y) {
+    const TPoint P = C->ClientToScreen({static_cast<Integer>(X), static_cast<Integer>(Y)});
+    Input(P, 0);
+    Input(P, MOUSEEVENTF_LEFTDOWN);
+    Input(P, MOUSEEVENTF_LEFTUP);
+  }
+  void ClickItem(Integer I) {
+    TVivIzudeCustomSelectorDisplayItem D;
+    S->GetDisplayItem(I, D);
+    ASSERT_NE(D.Item, nullptr) << I;
+    ClickOn(S, (D.Rect.Left + D.Rect.Right) / 2, (D.Rect.Top + D.Rect.Bottom) / 2);
+  }
+  // Typed as the keyboard types it, then Enter.
+  static void TypeAndEnter(const std::u16string& Text) {
+    for (char16_t Ch : Text) {
+      INPUT In[2]{};
+      In[0].type = In[1].type = INPUT_KEYBOARD;
+      In[0].ki.wScan = In[1].ki.wScan = Ch;
+      In[0].ki.dwFlags = KEYEVENTF_UNICODE;
+      In[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+      ::SendInput(2, In, sizeof(INPUT));
+    }
+    INPUT Enter[2]{};
+    Enter[0].type = Enter[1].type = INPUT_KEYBOARD;
+    Enter[0].ki.wVk = Enter[1].ki.wVk = VK_RETURN;
+    Enter[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, Enter, sizeof(INPUT));
+    testsupport::PumpMessagesFor(80);
+  }
+  void ClickBack() {
+    TButton* B = S->BackButton();
+    ClickOn(B, static_cast<float>(B->Width()) / 2, static_cast<float>(B->Height()) / 2);
+  }
+  // The selector as the screen shows it, saved for a person to look at.
+  std::unique_ptr<TBitmap> Shot(const String& File) {
+    S->Repaint();
+    testsupport::PumpMessagesFor(50);
+    auto Picture = testsupport::ScreenImageOfWindow(S->Handle());
+    testsupport::SavePng(Picture.get(), File);
+    return Picture;
+  }
+  // Where a point of a control lies in the selector.
+  TPoint InSelector(TControl* C, Integer X, Integer Y) const { return S->ScreenToClient(C->ClientToScreen({X, Y})); }
+
+  TFormPtr Form;
+  TSizeRecordingColorSelector* S = nullptr;
+  std::vector<std::string> Events;
+};
+
+TEST_F(ColorWheelPageTest, MoreColorsShowsTheWheelAPickSelectsItsColourAndBackRestoresTheGrid) {
+  EXPECT_FALSE(S->ColorWheelActive());
+  EXPECT_EQ(S->Panel()->Parent(), nullptr);
+  ClickItem(17);  // red: the wheel follows without reporting it back
+  EXPECT_EQ(Events, (std::vector<std::string>{"selected 17", "colour 0000FF", "click 17"}));
+  EXPECT_EQ(S->ColorWheel()->SelectedColor(), 0x0000FF);
+  EXPECT_EQ(S->FindColorByItem(42), 0x0000FF);  // the hidden item too
+
+  Events.clear();
+  ClickItem(41);
+  ASSERT_TRUE(S->ColorWheelActive());
+  EXPECT_EQ(Events, (std::vector<std::string>{"click 41"}));
+  EXPECT_EQ(S->SelectedItemIndex(), 17);
+  EXPECT_EQ(S->ColorWheel()->SelectedColor(), 0x0000FF);
+  const Integer PageHeight = S->BackButton()->Height() + 208;
+  EXPECT_EQ(S->BackButton()->Caption(), u"Back");
+  EXPECT_EQ(S->Width(), 350);
+  EXPECT_EQ(S->Height(), PageHeight);
+  EXPECT_EQ(S->Sizes, (std::vector<std::string>{"350x" + std::to_string(PageHeight)}));
+  EXPECT_EQ(S->Panel()->BoundsRect(), (TRect{0, 0, 350, PageHeight}));
+  EXPECT_EQ(S->BackButton()->BoundsRect(), (TRect{3, 3, 347, 3 + S->BackButton()->Height()}));
+  EXPECT_EQ(S->ColorWheel()->BoundsRect(), (TRect{3, S->BackButton()->Height() + 6, 347, PageHeight - 3}));
+
+  // On the screen: the button is the window under its own centre, the disc
+  // shows red at its right-hand rim and cyan at its left, and the caption
+  // is drawn on the button's face.
+  auto Page = Shot(u"color-selector-wheel-page.png");
+  TButton* Back = S->BackButton();
+  const TPoint BackCentre = Back->ClientToScreen({Back->Width() / 2, Back->Height() / 2});
+  EXPECT_EQ(::WindowFromPoint(POINT{BackCentre.X, BackCentre.Y}), Back->Handle());
+  TVivIzudeImageColor* Disc = S->ColorWheel()->Image();
+  const TPoint Right = InSelector(Disc, 140, 75), Left = InSelector(Disc, 10, 75);
+  const TColor RimRight = Page->Canvas()->Pixel(Right.X, Right.Y), RimLeft = Page->Canvas()->Pixel(Left.X, Left.Y);
+  EXPECT_GT(RimRight & 0xFF, 200) << Hex(RimRight);
+  EXPECT_LT((RimRight >> 8) & 0xFF, 80) << Hex(RimRight);
+  EXPECT_LT(RimLeft & 0xFF, 80) << Hex(RimLeft);
+  EXPECT_GT((RimLeft >> 16) & 0xFF, 200) << Hex(RimLeft);
+  Integer Dark = 0;
+  const TPoint BackOrigin = InSelector(Back, 0, 0);
+  for (Integer Y = BackOrigin.Y + 4; Y < BackOrigin.Y + Back->Height() - 4; ++Y)
+    for (Integer X = BackOrigin.X + 4; X < BackOrigin.X + Back->Width() - 4; ++X)
+      if ((Page->Canvas()->Pixel(X, Y) & 0xFF) < 100) ++Dark;
+  EXPECT_GT(Dark, 20);  // the caption's strokes
+
+  // Picks on the wheel, on the disc or typed in its hexadecimal edit, each
+  // reported once as the selection of the item holding the colour: a
+  // colour from outside the palettes goes to the hidden item, a palette
+  // colour to its swatch.
+  TVivIzudeEdit* HexEdit = S->ColorWheel()->HEXEdit();
+  const TPointF C = Disc->GetCenterPoint();
+  struct Pick {
+    std::u16string Typed;  // empty: a click on the disc at (X, Y)
+    float X, Y;
+    Integer Item;  // -1: the hidden item
+    TColor Color;  // -1: the colour under the pointer
+  };
+  const Pick Picks[] = {
+      {u"", static_cast<float>(std::nearbyint(C.X + 50 * std::cos(2.0))),
+       static_cast<float>(std::nearbyint(C.Y + 50 * std::sin(2.0))), -1, -1},
+      {u"ff0000", 0, 0, 17, 0x0000FF},
+      {u"3366cc", 0, 0, -1, 0xCC6633},
+  };
+  for (const Pick& P : Picks) {
+    SCOPED_TRACE(std::string(P.Typed.begin(), P.Typed.end()) + " " + std::to_string(P.X) + "," + std::to_string(P.Y));
+    Events.clear();
+    if (P.Typed.empty()) {
+      ClickOn(Disc, P.X, P.Y);
+    } else {
+      ClickOn(HexEdit, 5, 5);
+      ::SendMessageW(HexEdit->Handle(), EM_SETSEL, 0, -1);
+      TypeAndEnter(P.Typed);
+    }
+    const TColor Picked = S->ColorWheel()->SelectedColor();
+    if (P.Color != -1) {
+      EXPECT_EQ(Picked, P.Color);
+    }
+    const Integer Expected = P.Item == -1 ? S->Items()->Count() - 1 : P.Item;
+    EXPECT_EQ(S->SelectedItemIndex(), Expected);
+    EXPECT_EQ(S->SelectedColor(), Picked);
+    EXPECT_EQ(S->FindColorByItem(S->Items()->Count() - 1), Picked);  // the hidden item holds every pick
+    EXPECT_EQ(Events, (std::vector<std::string>{"selected " + std::to_string(Expected), "colour " + Hex(Picked)}));
+    EXPECT_TRUE(S->ColorWheelActive());
+  }
+
+  Events.clear();
+  ClickBack();
+  EXPECT_FALSE(S->ColorWheelActive());
+  EXPECT_FALSE(S->Panel()->Visible());
+  EXPECT_EQ(S->Panel()->Parent(), nullptr);
+  EXPECT_EQ(S->Width(), 200);
+  EXPECT_EQ(S->Height(), 175);
+  EXPECT_EQ(S->Sizes.back(), "200x175");
+  EXPECT_TRUE(Events.empty());
+  EXPECT_EQ(S->SelectedColor(), 0xCC6633);
+  // The grid is back on the screen: a swatch shows its colour.
+  auto Grid = Shot(u"color-selector-after-back.png");
+  EXPECT_EQ(Grid->Width(), 200);
+  TVivIzudeCustomSelectorDisplayItem Red;
+  S->GetDisplayItem(17, Red);
+  EXPECT_EQ(Grid->Canvas()->Pixel(static_cast<Integer>((Red.Rect.Left + Red.Rect.Right) / 2),
+                                  static_cast<Integer>((Red.Rect.Top + Red.Rect.Bottom) / 2)),
+            0x0000FF);
+
+  // Open again: the wheel shows the colour picked last.
+  ClickItem(41);
+  EXPECT_TRUE(S->ColorWheelActive());
+  EXPECT_EQ(S->ColorWheel()->SelectedColor(), 0xCC6633);
+  EXPECT_EQ(S->Width(), 350);
+}
+
+TEST_F(ColorWheelPageTest, AClickAfterARemoteCloseSkipsTheWheelOnce) {
+  S->ClosedRemotely = true;
+  ClickItem(41);
+  EXPECT_FALSE(S->ColorWheelActive());
+  EXPECT_FALSE(S->ClosedRemotely);
+  EXPECT_EQ(Events, (std::vector<std::string>{"click 41"}));
+  EXPECT_EQ(S->Width(), 200);
+  EXPECT_TRUE(S->Sizes.empty());
+  ClickItem(41);
+  EXPECT_TRUE(S->ColorWheelActive());
+}
+
+TEST_F(ColorWheelPageTest, BackWithoutTheWheelShownKeepsTheSize) {
+  S->BackButtonClick(S->BackButton());
+  EXPECT_EQ(S->Width(), 200);
+  EXPECT_EQ(S->Height(), 175);
+  EXPECT_TRUE(S->Sizes.empty());
+}
+
+// Items changed by hand may leave no selectable item for a picked colour:
+// nothing is selected then, and no colour is reported as selected.
+TEST_F(ColorWheelPageTest, APickNoItemCanHoldSelectsNothingAndReportsNothing) {
+  S->Items()->Items(S->Items()->Count() - 1)->SetCanSelect(false);
+  ClickItem(17);
+  ClickItem(41);
+  ASSERT_TRUE(S->ColorWheelActive());
+  Events.clear();
+  ClickOn(S->ColorWheel()->HEXEdit(), 5, 5);
+  ::SendMessageW(S->ColorWheel()->HEXEdit()->Handle(), EM_SETSEL, 0, -1);
+  TypeAndEnter(u"123456");
+  EXPECT_EQ(S->ColorWheel()->SelectedColor(), 0x563412);
+  EXPECT_EQ(S->SelectedItemIndex(), -1);
+  EXPECT_EQ(S->SelectedColor(), -1);
+  EXPECT_TRUE(Events.empty());
+}
+
+TEST_F(ColorWheelPageTest, OnlyTheRichestModesMoreColorsEntryOpensTheWheel) {
+  S->SetMode(csmExtended);
+  ClickItem(38);  // the item before the last: a swatch here
+  EXPECT_FALSE(S->ColorWheelActive());
+  EXPECT_EQ(S->SelectedItemIndex(), 38);
+  EXPECT_EQ(S->ColorWheel()->SelectedColor(), S->FindColorByItem(38));
 }
 
 }  // namespace
