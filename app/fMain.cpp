@@ -482,7 +482,7 @@ void TMain::listeDossierGetText(TBaseVastTree*, PVastNode Node, TColumnIndex Col
   if (!info || !info->Dossier || Node->States.Contains(vsDeleting)) return;
   const TDossier* d = info->Dossier;
   if (Column == 0 || Column == NoColumn)
-    CellText = d->Nom;
+    CellText = NomVisible(d->Nom);
   else if (Column == 1 && d->Etat == TEtatDossier::NonParcouru)
     CellText = GetMsg(u"NonParcouru");  // not an empty folder's "0 Kio"
   else if (Column == 1)
@@ -578,7 +578,7 @@ void TMain::listeFichiersGetText(TBaseVastTree*, PVastNode Node, TColumnIndex Co
     switch (Column) {
       case NoColumn:
       case 0:
-        CellText = f->Nom;
+        CellText = NomVisible(f->Nom);
         break;
       case 1:
         CellText = FormatOctets(f->Octets);
@@ -598,7 +598,7 @@ void TMain::listeFichiersGetText(TBaseVastTree*, PVastNode Node, TColumnIndex Co
 void TMain::listeFichiersGetHint(TBaseVastTree*, PVastNode Node, TColumnIndex Column, String& HintText) {
   const TInfoNoeud* info = Node ? listeFichiers->GetNodeData<TInfoNoeud>(Node) : nullptr;
   if (!info || !info->Fichier) return;
-  HintText = info->Fichier->Nom;
+  HintText = NomVisible(info->Fichier->Nom);
   if (Column < 0 || Column >= listeFichiers->Header().Columns().Count()) return;
   // The text's full extent against its column's: the columns keep their
   // widths, so a longer date (or size) is cut on screen.
@@ -732,6 +732,16 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
   if (ArretEnCours()) {
     CanClose = false;
     return;
+  }
+  // Stopping a deletion leaves its folder half-deleted: the user chooses
+  // (Yes stops it and quits, No keeps it going and the window open).
+  if (FSession && FSession->SuppressionEnCours()) {
+    const String question = FormatMsg(u"QuitSuppr", IntToStr(FSupprimesEnCours));
+    if (Interactions().MessageBox(HandleAllocated() ? Handle() : nullptr, question, u"Confirmation",
+                                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+      CanClose = false;
+      return;
+    }
   }
   StopScan();
   CanClose = true;
@@ -931,16 +941,27 @@ bool TMain::Confirme(const String& Question) {
 
 TRapportSuppression TMain::SupprimeDossierChoisi(TDossier* Dossier) {
   if (!FSession || ArretEnCours()) return {};
-  return LanceSuppressionDossier(
+  const TRapportSuppression r = LanceSuppressionDossier(
       *FSession, Dossier, [this](const String& q) { return Confirme(q); },
       [this](const TRapportSuppression& r) { SuppressionFinie(r); });
+  SignaleRefus(r);
+  return r;
 }
 
 TRapportSuppression TMain::SupprimeFichiersChoisis(TDossier* Dossier, const std::vector<TFichier*>& Fichiers) {
   if (!FSession || ArretEnCours()) return {};
-  return LanceSuppressionFichiers(
+  const TRapportSuppression r = LanceSuppressionFichiers(
       *FSession, Dossier, Fichiers, [this](const String& q) { return Confirme(q); },
       [this](const TRapportSuppression& r) { SuppressionFinie(r); });
+  SignaleRefus(r);
+  return r;
+}
+
+void TMain::SignaleRefus(const TRapportSuppression& Rapport) {
+  // Panel 3 and the log say it too; a box makes sure the user knows why
+  // nothing happened.
+  if (Rapport.Issue != TIssueSuppression::Ambigue) return;
+  Interactions().MessageBox(HandleAllocated() ? Handle() : nullptr, Rapport.Reponse, u"Quorvel", MB_OK | MB_ICONERROR);
 }
 
 void TMain::SuppressionFinie(const TRapportSuppression& Rapport) {
@@ -967,7 +988,10 @@ void TMain::LoginFinished(bool Connected) {
   if (!Connected) MontreAttente(false);
 }
 
-void TMain::DeletionStarted() { MontreAttente(true); }
+void TMain::DeletionStarted() {
+  FSupprimesEnCours = 0;
+  MontreAttente(true);
+}
 
 void TMain::FolderRemoving(TDossier* Dossier) {
   // The parent is shown instead of anything at or below the folder; the
@@ -986,6 +1010,7 @@ void TMain::FolderRemoving(TDossier* Dossier) {
   }
   if (PVastNode n = NoeudDossier(Dossier)) listeDossier->DeleteNode(n, true);
   listeDossier->Invalidate();
+  ++FSupprimesEnCours;
 }
 
 void TMain::FileRemoving(TFichier* Fichier) {
@@ -995,6 +1020,7 @@ void TMain::FileRemoving(TFichier* Fichier) {
       break;
     }
   listeDossier->Invalidate();
+  ++FSupprimesEnCours;
 }
 
 void TMain::DeletionDone() {

@@ -284,6 +284,10 @@ private:
   bool FRepartitionEnCours = false;
   std::unordered_map<const TDossier*, PVastNode> FNoeuds;
   bool FArbreEnAttente = false;  // the folder tree holds changes not shown yet
+  // Entries the running deletion has removed so far (told when Quit asks).
+  int FSupprimesEnCours = 0;
+  // A refused deletion: the box that tells why.
+  void SignaleRefus(const TRapportSuppression& Rapport);
   int FArretEnCours = 0;
   bool FPremierAffichage = true;
   // During a scan the walk's path in panel 3 and the log are brought up to

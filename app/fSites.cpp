@@ -213,6 +213,7 @@ TformSites::TformSites(TComponent* AOwner) : TForm(AOwner) {
   btnOK->OnClick = [this](TObject* s) { btnOKClick(s); };
   btnConnect->OnClick = [this](TObject* s) { btnConnectClick(s); };
   aOpenFZ->OnExecute = [this](TObject* s) { aOpenFZExecute(s); };
+  Button5->OnClick = [this](TObject* s) { Button5Click(s); };
   aDel->OnExecute = [this](TObject* s) { aDelExecute(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   pmArbo = new TPopupMenu(this);
@@ -236,6 +237,8 @@ TformSites::~TformSites() {
 // ------------------------------------------------------------ sites
 
 void TformSites::FormShow(TObject*) { ChargeSites(); }
+
+void TformSites::Button5Click(TObject*) { ChargeSites(); }
 
 void TformSites::ChargeSites() {
   // Nothing may point into the trees being replaced: the nodes go first.

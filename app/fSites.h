@@ -105,6 +105,8 @@ public:
   void btnOKClick(TObject* Sender);
   void btnConnectClick(TObject* Sender);
   void aOpenFZExecute(TObject* Sender);
+  // "Relire de Filezilla" (disabled in the form): both trees read again.
+  void Button5Click(TObject* Sender);
   // Removes Entree (not FileZilla's, not a root) after the confirmation.
   bool SupprimeEntree(TFZObject* Entree);
   // Result of the last save (for the window to report a failure).

@@ -149,9 +149,10 @@ constexpr std::array<bool, 256> kPermissionChars = MakePermissionChars();
 
 bool IsPermissionChar(char c) { return kPermissionChars[static_cast<unsigned char>(c)]; }
 
-// The name of a symbolic link entry "name -> target".
+// The name of a symbolic link entry "name -> target". A name never ends
+// before it begins: " -> x" is a name of its own.
 std::string_view BeforeLinkTarget(std::string_view name) {
-  for (std::size_t i = 1; i + 2 < name.size(); ++i) {
+  for (std::size_t i = 2; i + 2 < name.size(); ++i) {
     if (name[i] == '-' && name[i + 1] == '>' && name[i - 1] == ' ' && name[i + 2] == ' ') return name.substr(0, i - 1);
   }
   return name;
@@ -352,6 +353,13 @@ enum class StepKind : unsigned char {
   Blank,       // "x"
   NextLine,    // "\"
   SetValue,    // "=" with a value from the mask: Value into Field
+  // A "$" before the name that ends the mask: the one blank that ends the
+  // field before the name, unless that field took it (a right-aligned year
+  // "2019 "). Blanks after it are the name's.
+  NameSeparator,
+  // The "!" of "d!" before the name that ends the mask (a Windows server's
+  // "<DIR>"): see DirColumnEnd.
+  DirColumn,
 };
 
 // Checks of the plausibility test that can run as soon as a field is
@@ -367,6 +375,9 @@ struct MaskStep {
   FieldCheck Check = FieldCheck::None;
   // A Skip whose line characters must be blank (see MarkBlankGaps).
   bool MustBeBlank = false;
+  // On the step that reads the name: the column it starts in is fixed by
+  // the step before, so blanks there are the name's own (MarkNameColumn).
+  bool NameMayStartBlank = false;
   // The bit of the scratch field the step changes (see kScratchFields), 0
   // for none.
   std::uint32_t FieldBit = 0;
@@ -446,6 +457,8 @@ bool IsSpecialMaskChar(char c) {
 
 void CompileMask(std::string_view mask, CompiledMask& steps) {
   steps.clear();
+  // Whether the mask ends with "n*" from At: the name, to the line's end.
+  const auto nameEnds = [mask](std::size_t At) { return mask.substr(std::min(At, mask.size())) == "n*"; };
   char last = ' ';
   std::size_t im = 0;
   while (im < mask.size()) {
@@ -475,10 +488,10 @@ void CompileMask(std::string_view mask, CompiledMask& steps) {
         }
         break;
       case '!':
-        steps.push_back({StepKind::SkipWord, 0, nullptr, {}});
+        steps.push_back({last == 'd' && nameEnds(im + 1) ? StepKind::DirColumn : StepKind::SkipWord, 0, nullptr, {}});
         break;
       case '$':
-        steps.push_back({StepKind::SkipBlanks, 0, nullptr, {}});
+        steps.push_back({nameEnds(im + 1) ? StepKind::NameSeparator : StepKind::SkipBlanks, 0, nullptr, {}});
         break;
       case '.':
         steps.push_back({StepKind::Dot, 1, nullptr, {}});
@@ -542,6 +555,22 @@ void MarkBlankGaps(CompiledMask& steps) {
   }
 }
 
+// The name that ends a mask ("n*") may begin with blanks of its own where
+// the step before it fixes its column: the one blank after the field before
+// it, the column after a Windows server's "<DIR>", or a run of characters
+// the mask spells out (in a mask with fields it can check; the catch-all
+// masks keep their names from starting with a blank, so that a line of
+// another layout is not read from a column in its middle).
+void MarkNameColumn(CompiledMask& steps) {
+  const std::size_t n = steps.size();
+  if (n < 3 || steps[n - 1].Kind != StepKind::StarRest || steps[n - 1].Field != &TFTPList::FileName) return;
+  MaskStep& name = steps[n - 2];
+  if (name.Kind != StepKind::Capture || name.Field != &TFTPList::FileName || name.Count != 1) return;
+  const MaskStep& before = steps[n - 3];
+  name.NameMayStartBlank = before.Kind == StepKind::NameSeparator || before.Kind == StepKind::DirColumn ||
+                           (before.Kind == StepKind::Skip && !before.MustBeBlank);
+}
+
 void AddFieldChecks(CompiledMask& steps) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     MaskStep& step = steps[i];
@@ -586,7 +615,7 @@ bool IsStar(StepKind kind) {
 
 bool SameStep(const MaskStep& a, const MaskStep& b) {
   return a.Kind == b.Kind && a.Count == b.Count && a.Field == b.Field && a.Value == b.Value && a.Check == b.Check &&
-         a.MustBeBlank == b.MustBeBlank;
+         a.MustBeBlank == b.MustBeBlank && a.NameMayStartBlank == b.NameMayStartBlank;
 }
 
 // A mask whose steps only ever add to the end of the fields: the fields
@@ -598,6 +627,27 @@ bool AppendsOnly(const CompiledMask& steps) {
 }
 
 constexpr std::size_t kNoStep = static_cast<std::size_t>(-1);
+
+// The "!" of "d!" before a name: the rest of the folder marker's word and
+// the blanks after it. A Windows server (IIS) lays a folder's line out in
+// fixed columns: "<DIR>" seven blanks after the time, the name ten blanks
+// after it, where a file's name starts one blank after its size; blanks
+// beyond those ten are the name's. Other layouts: every blank goes.
+std::size_t DirColumnEnd(std::string_view line, std::size_t iv) {
+  std::size_t word = iv;
+  while (word > 0 && line[word - 1] != ' ') --word;
+  std::size_t end = iv;
+  while (end < line.size() && line[end] != ' ') ++end;
+  std::size_t after = end;
+  while (after < line.size() && line[after] == ' ') ++after;
+  std::size_t before = word;
+  while (before > 0 && line[before - 1] == ' ') --before;
+  constexpr std::size_t kBlanksBefore = 7, kBlanksAfter = 10;
+  if (SameTextAscii(line.substr(word, end - word), "<DIR>") && word - before == kBlanksBefore && before > 0 &&
+      after - end >= kBlanksAfter && after < line.size())
+    return end + kBlanksAfter;
+  return after;
+}
 
 }  // namespace
 
@@ -616,6 +666,9 @@ struct TFTPList::TParseState {
   std::string_view Utf8Line;
   bool Utf8 = false;
   bool NameStarted = false;
+  // Set by RunMask: whether the name runs to the line's end, so that its
+  // trailing blanks are its own rather than a column's padding.
+  bool NameToEnd = false;
   // Month numbers of the ThreeMonth texts seen in this parse, keyed by
   // their (at most four) bytes and length.
   std::vector<std::pair<UInt64, Integer>> MonthCache;
@@ -891,6 +944,7 @@ Integer TFTPList::MatchLineToMask(std::string_view Value, std::string_view NextV
     return RunMask(state.Compiled[state.Current], Value, NextValue, false);
   CompileMask(Mask, state.Scratch);
   MarkBlankGaps(state.Scratch);
+  MarkNameColumn(state.Scratch);
   return RunMask(state.Scratch, Value, NextValue, false);
 }
 
@@ -920,13 +974,15 @@ Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view V
   }
   state.Snap.Taken = false;
   state.EndedAt = 0;
+  state.NameToEnd = false;
   if (Value.empty() || Steps.empty()) return 0;
-  // Where the name's first character is read: it must start a word.
+  // Where the name's first character is read: it must start a word, and
+  // begins with a blank only where the mask fixes its column.
   const auto nameStart = [&](const MaskStep& step) {
     if (state.NameStarted || step.Field != &TFTPList::FileName) return;
     state.NameStarted = true;
     state.NameStartOk = (iv == 0 || line[iv - 1] == ' ' || line[iv - 1] == '\t') && iv < line.size() &&
-                        line[iv] != ' ' && line[iv] != '\t';
+                        (step.NameMayStartBlank || (line[iv] != ' ' && line[iv] != '\t'));
   };
   for (std::size_t k = StartAt; k < Steps.size(); ++k) {
     const MaskStep& step = Steps[k];
@@ -997,6 +1053,7 @@ Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view V
         nameStart(step);
         (this->*step.Field).append(line.data() + iv, line.size() - iv);
         iv = line.size();
+        if (step.Field == &TFTPList::FileName) state.NameToEnd = true;
         break;
       case StepKind::StarDigits: {
         std::size_t end = iv;
@@ -1011,6 +1068,12 @@ Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view V
         break;
       case StepKind::SkipBlanks:
         while (iv < line.size() && (line[iv] == ' ' || line[iv] == '\t')) ++iv;
+        break;
+      case StepKind::NameSeparator:
+        if (iv > 0 && line[iv - 1] != ' ' && line[iv - 1] != '\t' && (line[iv] == ' ' || line[iv] == '\t')) ++iv;
+        break;
+      case StepKind::DirColumn:
+        iv = DirColumnEnd(line, iv);
         break;
       case StepKind::Dot:
         if (line[iv] != '.' && line[iv] != ' ') return 0;
@@ -1143,7 +1206,11 @@ bool TFTPList::FillListRec(TFTPListRec& Value) {
   Value.Directory = SameTextAscii(DirFlag, flagValue);
   if (!VMSFileName.empty()) Value.Directory = VMSFileName.find(".DIR;") != AnsiString::npos;
   const std::string_view captured = CapturedName();
-  FillName(Value, TrimTrailingBlanksView(captured), captured.size());
+  // A name read to the line's end keeps its trailing blanks: "a.txt " and
+  // "a.txt" are two files, and DELE must name the one meant. A name read
+  // from a fixed-width column loses the column's padding.
+  const bool ownBlanks = FState->NameToEnd && VMSFileName.empty();
+  FillName(Value, ownBlanks ? captured : TrimTrailingBlanksView(captured), captured.size());
   Value.Readable = !Value.Directory;
 
   const Int64 blocks = BlockSize.empty() ? 1 : IntOr(std::string_view(BlockSize), 1);
@@ -1238,6 +1305,7 @@ void TFTPList::PrepareMasks() {
   for (std::size_t m = 0; m < count; ++m) {
     CompileMask(state.AnsiMasks[m], state.Compiled[m]);
     MarkBlankGaps(state.Compiled[m]);
+    MarkNameColumn(state.Compiled[m]);
     AddFieldChecks(state.Compiled[m]);
     for (MaskStep& step : state.Compiled[m])
       step.FieldBit = FieldBit(step.Kind == StepKind::Dot ? &TFTPList::FileName : step.Field);

@@ -11,12 +11,21 @@
 // again; names are shown as UTF-8 when their bytes are valid UTF-8, else in
 // the system's ANSI code page (DecodeWireText).
 //
+// A name is the server's bytes, blanks included: "  a.txt", "a.txt " and
+// "a.txt" are three files, and the commands that name one must not reach
+// another. A name that runs to the line's end keeps its trailing blanks; one
+// after a date begins after the single blank that ends the date (Unix
+// styles), one after a size after the single blank that follows it, and a
+// Windows server's folder after the fixed column of "<DIR>". Names in
+// fixed-width columns lose the column's padding.
+//
 // What makes captured fields hold together, beyond each field's own check:
 // a name starts where a name can start (at the line's start or after a
-// blank, with no blank of its own first), a line that begins with a Unix
-// permission text is only taken by a mask that reads it, and a date lies in
-// 1900-2100. A line that fails goes to UnparsedLines rather than becoming an
-// entry cut from the middle of the line.
+// blank, with no blank of its own first unless the layout fixes its column
+// as above), a line that begins with a Unix permission text is only taken
+// by a mask that reads it, and a date lies in 1900-2100. A line that fails
+// goes to UnparsedLines rather than becoming an entry cut from the middle
+// of the line.
 #include <functional>
 #include <memory>
 #include <string_view>

@@ -62,7 +62,9 @@ run_one() {
   if ! find "$seeds" -type f -print0 | sort -z |
        xargs -0 -r "$exe" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts" \
          >"$build/logs/$name.log" 2>&1; then
-    echo "FAIL $name: a checked-in input fails (regression)" >"$build/logs/$name.result"
+    local input
+    input=$(sed -n 's/^Running: //p' "$build/logs/$name.log" | tail -n 1)
+    echo "FAIL $name: the checked-in input ${input:-?} fails again (a regression)" >"$build/logs/$name.result"
     return
   fi
   # ASan's leak check at exit stays on; a slow input counts as a hang after

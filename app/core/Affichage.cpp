@@ -48,6 +48,12 @@ String FormatOctets(Int64 Octets, const TFormatSettings& Settings) {
 
 String FormatOctets(Int64 Octets) { return FormatOctets(Octets, FormatSettings); }
 
+String NomVisible(const String& Nom) {
+  const auto blanc = [](Char c) { return c == u' ' || c == u'\t'; };
+  if (Nom.empty() || (!blanc(Nom.front()) && !blanc(Nom.back()))) return Nom;
+  return u"\"" + Nom + u"\"";
+}
+
 const std::array<TColor, 14> CouleursGraphique = {
     0x9C6940, 0x3E419E, 0x489A7F, 0x855169, 0xA38D3C, 0x387BCC, 0xBD814F,
     0x4D50C0, 0x59BB9B, 0xA26480, 0xC6AC4B, 0x4696F7, 0xD7BAAA, 0xA9AAD9,

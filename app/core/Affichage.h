@@ -36,6 +36,13 @@ String FormatTaille(Int64 Kio);
 String FormatOctets(Int64 Octets, const TFormatSettings& Settings);
 String FormatOctets(Int64 Octets);
 
+// --- names
+
+// A name as the lists show it: between double quotes when it begins or
+// ends with a blank, so that "aaa.txt " and "aaa.txt" are told apart on
+// screen (a trailing blank is otherwise invisible); unchanged otherwise.
+String NomVisible(const String& Nom);
+
 // --- pie and usage
 
 // The 14 slice colours, used in this order and then again from the first.

@@ -40,6 +40,65 @@ bool FichierDe(const TDossier* D, const TFichier* F) {
                      [F](const std::unique_ptr<TFichier>& f) { return f.get() == F; });
 }
 
+// The bytes a folder is named by in its parent: the last part of its path.
+AnsiString NomOctets(const TDossier* D) {
+  const std::size_t i = D->CheminOctets.rfind('/');
+  return i == AnsiString::npos ? D->CheminOctets : D->CheminOctets.substr(i + 1);
+}
+
+// Whether Octets names more than one entry (file or folder) of D.
+bool NomPartage(const TDossier* D, const AnsiString& Octets) {
+  int n = 0;
+  for (const auto& f : D->Fichiers) n += f->NomOctets == Octets;
+  for (const auto& c : D->SousDossiers) n += NomOctets(c.get()) == Octets;
+  return n > 1;
+}
+
+// A translated text with two "%s" filled in (as FormatMsg); a text without
+// them (a missing translation) still shows both after it.
+String FormatMsg2(const String& Cle, const String& Arg1, const String& Arg2) {
+  const String texte = AppMsg(Cle);
+  if (texte.find(u'%') == String::npos) return texte + u" " + Arg1 + u" " + Arg2;
+  try {
+    return Format(texte, {Arg1, Arg2});
+  } catch (const Exception&) {
+    return texte + u" " + Arg1 + u" " + Arg2;
+  }
+}
+
+// The text telling that Nom names more than one entry of Dossier.
+String TexteAmbigu(const String& Nom, const TDossier* Dossier) {
+  return FormatMsg2(u"NomAmbigu", Nom, Dossier->Chemin);
+}
+
+// For a folder deletion: the first name it would send that another entry
+// of the same folder shares (D's among its siblings, then what lies below
+// D), as TexteAmbigu; empty when there is none.
+String AmbiguDossier(const TDossier* D) {
+  if (D->Pere && NomPartage(D->Pere, NomOctets(D))) return TexteAmbigu(D->Nom, D->Pere);
+  if (D->Lien) return String();
+  for (const auto& f : D->Fichiers)
+    if (NomPartage(D, f->NomOctets)) return TexteAmbigu(f->Nom, D);
+  for (const auto& c : D->SousDossiers)
+    if (String texte = AmbiguDossier(c.get()); !texte.empty()) return texte;
+  return String();
+}
+
+String AmbiguFichiers(const TDossier* D, const std::vector<TFichier*>& Fichiers) {
+  for (const TFichier* f : Fichiers)
+    if (NomPartage(D, f->NomOctets)) return TexteAmbigu(f->Nom, D);
+  return String();
+}
+
+// Refuses a deletion whose names are ambiguous: panel 3 and the log say
+// why; the report carries it for the window's box.
+void RefuseAmbigu(TScanSession& S, const String& Texte, TRapportSuppression& R) {
+  R.Issue = TIssueSuppression::Ambigue;
+  R.Reponse = Texte;
+  S.Sink().StatusText(Panneau::Progression, AppMsg(u"Erreur") + u" : " + Texte);
+  S.Sink().LogText(Texte);
+}
+
 String Reponse(TFTPSend& FTP) { return FTP.ResultCode() ? FTP.ResultString() : String(u"no reply"); }
 
 // No reply at all, or the server's "closing the connection" (421).
@@ -197,6 +256,9 @@ protected:
                                   : TIssueSuppression::Refusee;
     }
     FinCommune(s, r);
+    // The log keeps where and how much went, also after panel 3 moved on.
+    s.Sink().LogText(FormatMsg2(r.Issue == TIssueSuppression::Arretee ? u"SupprBilanArret" : u"SupprBilan",
+                                FPlan.Chemin, IntToStr(r.Supprimes)));
     if (FFin) FFin(r);
   }
 
@@ -330,6 +392,10 @@ TRapportSuppression LanceSuppressionDossier(TScanSession& Session, TDossier* Dos
                                             TFinSuppression Fin) {
   TRapportSuppression r;
   if (!PeutSupprimerDossier(Session, Dossier)) return r;
+  if (const String ambigu = AmbiguDossier(Dossier); !ambigu.empty()) {
+    RefuseAmbigu(Session, ambigu, r);
+    return r;
+  }
   const String nom = Dossier->Nom;
   const UInt64 generation = Session.Modele().Generation();
   if (!Confirme || !Confirme(FormatMsg(u"ConfirmDelFolder", nom))) {
@@ -359,6 +425,10 @@ TRapportSuppression LanceSuppressionFichiers(TScanSession& Session, TDossier* Do
     return std::all_of(Fichiers.begin(), Fichiers.end(), [&](const TFichier* f) { return FichierDe(Dossier, f); });
   };
   if (!valide()) return r;
+  if (const String ambigu = AmbiguFichiers(Dossier, Fichiers); !ambigu.empty()) {
+    RefuseAmbigu(Session, ambigu, r);
+    return r;
+  }
   const UInt64 generation = Session.Modele().Generation();
   const String question = Fichiers.size() == 1 ? FormatMsg(u"ConfirmDelFile", Fichiers[0]->Nom)
                                                : FormatMsg(u"ConfirmDelFiles", IntToStr(Fichiers.size()));

@@ -40,6 +40,10 @@
 // - RMD, CWD and DELE send the paths and names as the server listed them
 //   (CheminOctets, NomOctets), so a name shown in another encoding still
 //   names that folder or file and no other.
+// - A name is never guessed: when an entry the deletion would name (the
+//   folder, anything below it, or a chosen file) shares its bytes with
+//   another entry of its folder, nothing is asked or sent, and the user is
+//   told which name and folder (Ambigue).
 #include <functional>
 #include <vector>
 
@@ -65,6 +69,8 @@ enum class TIssueSuppression {
   EnCours,         // started on its worker: the end comes later (TFinSuppression)
   Arretee,         // stopped by the user: what Supprimes counts went, nothing
                    // was sent after
+  Ambigue,         // a name to send is shared by two entries of its folder:
+                   // nothing asked, nothing sent; Reponse says which
 };
 
 struct TRapportSuppression {

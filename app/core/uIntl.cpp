@@ -150,6 +150,10 @@ const std::vector<String>& MessageKeys() {
       u"NonParcouru",
       u"ProtocoleNonFTP",
       u"SupprArretee",
+      u"SupprBilan",
+      u"SupprBilanArret",
+      u"NomAmbigu",
+      u"QuitSuppr",
       u"LangueAuto",
   };
   return Keys;

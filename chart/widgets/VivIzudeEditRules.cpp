@@ -228,7 +228,10 @@ String FormatMoneyText(const String& AText, bool AAutoThousandSeparator, const T
   const String Unsigned = AText.substr(Sign.size());
   const auto Dec = Unsigned.find(AFormat.DecimalSeparator);
   const String Fraction = Dec == String::npos ? String() : Unsigned.substr(Dec, 255);
-  const double Whole = std::trunc(std::fabs(EditFloatValue(etMoney, AText, AFormat)));
+  // The integer part's own value: an exponent in the fraction ("1.E12")
+  // would otherwise be counted into the integer part at every regrouping.
+  const String IntegerPart = Dec == String::npos ? AText : Sign + Unsigned.substr(0, Dec);
+  const double Whole = std::trunc(std::fabs(EditFloatValue(etMoney, IntegerPart, AFormat)));
   String Integral = Format(AFormat, AAutoThousandSeparator ? u"%n" : u"%f", {Whole});
   if (const auto P = Integral.find(AFormat.DecimalSeparator); P != String::npos) Integral.erase(P);
   return Sign + Integral + Fraction;

@@ -22,9 +22,12 @@
 // layer formats numbers without them. A failed save appends nothing to the
 // target; a failed load puts the object back as it was.
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <type_traits>
+#include <utility>
+#include <tuple>
 #include <typeindex>
 #include <variant>
 #include <vector>
@@ -36,6 +39,10 @@
 #include "rtl/Streams.h"
 #include "rtl/Types.h"
 #include "rtl/UITypes.h"
+
+// The class library's components (Windows builds): a class constructed
+// from its owner is made without one.
+class TComponent;
 
 enum TTypeKind {
   tkUnknown,
@@ -78,6 +85,12 @@ struct TVivIzudePropInfo {
   // Empty: always written. Otherwise written only while it answers true (a
   // value that means "not set" or the default stays out of the document).
   std::function<bool(TObject*)> Stored;
+  // The values an integer, set or enumeration property can hold; a document
+  // with a number outside them is refused rather than cut to fit.
+  Int64 Min = std::numeric_limits<Int64>::min();
+  Int64 Max = std::numeric_limits<Int64>::max();
+  // The largest magnitude a floating-point property holds (a single's).
+  double FloatMax = std::numeric_limits<double>::max();
   bool Writable() const { return static_cast<bool>(Set); }
   bool IsColor() const;
 };
@@ -217,6 +230,39 @@ concept FixedEnum = std::is_enum_v<V> && requires {
 template <class V>
 inline constexpr bool SafeToRead = !std::is_enum_v<V> || FixedEnum<V>;
 
+// The numbers a value of type V holds; 64-bit types travel through Int64
+// unchanged and need no limit.
+template <class N>
+constexpr std::pair<Int64, Int64> NumberRange() {
+  if constexpr (sizeof(N) < sizeof(Int64))
+    return {static_cast<Int64>(std::numeric_limits<N>::min()), static_cast<Int64>(std::numeric_limits<N>::max())};
+  else
+    return {std::numeric_limits<Int64>::min(), std::numeric_limits<Int64>::max()};
+}
+template <class V>
+constexpr std::pair<Int64, Int64> RangeOf() {
+  using T = std::remove_cvref_t<V>;
+  if constexpr (IsSet<T>::value)
+    return NumberRange<decltype(T().Bits())>();
+  else if constexpr (std::is_same_v<T, bool>)
+    return NumberRange<Int64>();
+  else if constexpr (std::is_enum_v<T>)
+    return NumberRange<std::underlying_type_t<T>>();
+  else if constexpr (std::is_integral_v<T>)
+    return NumberRange<T>();
+  else
+    return NumberRange<Int64>();
+}
+
+template <class V>
+constexpr double FloatMaxOf() {
+  using T = std::remove_cvref_t<V>;
+  if constexpr (std::is_floating_point_v<T> && sizeof(T) < sizeof(double))
+    return static_cast<double>(std::numeric_limits<T>::max());
+  else
+    return std::numeric_limits<double>::max();
+}
+
 template <class V>
 const char16_t* DefaultTypeName() {
   if constexpr (std::is_same_v<std::remove_cvref_t<V>, bool>)
@@ -233,7 +279,11 @@ class TVivIzudeClassBuilder {
 public:
   explicit TVivIzudeClassBuilder(TVivIzudeClassInfo& AInfo) : FInfo(AInfo) {
     static_assert(std::is_base_of_v<TObject, T>, "persistent classes derive from TObject");
-    if constexpr (std::is_default_constructible_v<T>) FInfo.Create = [] { return static_cast<TObject*>(new T()); };
+    if constexpr (std::is_default_constructible_v<T>)
+      FInfo.Create = [] { return static_cast<TObject*>(new T()); };
+    else if constexpr (std::is_constructible_v<T, TComponent*>)
+      // A component: made without owner, as a reader or a clone makes it.
+      FInfo.Create = [] { return static_cast<TObject*>(new T(static_cast<TComponent*>(nullptr))); };
   }
 
   // The ancestor must be registered first.
@@ -257,6 +307,8 @@ public:
     P.Name = AName;
     P.Kind = D::KindOf<G>();
     P.TypeName = ATypeName.empty() ? String(D::DefaultTypeName<G>()) : ATypeName;
+    std::tie(P.Min, P.Max) = D::RangeOf<G>();
+    P.FloatMax = D::FloatMaxOf<G>();
     P.Get = [Getter](TObject* O) { return D::ToValue((static_cast<T*>(O)->*Getter)()); };
     P.Set = [Setter](TObject* O, const TVivIzudeValue& V) {
       (static_cast<T*>(O)->*Setter)(D::FromValue<std::remove_cvref_t<S>>(V));
@@ -280,6 +332,8 @@ public:
     P.Name = AName;
     P.Kind = D::KindOf<V>();
     P.TypeName = ATypeName.empty() ? String(D::DefaultTypeName<V>()) : ATypeName;
+    std::tie(P.Min, P.Max) = D::RangeOf<V>();
+    P.FloatMax = D::FloatMaxOf<V>();
     P.Get = [Member](TObject* O) { return D::ToValue(static_cast<T*>(O)->*Member); };
     P.Set = [Member](TObject* O, const TVivIzudeValue& Value) { static_cast<T*>(O)->*Member = D::FromValue<V>(Value); };
     FInfo.OwnProperties.push_back(std::move(P));
@@ -459,8 +513,8 @@ public:
   // Without filters and quietly passing over kinds the format cannot hold:
   // the snapshot a load restores after a failure.
   void SetSnapshotMode(bool Value) { FSnapshot = Value; }
-  // Turns system colours into plain RGB; without one a system colour keeps
-  // its low three bytes.
+  // Turns system colours into plain RGB; without one the drawing layer's
+  // resolution is used (the live scheme on Windows).
   void SetColorResolver(std::function<TColor(TColor)> AResolver) { FResolver = std::move(AResolver); }
 
 private:
@@ -498,6 +552,7 @@ private:
   TObject* CreateObject(const TVivIzudeClassInfo* ABase);
   void ReadMembers(TObject* AObject, const TVivIzudeClassInfo& Info);
   void ReadProperty(TObject* AObject, const TVivIzudePropInfo& Prop);
+  double ReadFloat(const TVivIzudePropInfo& Prop);
 };
 
 class TVivIzudePersistence {
@@ -509,6 +564,25 @@ public:
   static void LoadSettingsFromStream(TObject* AObject, TStream* AStream, std::vector<String>* AWarnings = nullptr);
   static void LoadSettingsFromFile(TObject* AObject, const String& AFileName, std::vector<String>* AWarnings = nullptr);
 
+  // Every registered value of ASource into ADest, an object of the same
+  // registered class (or a descendant of it), as a snapshot: no filter,
+  // no stored-flag, events left alone. System colours go through
+  // AResolver as when saving.
+  static void CopySettings(TObject* ASource, TObject* ADest, const std::function<TColor(TColor)>& AResolver = nullptr);
+  // A new object of AObject's registered class, made by that class's own
+  // constructor and filled by CopySettings; the caller owns it. nullptr for
+  // nullptr; EVivIzudeReaderException for a class that is not registered
+  // or has no constructor the registry can call.
+  static std::unique_ptr<TObject> Clone(TObject* AObject, const std::function<TColor(TColor)>& AResolver = nullptr);
+  // The registered class of AObject, constructed without arguments (or
+  // without owner); the same exceptions as Clone.
+  static std::unique_ptr<TObject> CreateSameClass(TObject* AObject);
+  // Raises what Clone would raise for AObject's class, without making anything.
+  static void CheckCanClone(TObject* AObject);
+
+  // "gcNull" for -1, else "#RRGGBB"; a system colour is first resolved by
+  // AResolver, or without one by the drawing layer (the live scheme on
+  // Windows, the default scheme elsewhere).
   static String ColorToHexString(TColor AColor, const std::function<TColor(TColor)>& AResolver = nullptr);
   static TColor HexToColor(const String& AText);
 };

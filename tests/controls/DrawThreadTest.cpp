@@ -89,14 +89,24 @@ TEST_F(DrawThreadTest, PauseGateStopsTheStepsAndOpensAgain) {
   EXPECT_TRUE(PumpUntil([&] { return Steps >= before + 3; }));
 }
 
+// Freeing returns once the worker has ended (its end reported on this
+// thread), and no step runs afterwards.
 TEST_F(DrawThreadTest, FreeingAPausedThreadReturns) {
   auto thread = MakeThread();
+  bool ended = false;
+  thread->OnTerminate = [&](TObject*) {
+    EXPECT_EQ(std::this_thread::get_id(), UIThread);
+    ended = true;
+  };
   thread->SetPaused(false);
   ASSERT_TRUE(PumpUntil([&] { return Steps >= 1; }));
   thread->SetPaused(true);
   PumpMessagesFor(20);
+  EXPECT_FALSE(ended);
   thread.reset();  // opens the gate and waits for the worker
-  SUCCEED();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(UI.PendingCount(), 0u);
+  EXPECT_EQ(PumpMessagesFor(50), 0);
 }
 
 TEST_F(DrawThreadTest, FreeingWhileAStepWaitsDoesNotDeadlock) {

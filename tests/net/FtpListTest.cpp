@@ -561,10 +561,11 @@ TEST_F(FtpListTest, EarlierMasksShadowLaterOnes) {
   EXPECT_EQ(MaskNumber(*list.Items(0)), 17);
   EXPECT_EQ(list.Items(0)->FileName, u"W name34");
 
-  // The blank skip before the name eats the blank of " -> ".
+  // The blank after the time ends the date; " -> x" is then a name of its
+  // own, not a link with an empty name.
   Parse({"-rw-r--r--   1 o g 5 Jan 14 10:30  -> x"});
   ASSERT_EQ(list.Count(), 1);
-  EXPECT_EQ(list.Items(0)->FileName, u"-> x");
+  EXPECT_EQ(list.Items(0)->FileName, u" -> x");
 
   // A month name no row holds fails the Unix masks; the catch-all mask 37
   // would take a blank-led name from the line's 57th character: the line
@@ -724,6 +725,66 @@ TEST_F(FtpListTest, EplfSizesThatAreNoCountAreNotUnderstood) {
   EXPECT_EQ(list.Items(0)->FileName, u"d.txt");
   EXPECT_EQ(list.Items(0)->FileSize, 280);
   EXPECT_EQ(list.UnparsedLines.size(), 3u);
+}
+
+// A name is the server's bytes, blanks included: a folder holding
+// "  lead2.txt" and "lead2.txt" has two files, and DELE must name the one
+// meant. Each case is one line and the name (bytes) it must give.
+TEST_F(FtpListTest, NamesKeepTheirLeadingAndTrailingBlanks) {
+  const std::string unix = "-rw-r--r--   1 owner    group        3000 ";
+  const std::string iis = "01-14-21  10:30AM";
+  const struct {
+    const char* what;
+    std::string line;
+    const char* name;
+    bool directory;
+    int mask;
+  } cases[] = {
+      {"unix, time: two blanks of its own", unix + "Jan 14 10:30   lead2.txt", "  lead2.txt", false, 3},
+      {"unix, time: none", unix + "Jan 14 10:30 lead2.txt", "lead2.txt", false, 3},
+      {"unix, time: a trailing blank", unix + "Jan 14 10:30 aaa.txt ", "aaa.txt ", false, 3},
+      {"unix, time: both", unix + "Jan  4 10:30  both  ", " both  ", false, 3},
+      {"unix, right-aligned year: the year took the blank", unix + "Mar  5  2019  lead", " lead", false, 3},
+      {"unix, right-aligned year, plain", unix + "Mar  5  2019 plain", "plain", false, 3},
+      {"unix, time with seconds and year", unix + "Jan 14 10:30:45 2021  lead", " lead", false, 1},
+      {"unix, no group", "-rw-r--r--   1 owner        3000 Jan 14 10:30  nogroup ", " nogroup ", false, 5},
+      {"unix folder", "drwxr-xr-x   2 owner    group        4096 Jan 14 10:30  dir ", " dir ", true, 3},
+      {"unix link", "lrwxrwxrwx   1 owner    group          10 Jan 14 10:30  ln  -> target", " ln ", true, 3},
+      {"as pyftpdlib lists", "-rw-r--r--   1 quorvel  quorvel      3000 Mar 04 05:06   lead2.txt", "  lead2.txt", false,
+       3},
+      {"windows file: one blank after the size", iis + "                 3000   lead2.txt", "  lead2.txt", false, 8},
+      {"windows file, trailing blank", iis + "                 3000 aaa.txt ", "aaa.txt ", false, 8},
+      {"windows folder in its columns", iis + "       <DIR>          folder", "folder", true, 9},
+      {"windows folder with blanks", iis + "       <DIR>            lead ", "  lead ", true, 9},
+      {"windows folder, four-digit year", "01-14-2021  10:30AM       <DIR>           lead4", " lead4", true, 11},
+      {"another layout with <DIR>: every blank goes", iis + "  <DIR>     narrow", "narrow", true, 9},
+      {"eplf", "+r,s5,\t  eplf file ", "  eplf file ", false, 0},
+      {"eplf folder", "+/,\t dir ", " dir ", true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parse({c.line});
+    ASSERT_EQ(list.Count(), 1) << (list.UnparsedLines.empty() ? "" : UTF16ToUTF8(list.UnparsedLines[0]));
+    const TFTPListRec& rec = *list.Items(0);
+    EXPECT_EQ(rec.RawFileName, c.name);
+    EXPECT_EQ(rec.FileName, UTF8ToUTF16(c.name));
+    EXPECT_EQ(rec.Directory, c.directory);
+    EXPECT_EQ(MaskNumber(rec), c.mask);
+  }
+
+  // The two pairs in one listing: four names, none shared.
+  Parse({unix + "Jan 14 10:30   lead2.txt", unix + "Jan 14 10:30 lead2.txt", unix + "Jan 14 10:30 aaa.txt ",
+         unix + "Jan 14 10:30 aaa.txt"});
+  ASSERT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.Items(0)->RawFileName, "  lead2.txt");
+  EXPECT_EQ(list.Items(1)->RawFileName, "lead2.txt");
+  EXPECT_EQ(list.Items(2)->RawFileName, "aaa.txt ");
+  EXPECT_EQ(list.Items(3)->RawFileName, "aaa.txt");
+
+  // Fixed-width names lose the column's padding; a blanks-only name is none.
+  Parse({"README   TXT          1234 01-14-21  10:30p", unix + "Jan 14 10:30    "});
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Items(0)->RawFileName, "README.TXT");
 }
 
 TEST_F(FtpListTest, DotEntriesAreDroppedAndNotUnparsed) {
@@ -1078,6 +1139,9 @@ TEST_F(FtpListTest, FuzzRandomLinesAndMasks) {
       UTF8ToUTF16("+i8388621.48594,m825718503,r,s280,\tdjb.html"),
       UTF8ToUTF16("d [RWCEAFMS] admin                512 Apr 15 10:12 DOCS"),
       UTF8ToUTF16("README   TXT          1234 01-14-21  10:30p"),
+      UTF8ToUTF16("-rw-r--r--   1 owner    group        3000 Jan 14 10:30   lead2.txt "),
+      UTF8ToUTF16("01-14-21  10:30AM       <DIR>            lead "),
+      UTF8ToUTF16("01-14-21  10:30AM                 3000   lead2.txt"),
   };
   const String alphabet = UTF8ToUTF16(" \t-:.,;+/0123456789ADJMPRSTXdlrwx<>?*\u00E9\u20AC");
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };

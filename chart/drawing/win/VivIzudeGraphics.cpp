@@ -261,7 +261,8 @@ std::unique_ptr<TVivIzudeGraphicsSaveState> TVivIzudeGraphics::SaveState(bool AC
     State->SetStroke(FStroke.get());
     State->SetFont(FFont.get());
   }
-  GetContext()->SaveState(State.get());
+  // Saved in the scene the state's clip and drawing will go to.
+  DrawingContext()->SaveState(State.get());
   return State;
 }
 
@@ -656,7 +657,9 @@ void TVivIzudeGraphics::DrawScaledBitmap(Integer ALeft, Integer ATop, Integer AR
 }
 
 // ---------------------------------------------------------------- clip
-void TVivIzudeGraphics::ClipRect(const TRectF& ARect) { GetContext()->ClipRect(ARect); }
+// A clip after EndScene belongs to the next scene: a back end that makes a
+// new device for each scene would otherwise drop it.
+void TVivIzudeGraphics::ClipRect(const TRectF& ARect) { DrawingContext()->ClipRect(ARect); }
 void TVivIzudeGraphics::ClipRect(const TRect& ARect) { ClipRect(ConvertToRectF(ARect)); }
 
 // ---------------------------------------------------------------- text

@@ -11,37 +11,11 @@
 #include "rtl/Win32Handles.h"
 #include "vcl/Forms.h"
 
-#include <wininet.h>
-
 namespace {
 
 using TFindHandle = TWinHandle<HANDLE, &::FindClose>;
-using TInternetHandle = TWinHandle<HINTERNET, &::InternetCloseHandle>;
 
 const wchar_t* Wide(const String& S) { return reinterpret_cast<const wchar_t*>(S.c_str()); }
-
-// The body of an image reply; an empty stream when the reply is no image.
-// Exception "Unable to initialize Wininet" or "Cannot open URL <url>".
-std::unique_ptr<TMemoryStream> DownloadImage(const String& AURL) {
-  auto Result = std::make_unique<TMemoryStream>();
-  TInternetHandle Session(::InternetOpenW(L"TVivIzudeUtils", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-  if (!Session) throw Exception(u"Unable to initialize Wininet");
-  TInternetHandle Request(
-      ::InternetOpenUrlW(Session.Get(), Wide(AURL), nullptr, 0,
-                         INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE, 0));
-  if (!Request) throw Exception(u"Cannot open URL " + AURL);
-  wchar_t ContentType[256] = {};
-  DWORD Size = sizeof(ContentType);
-  DWORD Index = 0;
-  if (!::HttpQueryInfoW(Request.Get(), HTTP_QUERY_CONTENT_TYPE, ContentType, &Size, &Index)) return Result;
-  const String Type(reinterpret_cast<const char16_t*>(ContentType));
-  if (UpperCase(Type).find(u"IMAGE") == String::npos) return Result;
-  Byte Buffer[1025];
-  DWORD Read = 0;
-  while (::InternetReadFile(Request.Get(), Buffer, sizeof(Buffer), &Read) && Read > 0)
-    Result->WriteBuffer(Buffer, static_cast<Integer>(Read));
-  return Result;
-}
 
 TPicture* FindInContainer(TVivIzudeBitmapContainer* AContainer, const String& AName) {
   return AContainer ? AContainer->FindBitmap(AName) : nullptr;
@@ -148,7 +122,12 @@ void TVivIzudeBitmapContainer::AddFromResource(const String& ResourceName, const
 }
 
 void TVivIzudeBitmapContainer::AddFromURL(const String& URL, const String& BitmapName) {
-  std::unique_ptr<TMemoryStream> Data = DownloadImage(URL);
+  AddFromURL(URL, BitmapName, TVivDownloadLimits());
+}
+
+void TVivIzudeBitmapContainer::AddFromURL(const String& URL, const String& BitmapName,
+                                          const TVivDownloadLimits& ALimits) {
+  std::unique_ptr<TMemoryStream> Data = TVivIzudeUtils::DownloadImage(URL, ALimits);
   TPicture Picture;
   if (Data->Size() > 0) {
     Data->SetPosition(0);
@@ -266,8 +245,9 @@ void RegisterVivIzudeBitmapContainerClasses() {
     ItemInfo.Create = [] { return static_cast<TObject*>(new TItem(nullptr)); };
     using TItems = TVivIzudeBitmapCollection;
     VivIzudeRegisterClass<TItems>(u"TVivIzudeBitmapCollection")
-        .Collection(VivIzudeCollectionAccessOf<TItems>(
-            [](TItems* Items, TObject* Source) { Items->Add()->Assign(static_cast<TPersistent*>(Source)); }));
+        .Collection(VivIzudeCollectionAccessOf<TItems>([](TItems* Items, TObject* Source) {
+          Items->Add()->Assign(VivIzudeCollectionItemOf<TItem>(Source, u"TVivIzudeBitmapItem"));
+        }));
     using TC = TVivIzudeBitmapContainer;
     VivIzudeRegisterClass<TC>(u"TVivIzudeBitmapContainer")
         .Inherits<TVivIzudeCustomComponent>()

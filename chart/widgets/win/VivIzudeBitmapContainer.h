@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart/drawing/VivIzudeUtils.h"
 #include "chart/widgets/win/VivIzudeCustomComponent.h"
 #include "vcl/Classes.h"
 #include "vcl/Pictures.h"
@@ -77,8 +78,10 @@ public:
     AddFromResource(ResourceName, BitmapName, GetInstance());
   }
   // Downloads the picture and appends it named BitmapName. A download that
-  // fails or brings no picture raises Exception and adds nothing.
+  // fails, runs past the limits or brings no picture raises Exception and
+  // adds nothing.
   virtual void AddFromURL(const String& URL, const String& BitmapName);
+  void AddFromURL(const String& URL, const String& BitmapName, const TVivDownloadLimits& ALimits);
 
   // The first item whose name equals s in ASCII upper case; nullptr when none.
   virtual TPicture* FindBitmap(const String& s) const;

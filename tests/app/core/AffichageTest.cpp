@@ -4,6 +4,7 @@
 
 #include "app/core/Affichage.h"
 #include "app/core/Messages.h"
+#include "rtl/Unicode.h"
 
 namespace {
 
@@ -78,6 +79,23 @@ TEST_F(Affichage, FormatOctets) {
   const TFormatSettings en = TFormatSettings::English();
   for (const auto& c : cases) EXPECT_EQ(FormatOctets(c.octets, en), String(c.english)) << c.octets;
   EXPECT_EQ(FormatOctets(1536 * 1024, TFormatSettings::French()), u"1,50 Mio");
+}
+
+// Two files that differ only by a blank at an edge must not look alike.
+TEST_F(Affichage, NomVisibleQuotesEdgeBlanks) {
+  const struct {
+    const char16_t* nom;
+    const char16_t* vu;
+  } cases[] = {
+      {u"lead2.txt", u"lead2.txt"},
+      {u"  lead2.txt", u"\"  lead2.txt\""},
+      {u"aaa.txt ", u"\"aaa.txt \""},
+      {u"a b", u"a b"},
+      {u" ", u"\" \""},
+      {u"", u""},
+      {u"\ttab", u"\"\ttab\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NomVisible(c.nom), String(c.vu)) << UTF16ToUTF8(c.nom);
 }
 
 TEST_F(Affichage, PieSlicesFromBytes) {

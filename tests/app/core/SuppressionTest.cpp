@@ -647,6 +647,121 @@ String NomNumero(int i) {
 // busy bar's click: what the server removed left the model and the screen,
 // what it did not is still on both, no RMD was sent, and panel 3 says the
 // deletion stopped. The rest goes with a second deletion.
+// Names that differ only by blanks at their edges are different entries:
+// the scan enters each folder by its own name, and Delete removes the entry
+// chosen, never its neighbour.
+TEST(DeletionsByName, BlanksAtTheEdgesOfANameNameAnotherEntry) {
+  FtpServer server;
+  server.Start();
+  server.MakeFile("pairs/  lead2.txt", 3000);
+  server.MakeFile("pairs/lead2.txt", 5000);
+  server.MakeFile("pairs/aaa.txt ", 7000);
+  server.MakeFile("pairs/aaa.txt", 9000);
+  server.MakeFile(" dir/lead.bin", 1024);
+  server.MakeFile("dir/plain.bin", 2048);
+  server.MakeFile("dir /trail.bin", 4096);
+  Harness<> h;
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.RunToEnd());
+  ASSERT_EQ(h.sink.result->Fin, TFinScan::Termine);
+  TDossier* root = h.session.Racine();
+  // Each folder was listed after a CWD to its own name.
+  const struct {
+    const char16_t* dossier;
+    const char16_t* fichier;
+    Int64 octets;
+  } dossiers[] = {{u" dir", u"lead.bin", 1024}, {u"dir", u"plain.bin", 2048}, {u"dir ", u"trail.bin", 4096}};
+  for (const auto& d : dossiers) {
+    TDossier* c = Child(root, d.dossier);
+    ASSERT_NE(c, nullptr) << Bytes(d.dossier);
+    ASSERT_EQ(c->Fichiers.size(), 1u) << Bytes(d.dossier);
+    EXPECT_EQ(c->Fichiers[0]->Nom, d.fichier);
+    EXPECT_EQ(c->OctetsTotal(), d.octets);
+  }
+  TDossier* pairs = Child(root, u"pairs");
+  ASSERT_NE(pairs, nullptr);
+  ASSERT_EQ(pairs->Fichiers.size(), 4u);
+  const std::pair<const char16_t*, Int64> tailles[] = {
+      {u"  lead2.txt", 3000}, {u"lead2.txt", 5000}, {u"aaa.txt ", 7000}, {u"aaa.txt", 9000}};
+  for (const auto& [nom, octets] : tailles) {
+    ASSERT_NE(FileOf(pairs, nom), nullptr) << Bytes(nom);
+    EXPECT_EQ(FileOf(pairs, nom)->Octets, octets) << Bytes(nom);
+  }
+  EXPECT_EQ(root->OctetsTotal(), 3000 + 5000 + 7000 + 9000 + 1024 + 2048 + 4096);
+
+  const auto oui = [](const String&) { return true; };
+  for (const char* nom : {"  lead2.txt", "aaa.txt "}) {
+    SCOPED_TRACE(nom);
+    server.ClearCommands();
+    TFichier* f = FileOf(pairs, UTF8ToUTF16(nom));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(SupprimeFichiers(h.session, pairs, {f}, oui).Issue, TIssueSuppression::Faite);
+    EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD /pairs", u"DELE " + UTF8ToUTF16(nom)}));
+    EXPECT_FALSE(server.Exists("pairs/" + std::string(nom)));
+  }
+  EXPECT_EQ(std::filesystem::file_size(server.PathOf("pairs/lead2.txt")), 5000u);
+  EXPECT_EQ(std::filesystem::file_size(server.PathOf("pairs/aaa.txt")), 9000u);
+  EXPECT_EQ(pairs->Fichiers.size(), 2u);
+
+  server.ClearCommands();
+  EXPECT_EQ(SupprimeDossier(h.session, Child(root, u" dir"), oui).Issue, TIssueSuppression::Faite);
+  EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD / dir", u"DELE lead.bin", u"RMD / dir"}));
+  EXPECT_FALSE(server.Exists(" dir"));
+  EXPECT_TRUE(server.Exists("dir/plain.bin"));
+  EXPECT_TRUE(server.Exists("dir /trail.bin"));
+}
+
+// Two entries listed under the same name (a listing the parser cannot tell
+// apart): a deletion that would send that name is refused before anything
+// is asked or sent, and says which name and where.
+TEST(DeletionsByName, ANameTwoEntriesShareIsNeverSent) {
+  FtpServerOptions o;
+  // Every listing ends with a second "twin.txt" line.
+  o.extraListLine = "-rw-r--r--   1 owner    group         100 Jan 14 10:30 twin.txt";
+  FtpServer server(o);
+  server.Start();
+  server.MakeFile("site/twin.txt", 3000);
+  server.MakeFile("site/other.txt", 2000);
+  server.MakeFile("site/sub/twin.txt", 1000);
+  server.MakeFile("site/clean/x.bin", 1000);
+  Harness<> h;
+  ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
+  ASSERT_TRUE(h.RunToEnd());
+  TDossier* root = h.session.Racine();
+  ASSERT_EQ(root->Fichiers.size(), 3u);
+  TFichier* twin = FileOf(root, u"twin.txt");
+  ASSERT_NE(twin, nullptr);
+  server.ClearCommands();
+
+  int questions = 0;
+  const auto oui = [&](const String&) {
+    ++questions;
+    return true;
+  };
+  const auto refuse = [&](const TRapportSuppression& r, const String& nom, const String& dossier) {
+    EXPECT_EQ(r.Issue, TIssueSuppression::Ambigue);
+    EXPECT_NE(r.Reponse.find(nom), String::npos) << Bytes(r.Reponse);
+    EXPECT_NE(r.Reponse.find(dossier), String::npos) << Bytes(r.Reponse);
+    EXPECT_EQ(h.sink.log.back(), r.Reponse);
+    EXPECT_NE(h.sink.panel[Panneau::Progression].find(r.Reponse), String::npos);
+  };
+  // The file itself, or with another file chosen too.
+  refuse(SupprimeFichiers(h.session, root, {twin}, oui), u"twin.txt", u"/site");
+  refuse(SupprimeFichiers(h.session, root, {FileOf(root, u"other.txt"), twin}, oui), u"twin.txt", u"/site");
+  // A folder holding such a pair.
+  refuse(SupprimeDossier(h.session, Child(root, u"sub"), oui), u"twin.txt", u"/site/sub");
+  EXPECT_EQ(questions, 0);
+  EXPECT_TRUE(server.Commands().empty());
+  EXPECT_TRUE(server.Exists("site/twin.txt"));
+  EXPECT_TRUE(server.Exists("site/other.txt"));
+  EXPECT_TRUE(server.Exists("site/sub/twin.txt"));
+  EXPECT_EQ(root->Fichiers.size(), 3u);
+
+  // A name of its own goes as before.
+  EXPECT_EQ(SupprimeFichiers(h.session, root, {FileOf(root, u"other.txt")}, oui).Issue, TIssueSuppression::Faite);
+  EXPECT_FALSE(server.Exists("site/other.txt"));
+}
+
 TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
   constexpr int N = 2000;
   FtpServer server;
@@ -686,6 +801,10 @@ TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
   EXPECT_FALSE(h.session.SuppressionEnCours());
   EXPECT_EQ(h.sink.deletionDone, 1);
   EXPECT_EQ(h.sink.panel[Panneau::Progression], FormatMsg(u"SupprArretee", IntToStr(N / 2)));
+  // The log keeps where the deletion stopped and how much went.
+  ASSERT_FALSE(h.sink.log.empty());
+  EXPECT_NE(h.sink.log.back().find(u"SupprBilanArret"), String::npos) << Bytes(h.sink.log.back());
+  EXPECT_NE(h.sink.log.back().find(u"/site/big " + IntToStr(N / 2)), String::npos) << Bytes(h.sink.log.back());
   // Each removal came after panel 3 named its file.
   ASSERT_EQ(nommes.size(), h.sink.removedFiles.size());
   for (std::size_t i = 0; i < nommes.size(); ++i)

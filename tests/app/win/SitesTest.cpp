@@ -177,6 +177,37 @@ TEST_F(SitesTest, TheChosenFileZillaSiteOutlivesTheTreesItCameFrom) {
   EXPECT_EQ(Monde.Processus[0], u"C:\\FileZilla\\FileZilla.exe -c 0/Clients/Shop");
 }
 
+// "Relire de Filezilla" (disabled as the form comes) reads both files again
+// when clicked: FileZilla's new site shows, an unconfirmed edit is dropped.
+TEST_F(SitesTest, ReloadButtonReadsBothSiteFilesAgain) {
+  Cree({u"-US"});
+  Main->Traduire();
+  formSites->Show();
+  EXPECT_FALSE(formSites->Button5->Enabled());
+  TFZServer* intranet = Entree<TFZServer>(Entree<TFZFolder>(formSites->Racine(), u"Work"), u"Intranet");
+  ASSERT_NE(intranet, nullptr);
+  formSites->Selectionne(intranet);
+  formSites->edHost->SetText(u"not.confirmed.example");
+  std::ofstream(fichierFZ, std::ios::binary) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<FileZilla3><Servers>
+  <Server><Host>blog.example.com</Host><Port>21</Port><User>b</User><Name>Blog</Name></Server>
+</Servers></FileZilla3>)";
+
+  formSites->Button5->SetEnabled(true);
+  ::SendMessageW(formSites->Button5->Handle(), BM_CLICK, 0, 0);
+  EXPECT_NE(Entree<TFZServer>(formSites->RacineFZ(), u"Blog"), nullptr);
+  EXPECT_EQ(Entree<TFZFolder>(formSites->RacineFZ(), u"Clients"), nullptr);
+  EXPECT_NE(NoeudDeTexte(formSites->arboFZ, u"Blog"), nullptr);
+  EXPECT_EQ(NoeudDeTexte(formSites->arboFZ, u"Shop"), nullptr);
+  // The own sites come from the settings file again, as the editor shows.
+  EXPECT_EQ(formSites->Selection(), formSites->Racine());
+  TFZServer* relu = Entree<TFZServer>(Entree<TFZFolder>(formSites->Racine(), u"Work"), u"Intranet");
+  ASSERT_NE(relu, nullptr);
+  EXPECT_EQ(relu->Host, u"intra.example.org");
+  Capture(formSites, DossierCaptures(), "sites_reloaded_us");
+  formSites->Hide();
+}
+
 TEST_F(SitesTest, DeletingTheShownEntryLeavesNothingPointingAtIt) {
   Cree({u"-US"});
   Main->Traduire();

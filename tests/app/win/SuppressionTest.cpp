@@ -333,3 +333,239 @@ TEST_F(ToucheSupprTest, TheDeleteKeyFollowsTheMenusRules) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// Files and folders whose names differ only by blanks at their edges,
+// deleted with the mouse as the user does it.
+class SuppressionNomsTest : public AppFixture {
+protected:
+  // A right click on the row and Delete chosen in its menu, answered Yes.
+  void SupprimeLigne(TVastStringTree* Liste, PVastNode Ligne) {
+    const std::size_t boites = Monde.Boites.size();
+    Monde.Reponses = {IDYES};
+    ASSERT_TRUE(ClicDroitPremiereCommande(Liste, Ligne));
+    ASSERT_EQ(Monde.Boites.size(), boites + 1) << "Delete was not chosen";
+    AttendSuppression();
+  }
+};
+
+TEST_F(SuppressionNomsTest, BlanksAtTheEdgesOfANameShowAndOnlyTheClickedRowGoes) {
+  FtpServer server;
+  server.Start();
+  server.MakeFile("pairs/  lead2.txt", 3000);
+  server.MakeFile("pairs/lead2.txt", 5000);
+  server.MakeFile("pairs/aaa.txt ", 7000);
+  server.MakeFile("pairs/aaa.txt", 9000);
+  server.MakeFile(" dir/lead.bin", 1024);
+  server.MakeFile("dir/plain.bin", 2048);
+  server.MakeFile("dir /trail.bin", 4096);
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  ASSERT_TRUE(AttendScan());
+  ::SetForegroundWindow(Main->Handle());
+  TVastStringTree* arbre = Main->listeDossier;
+  TVastStringTree* fichiers = Main->listeFichiers;
+  auto texte = [](TVastStringTree* t, PVastNode n) { return t->TCustomVastStringTree::GetText(n, 0); };
+
+  // Three folders told apart on screen, each listed after a CWD to its
+  // own name (so each shows its own file).
+  const struct {
+    const char16_t* vu;
+    const char16_t* fichier;
+  } dossiers[] = {{u"\" dir\"", u"lead.bin"}, {u"dir", u"plain.bin"}, {u"\"dir \"", u"trail.bin"}};
+  for (const auto& d : dossiers) {
+    SCOPED_TRACE(U8(d.vu));
+    PVastNode n = NoeudDeTexte(arbre, d.vu);
+    ASSERT_NE(n, nullptr);
+    ClicNoeud(arbre, n);
+    ASSERT_TRUE(Pump([&] { return fichiers->RootNodeCount() == 1; }, 5000));
+    EXPECT_EQ(texte(fichiers, fichiers->GetFirst()), d.fichier);
+  }
+  ClicNoeud(arbre, NoeudDeTexte(arbre, u"pairs"));
+  ASSERT_TRUE(Pump([&] { return fichiers->RootNodeCount() == 4; }, 5000));
+  std::vector<String> lignes;
+  for (PVastNode n = fichiers->GetFirst(); n; n = fichiers->GetNextSibling(n)) lignes.push_back(texte(fichiers, n));
+  std::sort(lignes.begin(), lignes.end());
+  EXPECT_EQ(lignes, (std::vector<String>{u"\"  lead2.txt\"", u"\"aaa.txt \"", u"aaa.txt", u"lead2.txt"}));
+  Capture(Main, DossierCaptures(), "main_blank_names_us");
+
+  // Each blank-edged file: the clicked row goes, its neighbour stays.
+  const struct {
+    const char16_t* vu;
+    const char* nom;
+    const char16_t* voisinVu;
+    const char* voisin;
+    std::uintmax_t tailleVoisin;
+  } paires[] = {{u"\"  lead2.txt\"", "  lead2.txt", u"lead2.txt", "lead2.txt", 5000},
+                {u"\"aaa.txt \"", "aaa.txt ", u"aaa.txt", "aaa.txt", 9000}};
+  for (const auto& p : paires) {
+    SCOPED_TRACE(p.nom);
+    server.ClearCommands();
+    PVastNode n = NoeudDeTexte(fichiers, p.vu);
+    ASSERT_NE(n, nullptr);
+    SupprimeLigne(fichiers, n);
+    EXPECT_EQ(Monde.Boites.back().Text, u"Do you really want to delete the \"" + UTF8ToUTF16(p.nom) + u"\" file?");
+    EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD /pairs", u"DELE " + UTF8ToUTF16(p.nom)}));
+    EXPECT_FALSE(server.Exists("pairs/" + std::string(p.nom)));
+    ASSERT_TRUE(server.Exists("pairs/" + std::string(p.voisin)));
+    EXPECT_EQ(fs::file_size(server.PathOf("pairs/" + std::string(p.voisin))), p.tailleVoisin);
+    EXPECT_EQ(NoeudDeTexte(fichiers, p.vu), nullptr);
+    EXPECT_NE(NoeudDeTexte(fichiers, p.voisinVu), nullptr);
+  }
+
+  // The folder " dir" from the tree: "dir" and "dir " stay.
+  server.ClearCommands();
+  SupprimeLigne(arbre, NoeudDeTexte(arbre, u"\" dir\""));
+  EXPECT_EQ(Monde.Boites.back().Text, u"Do you really want to delete \" dir\" folder and all its contents?");
+  EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD / dir", u"DELE lead.bin", u"RMD / dir"}));
+  EXPECT_FALSE(server.Exists(" dir"));
+  EXPECT_TRUE(server.Exists("dir/plain.bin"));
+  EXPECT_TRUE(server.Exists("dir /trail.bin"));
+  EXPECT_EQ(NoeudDeTexte(arbre, u"\" dir\""), nullptr);
+  EXPECT_NE(NoeudDeTexte(arbre, u"dir"), nullptr);
+  EXPECT_NE(NoeudDeTexte(arbre, u"\"dir \""), nullptr);
+}
+
+// Two rows the listing names alike: Delete says why it cannot choose, and
+// sends nothing.
+TEST_F(SuppressionNomsTest, ANameTwoRowsShareIsRefusedWithABox) {
+  FtpServer server({.extraListLine = "-rw-r--r--   1 owner    group         100 Jan 14 10:30 twin.txt"});
+  server.Start();
+  server.MakeFile("twin.txt", 3000);
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  ASSERT_TRUE(AttendScan());
+  ::SetForegroundWindow(Main->Handle());
+  TVastStringTree* fichiers = Main->listeFichiers;
+  ASSERT_TRUE(Pump([&] { return fichiers->RootNodeCount() == 2; }, 5000));
+  server.ClearCommands();
+  Monde.Reponses = {IDYES};
+  ASSERT_TRUE(ClicDroitPremiereCommande(fichiers, fichiers->GetFirst()));
+  AttendSuppression();
+  ASSERT_EQ(Monde.Boites.size(), 1u);
+  const String texte = u"\"twin.txt\" names more than one entry of \"" + Main->Racine()->Chemin +
+                       u"\": the server cannot be told which one to delete. Nothing was deleted.";
+  EXPECT_EQ(Monde.Boites[0].Text, texte);
+  EXPECT_EQ(Monde.Boites[0].Flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  EXPECT_EQ(Panneau(3), u"Error : " + texte);
+  EXPECT_EQ(LignesLog().back(), texte);
+  EXPECT_TRUE(server.Commands().empty());
+  EXPECT_TRUE(server.Exists("twin.txt"));
+  EXPECT_EQ(fichiers->RootNodeCount(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+bool gMenuQuitterOuvert = false;
+
+// The menu is open: Up selects its last item (Quit), Enter chooses it.
+void CALLBACK ChoisitDernier(HWND, UINT, UINT_PTR Id, DWORD) {
+  ::KillTimer(nullptr, Id);
+  HWND menu = ::FindWindowW(L"#32768", nullptr);
+  if (!menu) return;
+  gMenuQuitterOuvert = true;
+  for (const WPARAM touche : {static_cast<WPARAM>(VK_UP), static_cast<WPARAM>(VK_RETURN)}) {
+    ::PostMessageW(menu, WM_KEYDOWN, touche, 1);
+    ::PostMessageW(menu, WM_KEYUP, touche, static_cast<LPARAM>(0xC0000001));
+  }
+}
+
+// Quit during a deletion: the user is asked, and the log tells what went.
+class QuitterPendantSuppressionTest : public AppFixture {
+protected:
+  // A click on "File" in the menu bar, then Quit chosen in its menu.
+  bool ClicQuitter() {
+    gMenuQuitterOuvert = false;
+    const TRect r = Main->menuMain->ItemRect(0);
+    const UINT_PTR id = ::SetTimer(nullptr, 0, 300, &ChoisitDernier);
+    Clic(Main->menuMain->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    ::KillTimer(nullptr, id);
+    return gMenuQuitterOuvert;
+  }
+  // Deletes folder D with the mouse and waits until Part of its files went.
+  void LanceSuppression(TDossier* D, std::size_t Part) {
+    const std::size_t n = D->Fichiers.size();
+    Monde.Reponses = {IDYES};
+    ASSERT_TRUE(ClicDroitPremiereCommande(Main->listeDossier, Main->NoeudDossier(D)));
+    ASSERT_TRUE(Main->Session()->SuppressionEnCours());
+    ASSERT_TRUE(Pump([&] { return n - D->Fichiers.size() >= Part || !Main->Session()->SuppressionEnCours(); }));
+    ASSERT_TRUE(Main->Session()->SuppressionEnCours()) << "the deletion ended too soon to tell";
+  }
+  static std::string Nom(int i) {
+    char s[32];
+    std::snprintf(s, sizeof s, "f%04d.bin", i);
+    return s;
+  }
+  static constexpr int N = 60;
+};
+
+TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQuit) {
+  // Each DELE takes a while, so that Quit comes while files are left.
+  FtpServer server({.slowDeleSeconds = 0.05});
+  server.Start();
+  for (int i = 0; i < N; ++i) {
+    server.MakeFile("keep/" + Nom(i), 1024);
+    server.MakeFile("stop/" + Nom(i), 1024);
+  }
+  server.MakeFile("other/o.bin", 4096);
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  Application->SetMainForm(Main);  // as the program's entry makes it
+  ASSERT_TRUE(AttendScan());
+  ::SetForegroundWindow(Main->Handle());
+  TDossier* keep = scantest::Child(Main->Racine(), u"keep");
+  TDossier* stop = scantest::Child(Main->Racine(), u"stop");
+  ASSERT_TRUE(keep && stop);
+  const String question = u"A deletion is under way: ";
+
+  // No: the deletion goes on to its end and the window stays.
+  LanceSuppression(keep, 10);
+  Monde.Reponses = {IDNO};
+  ASSERT_TRUE(ClicQuitter());
+  ASSERT_EQ(Monde.Boites.size(), 2u);
+  const TBoite& demande = Monde.Boites[1];
+  EXPECT_EQ(demande.Text.rfind(question, 0), 0u) << U8(demande.Text);
+  EXPECT_NE(demande.Text.find(u"Stop it and quit? (No: keep deleting)"), String::npos) << U8(demande.Text);
+  EXPECT_EQ(demande.Flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+  EXPECT_EQ(demande.Caption, u"Confirmation");
+  EXPECT_TRUE(Main->Visible());
+  AttendSuppression();
+  EXPECT_EQ(Main->DerniereSuppression.Issue, TIssueSuppression::Faite);
+  EXPECT_FALSE(server.Exists("keep"));
+  EXPECT_EQ(LignesLog().back(), u"Deletion in \"/keep\": " + IntToStr(N + 1) + u" item(s) deleted");
+  MSG fin;
+  EXPECT_FALSE(::PeekMessageW(&fin, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  EXPECT_TRUE(Main->Visible());
+
+  // Yes: the deletion stops between two commands, the log says how much
+  // went, and the program ends.
+  LanceSuppression(stop, 10);
+  Capture(Main, DossierCaptures(), "main_quit_during_deletion_us");
+  Monde.Reponses = {IDYES};
+  ASSERT_TRUE(ClicQuitter());
+  ASSERT_EQ(Monde.Boites.size(), 4u);
+  const String& texte = Monde.Boites[3].Text;
+  ASSERT_EQ(texte.rfind(question, 0), 0u) << U8(texte);
+  const int avant = StrToInt(texte.substr(question.size(), texte.find(u' ', question.size()) - question.size()));
+  EXPECT_GE(avant, 10);
+  EXPECT_FALSE(Main->Session()->SuppressionEnCours());
+  EXPECT_TRUE(::PeekMessageW(&fin, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program's loop would not end";
+  EXPECT_FALSE(Main->Visible());
+  const TRapportSuppression& r = Main->DerniereSuppression;
+  EXPECT_EQ(r.Issue, TIssueSuppression::Arretee);
+  EXPECT_GE(r.Supprimes, avant);
+  EXPECT_LT(r.Supprimes, N);
+  EXPECT_EQ(LignesLog().back(), u"Deletion in \"/stop\" stopped: " + IntToStr(r.Supprimes) +
+                                    u" item(s) deleted, the rest is still on the server");
+  int restants = 0;
+  for (int i = 0; i < N; ++i) restants += server.Exists("stop/" + Nom(i));
+  EXPECT_EQ(restants, N - r.Supprimes);
+  EXPECT_EQ(static_cast<int>(stop->Fichiers.size()), restants);
+  EXPECT_TRUE(server.Exists("other/o.bin"));
+}
+
+}  // namespace

@@ -126,6 +126,8 @@ TEST(PiePainting, FolderPiePercentagesAddUpToOneHundred) {
   }
 }
 
+// Nothing to share out: no wedge, and every share reads 0.00% (a division
+// by the zero total would show a NaN or an infinity instead).
 TEST(PiePainting, ZeroTotalPaintsNoSliceAndNoDivision) {
   TPieFixture F;
   F.FolderPie();
@@ -133,10 +135,11 @@ TEST(PiePainting, ZeroTotalPaintsNoSliceAndNoDivision) {
   F.Add(0, u"b");
   F.Paint();
   EXPECT_TRUE(F.Ops(coPie).empty());
-  for (const TCanvasRecord* T : F.Ops(coTextOut))
-    if (T->Font.Color() == clWhite) {
-      EXPECT_EQ(T->Text, u"0.00%");
-    }
+  std::vector<String> Shares;
+  for (const TCanvasRecord* T : F.Ops(coTextOut)) {
+    if (T->Text.find(u'%') != String::npos) Shares.push_back(T->Text);
+  }
+  EXPECT_EQ(Shares, (std::vector<String>{u"a (0.00%)", u"b (0.00%)"}));
 }
 
 TEST(PiePainting, RingTextsSitInTheMiddleOfTheRing) {

@@ -6,6 +6,7 @@
 
 #include "chart/widgets/VivIzudeEditRules.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 
 namespace {
 
@@ -111,10 +112,26 @@ TEST(VivIzudeEditRules, HexTextWeighsOnlyHexDigitsAndWrapsAt32Bits) {
 }
 
 TEST(VivIzudeEditRules, MoneyTextIsGroupedAgainKeepingSignAndFraction) {
-  EXPECT_EQ(FormatMoneyText(u"1234567.5", true, English), u"1,234,567.5");
-  EXPECT_EQ(FormatMoneyText(u"-1,23,4.", true, English), u"-1,234.");
-  EXPECT_EQ(FormatMoneyText(u"1,234", false, English), u"1234");
-  EXPECT_EQ(FormatMoneyText(u"", true, English), u"");
+  const struct {
+    const char16_t* Text;
+    bool Grouped;
+    const char16_t* Expected;
+  } Cases[] = {
+      {u"1234567.5", true, u"1,234,567.5"},
+      {u"-1,23,4.", true, u"-1,234."},
+      {u"1,234", false, u"1234"},
+      {u"", true, u""},
+      // An exponent after the decimal separator stays in the fraction; it
+      // never scales the integer part.
+      {u"-1.E12", true, u"-1.E12"},
+      {u"12345.5E3", true, u"12,345.5E3"},
+      {u"1E3", true, u"1,000"},
+  };
+  for (const auto& C : Cases) {
+    const String Once = FormatMoneyText(C.Text, C.Grouped, English);
+    EXPECT_EQ(Once, C.Expected) << UTF16ToUTF8(C.Text);
+    EXPECT_EQ(FormatMoneyText(Once, C.Grouped, English), Once) << UTF16ToUTF8(C.Text);
+  }
 }
 
 TEST(VivIzudeEditRules, MixedCaseCapitalisesWordsNamesAndNumerals) {

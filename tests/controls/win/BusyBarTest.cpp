@@ -86,14 +86,22 @@ TEST_F(BusyBarTest, BandRunsFromStartToEndColour) {
   EXPECT_TRUE(sawEnd);
 }
 
+// Freeing returns once the bar's worker has ended: its system thread is
+// over when the deletion comes back.
 TEST_F(BusyBarTest, FreeingAPausedBarReturns) {
   auto* bar = new TOxWaitingGradient(Form);
   bar->SetParent(Form->SBar);
   bar->SetActive(true);
   ASSERT_TRUE(PumpUntil([&] { return bar->StepCount() >= 2; }));
+  const HANDLE worker = ::OpenThread(SYNCHRONIZE, FALSE, static_cast<DWORD>(bar->DrawThread()->ThreadID()));
+  ASSERT_NE(worker, nullptr);
   bar->SetActive(false);
+  EXPECT_EQ(::WaitForSingleObject(worker, 100), static_cast<DWORD>(WAIT_TIMEOUT));  // paused, not ended
   delete bar;
-  SUCCEED();
+  EXPECT_EQ(::WaitForSingleObject(worker, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  ::CloseHandle(worker);
+  Pump(50);
+  EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(BusyBarTest, FreeingWhileAStepWaitsReturnsAndDrawsNothing) {
@@ -110,12 +118,18 @@ TEST_F(BusyBarTest, FreeingWhileAStepWaitsReturnsAndDrawsNothing) {
   EXPECT_TRUE(Errors.empty());
 }
 
+// A bar that never had a window never started its worker; freeing it runs
+// the worker to its end without a single drawing step.
 TEST_F(BusyBarTest, FreeingABarNeverStartedReturns) {
   auto* bar = new TOxWaitingGradient(nullptr);
   EXPECT_TRUE(bar->Active());
   EXPECT_FALSE(bar->DrawThread()->Started());
+  bool ended = false;
+  bar->DrawThread()->OnTerminate = [&](TObject*) { ended = true; };
   delete bar;
-  SUCCEED();
+  EXPECT_TRUE(ended);
+  Pump(50);
+  EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(BusyBarTest, GradientWidthMustBePositive) {

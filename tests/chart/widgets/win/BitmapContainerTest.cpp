@@ -10,6 +10,7 @@
 #include "chart/widgets/win/VivIzudeBitmapContainer.h"
 #include "chart/widgets/win/VivIzudeImage.h"
 #include "rtl/FormatSettings.h"
+#include "rtl/Unicode.h"
 #include "tests/fixture/HttpTestServer.h"
 
 using namespace widgets_test;
@@ -145,6 +146,30 @@ TEST_F(AddFromURLTest, DownloadsAPictureAndReportsEveryFailureWithoutAnItem) {
     EXPECT_EQ(E.Message().rfind(u"Cannot open URL ", 0), 0u);
   }
   EXPECT_EQ(C->ItemCount(), 1);
+}
+
+// A server that takes the request and never answers: the download gives up
+// within its limits, raises and adds nothing.
+TEST(AddFromURLLimits, ASilentServerIsGivenUpOnWithinTheBound) {
+  majtest::THttpTestServer Silent(
+      [](TTCPBlockSocket&, const std::string&, const majtest::THttpTestServer& S) { S.Pause(30000); });
+  ASSERT_TRUE(Silent.Ok());
+  auto C = NewContainer();
+  TVivDownloadLimits Limits;
+  Limits.ConnectMs = 1000;
+  Limits.ReceiveMs = 400;
+  Limits.TotalMs = 1500;
+  const UInt64 Start = ::GetTickCount64();
+  try {
+    C->AddFromURL(Silent.Url("/never.png"), u"Never", Limits);
+    ADD_FAILURE() << "a silent server was reported as success";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message().rfind(u"Cannot ", 0), 0u) << UTF16ToUTF8(E.Message());
+  }
+  EXPECT_LT(::GetTickCount64() - Start, 5000u);
+  EXPECT_EQ(C->ItemCount(), 0);
+  ASSERT_EQ(Silent.Targets().size(), 1u);
+  EXPECT_EQ(Silent.Targets()[0], "/never.png");
 }
 
 TEST(BitmapContainer, RegisteredControlsLeaveTheListWhenFreed) {

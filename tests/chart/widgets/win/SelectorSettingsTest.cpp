@@ -5,6 +5,7 @@
 // without harm.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -18,6 +19,7 @@
 #include "chart/widgets/win/VivIzudeToolBarPopup.h"
 #include "tests/chart/widgets/win/SettingsTestSupport.h"
 #include "tests/chart/widgets/win/WidgetsTestSupport.h"
+#include "rtl/Win32.h"
 #include "vcl/StdCtrls.h"
 
 using namespace settings_test;
@@ -428,6 +430,33 @@ TEST(SelectorSettings, PopupsAndTheirButtonsComeBackInFreshOnes) {
   EXPECT_EQ(SaveText(A.Popup).find("PlacementControl"), std::string::npos);
 }
 
+// A system colour is saved as the colour the system shows for it now, and
+// a fresh selector loads that colour back.
+TEST(SelectorSettings, SystemColoursAreSavedAsTheSystemShowsThem) {
+  TFormPtr Form = NewForm(400, 200);
+  const TSelectorSet A = MakeSelectors(Form.get());
+  const TSelectorSet B = MakeSelectors(Form.get());
+  const struct {
+    TColor Color;
+    int Index;
+  } Cases[] = {{clBtnFace, COLOR_BTNFACE},
+               {clHighlight, COLOR_HIGHLIGHT},
+               {clWindowText, COLOR_WINDOWTEXT},
+               {clInfoBk, COLOR_INFOBK}};
+  A.Colors->Items()->Clear();
+  for (const auto& C : Cases) A.Colors->Items()->Add()->SetColor(C.Color);
+  const std::string Json = SaveText(A.Colors);
+  LoadText(B.Colors, Json);
+  ASSERT_EQ(B.Colors->Items()->Count(), static_cast<Integer>(std::size(Cases)));
+  for (std::size_t I = 0; I < std::size(Cases); ++I) {
+    const COLORREF Live = ::GetSysColor(Cases[I].Index);
+    char Hex[8];
+    std::snprintf(Hex, sizeof Hex, "#%02X%02X%02X", GetRValue(Live), GetGValue(Live), GetBValue(Live));
+    EXPECT_NE(Json.find(std::string("\"Color\":\"") + Hex + "\""), std::string::npos) << Hex << " in " << Json;
+    EXPECT_EQ(B.Colors->Items()->Items(static_cast<Integer>(I))->Color(), static_cast<TColor>(Live)) << I;
+  }
+}
+
 TEST(SelectorSettings, ABadDocumentIsRefusedAndTheObjectKeepsItsValues) {
   TFormPtr Form = NewForm(800, 400);
   const TSelectorSet S = MakeSelectors(Form.get());
@@ -455,6 +484,11 @@ TEST(SelectorSettings, ABadDocumentIsRefusedAndTheObjectKeepsItsValues) {
        R"("HorizontalTextAlign":3}]})",
        "HorizontalTextAlign"},
       {S.Colors, R"({"$type":"TVivIzudeColorSelector","Columns":2,"Mode":3})", "Mode"},
+      // Numbers past what the property holds, which a cut to 32 bits would
+      // have turned into 1 and 1215752191.
+      {S.Bitmaps, R"({"$type":"TVivIzudeBitmapSelector","Rows":4294967297})", "Value out of range for property Rows"},
+      {S.Colors, R"({"$type":"TVivIzudeColorSelector","Columns":99999999999})",
+       "Value out of range for property Columns"},
       // An item of an unknown class in a picker's items.
       {S.ColorPicker, R"({"$type":"TVivIzudeToolBarColorPicker","Items":[{"$type":"TNoSuchItem"}]})", "TNoSuchItem"},
       {P.Popup, R"({"$type":"TVivIzudePopup","DropDownWidth":5,"Placement":14})", "Placement"},

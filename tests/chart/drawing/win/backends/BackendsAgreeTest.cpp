@@ -266,6 +266,33 @@ TEST(BackendsAgree, TexturesAreCutToTheShape) {
   ExpectAgree(C, {0, 0, 300, 140});
 }
 
+// A clip set after a scene has ended holds for the drawing that follows it,
+// which starts the next scene; the first scene's picture stays.
+TEST(BackendsAgree, AClipSetAfterEndSceneHoldsInTheNextScene) {
+  auto C = DrawBoth(
+      200, 100,
+      [](TVivIzudeGraphics& G) {
+        G.Stroke()->SetKind(gskNone);
+        SolidFill(G, 0x0000FF);
+        G.DrawRectangle(0, 0, 40, 40);
+        G.EndScene();
+        G.ClipRect(TRectF{50, 0, 100, 50});
+        SolidFill(G, 0xFF0000);
+        G.DrawRectangle(0, 0, 200, 100);
+      },
+      "clip-after-endscene");
+  for (TBitmap* B : {C.Canvas.get(), C.GdiPlus.get()}) {
+    SCOPED_TRACE(B == C.Canvas.get() ? "canvas" : "GDI+");
+    TCanvas& Cv = *B->Canvas();
+    EXPECT_EQ(Cv.Pixel(20, 20), 0x0000FF);  // the first scene
+    EXPECT_EQ(Cv.Pixel(75, 25), 0xFF0000);  // inside the clip
+    EXPECT_EQ(InkedPixels(*B, {40, 0, 50, 100}), 0);
+    EXPECT_EQ(InkedPixels(*B, {0, 50, 200, 100}), 0);
+    EXPECT_EQ(InkedPixels(*B, {100, 0, 200, 100}), 0);
+  }
+  ExpectAgree(C, {0, 0, 200, 100});
+}
+
 // The back ends draw the shapes of one large scene the same way, and each
 // stays inside its own area: a mixed scene of many small shapes.
 TEST(BackendsAgree, ManySmallShapes) {

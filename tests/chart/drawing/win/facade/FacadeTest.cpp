@@ -170,6 +170,16 @@ TEST_F(FacadeTest, DrawingAfterEndSceneStartsANewScene) {
   Ctx().Calls.clear();
   G->DrawRectangle(0, 0, 10, 10);
   EXPECT_EQ(Ctx().Names(), (std::vector<std::string>{"FillRect", "DrawRect"}));
+  // A saved state and a clip after EndScene go to the new scene, before it
+  // is drawn on.
+  G->EndScene();
+  Ctx().Calls.clear();
+  auto State = G->SaveState(true);
+  G->ClipRect(TRectF{1, 1, 5, 5});
+  G->DrawRectangle(0, 0, 10, 10);
+  G->RestoreState(std::move(State), true);
+  EXPECT_EQ(Ctx().Names(),
+            (std::vector<std::string>{"BeginScene", "SaveState", "ClipRect", "FillRect", "DrawRect", "RestoreState"}));
 }
 
 TEST_F(FacadeTest, ShapesFillThenStrokeWhenColoursAndKindsAllow) {
