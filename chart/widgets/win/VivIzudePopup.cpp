@@ -204,6 +204,11 @@ void TVivIzudeCustomNonFocusablePopupForm::WndProc(TMessage& Message) {
     case WM_ACTIVATE:
       Message.Result = 1;
       return;
+    case WM_NCHITTEST:
+      // The form's own surface takes no clicks: they go to the window below,
+      // so only the popup's controls answer the mouse.
+      Message.Result = HTTRANSPARENT;
+      return;
     default:
       TVivIzudeCustomPopupForm::WndProc(Message);
   }

@@ -359,9 +359,18 @@ TEST_F(Persistence, ColoursAsText) {
   // the resolver given, else by the drawing layer's scheme (never as its
   // index, which would load back as a dark red).
   EXPECT_EQ(TVivIzudePersistence::ColorToHexString(clBtnFace, [](TColor) { return 0xF0F0F0 - 0x10; }), u"#E0F0F0");
+#ifndef _WIN32
+  // Off Windows the default scheme stands for the system's; on Windows the
+  // live scheme does (Wine's button face is not the default's).
   EXPECT_EQ(TVivIzudePersistence::ColorToHexString(clBtnFace), u"#F0F0F0");
   EXPECT_EQ(TVivIzudePersistence::ColorToHexString(clWindowText), u"#000000");
   EXPECT_EQ(TVivIzudePersistence::ColorToHexString(clInfoBk), u"#FFFFE1");
+#endif
+  for (TColor System : {clBtnFace, clWindowText, clInfoBk}) {
+    const TColor Rgb = ResolveDrawingColor(System);
+    EXPECT_EQ(TVivIzudePersistence::ColorToHexString(System), TVivIzudePersistence::ColorToHexString(Rgb));
+    EXPECT_EQ(TVivIzudePersistence::HexToColor(TVivIzudePersistence::ColorToHexString(System)), Rgb);
+  }
   EXPECT_EQ(TVivIzudePersistence::HexToColor(u"#FF"), 0xFF);  // missing pairs give 0
   EXPECT_EQ(TVivIzudePersistence::HexToColor(u"#ZZ0000"), 0);
   EXPECT_EQ(TVivIzudePersistence::HexToColor(u""), 0);
@@ -375,7 +384,9 @@ TEST_F(Persistence, ASystemColourPropertyLoadsBackAsTheColourItShowed) {
   Load(&T, Save(&S));
   EXPECT_EQ(T.Fill(), ResolveDrawingColor(clBtnFace));
   EXPECT_EQ(T.Border->Color, ResolveDrawingColor(clHighlight));
+#ifndef _WIN32
   EXPECT_EQ(T.Fill(), 0xF0F0F0);
+#endif
 }
 
 TEST_F(Persistence, UnknownReadOnlyAndEventMembersAreSkipped) {

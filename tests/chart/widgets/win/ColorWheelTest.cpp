@@ -63,7 +63,18 @@ struct ColorWheelTest : ::testing::Test {
     In.mi.dy = static_cast<LONG>((S.Y * 65536 + ScreenH / 2) / ScreenH);
     In.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
     ::SendInput(1, &In, sizeof(In));
-    PumpMessagesFor(30);
+    // Until this thread has taken the input from its queue: a loaded machine
+    // may deliver it late, and a button-up seen after the next move would
+    // make that move a drag.
+    const bool WantDown = (Flags & MOUSEEVENTF_LEFTDOWN) != 0 || ((Flags & MOUSEEVENTF_LEFTUP) == 0 && ButtonDown);
+    PumpMessagesUntil(
+        [&] {
+          const DWORD P = ::GetMessagePos();
+          const bool Down = (::GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+          return static_cast<short>(LOWORD(P)) == S.X && static_cast<short>(HIWORD(P)) == S.Y && Down == WantDown;
+        },
+        2000);
+    PumpMessagesFor(20);
   }
   void Press(float X, float Y) {
     MoveTo(X, Y);

@@ -279,6 +279,27 @@ TEST_F(PopupTest, ANonFocusablePopupIsOnTheScreenEachTimeItOpens) {
   }
 }
 
+// The popup form's own surface is not a target: a point on it goes to the
+// window below, and a point on its content to the content.
+TEST_F(PopupTest, ANonFocusablePopupsOwnSurfaceLetsTheMouseThrough) {
+  auto* Popup = new TVivIzudeNonFocusablePopup(Form.get());
+  auto* Content = new TVivIzudeImage(Form.get());
+  Content->SetParent(Form.get());
+  Content->SetBounds(0, 0, 120, 80);
+  Popup->SetContentControl(Content);
+  Popup->SetPlacementControl(Anchor);
+  Popup->Activate();
+  testsupport::PumpMessagesFor(300);
+  ASSERT_TRUE(Popup->IsOpen());
+  const HWND Surface = Popup->PopupForm()->Handle();
+  EXPECT_EQ(::SendMessageW(Surface, WM_NCHITTEST, 0, 0), HTTRANSPARENT);
+  RECT R{};
+  ::GetWindowRect(Content->Handle(), &R);
+  EXPECT_EQ(::WindowFromPoint(POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2}), Content->Handle());
+  Popup->Deactivate();
+  testsupport::PumpMessagesFor(100);
+}
+
 TEST_F(PopupTest, NeverOpensOffEveryMonitorAndFlipsAboveNearTheBottom) {
   auto* Popup = new TVivIzudePopup(Form.get());
   Popup->SetStaysOpen(true);
