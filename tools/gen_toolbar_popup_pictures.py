@@ -586,7 +586,7 @@ def main():
 
     with open(os.path.join(OUT, "VivIzudeToolBarPopup.rc"), "w") as f:
         f.write("// The series tool-bar popup's pictures (tools/gen_toolbar_popup_pictures.py).\n")
-        f.write("// A program that shows the popup adds this script to its resources.\n")
+        f.write("// Linked into every program that links the widgets.\n")
         for n in NAMES:
             f.write('%s RCDATA "%s.png"\n' % (n.upper(), n))
 

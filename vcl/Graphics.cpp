@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/MetafileHeader.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Pictures.h"
 
@@ -941,6 +942,97 @@ void TIcon::LoadFromResourceID(HINSTANCE Instance, Integer ResId) {
       LoadImageW(Instance, MAKEINTRESOURCEW(ResId), IMAGE_ICON, FRequestedWidth, FRequestedHeight, LR_DEFAULTSIZE);
   if (!image) throw EResNotFound(u"Resource " + IntToStr(ResId) + u" not found");
   TakeHandle(TIconHandle(static_cast<HICON>(image)), {});
+}
+
+// ---------------------------------------------------------------- TMetafile
+
+namespace {
+Integer ScreenPixelsPerInch(int Axis) {
+  const TWindowDC screen(nullptr);
+  const int dpi = GetDeviceCaps(screen.Get(), Axis);
+  return dpi > 0 ? dpi : 96;
+}
+
+// The frame of an enhanced metafile in hundredths of a millimetre, as pixels.
+void FrameSize(HENHMETAFILE Handle, Integer& Width, Integer& Height) {
+  ENHMETAHEADER header{};
+  Width = Height = 0;
+  if (!GetEnhMetaFileHeader(Handle, sizeof(header), &header)) return;
+  const Int64 cx = Int64(header.rclFrame.right) - header.rclFrame.left;
+  const Int64 cy = Int64(header.rclFrame.bottom) - header.rclFrame.top;
+  Width = static_cast<Integer>(std::clamp<Int64>((cx * ScreenPixelsPerInch(LOGPIXELSX) + 1270) / 2540, 0, 32767));
+  Height = static_cast<Integer>(std::clamp<Int64>((cy * ScreenPixelsPerInch(LOGPIXELSY) + 1270) / 2540, 0, 32767));
+}
+}  // namespace
+
+TMetafile::TMetafile() = default;
+
+TMetafile::~TMetafile() = default;
+
+void TMetafile::TakeHandle(TMetafileHandle Value, Integer AWidth, Integer AHeight) {
+  FHandle = std::move(Value);
+  FWidth = FHandle ? AWidth : 0;
+  FHeight = FHandle ? AHeight : 0;
+  Changed();
+}
+
+void TMetafile::SetHandle(HENHMETAFILE Value) {
+  Integer width = 0, height = 0;
+  if (Value) FrameSize(Value, width, height);
+  TakeHandle(TMetafileHandle(Value), width, height);
+}
+
+void TMetafile::Assign(TPersistent* Source) {
+  if (auto* meta = dynamic_cast<TMetafile*>(Source)) {
+    if (meta == this) return;
+    TMetafileHandle copy(meta->FHandle ? CopyEnhMetaFileW(meta->FHandle.Get(), nullptr) : nullptr);
+    if (meta->FHandle && !copy) throw EOutOfResources(u"Out of system resources");
+    TakeHandle(std::move(copy), meta->FWidth, meta->FHeight);
+    return;
+  }
+  TGraphic::Assign(Source);
+}
+
+void TMetafile::Draw(TCanvas& ACanvas, const TRect& Rect) {
+  if (!FHandle) return;
+  // The system takes the rectangle's right and bottom edges as inside it.
+  const RECT r{Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1};
+  PlayEnhMetaFile(ACanvas.Handle(), FHandle.Get(), &r);
+}
+
+void TMetafile::LoadFromStream(TStream& Stream) {
+  const TBytes data = ReadStreamRest(Stream);
+  const TMetafileHeader header = ReadMetafileHeader(data.data(), data.size());
+  const Byte* records = data.data() + header.RecordsOffset;
+  const UINT size = static_cast<UINT>(header.RecordsSize);
+  TMetafileHandle handle;
+  Integer width = 0, height = 0;
+  if (header.Kind == TMetafileKind::mkEnhanced) {
+    handle = TMetafileHandle(SetEnhMetaFileBits(size, records));
+    if (handle) FrameSize(handle.Get(), width, height);
+  } else {
+    // The picture keeps the placeable header's extent: the records are
+    // played into that many hundredths of a millimetre.
+    METAFILEPICT picture{};
+    picture.mm = MM_ANISOTROPIC;
+    picture.xExt = static_cast<LONG>(header.ExtentX * 2540 / header.UnitsPerInch);
+    picture.yExt = static_cast<LONG>(header.ExtentY * 2540 / header.UnitsPerInch);
+    const TWindowDC screen(nullptr);
+    handle = TMetafileHandle(SetWinMetaFileBits(size, records, screen.Get(), &picture));
+    width = header.PixelWidth(ScreenPixelsPerInch(LOGPIXELSX));
+    height = header.PixelHeight(ScreenPixelsPerInch(LOGPIXELSY));
+  }
+  if (!handle || width <= 0 || height <= 0) throw EInvalidGraphic(u"Invalid metafile");
+  TakeHandle(std::move(handle), width, height);
+}
+
+void TMetafile::SaveToStream(TStream& Stream) {
+  if (!FHandle) return;
+  const UINT size = GetEnhMetaFileBits(FHandle.Get(), 0, nullptr);
+  if (size == 0) throw EInvalidGraphic(u"Invalid metafile");
+  TBytes data(size);
+  GetEnhMetaFileBits(FHandle.Get(), size, data.data());
+  Stream.WriteBuffer(data.data(), static_cast<Int64>(data.size()));
 }
 
 HBITMAP CreateDib32(Integer Width, Integer Height, void*& Bits) {

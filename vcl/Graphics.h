@@ -429,3 +429,39 @@ private:
   Integer FRequestedHeight = 0;
   TBytes FData;  // the ICO file the icon came from, if any
 };
+
+// An enhanced metafile. Loading takes EMF data or a placeable Windows
+// metafile (turned into an enhanced one); saving writes EMF data. The size
+// is the picture frame's at the screen's pixels per inch; drawing plays
+// the records stretched into the rectangle, leaving the ground untouched
+// where they draw nothing.
+class TMetafile : public TGraphic {
+public:
+  TMetafile();
+  ~TMetafile() override;
+  void Assign(TPersistent* Source) override;
+
+  Integer Width() const override { return FWidth; }
+  Integer Height() const override { return FHeight; }
+  bool Empty() const override { return !FHandle; }
+  bool Transparent() const override { return true; }
+  void SetTransparent(bool) override {}
+
+  HENHMETAFILE Handle() const { return FHandle.Get(); }
+  // Takes ownership of Value (nullptr empties the picture); the size comes
+  // from its frame.
+  void SetHandle(HENHMETAFILE Value);
+
+  void Draw(TCanvas& ACanvas, const TRect& Rect) override;
+  // EInvalidGraphic "Invalid metafile" for data of neither kind, a header
+  // that disagrees with the data, or records the system refuses.
+  void LoadFromStream(TStream& Stream) override;
+  void SaveToStream(TStream& Stream) override;
+
+private:
+  void TakeHandle(TMetafileHandle Value, Integer AWidth, Integer AHeight);
+
+  TMetafileHandle FHandle;
+  Integer FWidth = 0;
+  Integer FHeight = 0;
+};

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "imaging/JpegCodec.h"
+#include "imaging/MetafileHeader.h"
 #include "imaging/PngCodec.h"
 #include "rtl/Win32Handles.h"
 #include "vcl/GdiPlusApi.h"
@@ -160,6 +161,7 @@ std::unique_ptr<TGraphic> NewGraphicLike(const TGraphic* Graphic) {
   if (dynamic_cast<const TJPEGImage*>(Graphic)) return std::make_unique<TJPEGImage>();
   if (dynamic_cast<const TGIFImage*>(Graphic)) return std::make_unique<TGIFImage>();
   if (dynamic_cast<const TIconImage*>(Graphic)) return std::make_unique<TIconImage>();
+  if (dynamic_cast<const TMetafile*>(Graphic)) return std::make_unique<TMetafile>();
   return std::make_unique<TGdiPlusGraphic>();
 }
 
@@ -176,6 +178,7 @@ std::unique_ptr<TGraphic> NewGraphicFor(const TBytes& Head) {
   if (starts({'G', 'I', 'F', '8'})) return std::make_unique<TGIFImage>();
   if (starts({'B', 'M'})) return std::make_unique<TBitmap>();
   if (starts({0, 0, 1, 0})) return std::make_unique<TIconImage>();
+  if (IsMetafileData(Head.data(), Head.size())) return std::make_unique<TMetafile>();
   throw EInvalidGraphic(u"Unknown picture file format");
 }
 }  // namespace

@@ -80,7 +80,8 @@ public:
   Integer Width() const { return FGraphic ? FGraphic->Width() : 0; }
   Integer Height() const { return FGraphic ? FGraphic->Height() : 0; }
 
-  // The class is chosen from the content's signature (PNG, JPEG, GIF, BMP, ICO).
+  // The class is chosen from the content's signature (PNG, JPEG, GIF, BMP,
+  // ICO, EMF or placeable WMF).
   void LoadFromStream(TStream& Stream);
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName);

@@ -146,8 +146,8 @@ public:
 
 #ifdef _WIN32
   // ---- pictures (the class library's graphic classes)
-  // A new empty graphic of the class that reads Format; nullptr for a
-  // format no class of the library reads (metafiles).
+  // A new empty graphic of the class that reads Format; nullptr for
+  // gfUnknown.
   static std::unique_ptr<TGraphic> NewGraphic(TVivGraphicFormat Format);
   // The picture as JPEG data: a copy when it is JPEG already, else drawn on
   // ABackgroundColor (white for -1 or clNone) and compressed at
@@ -158,6 +158,15 @@ public:
   // ABitmap unchanged when the data is no picture of a known format.
   static void LoadBitmapFromHexStr(const String& AHexStr, TPicture* ABitmap);
   static std::unique_ptr<TPicture> CreateBitmapFromHexStr(const String& AHexStr);
+
+  // ---- components
+  // A new component of AComponent's class holding its published values,
+  // without owner or name; the caller owns it (nullptr for nullptr). The
+  // widgets install CloneComponent, since their settings registry knows the
+  // classes and their values; without it, Exception "Cannot clone %s: no
+  // component registry is linked".
+  static std::unique_ptr<TComponent> Clone(TComponent* AComponent);
+  static std::unique_ptr<TComponent> (*CloneComponent)(TComponent* AComponent);
 
   // ---- platform
   static String GetAppPath();

@@ -35,6 +35,8 @@ std::unique_ptr<TGraphic> TVivIzudeUtils::NewGraphic(TVivGraphicFormat Format) {
       return std::make_unique<TIcon>();
     case gfTIFF:
       return std::make_unique<TGdiPlusGraphic>();
+    case gfMetafile:
+      return std::make_unique<TMetafile>();
     default:
       return nullptr;
   }
@@ -98,6 +100,15 @@ std::unique_ptr<TPicture> TVivIzudeUtils::CreateBitmapFromHexStr(const String& A
   auto Picture = std::make_unique<TPicture>();
   LoadBitmapFromHexStr(AHexStr, Picture.get());
   return Picture;
+}
+
+std::unique_ptr<TComponent> (*TVivIzudeUtils::CloneComponent)(TComponent*) = nullptr;
+
+std::unique_ptr<TComponent> TVivIzudeUtils::Clone(TComponent* AComponent) {
+  if (!AComponent) return nullptr;
+  if (!CloneComponent)
+    throw Exception(u"Cannot clone " + AComponent->ClassName() + u": no component registry is linked");
+  return CloneComponent(AComponent);
 }
 
 String TVivIzudeUtils::GetAppPath() {

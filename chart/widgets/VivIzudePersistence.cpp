@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "chart/drawing/VivIzudeGraphics.h"
 #include "rtl/SysUtils.h"
 
 namespace {
+
+// The texts of the doubles JSON has no number for.
+constexpr const char16_t* kNotANumber = u"NaN";
+constexpr const char16_t* kInfinity = u"Infinity";
+constexpr const char16_t* kMinusInfinity = u"-Infinity";
 
 String Ascii(const char* Text) {
   String Out;
@@ -271,7 +277,14 @@ void TVivIzudeWriter::WriteProperty(TObject* AObject, const TVivIzudePropInfo& P
   } else if (const bool* B = std::get_if<bool>(&V)) {
     FWriter->WriteBoolean(*B);
   } else if (const double* D = std::get_if<double>(&V)) {
-    FWriter->WriteDouble(*D);
+    // JSON has no number for these: a bare INF or NAN would make the whole
+    // document unreadable, so they are written as names the reader knows.
+    if (std::isnan(*D))
+      FWriter->WriteString(kNotANumber);
+    else if (std::isinf(*D))
+      FWriter->WriteString(*D < 0 ? kMinusInfinity : kInfinity);
+    else
+      FWriter->WriteDouble(*D);
   } else if (const String* S = std::get_if<String>(&V)) {
     FWriter->WriteString(*S);
   } else if (IsStringKind(Prop.Kind)) {
@@ -379,6 +392,17 @@ void TVivIzudeReader::ReadMembers(TObject* AObject, const TVivIzudeClassInfo& In
   }
 }
 
+double TVivIzudeReader::ReadFloat(const TVivIzudePropInfo& Prop) {
+  if (FReader->Peek() == jstoText) {
+    const String Text = FReader->ReadString();
+    if (Text == kNotANumber) return std::numeric_limits<double>::quiet_NaN();
+    if (Text == kInfinity) return std::numeric_limits<double>::infinity();
+    if (Text == kMinusInfinity) return -std::numeric_limits<double>::infinity();
+    Raise(u"Property " + Prop.Name + u" holds no number: " + Text);
+  }
+  return FReader->ReadDouble();
+}
+
 void TVivIzudeReader::ReadProperty(TObject* AObject, const TVivIzudePropInfo& Prop) {
   TVivIzudeValue V;
   if (Prop.IsColor()) {
@@ -393,7 +417,7 @@ void TVivIzudeReader::ReadProperty(TObject* AObject, const TVivIzudePropInfo& Pr
     // high member does not fit a signed 32-bit read.
     V = FReader->ReadInt64();
   } else if (Prop.Kind == tkFloat) {
-    V = FReader->ReadDouble();
+    V = ReadFloat(Prop);
   } else if (Prop.Kind == tkWChar || Prop.Kind == tkChar) {
     const String Text = FReader->ReadString();
     V = static_cast<Int64>(Text.empty() ? 0 : Text[0]);
@@ -456,6 +480,55 @@ void TVivIzudePersistence::LoadSettingsFromFile(TObject* AObject, const String& 
     Buffer.LoadFromStream(&File);
   }
   LoadSettingsFromStream(AObject, &Buffer, AWarnings);
+}
+
+void TVivIzudePersistence::CopySettings(TObject* ASource, TObject* ADest,
+                                        const std::function<TColor(TColor)>& AResolver) {
+  if (!ASource || !ADest) return;
+  auto& Registry = TVivIzudeClassRegistry::Instance();
+  const TVivIzudeClassInfo* From = Registry.ClassOf(ASource);
+  const TVivIzudeClassInfo* To = Registry.ClassOf(ADest);
+  if (!From || !To) Raise(u"Object of an unregistered class cannot be copied");
+  if (!To->InheritsFrom(From)) Raise(u"Type \"" + To->Name + u"\" does not inherit from " + From->Name);
+  TBytesStream Data;
+  {
+    TVivIzudeWriter Writer(&Data);
+    Writer.SetSnapshotMode(true);
+    Writer.SetColorResolver(AResolver);
+    Writer.Write(ASource);
+  }
+  Data.SetPosition(0);
+  TVivIzudeReader Reader(&Data);
+  Reader.SetSnapshotMode(true);
+  Reader.Read(ADest);
+}
+
+namespace {
+// The class a clone of AObject is made of: the one the registry knows under
+// AObject's class name, as a reader would make it.
+const TVivIzudeClassInfo& CloneClassOf(TObject* AObject) {
+  const TVivIzudeClassInfo* Info = TVivIzudeClassRegistry::Instance().ClassOf(AObject);
+  if (!Info) Raise(u"Object of an unregistered class cannot be cloned");
+  const TVivIzudeClassInfo* Named = TVivIzudeClassRegistry::Instance().Find(Info->Name);
+  if (!Named) Raise(TypeNotFound(Info->Name));
+  if (!Named->Create) Raise(u"Type \"" + Named->Name + u"\" not supported");
+  return *Named;
+}
+}  // namespace
+
+void TVivIzudePersistence::CheckCanClone(TObject* AObject) {
+  if (AObject) CloneClassOf(AObject);
+}
+
+std::unique_ptr<TObject> TVivIzudePersistence::CreateSameClass(TObject* AObject) {
+  if (!AObject) return nullptr;
+  return std::unique_ptr<TObject>(CloneClassOf(AObject).Create());
+}
+
+std::unique_ptr<TObject> TVivIzudePersistence::Clone(TObject* AObject, const std::function<TColor(TColor)>& AResolver) {
+  std::unique_ptr<TObject> Copy = CreateSameClass(AObject);
+  if (Copy) CopySettings(AObject, Copy.get(), AResolver);
+  return Copy;
 }
 
 String TVivIzudePersistence::ColorToHexString(TColor AColor, const std::function<TColor(TColor)>& AResolver) {

@@ -40,6 +40,10 @@
 #include "rtl/Types.h"
 #include "rtl/UITypes.h"
 
+// The class library's components (Windows builds): a class constructed
+// from its owner is made without one.
+class TComponent;
+
 enum TTypeKind {
   tkUnknown,
   tkInteger,
@@ -275,7 +279,11 @@ class TVivIzudeClassBuilder {
 public:
   explicit TVivIzudeClassBuilder(TVivIzudeClassInfo& AInfo) : FInfo(AInfo) {
     static_assert(std::is_base_of_v<TObject, T>, "persistent classes derive from TObject");
-    if constexpr (std::is_default_constructible_v<T>) FInfo.Create = [] { return static_cast<TObject*>(new T()); };
+    if constexpr (std::is_default_constructible_v<T>)
+      FInfo.Create = [] { return static_cast<TObject*>(new T()); };
+    else if constexpr (std::is_constructible_v<T, TComponent*>)
+      // A component: made without owner, as a reader or a clone makes it.
+      FInfo.Create = [] { return static_cast<TObject*>(new T(static_cast<TComponent*>(nullptr))); };
   }
 
   // The ancestor must be registered first.
@@ -544,6 +552,7 @@ private:
   TObject* CreateObject(const TVivIzudeClassInfo* ABase);
   void ReadMembers(TObject* AObject, const TVivIzudeClassInfo& Info);
   void ReadProperty(TObject* AObject, const TVivIzudePropInfo& Prop);
+  double ReadFloat(const TVivIzudePropInfo& Prop);
 };
 
 class TVivIzudePersistence {
@@ -554,6 +563,22 @@ public:
   // AWarnings, when given, receives the problems that did not stop the load.
   static void LoadSettingsFromStream(TObject* AObject, TStream* AStream, std::vector<String>* AWarnings = nullptr);
   static void LoadSettingsFromFile(TObject* AObject, const String& AFileName, std::vector<String>* AWarnings = nullptr);
+
+  // Every registered value of ASource into ADest, an object of the same
+  // registered class (or a descendant of it), as a snapshot: no filter,
+  // no stored-flag, events left alone. System colours go through
+  // AResolver as when saving.
+  static void CopySettings(TObject* ASource, TObject* ADest, const std::function<TColor(TColor)>& AResolver = nullptr);
+  // A new object of AObject's registered class, made by that class's own
+  // constructor and filled by CopySettings; the caller owns it. nullptr for
+  // nullptr; EVivIzudeReaderException for a class that is not registered
+  // or has no constructor the registry can call.
+  static std::unique_ptr<TObject> Clone(TObject* AObject, const std::function<TColor(TColor)>& AResolver = nullptr);
+  // The registered class of AObject, constructed without arguments (or
+  // without owner); the same exceptions as Clone.
+  static std::unique_ptr<TObject> CreateSameClass(TObject* AObject);
+  // Raises what Clone would raise for AObject's class, without making anything.
+  static void CheckCanClone(TObject* AObject);
 
   // "gcNull" for -1, else "#RRGGBB"; a system colour is first resolved by
   // AResolver, or without one by the drawing layer (the live scheme on

@@ -245,8 +245,9 @@ void RegisterVivIzudeBitmapContainerClasses() {
     ItemInfo.Create = [] { return static_cast<TObject*>(new TItem(nullptr)); };
     using TItems = TVivIzudeBitmapCollection;
     VivIzudeRegisterClass<TItems>(u"TVivIzudeBitmapCollection")
-        .Collection(VivIzudeCollectionAccessOf<TItems>(
-            [](TItems* Items, TObject* Source) { Items->Add()->Assign(static_cast<TPersistent*>(Source)); }));
+        .Collection(VivIzudeCollectionAccessOf<TItems>([](TItems* Items, TObject* Source) {
+          Items->Add()->Assign(VivIzudeCollectionItemOf<TItem>(Source, u"TVivIzudeBitmapItem"));
+        }));
     using TC = TVivIzudeBitmapContainer;
     VivIzudeRegisterClass<TC>(u"TVivIzudeBitmapContainer")
         .Inherits<TVivIzudeCustomComponent>()

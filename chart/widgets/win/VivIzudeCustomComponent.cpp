@@ -5,7 +5,26 @@
 #include "chart/drawing/win/VivIzudeGraphicsTypes.h"
 #include "chart/drawing/win/VivIzudeTypes.h"
 #include "rtl/SysUtils.h"
+#include "vcl/Graphics.h"
 #include "vcl/Pictures.h"
+
+std::unique_ptr<TComponent> VivIzudeCloneComponent(TComponent* AComponent) {
+  std::unique_ptr<TObject> Made = TVivIzudePersistence::CreateSameClass(AComponent);
+  if (!Made) return nullptr;
+  // The registry made AComponent's own class: a component. Owned as one at
+  // once, so that freeing it on a failure below runs its full destruction.
+  std::unique_ptr<TComponent> Copy(dynamic_cast<TComponent*>(Made.get()));
+  if (!Copy) throw EVivIzudeReaderException(u"Type \"" + AComponent->ClassName() + u"\" is no component");
+  Made.release();
+  TVivIzudePersistence::CopySettings(AComponent, Copy.get(), &ColorToRGB);
+  return Copy;
+}
+
+namespace {
+struct TCloneHook {
+  TCloneHook() { TVivIzudeUtils::CloneComponent = &VivIzudeCloneComponent; }
+} CloneHook;
+}  // namespace
 
 TVivIzudeCustomComponent::TVivIzudeCustomComponent(TComponent* AOwner) : TCustomControl(AOwner) {
   SetBounds(Left(), Top(), ComponentSize, ComponentSize);

@@ -4,6 +4,8 @@
 // framed 26 by 26 icon while designed; at run time it hides itself once
 // loaded. It saves and loads its settings as JSON and answers its product
 // information.
+#include <memory>
+
 #include "chart/widgets/VivIzudePersistence.h"
 #include "rtl/Types.h"
 #include "vcl/Controls.h"
@@ -72,3 +74,11 @@ private:
 
 // Describes the base's published properties to the settings registry (once).
 void RegisterVivIzudeCustomComponentClass();
+
+// A new component of AComponent's registered class, made without owner and
+// holding every registered value of AComponent (system colours as their
+// present RGB); the caller owns it. EVivIzudeReaderException for a class
+// the registry does not know or cannot construct. The drawing layer's
+// TVivIzudeUtils::Clone reaches it: this unit and the control base's
+// install it.
+std::unique_ptr<TComponent> VivIzudeCloneComponent(TComponent* AComponent);

@@ -12,6 +12,13 @@
 
 namespace {
 
+// Clones of the controls are made by the settings registry (see
+// VivIzudeCloneComponent): installed here too, so that a program linking
+// only controls has it.
+struct TCloneHook {
+  TCloneHook() { TVivIzudeUtils::CloneComponent = &VivIzudeCloneComponent; }
+} CloneHook;
+
 Integer RoundHalfEven(float V) { return static_cast<Integer>(std::nearbyint(V)); }
 
 // The theme's button parts.

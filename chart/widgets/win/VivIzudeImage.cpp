@@ -158,8 +158,9 @@ void RegisterVivIzudeImageClasses() {
       ItemInfo.Create = [] { return static_cast<TObject*>(new TItem(nullptr)); };
       using TItems = TVivScaledBitmaps;
       VivIzudeRegisterClass<TItems>(u"TVivScaledBitmaps")
-          .Collection(VivIzudeCollectionAccessOf<TItems>(
-              [](TItems* Items, TObject* Source) { Items->Add()->Assign(static_cast<TPersistent*>(Source)); }));
+          .Collection(VivIzudeCollectionAccessOf<TItems>([](TItems* Items, TObject* Source) {
+            Items->Add()->Assign(VivIzudeCollectionItemOf<TItem>(Source, u"TVivScaledBitmap"));
+          }));
     }
     using I = TVivIzudeImage;
     VivIzudeRegisterClass<I>(u"TVivIzudeImage")

@@ -724,6 +724,20 @@ void TVivIzudeCustomToolBar::ResetToDefaultStyle() {
 }
 
 void TVivIzudeCustomToolBar::Assign(TPersistent* Source) {
+  // The children a copy takes: every one but buttons that refuse copying
+  // (the options button among them). They are checked before anything
+  // changes, so that a child the settings registry cannot copy leaves
+  // this bar as it was.
+  std::vector<TControl*> CopiedChildren;
+  if (auto* T = dynamic_cast<TVivIzudeCustomToolBar*>(Source); T && T != this) {
+    for (Integer I = 0; I < T->ControlCount(); ++I) {
+      TControl* Child = T->Controls(I);
+      auto* Button = dynamic_cast<TVivIzudeDefaultToolBarButton*>(Child);
+      if (Button && !Button->CanCopy()) continue;
+      TVivIzudePersistence::CheckCanClone(Child);
+      CopiedChildren.push_back(Child);
+    }
+  }
   TVivIzudeCustomControl::Assign(Source);
   auto* T = dynamic_cast<TVivIzudeCustomToolBar*>(Source);
   if (!T) return;
@@ -749,8 +763,17 @@ void TVivIzudeCustomToolBar::Assign(TPersistent* Source) {
   FAutoStretchHeight = T->FAutoStretchHeight;
   FAutoMoveToolBar = T->FAutoMoveToolBar;
   FAppearance->Assign(T->FAppearance.get());
+  FCompactExpanderBitmaps->Assign(T->FCompactExpanderBitmaps.get());
+  FQuickMenuButtonBitmaps->Assign(T->FQuickMenuButtonBitmaps.get());
   // The flag only: a copy has no compact mode of its own to enter.
   FCompact = T->FCompact;
+  for (TControl* Child : CopiedChildren) {
+    std::unique_ptr<TComponent> Copy = TVivIzudeUtils::Clone(Child);
+    auto* Control = dynamic_cast<TControl*>(Copy.get());
+    if (!Control) continue;  // cannot happen: the clone is of the child's own class
+    AddCustomControl(Control, -1);
+    Copy.release();  // the bar's child now
+  }
   Invalidate();
 }
 

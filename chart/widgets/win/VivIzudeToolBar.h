@@ -119,6 +119,10 @@ class TVivIzudeCustomToolBar : public TVivIzudeCustomControl {
 public:
   explicit TVivIzudeCustomToolBar(TComponent* AOwner);
   ~TVivIzudeCustomToolBar() override;
+  // From another bar: its settings, then a clone of each of its children
+  // (buttons that refuse copying aside) appended to this bar's.
+  // EVivIzudeReaderException, nothing changed, for a child whose class the
+  // settings registry cannot clone.
   void Assign(TPersistent* Source) override;
   String GetVersion() const override;
 

@@ -4,13 +4,17 @@
 
 #include <cstring>
 #include <filesystem>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "JsonTestSupport.h"
 #include "chart/drawing/VivIzudeGraphics.h"
 #include "rtl/FormatSettings.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 
 namespace {
 
@@ -248,6 +252,44 @@ TEST_F(Persistence, DocumentHasTypeFirstAndPropertiesInNameOrder) {
             "\"Scale\":2.5,\"Style\":5,\"visible\":true}");
 }
 
+// JSON has no number for infinities and NaN: a document holding one must
+// still load, with the value back as it was.
+TEST_F(Persistence, NonFiniteFloatsRoundTripAndKeepTheDocumentReadable) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double Ratio;
+    float Scale;
+    const char* Fragment;
+  } Cases[] = {
+      {Inf, 1.5f, "\"Ratio\":\"Infinity\""},
+      {-Inf, static_cast<float>(-Inf), "\"Scale\":\"-Infinity\""},
+      {NaN, static_cast<float>(Inf), "\"Ratio\":\"NaN\""},
+  };
+  for (const auto& C : Cases) {
+    TSettings S;
+    Fill(S);
+    S.Ratio = C.Ratio;
+    S.Scale = C.Scale;
+    const std::string Text = Save(&S);
+    SCOPED_TRACE(Text);
+    EXPECT_NE(Text.find(C.Fragment), std::string::npos);
+    TSettings T;
+    ASSERT_NO_THROW(Load(&T, Text));
+    if (std::isnan(C.Ratio))
+      EXPECT_TRUE(std::isnan(T.Ratio));
+    else
+      EXPECT_EQ(T.Ratio, C.Ratio);
+    EXPECT_EQ(T.Scale, C.Scale);
+    EXPECT_EQ(T.Caption, S.Caption);
+  }
+  // Any other text in a number's place is still refused.
+  TSettings T;
+  Fill(T);
+  EXPECT_THROW(Load(&T, "{\"$type\":\"TSettings\",\"Ratio\":\"Inf\"}"), Exception);
+  EXPECT_EQ(T.Ratio, 0.1);
+}
+
 TEST_F(Persistence, EveryPropertyTypeRoundTrips) {
   TSettings S;
   Fill(S);
@@ -483,6 +525,73 @@ TEST_F(Persistence, ReadCreatesObjectOfRequiredBase) {
   } catch (const EVivIzudeReaderException& E) {
     EXPECT_EQ(E.Message(), u"Type \"TBorder\" does not inherit from TPetItem");
   }
+}
+
+TEST_F(Persistence, CloneIsANewObjectOfTheClassWithEveryValueAndNoSharedParts) {
+  // A filter keeps values out of documents, not out of a clone.
+  TFiltered F;
+  Fill(F);
+  F.SetFill(clBtnFace);
+  const std::unique_ptr<TObject> Made =
+      TVivIzudePersistence::Clone(&F, [](TColor C) { return C == clBtnFace ? TColor(0xE0E0E0) : C; });
+  auto* C = dynamic_cast<TFiltered*>(Made.get());
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(typeid(*Made), typeid(TFiltered));
+  EXPECT_EQ(C->Count(), -7);
+  EXPECT_EQ(C->Caption, F.Caption);
+  EXPECT_EQ(C->Fill(), 0xE0E0E0);  // a system colour as its present RGB
+  F.SetFill(0xE0E0E0);
+  EXPECT_EQ(Save(C), Save(&F));
+  // Sub-objects, list items and pictures are the clone's own.
+  EXPECT_NE(C->Border, F.Border);
+  EXPECT_NE(C->Pets, F.Pets);
+  ASSERT_EQ(C->Pets->Items.size(), 2u);
+  EXPECT_NE(C->Pets->Items[1], F.Pets->Items[1]);
+  EXPECT_EQ(typeid(*C->Pets->Items[1]), typeid(TBigPet));
+  C->Border->Width = 99;
+  C->Pets->Items[0]->SetName(u"Changed");
+  C->Picture->Data[3] = 1;
+  EXPECT_EQ(F.Border->Width, 3.25);
+  EXPECT_EQ(F.Pets->Items[0]->Name(), u"Tom");
+  EXPECT_EQ(F.Picture->Data[3], 255);
+
+  TGrid G;
+  G.Columns()->Items.push_back(std::make_unique<TColumn>());
+  G.Columns()->Items[0]->Title = u"Size";
+  const std::unique_ptr<TObject> H = TVivIzudePersistence::Clone(&G);
+  ASSERT_NE(dynamic_cast<TGrid*>(H.get()), nullptr);
+  EXPECT_EQ(Save(H.get()), Save(&G));
+  EXPECT_NE(static_cast<TGrid*>(H.get())->Columns()->Items[0].get(), G.Columns()->Items[0].get());
+
+  EXPECT_EQ(TVivIzudePersistence::Clone(nullptr), nullptr);
+}
+
+TEST_F(Persistence, CloneRefusesClassesTheRegistryCannotMake) {
+  struct TUnregistered : TObject {};
+  TUnregistered U;
+  TNeedsArgument N(1);
+  struct Case {
+    TObject* Object;
+    const char16_t* Message;
+  } Cases[] = {{&U, u"Object of an unregistered class cannot be cloned"},
+               {&N, u"Type \"TNeedsArgument\" not supported"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(UTF16ToUTF8(C.Message));
+    try {
+      TVivIzudePersistence::Clone(C.Object);
+      ADD_FAILURE() << "no exception";
+    } catch (const EVivIzudeReaderException& E) {
+      EXPECT_EQ(E.Message(), C.Message);
+    }
+    EXPECT_THROW(TVivIzudePersistence::CheckCanClone(C.Object), EVivIzudeReaderException);
+  }
+  TSettings S;
+  EXPECT_NO_THROW(TVivIzudePersistence::CheckCanClone(&S));
+  // Copying into an object of another class is refused before anything changes.
+  TBorder B;
+  B.Width = 7;
+  EXPECT_THROW(TVivIzudePersistence::CopySettings(&S, &B), EVivIzudeReaderException);
+  EXPECT_EQ(B.Width, 7);
 }
 
 TEST_F(Persistence, FileSaveLeavesFileAloneOnFailure) {

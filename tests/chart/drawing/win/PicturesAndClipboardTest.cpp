@@ -11,6 +11,8 @@
 #include "imaging/JpegCodec.h"
 #include "imaging/PngCodec.h"
 #include "rtl/Unicode.h"
+#include "rtl/Win32.h"
+#include "rtl/Win32Handles.h"
 
 namespace {
 // A 4 x 2 PNG picture: the left half opaque red, the right half transparent.
@@ -59,6 +61,106 @@ TEST(PictureHelpers, StreamsHexAndJpegConversion) {
   EXPECT_GT(Decoded.Row(1)[3 * 4 + 1], 200);  // right: green background
   EXPECT_GT(Decoded.Row(0)[0 * 4 + 2], 200);  // left: red
   EXPECT_EQ(TVivIzudeUtils::ConvertBitmapToJPEGStream(&Empty, 1.0f, -1), nullptr);
+}
+
+namespace {
+// The bytes of a metafile two inches wide and one high whose left half is
+// a red rectangle; nothing is drawn on the right half. Placeable: a
+// Windows metafile behind its 22-byte header (100 units to the inch);
+// otherwise an enhanced metafile.
+TBytes RedLeftHalfMetafile(bool Placeable) {
+  TBytes Data;
+  const TGdiObject Red(::CreateSolidBrush(RGB(255, 0, 0)));
+  const TGdiObject NoPen(::GetStockObject(NULL_PEN));
+  if (!Placeable) {
+    const RECT Frame{0, 0, 5080, 2540};  // hundredths of a millimetre
+    HDC Dc = ::CreateEnhMetaFileW(nullptr, nullptr, &Frame, nullptr);
+    // Drawing units are the reference device's pixels.
+    const double PerMmX = double(::GetDeviceCaps(Dc, HORZRES)) / ::GetDeviceCaps(Dc, HORZSIZE);
+    const double PerMmY = double(::GetDeviceCaps(Dc, VERTRES)) / ::GetDeviceCaps(Dc, VERTSIZE);
+    const RECT Half{0, 0, int(25.4 * PerMmX), int(25.4 * PerMmY)};
+    ::FillRect(Dc, &Half, static_cast<HBRUSH>(Red.Get()));
+    HENHMETAFILE Meta = ::CloseEnhMetaFile(Dc);
+    Data.resize(::GetEnhMetaFileBits(Meta, 0, nullptr));
+    ::GetEnhMetaFileBits(Meta, static_cast<UINT>(Data.size()), Data.data());
+    ::DeleteEnhMetaFile(Meta);
+    return Data;
+  }
+  HDC Dc = ::CreateMetaFileW(nullptr);
+  ::SetWindowOrgEx(Dc, 0, 0, nullptr);
+  ::SetWindowExtEx(Dc, 200, 100, nullptr);
+  ::SelectObject(Dc, Red.Get());
+  ::SelectObject(Dc, NoPen.Get());
+  ::Rectangle(Dc, 0, 0, 101, 101);
+  HMETAFILE Meta = ::CloseMetaFile(Dc);
+  TBytes Records(::GetMetaFileBitsEx(Meta, 0, nullptr));
+  ::GetMetaFileBitsEx(Meta, static_cast<UINT>(Records.size()), Records.data());
+  ::DeleteMetaFile(Meta);
+  // Key, handle, box 0,0 .. 200,100, units per inch, reserved, checksum.
+  Word Header[11] = {0xCDD7, 0x9AC6, 0, 0, 0, 200, 100, 100, 0, 0, 0};
+  for (int I = 0; I < 10; ++I) Header[10] ^= Header[I];
+  Data.resize(22);
+  std::memcpy(Data.data(), Header, 22);
+  Data.insert(Data.end(), Records.begin(), Records.end());
+  return Data;
+}
+}  // namespace
+
+TEST(PictureHelpers, MetafilesInHexTextLoadAndBecomeJpeg) {
+  for (const bool Placeable : {false, true}) {
+    SCOPED_TRACE(Placeable ? "placeable metafile" : "enhanced metafile");
+    const TBytes Data = RedLeftHalfMetafile(Placeable);
+    TBytesStream Bytes(Data);
+    const String Hex = TVivIzudeUtils::SaveStreamToHexStr(Bytes);
+
+    TPicture Picture;
+    TVivIzudeUtils::LoadBitmapFromHexStr(Hex, &Picture);
+    ASSERT_NE(dynamic_cast<TMetafile*>(Picture.Graphic()), nullptr);
+    const Integer Dpi = [] {
+      HDC Screen = ::GetDC(nullptr);
+      const int D = ::GetDeviceCaps(Screen, LOGPIXELSX);
+      ::ReleaseDC(nullptr, Screen);
+      return D;
+    }();
+    EXPECT_NEAR(Picture.Width(), 2 * Dpi, 1);
+    EXPECT_NEAR(Picture.Height(), Dpi, 1);
+
+    // Saved again it is enhanced-metafile data that loads once more.
+    const String Again = TVivIzudeUtils::SaveBitmapToHexStr(&Picture);
+    EXPECT_EQ(Again.substr(0, 8), u"01000000");
+    const auto Reloaded = TVivIzudeUtils::CreateBitmapFromHexStr(Again);
+    EXPECT_NE(dynamic_cast<TMetafile*>(Reloaded->Graphic()), nullptr);
+    EXPECT_EQ(Reloaded->Width(), Picture.Width());
+
+    // The picture drawn on the ground colour: red on the left, the ground
+    // (green) where the metafile draws nothing.
+    const auto Jpeg = TVivIzudeUtils::ConvertBitmapToJPEGStream(&Picture, 1.0f, 0x00FF00);
+    ASSERT_NE(Jpeg, nullptr);
+    const Byte* Head = static_cast<const Byte*>(Jpeg->Memory());
+    ASSERT_GT(Jpeg->Size(), 2);
+    EXPECT_EQ(Head[0], 0xFF);
+    EXPECT_EQ(Head[1], 0xD8);
+    const TRasterImage Decoded = DecodeJpeg(Head, static_cast<std::size_t>(Jpeg->Size()));
+    ASSERT_EQ(Decoded.Width, Picture.Width());
+    ASSERT_EQ(Decoded.Height, Picture.Height());
+    const Integer W = Decoded.Width, H = Decoded.Height;
+    const Byte* Left = Decoded.Row(H / 2) + (W / 4) * 4;
+    const Byte* Right = Decoded.Row(H / 2) + (3 * W / 4) * 4;
+    EXPECT_GT(Left[2], 200);  // red
+    EXPECT_LT(Left[1], 60);
+    EXPECT_GT(Right[1], 200);  // green ground
+    EXPECT_LT(Right[2], 60);
+  }
+
+  // A metafile whose header disagrees with its data is refused by name;
+  // the picture keeps what it had.
+  TBytes Bad = RedLeftHalfMetafile(false);
+  Bad.resize(60);
+  TBytesStream BadBytes(Bad);
+  auto Picture = HalfRedPng();
+  EXPECT_THROW(TVivIzudeUtils::LoadBitmapFromHexStr(TVivIzudeUtils::SaveStreamToHexStr(BadBytes), Picture.get()),
+               EInvalidGraphic);
+  EXPECT_NE(dynamic_cast<TPngImage*>(Picture->Graphic()), nullptr);
 }
 
 TEST(ScaledBitmaps, ItemByScaleFallsBackToTheLargest) {

@@ -299,6 +299,56 @@ TEST_F(ToolBarTest, CompactModeStoresAndRestoresElements) {
   SaveShot(Form->Handle(), "after-compact");
 }
 
+namespace {
+
+// Dark pixels (each channel below 100) of Shot within R: the glyphs are
+// drawn in dark grey or black on light faces and strokes.
+int DarkPixels(TBitmap& Shot, const TRect& R) {
+  int N = 0;
+  for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+    for (Integer X = R.Left; X < R.Right; ++X) {
+      const COLORREF C = ::GetPixel(Shot.Canvas()->Handle(), X, Y);
+      if (GetRValue(C) < 100 && GetGValue(C) < 100 && GetBValue(C) < 100) ++N;
+    }
+  return N;
+}
+
+}  // namespace
+
+TEST_F(ToolBarTest, OptionsButtonAndCompactFaceShowTheirGlyphs) {
+  // The pictures come with the widgets: any program linking them has them.
+  for (const wchar_t* Name :
+       {L"VIVIZUDETOOLBAROPTIONSMENU", L"VIVIZUDETOOLBAROPTIONSMENULARGE", L"VIVIZUDEGRAPHICSDOWN"})
+    EXPECT_NE(::FindResourceW(nullptr, Name, MAKEINTRESOURCEW(10)), nullptr) << "resource missing";
+
+  auto* T = NewToolBar(Form.get(), 10, 10);
+  T->AddButton(-1, -1, u"", u"", u"Open");
+  ShowForm();
+  testsupport::PumpMessagesFor(200);
+  auto* Opt = T->GetOptionsMenuButtonControl();
+  ASSERT_EQ(Opt->Parent(), T);
+  auto Button = testsupport::ClientSurfaceImage(Opt);
+  testsupport::SavePng(Button.get(), u"toolbar-options-button.png");
+  // The face is light grey without a glyph; inside its edge the arrow
+  // shows (7 x 9 pixels, 32 of them dark).
+  const TRect Inside{2, 2, Opt->Width() - 2, Opt->Height() - 2};
+  EXPECT_GE(DarkPixels(*Button, Inside), 20);
+  SaveShot(Form->Handle(), "options-glyph");
+
+  T->SetCompact(true);
+  ASSERT_TRUE(T->Compact());
+  T->Repaint();
+  testsupport::PumpMessagesFor(200);
+  auto Face = testsupport::ClientSurfaceImage(T);
+  testsupport::SavePng(Face.get(), u"toolbar-compact-face.png");
+  // The expander arrow sits in the bottom 20 pixels, centred; the face's
+  // own edges (its last two rows and three columns) stay out of the count.
+  const Integer W = T->Width(), H = T->Height();
+  EXPECT_GE(DarkPixels(*Face, TRect{W / 2 - 8, H - 18, W / 2 + 8, H - 3}), 10);
+  EXPECT_EQ(DarkPixels(*Face, TRect{3, 3, W - 4, H - 22}), 0);  // no caption, no picture
+  SaveShot(Form->Handle(), "compact-arrow");
+}
+
 TEST_F(ToolBarTest, DockPanelClampsSeparatesAndFollowsTheGrip) {
   auto* Panel = new TVivIzudeCustomDockPanel(Form.get());
   Panel->SetParent(Form.get());

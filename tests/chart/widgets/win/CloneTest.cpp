@@ -1,0 +1,260 @@
+// Clones of the widgets made through the drawing layer's Clone, and a tool
+// bar's Assign, which clones the other bar's children: new objects of the
+// same class, every registered value alike, nothing shared.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <typeinfo>
+
+#include "chart/drawing/VivIzudeUtils.h"
+#include "chart/widgets/VivIzudePersistence.h"
+#include "chart/widgets/win/VivIzudeBitmapContainer.h"
+#include "chart/widgets/win/VivIzudeImage.h"
+#include "chart/widgets/win/VivIzudeToolBar.h"
+#include "chart/widgets/win/VivIzudeToolBarPickers.h"
+#include "rtl/Unicode.h"
+#include "tests/chart/widgets/win/WidgetsTestSupport.h"
+
+using namespace widgets_test;
+
+namespace {
+
+// Every registered value of A and B alike, following sub-objects, list and
+// collection items and pictures; colours compared as the RGB they show.
+// Sub-objects must be distinct objects.
+void ExpectSameValues(TObject* A, TObject* B, const std::string& Path) {
+  auto& Registry = TVivIzudeClassRegistry::Instance();
+  const TVivIzudeClassInfo* Info = Registry.ClassOf(A);
+  ASSERT_NE(Info, nullptr) << Path;
+  ASSERT_EQ(Info, Registry.ClassOf(B)) << Path;
+  EXPECT_NE(A, B) << Path << " is shared";
+  if (const auto* L = Info->ListAccess()) {
+    ASSERT_EQ(L->Count(A), L->Count(B)) << Path;
+    for (Integer I = 0; I < L->Count(A); ++I)
+      ExpectSameValues(L->Item(A, I), L->Item(B, I), Path + "[" + std::to_string(I) + "]");
+  } else if (const auto* C = Info->CollectionAccess()) {
+    ASSERT_EQ(C->Count(A), C->Count(B)) << Path;
+    for (Integer I = 0; I < C->Count(A); ++I)
+      ExpectSameValues(C->Item(A, I), C->Item(B, I), Path + "[" + std::to_string(I) + "]");
+  } else if (const auto* P = Info->PictureAccess()) {
+    EXPECT_EQ(P->Save(A), P->Save(B)) << Path;
+  } else {
+    for (const TVivIzudePropInfo* Prop : Info->PersistedProperties()) {
+      const std::string Name = Path + "." + UTF16ToUTF8(Prop->Name);
+      const TVivIzudeValue VA = Prop->Get(A), VB = Prop->Get(B);
+      if (Prop->Kind == tkClass) {
+        TObject* OA = std::get<TObject*>(VA);
+        TObject* OB = std::get<TObject*>(VB);
+        if (!OA || !OB) {
+          EXPECT_EQ(OA == nullptr, OB == nullptr) << Name;
+          continue;
+        }
+        ExpectSameValues(OA, OB, Name);
+      } else if (Prop->IsColor()) {
+        const auto Rgb = [](const TVivIzudeValue& V) {
+          const auto C = static_cast<TColor>(std::get<Int64>(V));
+          return C == -1 ? C : ColorToRGB(C);
+        };
+        EXPECT_EQ(Rgb(VA), Rgb(VB)) << Name;
+      } else {
+        EXPECT_TRUE(VA == VB) << Name;
+      }
+    }
+  }
+}
+
+struct CloneTest : ::testing::Test {
+  void SetUp() override { Form = NewForm(800, 300); }
+  void TearDown() override {
+    Form.reset();
+    Application->ProcessMessages();
+  }
+  TVivIzudeToolBar* NewBar(Integer Top) {
+    auto* T = new TVivIzudeToolBar(Form.get());
+    T->SetTop(Top);
+    T->SetParent(Form.get());
+    return T;
+  }
+  TFormPtr Form;
+};
+
+// A control no settings registry describes.
+class TPlainControl : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+};
+
+}  // namespace
+
+TEST_F(CloneTest, RegisteredWidgetsCloneWithEveryValue) {
+  const auto Picture = MakePicture(16, 12, 0x3366CC);
+  struct Case {
+    const char* Name;
+    std::function<TComponent*(TCustomForm*)> Make;
+  };
+  const Case Cases[] = {
+      {"button",
+       [&](TCustomForm* F) {
+         auto* B = new TVivIzudeToolBarButton(F);
+         B->SetText(u"Cut");
+         // The picture first: the layout decides the text flags from it.
+         B->Bitmaps()->AddBitmap(Picture.get(), 1.5f);
+         B->SetLayout(bblLarge);
+         B->Appearance()->NormalFill()->SetColor(0x00CC00);
+         B->Font()->SetSize(14);
+         B->SetDropDownKind(ddkDropDownButton);
+         B->SetEnabled(false);
+         B->SetWidth(77);
+         return B;
+       }},
+      {"separator",
+       [](TCustomForm* F) {
+         auto* S = new TVivIzudeToolBarSeparator(F);
+         S->Appearance()->Stroke()->SetColor(0x0000FF);
+         S->SetLastElement(true);
+         return S;
+       }},
+      {"colour picker",
+       [](TCustomForm* F) {
+         auto* C = new TVivIzudeToolBarColorPicker(F);
+         C->SetSelectedColor(0x123456);
+         C->SetText(u"Fill");
+         return C;
+       }},
+      {"item picker",
+       [](TCustomForm* F) {
+         auto* I = new TVivIzudeToolBarItemPicker(F);
+         I->Items()->SetText(u"one\r\ntwo\r\nthree");
+         I->SetSelectedItemIndex(2);
+         I->SetEditable(true);
+         return I;
+       }},
+      {"tool bar",
+       [](TCustomForm* F) {
+         auto* T = new TVivIzudeToolBar(F);
+         T->SetText(u"Edit");
+         T->SetMinimumWidth(80);
+         T->SetCompactWidth(64);
+         T->Appearance()->Fill()->SetColor(0xCCCCCC);
+         T->OptionsMenu()->SetShowButton(false);
+         return T;
+       }},
+      {"bitmap container",
+       [&](TCustomForm* F) {
+         auto* C = new TVivIzudeBitmapContainer(F);
+         auto* Item = C->Items()->Add();
+         Item->SetBitmap(Picture.get());
+         Item->SetName(u"blue");
+         Item->SetTag(7);
+         return C;
+       }},
+      {"image",
+       [&](TCustomForm* F) {
+         auto* I = new TVivIzudeImage(F);
+         I->SetBitmap(Picture.get());
+         I->SetStretch(true);
+         I->SetHeight(40);
+         return I;
+       }},
+  };
+  ASSERT_NE(TVivIzudeUtils::CloneComponent, nullptr);  // the widgets install it
+  EXPECT_EQ(TVivIzudeUtils::Clone(nullptr), nullptr);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TComponent* Source = C.Make(Form.get());
+    Source->SetName(u"Original" + IntToStr(Form->ComponentCount()));
+    const std::unique_ptr<TComponent> Copy = TVivIzudeUtils::Clone(Source);
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_EQ(typeid(*Copy), typeid(*Source));
+    EXPECT_EQ(Copy->Owner(), nullptr);
+    EXPECT_EQ(Copy->Name(), u"");
+    ASSERT_NE(Source->Name(), u"");
+    ExpectSameValues(Source, Copy.get(), C.Name);
+    auto* SourceControl = dynamic_cast<TControl*>(Source);
+    auto* CopyControl = dynamic_cast<TControl*>(Copy.get());
+    ASSERT_NE(CopyControl, nullptr);
+    EXPECT_EQ(CopyControl->Width(), SourceControl->Width());
+    EXPECT_EQ(CopyControl->Height(), SourceControl->Height());
+    EXPECT_EQ(CopyControl->Enabled(), SourceControl->Enabled());
+    EXPECT_EQ(CopyControl->Parent(), nullptr);
+  }
+}
+
+TEST_F(CloneTest, AClonedButtonChangesAloneAndAnUnknownClassIsRefused) {
+  auto* B = new TVivIzudeToolBarButton(Form.get());
+  B->SetText(u"Open");
+  B->Appearance()->NormalFill()->SetColor(0x0000FF);
+  const std::unique_ptr<TComponent> Copy = TVivIzudeUtils::Clone(B);
+  auto* C = dynamic_cast<TVivIzudeToolBarButton*>(Copy.get());
+  ASSERT_NE(C, nullptr);
+  C->SetText(u"Changed");
+  C->Appearance()->NormalFill()->SetColor(0x00FF00);
+  EXPECT_EQ(B->Text(), u"Open");
+  EXPECT_EQ(B->Appearance()->NormalFill()->Color(), 0x0000FF);
+
+  TPlainControl Plain(Form.get());
+  EXPECT_THROW(TVivIzudeUtils::Clone(&Plain), EVivIzudeReaderException);
+}
+
+TEST_F(CloneTest, AssignOfAToolBarClonesItsChildren) {
+  const auto Picture = MakePicture(16, 16, 0x00AA00);
+  auto* Source = NewBar(10);
+  Source->SetText(u"Tools");
+  auto* Cut = Source->AddButton(60, -1, u"", u"", u"Cut");
+  Cut->Bitmaps()->AddBitmap(Picture.get());
+  Source->AddSeparator()->SetLastElement(true);
+  Source->AddColorPicker()->SetSelectedColor(0x0000FF);
+  auto* Items = Source->AddItemPicker();
+  Items->Items()->SetText(u"a\r\nb");
+  Items->SetSelectedItemIndex(1);
+  Source->AddButton(-1, -1, u"", u"", u"Fixed")->SetCanCopy(false);
+  const Integer SourceChildren = Source->ControlCount();
+
+  auto* Dest = NewBar(120);
+  Dest->Assign(Source);
+  EXPECT_EQ(Dest->Text(), u"Tools");
+  EXPECT_EQ(Source->ControlCount(), SourceChildren);
+  // The copies follow the bar's own options button, in the source's order;
+  // the button that refuses copying and the source's options button stay out.
+  std::vector<TControl*> Copies;
+  for (Integer I = 0; I < Dest->ControlCount(); ++I)
+    if (Dest->Controls(I) != Dest->GetOptionsMenuButtonControl()) Copies.push_back(Dest->Controls(I));
+  ASSERT_EQ(Copies.size(), 4u);
+  for (std::size_t I = 0; I < Copies.size(); ++I) {
+    SCOPED_TRACE(I);
+    TControl* Original = Source->Controls(static_cast<Integer>(I));
+    EXPECT_EQ(typeid(*Copies[I]), typeid(*Original));
+    ExpectSameValues(Original, Copies[I], "child");
+    EXPECT_EQ(Original->Parent(), Source);
+    EXPECT_EQ(Copies[I]->Owner(), nullptr);
+  }
+  auto* CutCopy = dynamic_cast<TVivIzudeToolBarButton*>(Copies[0]);
+  ASSERT_NE(CutCopy, nullptr);
+  EXPECT_EQ(CutCopy->Text(), u"Cut");
+  EXPECT_EQ(CutCopy->Width(), 60);
+  EXPECT_EQ(CutCopy->Bitmaps()->Count(), 1);
+  CutCopy->SetText(u"Copy");
+  EXPECT_EQ(Cut->Text(), u"Cut");
+  Form->Show();
+  Application->ProcessMessages();
+
+  // The copies are the bar's: freeing it frees them, the source keeps its own.
+  delete Dest;
+  EXPECT_EQ(Source->ControlCount(), SourceChildren);
+  EXPECT_EQ(Cut->Text(), u"Cut");
+}
+
+TEST_F(CloneTest, AssignFromABarWithAChildNoRegistryKnowsChangesNothing) {
+  auto* Source = NewBar(10);
+  Source->SetText(u"Theirs");
+  Source->AddButton(-1, -1, u"", u"", u"Cut");
+  Source->AddCustomControl(new TPlainControl(Form.get()), -1);
+  auto* Dest = NewBar(120);
+  Dest->SetText(u"Mine");
+  Dest->AddButton(-1, -1, u"", u"", u"Keep");
+  const Integer Before = Dest->ControlCount();
+  EXPECT_THROW(Dest->Assign(Source), EVivIzudeReaderException);
+  EXPECT_EQ(Dest->Text(), u"Mine");
+  EXPECT_EQ(Dest->ControlCount(), Before);
+}
