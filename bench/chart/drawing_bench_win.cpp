@@ -16,7 +16,7 @@
 
 #include "bench/common/SelfTiming.h"
 #include "chart/drawing/VivIzudeGraphics.h"
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
 #include "chart/view/VivIzudeViewGDIP.h"
 #include "vcl/Graphics.h"
 

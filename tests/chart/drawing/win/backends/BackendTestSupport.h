@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "chart/drawing/VivIzudeGraphics.h"
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
 #include "imaging/PngCodec.h"
 #include "vcl/Graphics.h"
 #include "vcl/Pictures.h"
