@@ -187,3 +187,61 @@ TEST(GdiplusBinding, PathDataCachedBitmapAndValueBuilders) {
   const TGPRectF R = MakeRect(1.5f, 2.5f, 3.5f, 4.5f);
   EXPECT_EQ((std::array<float, 4>{R.X, R.Y, R.Width, R.Height}), (std::array<float, 4>{1.5f, 2.5f, 3.5f, 4.5f}));
 }
+
+// Each wrapper calls through the binding it was made with, and so does what
+// it makes from itself: the drawing layer's objects and the program's never
+// change sides, whichever is made first or wherever they are freed.
+TEST(GdiplusBinding, WhatAWrapperMakesKeepsItsBinding) {
+  for (const TGdiPlusApi* Binding : {&VivGdiplusApi(), &GdiPlus()}) {
+    SCOPED_TRACE(Binding == &GdiPlus() ? "program's binding" : "drawing layer's binding");
+    TGPBitmap Bitmap(*Binding, 16, 16, PixelFormat32bppARGB);
+    ASSERT_EQ(Bitmap.LastResult(), Ok);
+    TGPSolidBrush Solid(*Binding, MakeARGB(255, 1, 2, 3));
+    TGPTextureBrush Texture(*Binding, Bitmap);
+    TGPPen Pen(*Binding, Solid, 2);
+    TGPGraphicsPath Path(*Binding);
+    Path.AddRectangle(MakeRect(0, 0, 4, 4));
+    TGPMatrix Matrix(*Binding);
+    TGPRegion Region(*Binding, MakeRect(0, 0, 4, 4));
+    TGPStringFormat Format(*Binding);
+    TGPImageAttributes Attributes(*Binding);
+    TGPFont Font(*Binding, u"Arial", 10);
+    ASSERT_NE(Font.Native(), nullptr);
+    TGPFontFamily Family(*Binding);
+    ASSERT_EQ(Font.GetFamily(&Family), Ok);
+    const std::unique_ptr<TGPImage> Image = Texture.GetImage();
+    ASSERT_NE(Image, nullptr);
+    TGPGraphics Graphics(*Binding, Image.get());
+    const auto PenBrush = Pen.GetBrush();
+    const auto PenCopy = Pen.Clone();
+    const auto BrushCopy = Solid.Clone();
+    const auto PathCopy = Path.Clone();
+    const auto MatrixCopy = Matrix.Clone();
+    const auto RegionCopy = Region.Clone();
+    const auto FormatCopy = Format.Clone();
+    const auto FontCopy = Font.Clone();
+    const auto FamilyCopy = Family.Clone();
+    const auto BitmapCopy = Bitmap.Clone();
+    const auto AttributesCopy = Attributes.Clone();
+    const TGdiplusBase* Made[] = {PenBrush.get(),
+                                  PenCopy.get(),
+                                  BrushCopy.get(),
+                                  PathCopy.get(),
+                                  MatrixCopy.get(),
+                                  RegionCopy.get(),
+                                  FormatCopy.get(),
+                                  FontCopy.get(),
+                                  FamilyCopy.get(),
+                                  BitmapCopy.get(),
+                                  AttributesCopy.get(),
+                                  Image.get(),
+                                  &Graphics,
+                                  &Family,
+                                  TGPFontFamily::GenericSerif(*Binding),
+                                  TGPStringFormat::GenericDefault(*Binding)};
+    for (const TGdiplusBase* Object : Made) {
+      ASSERT_NE(Object, nullptr);
+      EXPECT_EQ(&Object->Binding(), Binding);
+    }
+  }
+}
