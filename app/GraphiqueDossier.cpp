@@ -78,6 +78,12 @@ void RemplitGraphiqueDossier(TVivGDIPChartView* View, const TGraphique* G) {
   View->Refresh();
 }
 
+void VideGraphiqueDossier(TVivGDIPChartView* View) {
+  Serie(View).ClearPoints();
+  View->Panes().Items(0)->Title().SetText(u"-");
+  View->Repaint();
+}
+
 void RedessineGraphique(TVivGDIPChartView* View) { View->Repaint(); }
 
 void AdapteTaillePie(TVivGDIPChartView* View, Integer Largeur, Integer Hauteur) {

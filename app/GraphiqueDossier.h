@@ -25,6 +25,8 @@ void MenuGraphique(TVivGDIPChartView* View, TPopupMenuBase* Menu);
 // Clears the points; with G, sets the title and one point per slice and
 // redraws. Without G only the points go (the chart is not redrawn).
 void RemplitGraphiqueDossier(TVivGDIPChartView* View, const TGraphique* G);
+// No slices and the title "-", as before any folder was shown; redrawn.
+void VideGraphiqueDossier(TVivGDIPChartView* View);
 // Redraws the chart now.
 void RedessineGraphique(TVivGDIPChartView* View);
 // The pie's diameter follows the chart's size (min(width - 20, height - 80)).

@@ -115,6 +115,7 @@ TMain::TMain(TComponent* AOwner) : TForm(AOwner), FJournal(nullptr) {
   Font()->SetName(u"Tahoma");
   Font()->SetSize(8);
   SetShowHint(true);
+  SetKeyPreview(true);
 
   // Built as a form description is read: stored values first, then Loaded.
   BeginLoading();
@@ -485,6 +486,10 @@ void TMain::listeDossierGetText(TBaseVastTree*, PVastNode Node, TColumnIndex Col
     CellText = NomVisible(d->Nom);
   else if (Column == 1 && d->Etat == TEtatDossier::NonParcouru)
     CellText = GetMsg(u"NonParcouru");  // not an empty folder's "0 Kio"
+  else if (Column == 1 && d->EstRacine() && d->Etat == TEtatDossier::AccesRefuse)
+    CellText = GetMsg(u"Introuvable");  // the start folder: nothing was measured
+  else if (Column == 1 && d->Partiel)
+    CellText = PrefixePartiel + FormatOctets(d->OctetsTotal());
   else if (Column == 1)
     CellText = FormatOctets(d->OctetsTotal());
 }
@@ -514,11 +519,12 @@ void TMain::listeDossierGetImageIndex(TBaseVastTree*, PVastNode Node, TVTImageKi
 
 namespace {
 // The folder of a folder-tree node the walk could not list or did not
-// enter (nullptr for any other).
+// enter, or whose total is partial (nullptr for any other).
 const TDossier* DossierMarque(TVastStringTree* Arbre, PVastNode Node) {
   const TInfoNoeud* info = Node ? Arbre->GetNodeData<TInfoNoeud>(Node) : nullptr;
   if (!info || !info->Dossier || Node->States.Contains(vsDeleting)) return nullptr;
-  return info->Dossier->Etat == TEtatDossier::Normal ? nullptr : info->Dossier;
+  const TDossier* d = info->Dossier;
+  return d->Etat == TEtatDossier::Normal && !d->Partiel ? nullptr : d;
 }
 }  // namespace
 
@@ -534,6 +540,10 @@ void TMain::listeDossierGetHint(TBaseVastTree*, PVastNode Node, TColumnIndex, St
   const TDossier* d = DossierMarque(listeDossier, Node);
   if (d && d->Etat == TEtatDossier::NonParcouru) {
     HintText = GetMsg(u"NonParcouru");
+    return;
+  }
+  if (d && d->Etat == TEtatDossier::Normal) {
+    HintText = GetMsg(u"DossierPartiel");
     return;
   }
   if (!d || d->Reponse.empty()) return;
@@ -830,6 +840,15 @@ void TMain::WaitClick(TObject*) {
   if (FSession) FSession->WaitClick();
 }
 
+void TMain::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_ESCAPE && Shift.Empty() && FSession && FSession->Occupee()) {
+    WaitClick(this);
+    Key = 0;
+    return;
+  }
+  TForm::KeyDown(Key, Shift);
+}
+
 void TMain::ConnectionChanged(bool Connected) { aDeco->SetEnabled(Connected); }
 
 void TMain::StartFolderShown(const String& Text) { edRacine->SetText(Text); }
@@ -845,8 +864,12 @@ void TMain::ScanStarted() {
   FNoeuds.clear();
   FDossierSelectionne = nullptr;
   FGraphique = TGraphique();
-  RemplitGraphiqueDossier(zolChart, nullptr);
-  RedessineGraphique(zolChart);
+  // The title too: it would show the last scan's total during this one.
+  VideGraphiqueDossier(zolChart);
+  // Painted empty now: once drawing is deferred, the old rows would stay
+  // on screen until the first tick.
+  listeDossier->Update();
+  listeFichiers->Update();
   // The tree shows the walk a few times a second, not at every folder.
   listeDossier->BeginUpdate();
   FArbreEnAttente = true;
@@ -922,6 +945,23 @@ void TMain::ScanFinished(const TResultatScan& Result) {
   ArreteMinuterie();
   DernierResultat = Result;
   ++ScansTermines;
+  if (Result.Remplace) {
+    // A Connect stopped it: its partial result would stand on screen, as
+    // if it were the new one, until the new scan starts. The model goes
+    // once this returns.
+    listeFichiers->Clear();
+    listeDossier->Clear();
+    FNoeuds.clear();
+    FDossierSelectionne = nullptr;
+    FGraphique = TGraphique();
+    VideGraphiqueDossier(zolChart);
+    SBar->Panels()->Items(Panneau::EspaceLibre)->SetText(String());
+    pbOccupe->SetPosition(0);
+    listeDossier->Update();
+    listeFichiers->Update();
+    if (Screen) Screen->SetCursor(crDefault);
+    return;
+  }
   if (PVastNode racine = NoeudDossier(Result.Racine)) {
     listeDossier->SetExpanded(racine, true);
     SelectionneDossier(Result.Racine);
@@ -1024,6 +1064,8 @@ void TMain::FileRemoving(TFichier* Fichier) {
 }
 
 void TMain::DeletionDone() {
+  // A folder left unreached may have gone with what was deleted.
+  MarqueDossiersPartiels(Racine());
   seDispoChange(nullptr);
   RemplitGraphique(nullptr);
   MontreAttente(false);
@@ -1077,7 +1119,8 @@ void TMain::seDispoChange(TObject*) {
   const Int64 autorise = EspaceAutorise();
   // With no total there is nothing to tell: the panel is emptied rather
   // than left showing the free space of an earlier account.
-  const std::optional<String> libre = TexteEspaceLibre(TailleTotale(), autorise, FormatSettings);
+  const std::optional<String> libre =
+      TexteEspaceLibre(TailleTotale(), autorise, FormatSettings, Racine() && Racine()->Partiel);
   SBar->Panels()->Items(Panneau::EspaceLibre)->SetText(libre ? *libre : String());
   const Int64 pourcent = PourcentageOccupation(TailleTotale(), autorise);
   // The bar keeps the value within its range; an Integer must hold it first.

@@ -156,6 +156,9 @@ public:
   // The Yes/No question of a deletion.
   bool Confirme(const String& Question);
   void WaitClick(TObject* Sender);
+  // Esc anywhere in the window while a log-in, a scan or a deletion runs:
+  // the busy bar's click (the form previews every key).
+  void KeyDown(Word& Key, TShiftState Shift) override;
   void StopScan();
   void OnStatus(TObject* Sender, bool Response, const String& Value);
   void MsgStatut(TMessage& M);

@@ -91,6 +91,13 @@ String TCustomVastStringTree::GetStaticText(PVastNode Node, TColumnIndex Column)
   return E.StaticText;
 }
 
+String TCustomVastStringTree::GetImageText(PVastNode Node, TVTImageKind Kind, TColumnIndex Column) {
+  if (Node && Node != RootNode() && !Node->States.Contains(vsInitialized)) InitNode(Node);
+  String Text;
+  DoGetImageText(Node, Kind, Column, Text);
+  return Text;
+}
+
 void TCustomVastStringTree::SetText(PVastNode Node, TColumnIndex Column, const String& Value) {
   DoNewText(Node, Column, Value);
   InvalidateNode(Node);

@@ -93,6 +93,9 @@ public:
   // Hands an edited text to OnNewText and repaints the node.
   void SetText(PVastNode Node, TColumnIndex Column, const String& Value);
   String GetStaticText(PVastNode Node, TColumnIndex Column);
+  // The text that stands for a node's image of that kind (OnGetImageText);
+  // the node is initialised first.
+  String GetImageText(PVastNode Node, TVTImageKind Kind, TColumnIndex Column);
   // "top<Delimiter>...<Delimiter>node<Delimiter>"; the delimiter alone for nil.
   String Path(PVastNode Node, TColumnIndex Column, Char Delimiter);
 

@@ -186,6 +186,12 @@ void TVastTreeControl::FlushClipboard() {
   CancelCutOrCopy();
 }
 
+void TVastTreeControl::EmptyClipboardOfTree() {
+  // Only called while a cut or copy is pending, so the clipboard holds this
+  // tree's data object; releasing it cancels the marks.
+  OleSetClipboard(nullptr);
+}
+
 bool TVastTreeControl::ProcessOLEData(TBaseVastTree* Source, IDataObject* DataObject, PVastNode TargetNode,
                                       TVTNodeAttachMode Mode, bool Optimized) {
   TOleDataSource Data(DataObject);
@@ -384,6 +390,20 @@ void TVastTreeControl::CMDrag(TMessage& Message) {
 
 bool TVastTreeControl::OwnDragImageShown() const {
   return (FDragImage && FDragImage->Visible()) || (FHeaderDragImage && FHeaderDragImage->Visible());
+}
+
+void TVastTreeControl::DoDragExpand() {
+  // Whenever the source draws its picture itself (the system's drop-target
+  // helper may be there and still leave the picture to the source).
+  TVTDragImage* Image = nullptr;
+  if (FDragManager)
+    if (auto* Source = dynamic_cast<TVastTreeControl*>(FDragManager->GetDragSource()))
+      if (Source->FDragImage && Source->FDragImage->Visible()) Image = Source->FDragImage.get();
+  if (Image) Image->HideDragImage();
+  const TScopeExit Reshow([Image] {
+    if (Image) Image->ShowDragImage();
+  });
+  TCustomVastStringTree::DoDragExpand();
 }
 
 void TVastTreeControl::RedrawWithDragImage(TBaseVastTree* Source, const TRect& TreeRect, bool UpdateNCArea,

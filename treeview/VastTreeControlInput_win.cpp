@@ -6,6 +6,10 @@
 #include <cmath>
 
 #include "treeview/VastTreeControl_win.h"
+// After the Windows header they need.
+#include <uxtheme.h>
+#include <vssym32.h>
+
 #include "treeview/VastTreeDragImage_win.h"
 #include "treeview/VastTreeEdit_win.h"
 #include "treeview/VastTreeHeaderPopup_win.h"
@@ -13,6 +17,7 @@
 #include "treeview/VastTreePanning_win.h"
 #include "vcl/Menus.h"
 #include "vcl/Messages.h"
+#include "vcl/Themes.h"
 
 namespace {
 
@@ -128,11 +133,60 @@ void TVastTreeControl::PaintCheckBox(TCanvas* Canvas, const TVTImageInfo& ImageI
                      ILD_TRANSPARENT);
     return;
   }
-  // The system's classic drawing by image index: groups of four (normal,
-  // hot, pressed, disabled) for radio off/on, check box off/on/mixed and
-  // the push button.
+  // By image index: groups of four (normal, hot, pressed, disabled) for
+  // radio off/on, check box off/on/mixed and the push button.
   const Integer Group = (Index - 1) / 4, Variant = (Index - 1) % 4;
   const Integer Size = CheckImageWidth();
+  const bool Push = Group == 5;
+  const auto PushArrow = [&](const RECT& B) {
+    // A grey arrow pointing down on the push button.
+    const Integer W = B.right - B.left, H = B.bottom - B.top;
+    const Integer AX = B.left + W * 22 / 100, AY = B.top + H * 33 / 100, AS = std::max(2, W * 28 / 100);
+    const TColor OldBrush = Canvas->Brush()->Color(), OldPen = Canvas->Pen()->Color();
+    Canvas->Brush()->SetColor(static_cast<TColor>(0x808080));
+    Canvas->Pen()->SetColor(static_cast<TColor>(0x808080));
+    Canvas->Polygon({{AX, AY}, {AX + 2 * AS, AY}, {AX + AS, AY + AS}});
+    Canvas->Brush()->SetColor(OldBrush);
+    Canvas->Pen()->SetColor(OldPen);
+  };
+  if (Index >= 1 && Index <= 24 && StyledClient()) {
+    // The custom style's button parts, at the size the style gives them.
+    TCustomStyleServices& Style = StyleServices();
+    const auto Details = static_cast<TThemedElement>(tbRadioButtonUncheckedNormal + Index - 1);
+    TSize Own{Size, Size};
+    if (!Style.GetElementSize(DC, Details, Own) || Own.cx <= 0 || Own.cy <= 0) Own = TSize{Size, Size};
+    Canvas->Refresh();
+    Style.DrawElement(Canvas->Handle(), Details, TRect{X, Y, X + Own.cx, Y + Own.cy});
+    Canvas->Refresh();
+    if (Push) PushArrow(RECT{X, Y, X + Own.cx, Y + Own.cy});
+    return;
+  }
+  if (Index >= 1 && Index <= 24 && HasState(tsUseThemes) && FHandle) {
+    // The system theme's button parts at their true size.
+    static constexpr int Parts[6] = {BP_RADIOBUTTON, BP_RADIOBUTTON, BP_CHECKBOX,
+                                     BP_CHECKBOX,    BP_CHECKBOX,    BP_PUSHBUTTON};
+    static constexpr int First[6] = {RBS_UNCHECKEDNORMAL, RBS_CHECKEDNORMAL, CBS_UNCHECKEDNORMAL,
+                                     CBS_CHECKEDNORMAL,   CBS_MIXEDNORMAL,   PBS_NORMAL};
+    if (HTHEME Theme = OpenThemeData(FHandle, L"BUTTON")) {
+      const int Part = Parts[Group], State = First[Group] + Variant;
+      SIZE Own{Size, Size};
+      if (FAILED(GetThemePartSize(Theme, DC, Push ? BP_CHECKBOX : Part, Push ? CBS_UNCHECKEDNORMAL : State, nullptr,
+                                  TS_TRUE, &Own)) ||
+          Own.cx <= 0 || Own.cy <= 0)
+        Own = SIZE{Size, Size};
+      RECT B{X, Y, X + Own.cx, Y + Own.cy};
+      if (Push) {
+        B.right = X + Own.cx * 115 / 100;
+        B.bottom = Y + Own.cy * 110 / 100;
+        OffsetRect(&B, -1, 0);
+      }
+      DrawThemeBackground(Theme, DC, Part, State, &B, nullptr);
+      CloseThemeData(Theme);
+      if (Push) PushArrow(B);
+      return;
+    }
+  }
+  // The system's classic drawing.
   RECT R{X, Y, X + Size, Y + Size};
   UINT Type = DFC_BUTTON, State = 0;
   switch (Group) {
@@ -164,16 +218,7 @@ void TVastTreeControl::PaintCheckBox(TCanvas* Canvas, const TVTImageInfo& ImageI
   if (Variant == 2) State |= DFCS_PUSHED;
   if (Variant == 3) State |= DFCS_INACTIVE;
   DrawFrameControl(DC, &R, Type, State);
-  if (Group == 5) {
-    const Integer W = R.right - R.left, H = R.bottom - R.top;
-    const Integer AX = R.left + W * 22 / 100, AY = R.top + H * 33 / 100, AS = std::max(2, W * 28 / 100);
-    const TColor OldBrush = Canvas->Brush()->Color(), OldPen = Canvas->Pen()->Color();
-    Canvas->Brush()->SetColor(static_cast<TColor>(0x808080));
-    Canvas->Pen()->SetColor(static_cast<TColor>(0x808080));
-    Canvas->Polygon({{AX, AY}, {AX + 2 * AS, AY}, {AX + AS, AY + AS}});
-    Canvas->Brush()->SetColor(OldBrush);
-    Canvas->Pen()->SetColor(OldPen);
-  }
+  if (Push) PushArrow(R);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "treeview/VastTreeControl_win.h"
 
 #include "rtl/ScopeExit.h"
+#include "vcl/Themes.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -423,9 +424,9 @@ void TVastTreeControl::CloseTreeThemes() {
 }
 
 TColor TVastTreeControl::ButtonKeyColor() const {
-  // Themed glyphs have soft edges: keyed on the colour they are shown on,
-  // the edges blend with the cell instead of showing magenta.
-  if (!HasState(tsUseExplorerTheme) || !IsWindowsSixOrLater()) return static_cast<TColor>(0xFF00FF);
+  // Themed and styled glyphs have soft edges: keyed on the colour they are
+  // shown on, the edges blend with the cell instead of showing magenta.
+  if (!(HasState(tsUseExplorerTheme) && IsWindowsSixOrLater()) && !StyledClient()) return static_cast<TColor>(0xFF00FF);
   TVTHeader& H = Header();
   if (H.UseColumns() && H.Columns().IsValidColumn(H.MainColumn())) {
     const TVastTreeColumn& Main = H.Columns()[H.MainColumn()];
@@ -435,6 +436,30 @@ TColor TVastTreeControl::ButtonKeyColor() const {
 }
 
 void TVastTreeControl::PrepareButtonImages(bool Buttons, bool Lines) {
+  if (Buttons && StyledClient()) {
+    // The custom style's expand glyphs.
+    const Integer Side = ScaledPixels(11);
+    const TColor Key = ButtonKeyColor();
+    std::unique_ptr<TBitmap>* Bitmaps[] = {&FPlusBM,  &FHotPlusBM,  &FSelectedHotPlusBM,
+                                           &FMinusBM, &FHotMinusBM, &FSelectedHotMinusBM};
+    for (auto* B : Bitmaps) {
+      *B = std::make_unique<TBitmap>(Side, Side);
+      (*B)->SetTransparentColor(Key);
+      (*B)->Canvas()->Brush()->SetColor(Key);
+      (*B)->Canvas()->FillRect(TRect{0, 0, Side, Side});
+    }
+    const TRect Whole{0, 0, Side, Side};
+    TCustomStyleServices& Style = StyleServices();
+    for (auto* B : {&FPlusBM, &FHotPlusBM, &FSelectedHotPlusBM})
+      Style.DrawElement((*B)->Canvas()->Handle(), ttGlyphClosed, Whole);
+    for (auto* B : {&FMinusBM, &FHotMinusBM, &FSelectedHotMinusBM})
+      Style.DrawElement((*B)->Canvas()->Handle(), ttGlyphOpened, Whole);
+    TSize Size{Side, Side};
+    if (OnPrepareButtonBitmaps)
+      OnPrepareButtonBitmaps(this, FPlusBM.get(), FHotPlusBM.get(), FSelectedHotPlusBM.get(), FMinusBM.get(),
+                             FHotMinusBM.get(), FSelectedHotMinusBM.get(), Size);
+    Buttons = false;
+  }
   if (Buttons) {
     // The tree view theme's glyphs while themes are in use (the explorer
     // variant once the window has that theme class).
@@ -1326,8 +1351,24 @@ void TVastStringTree::PrepareTextFont(TVTPaintInfo& PaintInfo) {
   if (PaintInfo.PaintOptions.Contains(poDrawSelection) && InColumn) {
     const bool DropTarget =
         PaintInfo.Node == DropTargetNode() && (LastDropMode() == dmOnNode || GetSelected(PaintInfo.Node));
-    if (DropTarget || GetSelected(PaintInfo.Node))
-      C->Font()->SetColor(TreeFocused() ? Colors().SelectionTextColor() : Colors().UnfocusedColor());
+    if (DropTarget || GetSelected(PaintInfo.Node)) C->Font()->SetColor(SelectedTextColor());
+  }
+}
+
+TColor TVastStringTree::SelectedTextColor() const {
+  if (!TreeFocused()) return Colors().UnfocusedColor();
+  // The explorer look keeps the text as it is on its light selection.
+  if (HasState(tsUseExplorerTheme) && !IsHighContrastOn()) return Font()->Color();
+  return Colors().SelectionTextColor();
+}
+
+void TVastStringTree::ApplyTextBackground(TCanvas* Canvas) {
+  HDC DC = Canvas->Handle();
+  if (Canvas->TextFlags & ETO_OPAQUE) {
+    SetBkMode(DC, OPAQUE);
+    SetBkColor(DC, static_cast<COLORREF>(RGBOf(Canvas->Brush()->Color())));
+  } else {
+    SetBkMode(DC, TRANSPARENT);
   }
 }
 
@@ -1351,6 +1392,7 @@ void TVastStringTree::DrawNormalText(TVTPaintInfo& PaintInfo, const String& Text
   R.Left += TextMargin();
   R.Right -= TextMargin();
   if (GetDisabled(PaintInfo.Node) || !TControl::Enabled()) C->Font()->SetColor(Colors().DisabledColor());
+  C->TextFlags = 0;
   FFontChanged = false;
   {
     HookCanvasFontChange(C);
@@ -1365,7 +1407,7 @@ void TVastStringTree::DrawNormalText(TVTPaintInfo& PaintInfo, const String& Text
     PaintInfo.NodeWidth = 2 * TextMargin() + C->TextWidth(Text);
   }
   SetTextColor(DC, static_cast<COLORREF>(RGBOf(C->Font()->Color())));
-  SetBkMode(DC, TRANSPARENT);
+  ApplyTextBackground(C);
   String Shown = Text;
   UINT Format;
   if (GetMultiline(PaintInfo.Node)) {
@@ -1438,13 +1480,24 @@ void TVastStringTree::DoDrawText(TVTPaintInfo& PaintInfo, const String& Text, co
 void TVastStringTree::DrawStaticText(TVTPaintInfo& PaintInfo, TAlignment Alignment, const String& Text) {
   TCanvas* C = PaintInfo.Canvas;
   C->SetFont(Font());
-  C->Font()->SetColor(Font()->Color());
+  if (TreeOptions().SelectionOptions().Contains(toFullRowSelect)) {
+    // On a row selected as a whole the static text reads like the cell
+    // text beside it.
+    PVastNode Node = PaintInfo.Node;
+    bool Selected;
+    if (Node == DropTargetNode())
+      Selected = LastDropMode() == dmOnNode || GetSelected(Node);
+    else
+      Selected = GetSelected(Node) && (TreeFocused() || TreeOptions().PaintOptions().Contains(toPopupMode));
+    C->Font()->SetColor(Selected ? SelectedTextColor() : Font()->Color());
+  }
+  C->TextFlags = 0;
   DoPaintText(PaintInfo.Node, C, ttStatic, PaintInfo.Column);
   HDC DC = C->Handle();
   C->TextExtent(u"");
-  SetTextColor(
-      DC, static_cast<COLORREF>(RGBOf(GetDisabled(PaintInfo.Node) ? Colors().DisabledColor() : C->Font()->Color())));
-  SetBkMode(DC, TRANSPARENT);
+  const bool Disabled = GetDisabled(PaintInfo.Node) || !TControl::Enabled();
+  SetTextColor(DC, static_cast<COLORREF>(RGBOf(Disabled ? Colors().DisabledColor() : C->Font()->Color())));
+  ApplyTextBackground(C);
   TRect R = PaintInfo.ContentRect;
   UINT Format = DT_NOPREFIX | DT_VCENTER | DT_SINGLELINE;
   if (Alignment == taRightJustify) {

@@ -140,6 +140,8 @@ void TVastTreeControl::SetStateImages(TCustomImageList* Value) {
   if (!TCustomVastStringTree::Loading()) InvalidateAll();
 }
 
+void TVastTreeControl::HeaderFollowsTreeFont() { Header().ParentFontChanged(HeaderFontOf(*Font())); }
+
 void TVastTreeControl::HeaderImagesChanged(TCustomImageList* Old, TCustomImageList* New) {
   if (Old) Old->UnRegisterChanges(&FHeaderImageChangeLink);
   if (New) {
@@ -437,6 +439,47 @@ void TVastTreeControl::TimerFired(Cardinal TimerId) {
 }
 
 void TVastTreeControl::UpdateStyleEnabled() { FVclStyleEnabled = !StyleServices().IsSystemStyle(); }
+
+void TVastTreeControl::UpdateStyleElements() {
+  TCustomControl::UpdateStyleElements();
+  // Whether the style paints the client decides how the buttons look.
+  if (FHandle) PrepareButtonImages(true, false);
+  ComputeHeaderRect();
+  Header().Columns().LayoutColumns(true);
+}
+
+bool TVastTreeControl::StyledClient() const {
+  return FVclStyleEnabled && !StyleServices().IsSystemStyle() && StyleElements().Contains(seClient);
+}
+
+TColor TVastTreeControl::ColorInUse(TVTColors::TIndex Index, TColor Stored) const {
+  TCustomStyleServices& Style = StyleServices();
+  if (!FVclStyleEnabled || Style.IsSystemStyle()) return Stored;
+  // An element's colour where the style has one, else the style's version
+  // of Fallback.
+  const auto Element = [&](TThemedElement Details, TElementColor Kind, TColor Fallback) {
+    TColor C = clNone;
+    return Style.GetElementColor(Details, Kind, C) && C != clNone ? C : Style.GetSystemColor(Fallback);
+  };
+  switch (Index) {
+    case TVTColors::DisabledIndex:
+      return Element(ttItemDisabled, ecTextColor, Stored);
+    case TVTColors::TreeLineIndex:
+      return Element(ttBranch, ecBorderColor, Stored);
+    case TVTColors::BorderIndex:
+      return StyleElements().Contains(seBorder) ? Style.GetSystemColor(Stored) : Stored;
+    case TVTColors::HotIndex:
+      return Element(ttItemHot, ecTextColor, Stored);
+    case TVTColors::HeaderHotIndex:
+      return Element(thHeaderItemHot, ecTextColor, Stored);
+    case TVTColors::SelectionTextIndex:
+      return Element(ttItemSelected, ecTextColor, clHighlightText);
+    case TVTColors::UnfocusedIndex:
+      return Element(ttItemSelectedNotFocus, ecTextColor, Stored);
+    default:
+      return Style.GetSystemColor(Stored);
+  }
+}
 
 bool TVastTreeControl::ThemeServicesEnabled() { return IsAppThemed() && IsThemeActive(); }
 

@@ -340,6 +340,7 @@ public:
   // Leaves the formats on the clipboard without the tree (the system
   // renders them now); "Vast Tree Reference" is not among them.
   void FlushClipboard();
+  void EmptyClipboardOfTree() override;
   using TCustomVastStringTree::ProcessDrop;
   using TCustomVastStringTree::ProcessOLEData;
   using TCustomVastStringTree::SourceTreeOfDataObject;
@@ -430,6 +431,7 @@ protected:
   void InvalidateHeader(TVastTreeColumn* Column, bool ExpandToBorder, bool UpdateNow) override;
   void HeaderFrameChanged() override;
   void HeaderImagesChanged(TCustomImageList* Old, TCustomImageList* New) override;
+  void HeaderFollowsTreeFont() override;
 
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
@@ -467,6 +469,9 @@ protected:
   void DoPaintDropMark(TCanvas* Canvas, PVastNode Node, const TRect& R) override;
   void DoOleDrag(TPoint P) override;
   bool OwnDragImageShown() const override;
+  // A drop target opened during a drag: the source's own picture is taken
+  // away while its rows open and drawn again over them.
+  void DoDragExpand() override;
   void RedrawWithDragImage(TBaseVastTree* Source, const TRect& TreeRect, bool UpdateNCArea,
                            bool ReshowDragImage) override;
   // The class library's drag: the tree as source and as target (CM_DRAG).
@@ -503,6 +508,11 @@ protected:
   // Whether a custom style of the class library is active now.
   virtual void UpdateStyleEnabled();
   bool VclStyleEnabled() const { return FVclStyleEnabled; }
+  TColor ColorInUse(TVTColors::TIndex Index, TColor Stored) const override;
+  void UpdateStyleElements() override;
+  // Whether the active custom style paints the client area (its buttons
+  // and check boxes among it).
+  bool StyledClient() const;
   void PrepareButtonImages(bool Buttons, bool Lines) override;
   // The classic pictures: triangles, or boxes with a plus and a minus.
   void PrepareClassicButtons();
@@ -697,6 +707,11 @@ protected:
   virtual void DrawNormalText(TVTPaintInfo& PaintInfo, const String& Text);
   virtual void DrawStaticText(TVTPaintInfo& PaintInfo, TAlignment Alignment, const String& Text);
   void PrepareTextFont(TVTPaintInfo& PaintInfo);
+  // The colour of a selected cell's text, for the tree's focus.
+  TColor SelectedTextColor() const;
+  // Text on the brush colour where a paint handler asked for ETO_OPAQUE,
+  // else on whatever lies under it.
+  static void ApplyTextBackground(TCanvas* Canvas);
   // The shortened text: OnShortenString's when it answers, else a prefix
   // and "...".
   virtual String DoShortenString(TCanvas* Canvas, PVastNode Node, TColumnIndex Column, const String& S, Integer Width);

@@ -142,19 +142,24 @@ void TVTDragImage::UpdateWindowImage() {
   if (!FWindow || !FDragImage) return;
   const Integer W = FDragImage->Width(), H = FDragImage->Height();
   // What lies under the image: the screen as it was, and over it the
-  // backdrop window as it paints itself now.
-  TBitmap Back(W, H);
-  Back.SetPixelFormat(pf32bit);
+  // backdrop and target windows as they paint themselves now (the screen
+  // may not show their latest painting yet).
+  if (!FBack || FBack->Width() != W || FBack->Height() != H) {
+    FBack = std::make_unique<TBitmap>(W, H);
+    FBack->SetPixelFormat(pf32bit);
+  }
+  TBitmap& Back = *FBack;
   HDC BackDC = Back.Canvas()->Handle();
   if (FScreen)
     BitBlt(BackDC, 0, 0, W, H, FScreen->Canvas()->Handle(), FImagePosition.X - FScreenOrigin.X,
            FImagePosition.Y - FScreenOrigin.Y, SRCCOPY);
-  if (FBackdropWindow && IsWindowVisible(FBackdropWindow)) {
+  for (HWND Wnd : {FBackdropWindow, FTargetWindow}) {
+    if (!Wnd || !IsWindowVisible(Wnd) || (Wnd == FTargetWindow && Wnd == FBackdropWindow)) continue;
     RECT Window;
-    GetWindowRect(FBackdropWindow, &Window);
+    GetWindowRect(Wnd, &Window);
     TBitmap Print(Window.right - Window.left, Window.bottom - Window.top);
     Print.SetPixelFormat(pf32bit);
-    SendMessageW(FBackdropWindow, WM_PRINT, reinterpret_cast<WPARAM>(Print.Canvas()->Handle()),
+    SendMessageW(Wnd, WM_PRINT, reinterpret_cast<WPARAM>(Print.Canvas()->Handle()),
                  PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
     BitBlt(BackDC, Window.left - FImagePosition.X, Window.top - FImagePosition.Y, Print.Width(), Print.Height(),
            Print.Canvas()->Handle(), 0, 0, SRCCOPY);
@@ -243,6 +248,8 @@ void TVTDragImage::EndDrag() {
   FDragImage.reset();
   FAlpha.clear();
   FScreen.reset();
+  FBack.reset();
+  FTargetWindow = nullptr;
 }
 
 TRect TVTDragImage::GetDragImageRect() const {
@@ -286,10 +293,10 @@ void TVTDragImage::RecaptureBackground(HWND Window, const TRect& R, bool Capture
 }
 
 TColor TVTDragImage::BackgroundPixel(const TPoint& P) const {
-  if (!FScreen || !GetDragImageRect().Contains(P)) return clNone;
-  const Integer X = P.X - FScreenOrigin.X, Y = P.Y - FScreenOrigin.Y;
-  if (X < 0 || Y < 0 || X >= FScreen->Width() || Y >= FScreen->Height()) return clNone;
+  if (!FBack || !GetDragImageRect().Contains(P)) return clNone;
+  const Integer X = P.X - FImagePosition.X, Y = P.Y - FImagePosition.Y;
+  if (X < 0 || Y < 0 || X >= FBack->Width() || Y >= FBack->Height()) return clNone;
   GdiFlush();
-  const auto* Px = static_cast<const Byte*>(FScreen->ScanLine(Y)) + X * 4;
+  const auto* Px = static_cast<const Byte*>(FBack->ScanLine(Y)) + X * 4;
   return static_cast<TColor>(RGB(Px[2], Px[1], Px[0]));
 }

@@ -44,7 +44,8 @@ public:
   // border and header when CaptureNCArea; with ReshowDragImage the image is
   // drawn again over it.
   void RecaptureBackground(HWND Window, const TRect& R, bool CaptureNCArea, bool ReshowDragImage);
-  // The colour the image lies over at a screen point (clNone outside it).
+  // The colour the image was last drawn over at a screen point (clNone
+  // outside it).
   TColor BackgroundPixel(const TPoint& P) const;
   bool Visible() const;
   // The alpha of each pixel (what the layered window shows).
@@ -69,6 +70,11 @@ public:
   // This way the image looks the same whether or not the display blends
   // layered windows itself.
   void SetBackdropWindow(HWND Value) { FBackdropWindow = Value; }
+  // The window of this process the image is over as a drop target (nil
+  // when none): like the backdrop, what the image shows of it is printed
+  // from it each time the image is drawn, so rows it has repainted since
+  // never show their old pixels under the image.
+  void SetTargetWindow(HWND Value) { FTargetWindow = Value; }
 
 private:
   // Gives the picture to the system's drag-image service for DataObject;
@@ -91,6 +97,8 @@ private:
   TVTDragImageStates FStates;
   TWindowHandle FWindow;
   HWND FBackdropWindow = nullptr;
+  HWND FTargetWindow = nullptr;
   std::unique_ptr<TBitmap> FScreen;  // the screen at the start of the drag
+  std::unique_ptr<TBitmap> FBack;    // what the image was last drawn over
   TPoint FScreenOrigin;
 };

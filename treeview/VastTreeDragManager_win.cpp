@@ -100,11 +100,12 @@ HRESULT TVTDragManager::DragEnter(IDataObject* DataObject, DWORD KeyState, POINT
                                  DataObject, &P, *Effect);
   TOleDataSource Source(DataObject);
   FDragSource = Tree->SourceTreeOfDataObject(Source);
-  if (TVTDragImage* Image = OwnDragImage(FDragSource)) {
+  TVTDragImage* Image = OwnDragImage(FDragSource);
+  if (Image) {
     Image->DragTo(PointOf(Pt), true);
-    Image->ShowDragImage();
+    Image->SetTargetWindow(Tree->Handle());
   }
-  return Guarded(
+  const HRESULT Result = Guarded(
       [&] {
         Integer E = static_cast<Integer>(*Effect);
         const bool Served = Tree->OleDragEnter(FDragSource, ShiftStateOfKeys(KeyState), PointOf(Pt), E);
@@ -112,6 +113,13 @@ HRESULT TVTDragManager::DragEnter(IDataObject* DataObject, DWORD KeyState, POINT
         return Served ? S_OK : E_UNEXPECTED;
       },
       E_UNEXPECTED);
+  // Shown once the tree has marked its drop target, so the picture starts
+  // over the rows as they now look.
+  if (Image) {
+    Tree->Update();
+    Image->ShowDragImage();
+  }
+  return Result;
 }
 
 HRESULT TVTDragManager::DragOver(DWORD KeyState, POINTL Pt, DWORD* Effect) {
@@ -136,7 +144,10 @@ HRESULT TVTDragManager::DragOver(DWORD KeyState, POINTL Pt, DWORD* Effect) {
 
 HRESULT TVTDragManager::DragLeave() {
   if (FDropTargetHelper && FFullDragging) FDropTargetHelper->DragLeave();
-  if (TVTDragImage* Image = OwnDragImage(FDragSource)) Image->HideDragImage();
+  if (TVTDragImage* Image = OwnDragImage(FDragSource)) {
+    Image->HideDragImage();
+    Image->SetTargetWindow(nullptr);
+  }
   if (TVastTreeControl* Tree = Owner())
     Guarded(
         [&] {
@@ -155,7 +166,10 @@ HRESULT TVTDragManager::Drop(IDataObject* DataObject, DWORD KeyState, POINTL Pt,
   if (!Effect) return E_INVALIDARG;
   POINT P{Pt.x, Pt.y};
   if (FDropTargetHelper && FFullDragging) FDropTargetHelper->Drop(DataObject, &P, *Effect);
-  if (TVTDragImage* Image = OwnDragImage(FDragSource)) Image->HideDragImage();
+  if (TVTDragImage* Image = OwnDragImage(FDragSource)) {
+    Image->HideDragImage();
+    Image->SetTargetWindow(nullptr);
+  }
   HRESULT Result = E_FAIL;
   if (TVastTreeControl* Tree = Owner())
     Result = Guarded(

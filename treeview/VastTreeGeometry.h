@@ -77,7 +77,8 @@ private:
 };
 
 // The seventeen colours of tree and header painting. Without an application
-// style (this program has none) each property answers what was stored.
+// style (this program has none) each property answers what was stored;
+// with one, the tree answers them as the style shows them.
 class TVTColors : public TObject {
 public:
   enum TIndex : Byte {
@@ -102,7 +103,9 @@ public:
   };
   explicit TVTColors(TBaseVastTree* AOwner);
 
-  TColor Get(TIndex Index) const { return FColors[Index]; }
+  // The colour in use; Stored is what was set.
+  TColor Get(TIndex Index) const;
+  TColor Stored(TIndex Index) const { return FColors[Index]; }
   void Set(TIndex Index, TColor Value);
   void Assign(const TVTColors& Source);
 

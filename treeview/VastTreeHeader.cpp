@@ -1108,7 +1108,11 @@ void TVTHeader::AutoScaleHeight() {
       static_cast<Integer>(std::max<Int64>(FHeight, std::min<Int64>(Wanted, std::numeric_limits<Integer>::max()))));
 }
 
-void TVTHeader::SetParentFont(bool Value) { FParentFont = Value; }
+void TVTHeader::SetParentFont(bool Value) {
+  if (Value == FParentFont) return;
+  FParentFont = Value;
+  if (Value && FOwner) FOwner->HeaderFollowsTreeFont();
+}
 
 void TVTHeader::ParentFontChanged(const TVTHeaderFont& TreeFont) {
   if (!FParentFont) return;
@@ -1431,9 +1435,11 @@ void TVTHeader::LoadFromStream(TStream& Stream) {
   NewFont.Name = TEncoding::UTF8()->GetString(Name);
   NewFont.Pitch = ReadInt32(Stream);
   NewFont.Style = ReadInt32(Stream);
+  // The stream's own font; a stored ParentFont then replaces it with the
+  // tree's, as setting it does.
   const bool KeepParent = FParentFont;
   SetFont(NewFont);
-  FParentFont = KeepParent;
+  if (Version <= 4) FParentFont = KeepParent;
   if (Version > 0) {
     SetMainColumn(ReadInt32(Stream));
     SetSortColumn(ReadInt32(Stream));

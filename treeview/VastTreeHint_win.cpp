@@ -1,12 +1,18 @@
 #include "treeview/VastTreeHint_win.h"
 
+#include <uxtheme.h>
+#include <vssym32.h>
+
 #include <algorithm>
 
 #include "vcl/Messages.h"
+#include "vcl/Themes.h"
 
 namespace {
 
 RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
+
+using TThemeHandle = TWinHandle<HTHEME, &CloseThemeData>;
 
 bool ContainsPoint(const TRect& R, const TPoint& P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
@@ -265,6 +271,8 @@ TRect TVastTreeHintWindow::MeasureHint(Integer MaxWidth) {
   } else {
     C->SetFont(Screen->HintFont());
   }
+  // Measured in the font chosen above, not the device context's own.
+  C->SelectTools();
   HDC DC = C->Handle();
   TEXTMETRICW Metrics{};
   GetTextMetricsW(DC, &Metrics);
@@ -315,6 +323,55 @@ TRect TVastTreeHintWindow::MeasureHint(Integer MaxWidth) {
   return TRect{-1, -1, W - 1, Ht - 1};
 }
 
+void TVastTreeHintWindow::PaintBackground(TVastTreeControl* Tree, const TRect& Whole) {
+  TCanvas* C = Canvas();
+  if (Tree && Tree->VclStyleEnabled() && !StyleServices().IsSystemStyle()) {
+    // The custom style's hint: a vertical gradient in its colours.
+    TCustomStyleServices& Style = StyleServices();
+    const auto Colour = [&](TElementColor Kind, TColor Fallback) {
+      TColor Result = clNone;
+      return Style.GetElementColor(thHintNormal, Kind, Result) && Result != clNone ? Result : Fallback;
+    };
+    const TColor Top = Colour(ecGradientColor1, clInfoBk), Bottom = Colour(ecGradientColor2, clInfoBk);
+    C->Font()->SetColor(Colour(ecTextColor, Screen->HintFont()->Color()));
+    const TRect R{Whole.Left + 1, Whole.Top + 1, Whole.Right - 1, Whole.Bottom - 1};
+    const COLORREF From = ColorToRGB(Top), To = ColorToRGB(Bottom);
+    TRIVERTEX Corners[2] = {{R.Left, R.Top, static_cast<COLOR16>(GetRValue(From) << 8),
+                             static_cast<COLOR16>(GetGValue(From) << 8), static_cast<COLOR16>(GetBValue(From) << 8), 0},
+                            {R.Right, R.Bottom, static_cast<COLOR16>(GetRValue(To) << 8),
+                             static_cast<COLOR16>(GetGValue(To) << 8), static_cast<COLOR16>(GetBValue(To) << 8), 0}};
+    GRADIENT_RECT Mesh{0, 1};
+    GdiGradientFill(C->Handle(), Corners, 2, &Mesh, 1, GRADIENT_FILL_RECT_V);
+    return;
+  }
+  C->Font()->SetColor(clInfoText);
+  C->Pen()->SetColor(clBlack);
+  C->Brush()->SetColor(clInfoBk);
+  const TVTPaintOptions Options = Tree ? Tree->TreeOptions().PaintOptions() : TVTPaintOptions{};
+  const bool Explorer = Options.Contains(toUseExplorerTheme);
+  if (HandleAllocated() && IsWindowsSixOrLater() && TVastTreeControl::ThemeServicesEnabled() &&
+      (Explorer || Options.Contains(toThemeAware))) {
+    const TThemeHandle Tooltip(OpenThemeData(Handle(), L"TOOLTIP"));
+    if (Tooltip) {
+      HDC DC = C->Handle();
+      RECT R{Whole.Left, Whole.Top, Whole.Right, Whole.Bottom};
+      if (Explorer) {
+        DrawThemeBackground(Tooltip.Get(), DC, TTP_STANDARD, TTSS_NORMAL, &R, nullptr);
+      } else {
+        // The tooltip's face without its own rounded frame, edged as a
+        // raised window part.
+        RECT Larger = R;
+        InflateRect(&Larger, 4, 4);
+        DrawThemeBackground(Tooltip.Get(), DC, TTP_STANDARD, TTSS_NORMAL, &Larger, &R);
+        const TThemeHandle Window(OpenThemeData(Handle(), L"WINDOW"));
+        if (Window) DrawThemeEdge(Window.Get(), DC, 0, 0, &R, BDR_RAISEDOUTER, BF_RECT, nullptr);
+      }
+      return;
+    }
+  }
+  C->Rectangle(Whole.Left, Whole.Top, Whole.Right, Whole.Bottom);
+}
+
 void TVastTreeHintWindow::Paint() {
   auto* Tree = static_cast<TVastTreeControl*>(FHintData.Tree);
   TCanvas* C = Canvas();
@@ -338,12 +395,12 @@ void TVastTreeHintWindow::Paint() {
       return;
     }
   }
-  C->Font()->SetColor(clInfoText);
-  C->Pen()->SetColor(clBlack);
-  C->Brush()->SetColor(clInfoBk);
-  C->Rectangle(R.Left, R.Top, R.Right, R.Bottom);
+  PaintBackground(Tree, R);
   R = TRect{R.Left + 1, Y, R.Right - 1, R.Bottom - 1};
   R.Left += 3;
+  // The text in the canvas's font and colour.
+  C->SelectTools();
+  SetTextColor(C->Handle(), static_cast<COLORREF>(ColorToRGB(C->Font()->Color())));
   SetBkMode(C->Handle(), TRANSPARENT);
   RECT T = ToRECT(R);
   UINT Format = DT_NOPREFIX;

@@ -21,6 +21,9 @@ protected:
 
 private:
   TRect MeasureHint(Integer MaxWidth);
+  // The hint's face over Whole: the custom style's, the system theme's
+  // tooltip, or a plain framed box; sets the text colour to go on it.
+  void PaintBackground(TVastTreeControl* Tree, const TRect& Whole);
   TVTHintData FHintData;
   Integer FTextHeight = 0;
 };

@@ -424,6 +424,9 @@ public:
   void SetHint(const String& Value) { FHint = Value; }
   TVTHintMode HintMode() const { return FHintMode; }
   void SetHintMode(TVTHintMode Value) { FHintMode = Value; }
+  // The name the tree gives accessibility clients; stored only.
+  const String& AccessibleName() const { return FAccessibleName; }
+  void SetAccessibleName(const String& Value) { FAccessibleName = Value; }
   const String& EmptyListMessage() const { return FEmptyListMessage; }
   void SetEmptyListMessage(const String& Value);
   bool DoubleBuffered() const { return true; }
@@ -583,6 +586,10 @@ public:
   void CancelCutOrCopy();
   // A pending cut: its nodes are deleted (they were pasted elsewhere).
   void FinishCutOrCopy();
+  // Takes the pending cut or copy off the system's clipboard, which then
+  // holds nothing of this tree; a tree without a window has put nothing
+  // there.
+  virtual void EmptyClipboardOfTree() {}
   // The records of "Vast Tree Data": the cut or copy set (ForClipboard) or
   // the selection, parents carrying their subtrees.
   TBytes RenderNativeTreeData(bool ForClipboard);
@@ -975,6 +982,15 @@ protected:
   virtual void HeaderFrameChanged() {}
   // The header shows another image list (the window watches its lifetime).
   virtual void HeaderImagesChanged(TCustomImageList* Old, TCustomImageList* New) { (void)Old, (void)New; }
+  // A colour of Colors as painting uses it: what was stored, unless the
+  // window shows an application style.
+  virtual TColor ColorInUse(TVTColors::TIndex Index, TColor Stored) const {
+    (void)Index;
+    return Stored;
+  }
+  // The header has just been told to follow the tree's font: the window
+  // hands it that font now (a windowless tree has none).
+  virtual void HeaderFollowsTreeFont() {}
   // A click on a column's check box: its state moves on as a node's would.
   void UpdateColumnCheckState(TColumnIndex Column);
   // Slides the rows around Node while it opens (Expanding) or closes by
@@ -1147,6 +1163,7 @@ private:
   Cardinal FEditDelay = 1000;
   TVTNodeAttachMode FDefaultPasteMode = amAddChildLast;
   String FEmptyListMessage;
+  String FAccessibleName;
   TCustomImageList* FImages = nullptr;       // not owned
   TCustomImageList* FStateImages = nullptr;  // not owned
   String FHint;

@@ -59,6 +59,10 @@ TVTColors::TVTColors(TBaseVastTree* AOwner)
                               clInactiveCaption, clHighlight,          clHighlight, clHighlight,  clBtnShadow,
                               clHighlightText,   clInactiveCaptionText} {}
 
+TColor TVTColors::Get(TIndex Index) const {
+  return FOwner ? FOwner->ColorInUse(Index, FColors[Index]) : FColors[Index];
+}
+
 void TVTColors::Set(TIndex Index, TColor Value) {
   if (FColors[Index] == Value) return;
   FColors[Index] = Value;

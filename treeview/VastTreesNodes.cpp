@@ -924,7 +924,11 @@ void TBaseVastTree::Clear() {
   TUpdateGuard Update(*this);
   StopCacheValidation();
   CancelEditNode();
-  if (HasState(tsCutPending) || HasState(tsCopyPending)) DoStateChange({}, {tsCutPending, tsCopyPending});
+  if (HasState(tsCutPending) || HasState(tsCopyPending)) {
+    // A later paste must not find the data of nodes that are gone.
+    EmptyClipboardOfTree();
+    DoStateChange({}, {tsCutPending, tsCopyPending});
+  }
   {
     // Every node goes.
     FGoingNode = FRoot;

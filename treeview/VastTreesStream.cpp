@@ -378,11 +378,14 @@ void TBaseVastTree::InsertStreamNode(TStream& Stream, Integer Version, PVastNode
   }
 
   // Whatever was read, complete or not, is settled into a consistent subtree.
+  // Whether all children are hidden follows from the children as read,
+  // whatever the stream said about it.
   for (PVastNode Run = Node; Run;) {
     if (Run->ChildCount == 0)
       ExcludeNodeStates(Run, {vsExpanded});
     else
       IncludeNodeStates(Run, {vsHasChildren});
+    if (Run->ChildCount > 0) UpdateAllChildrenHidden(Run);
     if (Run->FirstChild) {
       Run = Run->FirstChild;
       continue;

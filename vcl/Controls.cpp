@@ -367,6 +367,14 @@ void TControl::VisibleChanged() {}
 
 void TControl::NotifySysColorChange() { SysColorChange(); }
 
+void TControl::SetStyleElements(TStyleElements Value) {
+  if (Value == FStyleElements) return;
+  FStyleElements = Value;
+  UpdateStyleElements();
+}
+
+void TControl::UpdateStyleElements() { Invalidate(); }
+
 void TControl::Invalidate() {
   if (FVisible) InvalidateRectOfParent(BoundsRect());
 }

@@ -228,8 +228,12 @@ public:
 
   TControlStyle ControlStyle() const { return FControlStyle; }
   void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
+  // The parts of the control a custom style paints; a change reaches
+  // UpdateStyleElements.
   TStyleElements StyleElements() const { return FStyleElements; }
-  void SetStyleElements(TStyleElements Value) { FStyleElements = Value; }
+  void SetStyleElements(TStyleElements Value);
+  // The control shows its new style elements (repaints).
+  virtual void UpdateStyleElements();
   TControlState ControlState() const { return FControlState; }
 
   virtual void Invalidate();

@@ -403,7 +403,8 @@ void TCanvas::ApplyTextColors() {
 void TCanvas::TextOut(Integer X, Integer Y, const String& Text) {
   RequiredState({csHandleValid, csFontValid, csBrushValid});
   ApplyTextColors();
-  ExtTextOutW(FHandle, X, Y, 0, nullptr, WideCStr(Text), static_cast<UINT>(Text.size()), nullptr);
+  ExtTextOutW(FHandle, X, Y, static_cast<UINT>(TextFlags), nullptr, WideCStr(Text), static_cast<UINT>(Text.size()),
+              nullptr);
   MoveTo(X + TextWidth(Text), Y);
 }
 

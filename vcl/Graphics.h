@@ -219,6 +219,9 @@ public:
   void StretchDraw(const TRect& R, TGraphic* Graphic);
   void CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect);
   DWORD CopyMode = SRCCOPY;
+  // ETO_* options of TextOut (ETO_OPAQUE, ETO_CLIPPED, ETO_RTLREADING...);
+  // a painting handler may also set them to ask its caller for them.
+  Integer TextFlags = 0;
 
   TColor Pixel(Integer X, Integer Y);
   void SetPixel(Integer X, Integer Y, TColor Color);

@@ -39,8 +39,56 @@ enum TThemedScrollBar : Integer {
   tsUpperTrackVertNormal = 45,
 };
 
+// The other parts a style draws or colours: tree view items, lines and
+// expand glyphs, the button parts a check column shows (normal, hot,
+// pressed, disabled for each), and hints.
+enum TThemedElement : Integer {
+  ttItemNormal,
+  ttItemHot,
+  ttItemSelected,
+  ttItemDisabled,
+  ttItemSelectedNotFocus,
+  ttBranch,
+  ttGlyphClosed,
+  ttGlyphOpened,
+  tbRadioButtonUncheckedNormal,
+  tbRadioButtonUncheckedHot,
+  tbRadioButtonUncheckedPressed,
+  tbRadioButtonUncheckedDisabled,
+  tbRadioButtonCheckedNormal,
+  tbRadioButtonCheckedHot,
+  tbRadioButtonCheckedPressed,
+  tbRadioButtonCheckedDisabled,
+  tbCheckBoxUncheckedNormal,
+  tbCheckBoxUncheckedHot,
+  tbCheckBoxUncheckedPressed,
+  tbCheckBoxUncheckedDisabled,
+  tbCheckBoxCheckedNormal,
+  tbCheckBoxCheckedHot,
+  tbCheckBoxCheckedPressed,
+  tbCheckBoxCheckedDisabled,
+  tbCheckBoxMixedNormal,
+  tbCheckBoxMixedHot,
+  tbCheckBoxMixedPressed,
+  tbCheckBoxMixedDisabled,
+  tbPushButtonNormal,
+  tbPushButtonHot,
+  tbPushButtonPressed,
+  tbPushButtonDisabled,
+  tbButtonRoot,
+  thHintNormal,
+  thHeaderItemHot,
+};
+
+// Which colour of an element is asked for.
+enum TElementColor : Byte { ecBorderColor, ecFillColor, ecTextColor, ecGradientColor1, ecGradientColor2 };
+
+// Colours a style gives whole kinds of controls.
+enum TStyleColor : Byte { scTreeView };
+
 // What a style offers. The default services are the system's: no custom
-// style is active and nothing is drawn.
+// style is active, nothing is drawn, no element has a colour or size of its
+// own and system colours stay as they are.
 class TCustomStyleServices {
 public:
   virtual ~TCustomStyleServices() = default;
@@ -52,6 +100,32 @@ public:
     (void)Details;
     (void)R;
   }
+  virtual void DrawElement(HDC DC, TThemedElement Details, const TRect& R) {
+    (void)DC;
+    (void)Details;
+    (void)R;
+  }
+  // The element's colour of that kind; false when the style has none.
+  virtual bool GetElementColor(TThemedElement Details, TElementColor Kind, TColor& Color) {
+    (void)Details;
+    (void)Kind;
+    (void)Color;
+    return false;
+  }
+  // The element's own size as the style draws it; false when it has none.
+  virtual bool GetElementSize(HDC DC, TThemedElement Details, TSize& Size) {
+    (void)DC;
+    (void)Details;
+    (void)Size;
+    return false;
+  }
+  // clNone when the style does not colour that kind of control.
+  virtual TColor GetStyleColor(TStyleColor Color) {
+    (void)Color;
+    return clNone;
+  }
+  // A colour as the style shows it (system colours mapped to its own).
+  virtual TColor GetSystemColor(TColor Color) { return Color; }
 };
 
 // The active style services (never null).

@@ -83,11 +83,22 @@ Int64 SeuilGroupement(Int64 Total) { return DivArrondi(Total, 20); }
 TGraphique CalculeGraphique(const TDossier& D, Int64 TailleTotale, Int64 AutoriseKio, bool EspaceLibre, bool Grouper,
                             const TFormatSettings& Settings) {
   TGraphique g;
+  // Nothing is known of what such a folder holds: a pie, even the free
+  // space's, would pass for a scanned empty folder's.
+  if (D.Etat == TEtatDossier::NonParcouru || (D.EstRacine() && D.Etat == TEtatDossier::AccesRefuse)) {
+    g.Titre = AppMsg(D.Etat == TEtatDossier::NonParcouru ? u"DossierNonParcouru" : u"DossierIntrouvable") + u"\r\n" +
+              D.Chemin;
+    return g;
+  }
   // Slices in bytes, shown in KiB.
   const Int64 total = D.OctetsTotal();
   // The threshold of the KiB total, in bytes.
   const Int64 seuil = SeuilGroupement(D.Total()) * 1024;
-  g.Titre = AppMsg(u"FolderOf") + u" " + FormatOctets(total, Settings) + u"\r\n" + D.Chemin;
+  if (D.Partiel)
+    g.Titre = AppMsg(u"FolderOf") + u" " + PrefixePartiel + FormatOctets(total, Settings) + u" (" + AppMsg(u"Partiel") +
+              u")\r\n" + D.Chemin;
+  else
+    g.Titre = AppMsg(u"FolderOf") + u" " + FormatOctets(total, Settings) + u"\r\n" + D.Chemin;
   auto ajoute = [&](Int64 octets, const String& legende) {
     g.Parts.push_back({static_cast<double>(octets) / 1024.0, legende, 0});
   };
@@ -130,9 +141,11 @@ Int64 EspaceAutoriseKio(Int64 Dispo, Integer UniteIndex) {
   return kio;
 }
 
-std::optional<String> TexteEspaceLibre(Int64 TailleTotale, Int64 AutoriseKio, const TFormatSettings& Settings) {
+std::optional<String> TexteEspaceLibre(Int64 TailleTotale, Int64 AutoriseKio, const TFormatSettings& Settings,
+                                       bool Partiel) {
   if (TailleTotale <= 0) return std::nullopt;
-  return AppMsg(u"Free") + FormatTaille(AutoriseKio - TailleTotale, Settings);
+  return AppMsg(u"Free") + (Partiel ? String(PrefixeAuPlus) : String()) +
+         FormatTaille(AutoriseKio - TailleTotale, Settings);
 }
 
 Int64 PourcentageOccupation(Int64 TailleTotale, Int64 AutoriseKio) {

@@ -56,6 +56,10 @@ struct TPartGraphique {
 
 struct TGraphique {
   // "FolderOf", a blank, FormatOctets(total), a line break (CR LF), Chemin.
+  // A partial total (TDossier::Partiel) reads "FolderOf ≥ total (Partiel)".
+  // A folder whose contents are unknown (not reached by the walk, or a root
+  // that could not be entered) has no slices and the title
+  // "DossierNonParcouru" or "DossierIntrouvable", CR LF, Chemin.
   String Titre;
   std::vector<TPartGraphique> Parts;
 };
@@ -75,8 +79,14 @@ TGraphique CalculeGraphique(const TDossier& D, Int64 TailleTotale, Int64 Autoris
 // index is 1 or more ("Gio").
 Int64 EspaceAutoriseKio(Int64 Dispo, Integer UniteIndex);
 // Panel 2's text: "Free" followed by FormatTaille(allowed - TailleTotale);
-// nothing (the panel keeps its text) when TailleTotale is not above 0.
-std::optional<String> TexteEspaceLibre(Int64 TailleTotale, Int64 AutoriseKio, const TFormatSettings& Settings);
+// nothing (the panel keeps its text) when TailleTotale is not above 0. From
+// a partial total (Partiel) the free space is at most that: "≤ " before it.
+std::optional<String> TexteEspaceLibre(Int64 TailleTotale, Int64 AutoriseKio, const TFormatSettings& Settings,
+                                       bool Partiel = false);
+// What comes before a total that is a lower bound, and before the free
+// space computed from one.
+inline constexpr const Char* PrefixePartiel = u"\u2265 ";
+inline constexpr const Char* PrefixeAuPlus = u"\u2264 ";
 // The usage bar's position: TailleTotale / allowed x 100 to the nearest
 // whole number (halves to even), 0 when nothing is allowed. Not clamped:
 // the bar keeps it within its range.

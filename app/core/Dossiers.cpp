@@ -63,6 +63,20 @@ std::ptrdiff_t TDossier::IndexOf(const TDossier* Enfant) const {
   return -1;
 }
 
+void MarqueDossiersPartiels(TDossier* Racine) {
+  if (!Racine) return;
+  // Children before parents, without recursion (deep trees).
+  std::vector<TDossier*> ordre{Racine};
+  for (std::size_t i = 0; i < ordre.size(); ++i)
+    for (const auto& c : ordre[i]->SousDossiers) ordre.push_back(c.get());
+  for (auto it = ordre.rbegin(); it != ordre.rend(); ++it) {
+    TDossier* d = *it;
+    d->Partiel = d->ListeCoupee;
+    for (const auto& c : d->SousDossiers)
+      if (c->Partiel || c->Etat == TEtatDossier::NonParcouru) d->Partiel = true;
+  }
+}
+
 void TModeleScan::Clear() {
   ++FGeneration;
   FRacine.reset();

@@ -93,6 +93,12 @@ public:
   // Lines of its listing that were not understood (their entries, if any,
   // are missing from the totals).
   Integer LignesNonComprises = 0;
+  // Its listing's entries were being added when the walk ended (a cancel,
+  // an error): those after the last one added are missing.
+  bool ListeCoupee = false;
+  // Its total is a lower bound: its own listing was cut, or a folder below
+  // it was left unreached (MarqueDossiersPartiels sets it once a walk ends).
+  bool Partiel = false;
 
   Int64 OctetsTotal() const { return Octets + OctetsSousDossier; }
   // KiB, derived from the byte sums: own files, the whole folder, and the
@@ -118,6 +124,12 @@ public:
   // Index of a sub-folder in SousDossiers, -1 when not a child.
   std::ptrdiff_t IndexOf(const TDossier* Enfant) const;
 };
+
+// Sets Partiel on every folder from Racine down: true where the folder's
+// own listing was cut (ListeCoupee) or a folder below it is NonParcouru or
+// Partiel, so that an ancestor of a folder the walk never reached does not
+// pass for complete. Nothing for nil.
+void MarqueDossiersPartiels(TDossier* Racine);
 
 // The per-node record of the folder tree and of the file list; the field
 // order is the record's layout behind each node. Folder-tree node: isDossier

@@ -134,10 +134,13 @@ void ThreadScan::Send(std::function<void()> Work) { FSession.Remet(FDispatcher, 
 
 void ThreadScan::ConnexionPerdue(const String& Commande) {
   String why = Commande;
-  if (TTCPBlockSocket* sock = FFTP.Sock(); sock && sock->LastError() != 0)
+  TTCPBlockSocket* sock = FFTP.Sock();
+  if (sock && sock->LastError() != 0)
     why += u": " + sock->LastErrorDesc() + u" (" + IntToStr(sock->LastError()) + u")";
   else
     why += u": no reply";
+  // A wait that StopScan broke is not the server's doing.
+  FConnexionPerdue = !(sock && sock->LastError() == WirraErr::Stopped);
   throw EScanError(why);
 }
 
@@ -151,6 +154,9 @@ void ThreadScan::Execute() {
     if (!racineAtteinte) {
       // A start folder that cannot be entered (missing, forbidden) is an
       // error, not an empty folder: the root is marked and never listed.
+      // Without a reply the connection is gone and nothing is known of the
+      // folder: it stays unreached.
+      if (FFTP.ResultCode() == 0) ConnexionPerdue(u"CWD " + FCheminRacine);
       const String raison = RaisonEchec(FFTP);
       FFin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
       FMessage = u"CWD " + FCheminRacine + u": " + raison;
@@ -283,6 +289,10 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
     TModeleScan& modele = FSession.FModele;
     IScanSink& sink = FSession.FSink;
     dossier->Etat = TEtatDossier::Normal;  // reached and listed
+    // Until its last entry is in: a cancel or an error in between leaves
+    // the rest of the listing out of its total.
+    dossier->ListeCoupee = true;
+    std::size_t ajoutees = 0;
     if (!nonCompris.empty()) {
       dossier->LignesNonComprises = static_cast<Integer>(nonCompris.size());
       sink.LogText(Message(u"LignesNonComprises", {dossier->Chemin, IntToStr(nonCompris.size()), nonCompris.front()},
@@ -306,8 +316,10 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
         for (TDossier* a = dossier->Pere; a; a = a->Pere) a->OctetsSousDossier += f->Octets;
         sink.FileAdded(f);
       }
+      ++ajoutees;
       if (Terminated()) break;
     }
+    dossier->ListeCoupee = ajoutees < entrees.size();
     sink.TotalsChanged(dossier);
   });
 
@@ -404,7 +416,11 @@ void ThreadLogin::Execute() {
     ftp.Password = FParams.Pass;
     ftp.PassiveMode = FParams.Passif;
     TDelaiCourt delai(ftp, FSession.DelaiLoginMs);
+    FDelaiMs = ftp.Timeout;
     FConnecte = ftp.Login() && !Terminated();
+    // Connected, and not a byte came before the wait ran out: the greeting.
+    FSansAccueil = !FConnecte && !Terminated() && sock->Socket() != INVALID_SOCKET_HANDLE && sock->RecvCounter() == 0 &&
+                   sock->LastError() == WirraErr::TimedOut;
     // Read once, right after the log-in: later the connection stands
     // wherever the last scan or deletion left it.
     if (FConnecte) FSession.LitDossierLogin();
@@ -429,7 +445,12 @@ void ThreadLogin::Termine() {
   s.FSink.ConnectionChanged(connecte);
   if (!connecte) {
     s.Statut(Panneau::Connexion, AppMsg(annule ? u"Deco" : u"Erreur"));
+    if (annule) s.Statut(Panneau::Progression, AppMsg(u"Annule"));
     if (!annule) {
+      if (FSansAccueil) {
+        const String secondes = IntToStr((FDelaiMs + 999) / 1000);
+        FRaison = Message(u"SansAccueil", {secondes}, secondes);
+      }
       s.FDerniereErreur = FRaison;
       const String texte = AppMsg(u"Erreur") + u" : " + FRaison;
       s.Statut(Panneau::Progression, texte);
@@ -471,8 +492,18 @@ bool TScanSession::LanceTravail(std::unique_ptr<TTravailSession> Worker) {
 
 bool TScanSession::Connecte(const TParamsConnexion& P) {
   if (FLogin || FSuppression || FDansRemise > 0) return false;
-  StopScan();
+  const bool remplace = FThread != nullptr;
+  {
+    FRemplacement = remplace;
+    const TScopeExit fin([this] { FRemplacement = false; });
+    StopScan();
+  }
   if (Occupee()) return false;
+  if (remplace) {
+    // The sink let go of the stopped scan's objects in ScanFinished.
+    FModele.Clear();
+    FTailleTotale = 0;
+  }
   Reap();
   FDossierLogin.clear();
   FSocketLogin = INVALID_SOCKET_HANDLE;
@@ -480,6 +511,8 @@ bool TScanSession::Connecte(const TParamsConnexion& P) {
   FDerniereErreur.clear();
   FLogin = std::make_unique<ThreadLogin>(*this, P);
   FSink.LoginStarted();
+  const String cible = NomRacineHote(P.Host, P.Port);
+  Statut(Panneau::Progression, Message(u"ConnexionA", {cible}, cible));
   FLogin->Start();
   return true;
 }
@@ -544,12 +577,28 @@ void TScanSession::ScanTermine(ThreadScan* Thread) {
   r.Message = Thread->FMessage;
   r.Racine = FModele.Racine();
   r.LignesNonComprises = Thread->FLignesNonComprises;
+  r.ConnexionPerdue = Thread->FConnexionPerdue;
+  r.Remplace = FRemplacement;
+  MarqueDossiersPartiels(r.Racine);
+  r.Partiel = r.Racine && r.Racine->Partiel;
+  if (r.ConnexionPerdue) {
+    // The worker has returned: nothing drives the client now. Nothing more
+    // can be asked on this connection, and a later log-in must not QUIT
+    // into it first.
+    if (TTCPBlockSocket* s = FFTP.Sock()) s->CloseSocket();
+    FSink.ConnectionChanged(false);
+    Statut(Panneau::Connexion, AppMsg(u"ConnexionPerdue"));
+  } else if (r.Racine && r.Racine->Etat == TEtatDossier::AccesRefuse) {
+    Statut(Panneau::Connexion, AppMsg(u"RacineIntrouvable"));
+  }
   if (r.Fin == TFinScan::Erreur) {
-    const String texte = r.Message.empty() ? AppMsg(u"Erreur") : AppMsg(u"Erreur") + u" : " + r.Message;
+    const String texte = r.Message.empty() ? AppMsg(u"Erreur")
+                         : r.Partiel       ? Message(u"ErreurPartiel", {r.Message}, r.Message)
+                                           : AppMsg(u"Erreur") + u" : " + r.Message;
     Statut(Panneau::Progression, texte);
     FSink.LogText(texte);
   } else if (r.Fin == TFinScan::Annule) {
-    Statut(Panneau::Progression, AppMsg(u"Annule"));
+    Statut(Panneau::Progression, AppMsg(r.Partiel ? u"AnnulePartiel" : u"Annule"));
   } else if (r.LignesNonComprises > 0) {
     Statut(Panneau::Progression,
            Message(u"TermineIncomplet", {IntToStr(r.LignesNonComprises)}, IntToStr(r.LignesNonComprises)));

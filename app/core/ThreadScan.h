@@ -57,7 +57,17 @@
 // - A folder stays NonParcouru from its parent's listing to its own, so the
 //   folders a cancel, a stop or an error left unreached do not pass for
 //   empty ones. A cancelled scan says so ("Annule"), not "Termine".
-// - A failed log-in tells why (RaisonEchec) in panel 3 and in the log.
+// - A failed log-in tells why (RaisonEchec) in panel 3 and in the log; a
+//   host that takes the connection and never greets is told as such
+//   ("SansAccueil", with the seconds waited), not as a bare time-out.
+// - When a walk ends before reaching every folder it listed, the folders
+//   whose totals are therefore short are marked (TDossier::Partiel, up to
+//   the root) and panel 3 says the totals are partial.
+// - A control connection that stopped answering during the walk is closed:
+//   panel 0 says it was lost ("ConnexionPerdue"), ConnectionChanged(false)
+//   withdraws Disconnect, and no deletion is offered on it; Connect logs
+//   in afresh (no QUIT into the dead one). A root that could not be
+//   entered for a refusal shows "RacineIntrouvable" in panel 0.
 // - Only a symbolic link can lead back to a folder being walked, and what
 //   the server says about it decides: a link whose target ("name ->
 //   target") is one of the folders being walked, or a folder above one of
@@ -102,6 +112,16 @@ struct TResultatScan {
   // Listing lines not understood over the whole scan: when not 0, the
   // totals may be short.
   Integer LignesNonComprises = 0;
+  // The root's total is a lower bound (TDossier::Partiel): the walk ended
+  // before reaching every folder it listed.
+  bool Partiel = false;
+  // The control connection stopped answering during the walk: it was
+  // closed, and Disconnect and Delete have nothing to work on until the
+  // next Connect.
+  bool ConnexionPerdue = false;
+  // Stopped by a Connect: the model is dropped once ScanFinished returns,
+  // and a new log-in follows (the views show nothing of this scan).
+  bool Remplace = false;
 };
 
 // What the main window implements. Every call is on the user-interface
@@ -219,6 +239,9 @@ private:
   std::atomic<bool> FAnnule{false};
   bool FConnecte = false;
   String FRaison;  // why the log-in failed: read before the socket closes
+  // The host took the connection and said nothing within FDelaiMs.
+  bool FSansAccueil = false;
+  Integer FDelaiMs = 0;
 };
 
 // The worker of one scan. Made by TScanSession::LanceScan.
@@ -270,6 +293,7 @@ private:
   // Result of the body, read by the completion step.
   TFinScan FFin = TFinScan::Termine;
   String FMessage;
+  bool FConnexionPerdue = false;
 };
 
 class TScanSession {
@@ -285,11 +309,14 @@ public:
   // The Connect action (aConnectExecute): StopScan, copy the parameters
   // into the client, then on a log-in worker (ThreadLogin) QUIT an open
   // connection and log in; the window keeps running meanwhile and the busy
-  // bar's click (WaitClick) cancels. The end runs on the user-interface
+  // bar's click (WaitClick) cancels. Panel 3 shows "ConnexionA" with host
+  // and port meanwhile. The end runs on the user-interface
   // thread: LoginFinished, ConnectionChanged, panel 0 ("Connecte",
   // "Erreur", or "Deco" after a cancel), and on success LanceScan. Returns
   // whether the log-in started (not while a log-in or a deletion runs, nor
-  // from a hand-over).
+  // from a hand-over). A scan it stops ends with TResultatScan::Remplace,
+  // and its model is dropped (Racine() is nil, TailleTotale() 0) before the
+  // log-in starts, so that nothing of it stays on screen meanwhile.
   bool Connecte(const TParamsConnexion& P);
   // Starts a scan on the logged-in client (LanceScan). StartFolder is the
   // start-folder field (see the header comment; the full path scanned goes
@@ -401,6 +428,8 @@ private:
   // Connect logged in, and Disconnect has not closed the connection since:
   // Reconnecte may log in again.
   bool FReconnexionPermise = false;
+  // Connect is stopping the scan to start another one.
+  bool FRemplacement = false;
   void LitDossierLogin();
 };
 

@@ -102,8 +102,13 @@ struct TChartKey {
   TChartKeyValue (*Get)(const T&) = nullptr;
   // Stores through the element's setter, as reading does.
   void (*Set)(T&, const TChartKeyValue&) = nullptr;
+  // Copies the field of another element straight in (no setter).
+  void (*Copy)(T&, const T&) = nullptr;
   // The ordinals an enumeration or a set takes.
   Integer Count = 0;
+  // An enumeration read outside [0, Count) takes the nearest end instead
+  // of keeping the current value.
+  bool ClampOrdinal = false;
   TChartFont T::*Font = nullptr;
   void (*SaveSection)(const T&, TCustomIniFile&, const String&) = nullptr;
   void (*LoadSection)(T&, const TCustomIniFile&, const String&) = nullptr;
@@ -154,6 +159,11 @@ TChartKeyValue GetValue(const C& E) {
   return ToValue(E.*Field);
 }
 
+template <class C, auto Field>
+void CopyValue(C& E, const C& Source) {
+  E.*Field = Source.*Field;
+}
+
 template <class C, auto Field, auto Setter>
 void SetValue(C& E, const TChartKeyValue& Value) {
   using F = TFieldOf<Field>;
@@ -200,6 +210,7 @@ TChartKey<C> ChartKey(const char16_t* Name, ChartKeyDetail::TFieldOf<Field> Defa
   K.Default = ToValue(Default);
   K.Get = &GetValue<C, Field>;
   K.Set = &SetValue<C, Field, Setter>;
+  K.Copy = &CopyValue<C, Field>;
   K.Use = Use;
   return K;
 }
@@ -211,6 +222,15 @@ TChartKey<C> ChartEnumKey(const char16_t* Name, Integer Count, ChartKeyDetail::T
   auto K = ChartKey<Field, Setter, C>(Name, Default);
   K.Type = ktEnum;
   K.Count = Count;
+  return K;
+}
+
+// An enumeration key whose reading limits an ordinal outside [0, Count) to
+// the nearest end.
+template <auto Field, auto Setter, class C = ChartKeyDetail::TClassOf<Field>>
+TChartKey<C> ChartClampedEnumKey(const char16_t* Name, Integer Count, ChartKeyDetail::TFieldOf<Field> Default) {
+  auto K = ChartEnumKey<Field, Setter, C>(Name, Count, Default);
+  K.ClampOrdinal = true;
   return K;
 }
 
@@ -306,7 +326,10 @@ void LoadChartKeys(const TChartKeys<T>& Keys, T& Element, const TCustomIniFile& 
         break;
       case ktEnum: {
         const Integer V = Ini.ReadInteger(Section, K.Name, std::get<Integer>(K.Get(Element)));
-        if (V >= 0 && V < K.Count) K.Set(Element, V);
+        if (K.ClampOrdinal)
+          K.Set(Element, std::clamp<Integer>(V, 0, K.Count - 1));
+        else if (V >= 0 && V < K.Count)
+          K.Set(Element, V);
         break;
       }
       case ktBool:
@@ -335,5 +358,25 @@ void LoadChartKeys(const TChartKeys<T>& Keys, T& Element, const TCustomIniFile& 
         K.LoadSection(Element, Ini, Section + K.Name);
         break;
     }
+  }
+}
+
+// How an Assign copies a table: straight into the fields (no notification),
+// or through the setters, as reading does.
+enum TChartKeyAssign : Byte { kaFields, kaSetters };
+
+// Copies the table's values of Source into Element in the table's order:
+// fonts through the font's Assign; nested sections are the element's own
+// to copy.
+template <class T>
+void AssignChartKeys(const TChartKeys<T>& Keys, T& Element, const T& Source, TChartKeyAssign How) {
+  for (const TChartKey<T>& K : Keys) {
+    if (K.Type == ktSection) continue;
+    if (K.Type == ktFont)
+      (Element.*K.Font).Assign(Source.*K.Font);
+    else if (How == kaSetters)
+      K.Set(Element, K.Get(Source));
+    else
+      K.Copy(Element, Source);
   }
 }

@@ -706,6 +706,10 @@ private:
   friend class TVivIzude;
   TChartPoint& AppendPoint();
   void FinishAppend();
+  // Appends one point that Args.Fill(P) fills in (the append family's
+  // argument packs, defined beside it).
+  template <class TArgs>
+  void AppendFilled(const TArgs& Args);
   void DetachPoints();
   void WireElement(TChartPersistent& E);
   TChartSeries* FCollection;  // not owned; nullptr outside a chart

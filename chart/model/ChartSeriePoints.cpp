@@ -123,6 +123,13 @@ void TChartSerie::FinishAppend() {
   if (FMaximumPoints != -1 && FMaximumPoints < FLastPoint && !FPoints->empty()) RemovePoint(0);
 }
 
+template <class TArgs>
+void TChartSerie::AppendFilled(const TArgs& Args) {
+  TChartPoint& P = AppendPoint();
+  Args.Fill(P);
+  FinishAppend();
+}
+
 // --- AddSinglePoint
 void TChartSerie::AddSinglePoint(double V) { AddSinglePoint(V, clNone, true, String()); }
 void TChartSerie::AddSinglePoint(double V, bool Defined) { AddSinglePoint(V, clNone, Defined, String()); }
@@ -211,6 +218,17 @@ struct TXYArgs {
   TColor C = clNone, CT = clNone;
   bool Defined = true;
   String Text;
+  void Fill(TChartPoint& P) const {
+    P.SingleXValue = X;
+    P.SingleValue = Y;
+    P.TimeStamp = D;
+    P.TimeXStamp = XD;
+    P.Color = C;
+    P.ColorTo = CT;
+    P.Defined = Defined;
+    P.ValueType = cpvSingle;
+    P.LegendValue = Text;
+  }
 };
 }  // namespace
 
@@ -219,90 +237,76 @@ static TXYArgs MakeXY(double X, double Y, TDateTime D = 0, TDateTime XD = 0, TCo
   return TXYArgs{X, Y, D, XD, C, CT, Defined, Text};
 }
 
-static void FillXY(TChartPoint& P, const TXYArgs& A) {
-  P.SingleXValue = A.X;
-  P.SingleValue = A.Y;
-  P.TimeStamp = A.D;
-  P.TimeXStamp = A.XD;
-  P.Color = A.C;
-  P.ColorTo = A.CT;
-  P.Defined = A.Defined;
-  P.ValueType = cpvSingle;
-  P.LegendValue = A.Text;
+void TChartSerie::AddSingleXYPoint(double X, double Y) { AppendFilled(MakeXY(X, Y)); }
+void TChartSerie::AddSingleXYPoint(double X, double Y, bool Df) {
+  AppendFilled(MakeXY(X, Y, 0, 0, clNone, clNone, Df));
 }
-
-#define XY_APPEND(...)              \
-  do {                              \
-    TChartPoint& P = AppendPoint(); \
-    FillXY(P, MakeXY(__VA_ARGS__)); \
-    FinishAppend();                 \
-  } while (false)
-
-void TChartSerie::AddSingleXYPoint(double X, double Y) { XY_APPEND(X, Y); }
-void TChartSerie::AddSingleXYPoint(double X, double Y, bool Df) { XY_APPEND(X, Y, 0, 0, clNone, clNone, Df); }
-void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D) { XY_APPEND(X, Y, D.Value); }
+void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D) { AppendFilled(MakeXY(X, Y, D.Value)); }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, bool Df) {
-  XY_APPEND(X, Y, D.Value, 0, clNone, clNone, Df);
+  AppendFilled(MakeXY(X, Y, D.Value, 0, clNone, clNone, Df));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, TChartDate XD) {
-  XY_APPEND(X, Y, D.Value, XD.Value);
+  AppendFilled(MakeXY(X, Y, D.Value, XD.Value));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, TChartDate XD, bool Df) {
-  XY_APPEND(X, Y, D.Value, XD.Value, clNone, clNone, Df);
+  AppendFilled(MakeXY(X, Y, D.Value, XD.Value, clNone, clNone, Df));
 }
-void TChartSerie::AddSingleXYPoint(double X, double Y, TColor C) { XY_APPEND(X, Y, 0, 0, C); }
-void TChartSerie::AddSingleXYPoint(double X, double Y, TColor C, bool Df) { XY_APPEND(X, Y, 0, 0, C, clNone, Df); }
-void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, TColor C) { XY_APPEND(X, Y, D.Value, 0, C); }
+void TChartSerie::AddSingleXYPoint(double X, double Y, TColor C) { AppendFilled(MakeXY(X, Y, 0, 0, C)); }
+void TChartSerie::AddSingleXYPoint(double X, double Y, TColor C, bool Df) {
+  AppendFilled(MakeXY(X, Y, 0, 0, C, clNone, Df));
+}
+void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, TColor C) {
+  AppendFilled(MakeXY(X, Y, D.Value, 0, C));
+}
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, TColor C, bool Df) {
-  XY_APPEND(X, Y, D.Value, 0, C, clNone, Df);
+  AppendFilled(MakeXY(X, Y, D.Value, 0, C, clNone, Df));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, TChartDate XD, TColor C) {
-  XY_APPEND(X, Y, D.Value, XD.Value, C);
+  AppendFilled(MakeXY(X, Y, D.Value, XD.Value, C));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, TChartDate XD, TColor C, bool Df) {
-  XY_APPEND(X, Y, D.Value, XD.Value, C, clNone, Df);
+  AppendFilled(MakeXY(X, Y, D.Value, XD.Value, C, clNone, Df));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, const String& T) {
-  XY_APPEND(X, Y, 0, 0, clNone, clNone, true, T);
+  AppendFilled(MakeXY(X, Y, 0, 0, clNone, clNone, true, T));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, bool Df, const String& T) {
-  XY_APPEND(X, Y, 0, 0, clNone, clNone, Df, T);
+  AppendFilled(MakeXY(X, Y, 0, 0, clNone, clNone, Df, T));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, const String& T) {
-  XY_APPEND(X, Y, D.Value, 0, clNone, clNone, true, T);
+  AppendFilled(MakeXY(X, Y, D.Value, 0, clNone, clNone, true, T));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, bool Df, const String& T) {
-  XY_APPEND(X, Y, D.Value, 0, clNone, clNone, Df, T);
+  AppendFilled(MakeXY(X, Y, D.Value, 0, clNone, clNone, Df, T));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, TChartDate XD, const String& T) {
-  XY_APPEND(X, Y, D.Value, XD.Value, clNone, clNone, true, T);
+  AppendFilled(MakeXY(X, Y, D.Value, XD.Value, clNone, clNone, true, T));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, TChartDate XD, bool Df, const String& T) {
-  XY_APPEND(X, Y, D.Value, XD.Value, clNone, clNone, Df, T);
+  AppendFilled(MakeXY(X, Y, D.Value, XD.Value, clNone, clNone, Df, T));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TColor C, const String& T) {
-  XY_APPEND(X, Y, 0, 0, C, clNone, true, T);
+  AppendFilled(MakeXY(X, Y, 0, 0, C, clNone, true, T));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TColor C, bool Df, const String& T) {
-  XY_APPEND(X, Y, 0, 0, C, clNone, Df, T);
+  AppendFilled(MakeXY(X, Y, 0, 0, C, clNone, Df, T));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, TColor C, const String& T) {
-  XY_APPEND(X, Y, D.Value, 0, C, clNone, true, T);
+  AppendFilled(MakeXY(X, Y, D.Value, 0, C, clNone, true, T));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, TColor C, bool Df, const String& T) {
-  XY_APPEND(X, Y, D.Value, 0, C, clNone, Df, T);
+  AppendFilled(MakeXY(X, Y, D.Value, 0, C, clNone, Df, T));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, TChartDate XD, TColor C, const String& T) {
-  XY_APPEND(X, Y, D.Value, XD.Value, C, clNone, true, T);
+  AppendFilled(MakeXY(X, Y, D.Value, XD.Value, C, clNone, true, T));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TChartDate D, TChartDate XD, TColor C, bool Df,
                                    const String& T) {
-  XY_APPEND(X, Y, D.Value, XD.Value, C, clNone, Df, T);
+  AppendFilled(MakeXY(X, Y, D.Value, XD.Value, C, clNone, Df, T));
 }
 void TChartSerie::AddSingleXYPoint(double X, double Y, TColor C, TColor CT, const String& T) {
-  XY_APPEND(X, Y, 0, 0, C, CT, true, T);
+  AppendFilled(MakeXY(X, Y, 0, 0, C, CT, true, T));
 }
-#undef XY_APPEND
 
 // --- AddDoublePoint / AddDoubleXYPoint
 namespace {
@@ -312,6 +316,16 @@ struct TDoubleArgs {
   TColor C = clNone;
   bool Defined = true;
   String Text;
+  void Fill(TChartPoint& P) const {
+    P.SingleXValue = X;
+    P.SingleValue = First;
+    P.SecondValue = Second;
+    P.TimeStamp = D;
+    P.Color = C;
+    P.Defined = Defined;
+    P.ValueType = cpvMulti;
+    P.LegendValue = Text;
+  }
 };
 }  // namespace
 
@@ -320,57 +334,46 @@ static TDoubleArgs MakeDouble(double X, double First, double Second, TDateTime D
   return TDoubleArgs{X, First, Second, D, C, Defined, Text};
 }
 
-static void FillDouble(TChartPoint& P, const TDoubleArgs& A) {
-  P.SingleXValue = A.X;
-  P.SingleValue = A.First;
-  P.SecondValue = A.Second;
-  P.TimeStamp = A.D;
-  P.Color = A.C;
-  P.Defined = A.Defined;
-  P.ValueType = cpvMulti;
-  P.LegendValue = A.Text;
-}
-
-#define DOUBLE_APPEND(...)                  \
-  do {                                      \
-    TChartPoint& P = AppendPoint();         \
-    FillDouble(P, MakeDouble(__VA_ARGS__)); \
-    FinishAppend();                         \
-  } while (false)
-
-void TChartSerie::AddDoublePoint(double F, double S) { DOUBLE_APPEND(0, F, S); }
-void TChartSerie::AddDoublePoint(double F, double S, bool Df) { DOUBLE_APPEND(0, F, S, 0, clNone, Df); }
-void TChartSerie::AddDoublePoint(double F, double S, TChartDate D) { DOUBLE_APPEND(0, F, S, D.Value); }
+void TChartSerie::AddDoublePoint(double F, double S) { AppendFilled(MakeDouble(0, F, S)); }
+void TChartSerie::AddDoublePoint(double F, double S, bool Df) { AppendFilled(MakeDouble(0, F, S, 0, clNone, Df)); }
+void TChartSerie::AddDoublePoint(double F, double S, TChartDate D) { AppendFilled(MakeDouble(0, F, S, D.Value)); }
 void TChartSerie::AddDoublePoint(double F, double S, TChartDate D, bool Df) {
-  DOUBLE_APPEND(0, F, S, D.Value, clNone, Df);
+  AppendFilled(MakeDouble(0, F, S, D.Value, clNone, Df));
 }
-void TChartSerie::AddDoublePoint(double F, double S, TColor C) { DOUBLE_APPEND(0, F, S, 0, C); }
-void TChartSerie::AddDoublePoint(double F, double S, TColor C, bool Df) { DOUBLE_APPEND(0, F, S, 0, C, Df); }
-void TChartSerie::AddDoublePoint(double F, double S, TChartDate D, TColor C) { DOUBLE_APPEND(0, F, S, D.Value, C); }
+void TChartSerie::AddDoublePoint(double F, double S, TColor C) { AppendFilled(MakeDouble(0, F, S, 0, C)); }
+void TChartSerie::AddDoublePoint(double F, double S, TColor C, bool Df) { AppendFilled(MakeDouble(0, F, S, 0, C, Df)); }
+void TChartSerie::AddDoublePoint(double F, double S, TChartDate D, TColor C) {
+  AppendFilled(MakeDouble(0, F, S, D.Value, C));
+}
 void TChartSerie::AddDoublePoint(double F, double S, TChartDate D, TColor C, bool Df) {
-  DOUBLE_APPEND(0, F, S, D.Value, C, Df);
+  AppendFilled(MakeDouble(0, F, S, D.Value, C, Df));
 }
-void TChartSerie::AddDoublePoint(double F, double S, const String& T) { DOUBLE_APPEND(0, F, S, 0, clNone, true, T); }
-void TChartSerie::AddDoubleXYPoint(double X, double F, double S) { DOUBLE_APPEND(X, F, S); }
-void TChartSerie::AddDoubleXYPoint(double X, double F, double S, bool Df) { DOUBLE_APPEND(X, F, S, 0, clNone, Df); }
-void TChartSerie::AddDoubleXYPoint(double X, double F, double S, TChartDate D) { DOUBLE_APPEND(X, F, S, D.Value); }
+void TChartSerie::AddDoublePoint(double F, double S, const String& T) {
+  AppendFilled(MakeDouble(0, F, S, 0, clNone, true, T));
+}
+void TChartSerie::AddDoubleXYPoint(double X, double F, double S) { AppendFilled(MakeDouble(X, F, S)); }
+void TChartSerie::AddDoubleXYPoint(double X, double F, double S, bool Df) {
+  AppendFilled(MakeDouble(X, F, S, 0, clNone, Df));
+}
+void TChartSerie::AddDoubleXYPoint(double X, double F, double S, TChartDate D) {
+  AppendFilled(MakeDouble(X, F, S, D.Value));
+}
 void TChartSerie::AddDoubleXYPoint(double X, double F, double S, TChartDate D, bool Df) {
-  DOUBLE_APPEND(X, F, S, D.Value, clNone, Df);
+  AppendFilled(MakeDouble(X, F, S, D.Value, clNone, Df));
 }
-void TChartSerie::AddDoubleXYPoint(double X, double F, double S, TColor C) { DOUBLE_APPEND(X, F, S, 0, C); }
+void TChartSerie::AddDoubleXYPoint(double X, double F, double S, TColor C) { AppendFilled(MakeDouble(X, F, S, 0, C)); }
 void TChartSerie::AddDoubleXYPoint(double X, double F, double S, TColor C, bool Df) {
-  DOUBLE_APPEND(X, F, S, 0, C, Df);
+  AppendFilled(MakeDouble(X, F, S, 0, C, Df));
 }
 void TChartSerie::AddDoubleXYPoint(double X, double F, double S, TChartDate D, TColor C) {
-  DOUBLE_APPEND(X, F, S, D.Value, C);
+  AppendFilled(MakeDouble(X, F, S, D.Value, C));
 }
 void TChartSerie::AddDoubleXYPoint(double X, double F, double S, TChartDate D, TColor C, bool Df) {
-  DOUBLE_APPEND(X, F, S, D.Value, C, Df);
+  AppendFilled(MakeDouble(X, F, S, D.Value, C, Df));
 }
 void TChartSerie::AddDoubleXYPoint(double X, double F, double S, const String& T) {
-  DOUBLE_APPEND(X, F, S, 0, clNone, true, T);
+  AppendFilled(MakeDouble(X, F, S, 0, clNone, true, T));
 }
-#undef DOUBLE_APPEND
 
 // --- AddMultiPoints
 namespace {
@@ -381,6 +384,19 @@ struct TMultiArgs {
   bool Defined = true;
   String Text;
   double Med = 0;
+  void Fill(TChartPoint& P) const {
+    P.HighValue = High;
+    P.LowValue = Low;
+    P.OpenValue = Open;
+    P.CloseValue = Close;
+    P.MedValue = Med;
+    P.SingleValue = Single;
+    P.TimeStamp = D;
+    P.Color = C;
+    P.Defined = Defined;
+    P.ValueType = cpvMulti;
+    P.LegendValue = Text;
+  }
 };
 }  // namespace
 
@@ -389,80 +405,58 @@ static TMultiArgs MakeMulti(double High, double Low, double Open, double Close, 
   return TMultiArgs{High, Low, Open, Close, Single, D, C, Defined, Text, Med};
 }
 
-static void FillMulti(TChartPoint& P, const TMultiArgs& A) {
-  P.HighValue = A.High;
-  P.LowValue = A.Low;
-  P.OpenValue = A.Open;
-  P.CloseValue = A.Close;
-  P.MedValue = A.Med;
-  P.SingleValue = A.Single;
-  P.TimeStamp = A.D;
-  P.Color = A.C;
-  P.Defined = A.Defined;
-  P.ValueType = cpvMulti;
-  P.LegendValue = A.Text;
-}
-
-#define MULTI_APPEND(...)                 \
-  do {                                    \
-    TChartPoint& P = AppendPoint();       \
-    FillMulti(P, MakeMulti(__VA_ARGS__)); \
-    FinishAppend();                       \
-  } while (false)
-
-void TChartSerie::AddMultiPoints(double H, double L, double O, double C) { MULTI_APPEND(H, L, O, C, C); }
+void TChartSerie::AddMultiPoints(double H, double L, double O, double C) { AppendFilled(MakeMulti(H, L, O, C, C)); }
 void TChartSerie::AddMultiPoints(double H, double L, double O, double C, TChartDate D) {
-  MULTI_APPEND(H, L, O, C, C, D.Value);
+  AppendFilled(MakeMulti(H, L, O, C, C, D.Value));
 }
 void TChartSerie::AddMultiPoints(double H, double L, double O, double C, const String& T) {
-  MULTI_APPEND(H, L, O, C, C, 0, clNone, true, T);
+  AppendFilled(MakeMulti(H, L, O, C, C, 0, clNone, true, T));
 }
 void TChartSerie::AddMultiPoints(double H, double L, double O, double C, bool Df) {
-  MULTI_APPEND(H, L, O, C, H, 0, clNone, Df);
+  AppendFilled(MakeMulti(H, L, O, C, H, 0, clNone, Df));
 }
 void TChartSerie::AddMultiPoints(double H, double L, double O, double C, TColor Cl) {
-  MULTI_APPEND(H, L, O, C, H, 0, Cl);
+  AppendFilled(MakeMulti(H, L, O, C, H, 0, Cl));
 }
 void TChartSerie::AddMultiPoints(double H, double L, double O, double C, TColor Cl, bool Df) {
-  MULTI_APPEND(H, L, O, C, H, 0, Cl, Df);
+  AppendFilled(MakeMulti(H, L, O, C, H, 0, Cl, Df));
 }
 void TChartSerie::AddMultiPoints(double H, double L, double O, double C, TChartDate D, bool Df) {
-  MULTI_APPEND(H, L, O, C, H, D.Value, clNone, Df);
+  AppendFilled(MakeMulti(H, L, O, C, H, D.Value, clNone, Df));
 }
 void TChartSerie::AddMultiPoints(double H, double L, double O, double C, TChartDate D, TColor Cl) {
-  MULTI_APPEND(H, L, O, C, H, D.Value, Cl);
+  AppendFilled(MakeMulti(H, L, O, C, H, D.Value, Cl));
 }
 void TChartSerie::AddMultiPoints(double H, double L, double O, double C, TChartDate D, TColor Cl, bool Df) {
-  MULTI_APPEND(H, L, O, C, H, D.Value, Cl, Df);
+  AppendFilled(MakeMulti(H, L, O, C, H, D.Value, Cl, Df));
 }
 // Box plot: Minimum → low, Q1 → close and the main value, Median → med,
 // Q3 → open, Maximum → high.
 void TChartSerie::AddBoxPlotPoints(double Mn, double Q1, double Md, double Q3, double Mx, bool Df) {
-  MULTI_APPEND(Mx, Mn, Q3, Q1, Q1, 0, clNone, Df, String(), Md);
+  AppendFilled(MakeMulti(Mx, Mn, Q3, Q1, Q1, 0, clNone, Df, String(), Md));
 }
 void TChartSerie::AddBoxPlotPoints(double Mn, double Q1, double Md, double Q3, double Mx, TChartDate D) {
-  MULTI_APPEND(Mx, Mn, Q3, Q1, Q1, D.Value, clNone, true, String(), Md);
+  AppendFilled(MakeMulti(Mx, Mn, Q3, Q1, Q1, D.Value, clNone, true, String(), Md));
 }
 void TChartSerie::AddBoxPlotPoints(double Mn, double Q1, double Md, double Q3, double Mx, TChartDate D, bool Df) {
-  MULTI_APPEND(Mx, Mn, Q3, Q1, Q1, D.Value, clNone, Df, String(), Md);
+  AppendFilled(MakeMulti(Mx, Mn, Q3, Q1, Q1, D.Value, clNone, Df, String(), Md));
 }
 void TChartSerie::AddBoxPlotPoints(double Mn, double Q1, double Md, double Q3, double Mx, TColor Cl) {
-  MULTI_APPEND(Mx, Mn, Q3, Q1, Q1, 0, Cl, true, String(), Md);
+  AppendFilled(MakeMulti(Mx, Mn, Q3, Q1, Q1, 0, Cl, true, String(), Md));
 }
 void TChartSerie::AddBoxPlotPoints(double Mn, double Q1, double Md, double Q3, double Mx, TColor Cl, bool Df) {
-  MULTI_APPEND(Mx, Mn, Q3, Q1, Q1, 0, Cl, Df, String(), Md);
+  AppendFilled(MakeMulti(Mx, Mn, Q3, Q1, Q1, 0, Cl, Df, String(), Md));
 }
 void TChartSerie::AddBoxPlotPoints(double Mn, double Q1, double Md, double Q3, double Mx, TChartDate D, TColor Cl) {
-  MULTI_APPEND(Mx, Mn, Q3, Q1, Q1, D.Value, Cl, true, String(), Md);
+  AppendFilled(MakeMulti(Mx, Mn, Q3, Q1, Q1, D.Value, Cl, true, String(), Md));
 }
 void TChartSerie::AddBoxPlotPoints(double Mn, double Q1, double Md, double Q3, double Mx, TChartDate D, TColor Cl,
                                    bool Df) {
-  MULTI_APPEND(Mx, Mn, Q3, Q1, Q1, D.Value, Cl, Df, String(), Md);
+  AppendFilled(MakeMulti(Mx, Mn, Q3, Q1, Q1, D.Value, Cl, Df, String(), Md));
 }
 void TChartSerie::AddBoxPlotPoints(double Mn, double Q1, double Md, double Q3, double Mx, const String& T) {
-  MULTI_APPEND(Mx, Mn, Q3, Q1, Q1, 0, clNone, true, T, Md);
+  AppendFilled(MakeMulti(Mx, Mn, Q3, Q1, Q1, 0, clNone, true, T, Md));
 }
-#undef MULTI_APPEND
 
 // --- AddPoints, AddPiePoints, AddChartPoint
 void TChartSerie::AddPoints(double V, Integer PV) { AddPoints(V, PV, PV, TChartDate(0), true); }

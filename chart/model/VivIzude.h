@@ -155,6 +155,22 @@ private:
     Integer L, Rt, T, B;
   };
   TBands GetBands() const;
+  // The stages of Draw, in painting order (VivIzudeDraw.cpp).
+  struct TDrawLayout;
+  struct TDrawnRects;
+  TDrawLayout MeasureDrawLayout(TRect R, double ScaleX, double ScaleY) const;
+  TRect PaintBackground(TChartCanvas& Canvas, const TDrawLayout& Lay);
+  // The axis stages narrow Lay.R by their 3D offsets.
+  TRect PaintXAxis(TChartCanvas& Canvas, TDrawLayout& Lay);
+  TRect PaintYAxes(TChartCanvas& Canvas, TDrawLayout& Lay);
+  TRect PaintTitles(TChartCanvas& Canvas, const TDrawLayout& Lay);
+  // Grids, series and zero lines, clipped; returns the series area.
+  TRect PaintSeriesArea(TChartCanvas& Canvas, const TDrawLayout& Lay);
+  void PaintOverlays(TChartCanvas& Canvas, const TDrawLayout& Lay, const TRect& SeriesArea);
+  void PaintValues(TChartCanvas& Canvas, const TDrawLayout& Lay, TRect& YValuesRect, TRect& XValuesRect);
+  TRect PaintNavigator(TChartCanvas& Canvas, const TDrawLayout& Lay);
+  TRect PaintLegend(TChartCanvas& Canvas, const TDrawLayout& Lay);
+  void FireDrawEvents(TChartCanvas& Canvas, const TDrawnRects& Drawn);
   void Wire(TChartPersistent& Element);
 
   TObject* FOwner;  // not owned

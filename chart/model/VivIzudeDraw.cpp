@@ -6,53 +6,103 @@ namespace {
 bool NonEmpty(const TRect& R) { return R.Left < R.Right && R.Top < R.Bottom; }
 }  // namespace
 
+// The sizes the stages of one paint share. R is the pane rectangle; the
+// axis stages narrow it by their 3D offsets for the stages after them.
+struct TVivIzude::TDrawLayout {
+  TRect R;
+  double SX, SY;
+  bool Horz;
+  Integer L, Rt, T, B;  // the axis bands
+  Integer TT, TB, N;    // the titles, the navigator
+  Integer ML, MT, MR, MB;
+  Integer LL, RL, TL, BL;  // the axis lines around the series area
+  Integer Max3D;
+  Integer X(double V) const { return RoundI(V * SX); }
+  Integer Y(double V) const { return RoundI(V * SY); }
+};
+
+// Where the stages painted, for the drawing events.
+struct TVivIzude::TDrawnRects {
+  TRect XAxis, YAxis, Title, Series, Values, XValues, Navigator, Legend;
+};
+
 TRect TVivIzude::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY, bool Initialize) {
   if (FUpdateCount > 0) return FSeries->SeriesRectangle();
   if (Initialize) {
     FSeries->ForceInit(true);
     InitializeChart(Canvas, R, SX, SY);
   }
-  auto X = [SX](double V) { return RoundI(V * SX); };
-  auto Y = [SY](double V) { return RoundI(V * SY); };
-  const bool Horz = FSeries->IsHorizontal();
-  TBands Bd = GetBands();
-  const Integer L = Bd.L, Rt = Bd.Rt, T = Bd.T, B = Bd.B;
-  const Integer TT = FTitle->TopSize(), TB = FTitle->BottomSize(), N = FNavigator->BottomSize();
-  const Integer ML = FMargin->LeftMargin(), MT = FMargin->TopMargin(), MR = FMargin->RightMargin(),
-                MB = FMargin->BottomMargin();
-  Integer LL, RL, TL, BL;
-  if (!Horz) {
-    LL = FYAxis->LeftLineSize(), RL = FYAxis->RightLineSize(), TL = FXAxis->TopLineSize(),
-    BL = FXAxis->BottomLineSize();
-  } else {
-    LL = FXAxis->BottomLineSize(), RL = FXAxis->TopLineSize(), TL = FYAxis->LeftLineSize(),
-    BL = FYAxis->RightLineSize();
-  }
-  const Integer Max3D = GetMax3DOffset();
-  TRect XAxisR, YAxisR, TitleR, XValuesR, LegendR, NavR;
+  TDrawLayout Lay = MeasureDrawLayout(R, SX, SY);
+  TDrawnRects Drawn;
+  const TRect G = PaintBackground(Canvas, Lay);
+  Drawn.XAxis = PaintXAxis(Canvas, Lay);
+  Drawn.YAxis = PaintYAxes(Canvas, Lay);
+  Drawn.Title = PaintTitles(Canvas, Lay);
+  Drawn.Series = PaintSeriesArea(Canvas, Lay);
+  PaintOverlays(Canvas, Lay, Drawn.Series);
+  PaintValues(Canvas, Lay, Drawn.Values, Drawn.XValues);
+  Drawn.Navigator = PaintNavigator(Canvas, Lay);
+  Drawn.Legend = PaintLegend(Canvas, Lay);
+  FireDrawEvents(Canvas, Drawn);
+  return G;
+}
 
-  // 3. Background.
-  TRect G{R.Left + X(ML + L), R.Top + Y(TT + T + MT), R.Right - X(Rt) - X(MR), R.Bottom - Y(B) - Y(TB) - Y(MB) - Y(N)};
+TVivIzude::TDrawLayout TVivIzude::MeasureDrawLayout(TRect R, double SX, double SY) const {
+  TDrawLayout Lay;
+  Lay.R = R;
+  Lay.SX = SX;
+  Lay.SY = SY;
+  Lay.Horz = FSeries->IsHorizontal();
+  TBands Bd = GetBands();
+  Lay.L = Bd.L, Lay.Rt = Bd.Rt, Lay.T = Bd.T, Lay.B = Bd.B;
+  Lay.TT = FTitle->TopSize(), Lay.TB = FTitle->BottomSize(), Lay.N = FNavigator->BottomSize();
+  Lay.ML = FMargin->LeftMargin(), Lay.MT = FMargin->TopMargin(), Lay.MR = FMargin->RightMargin(),
+  Lay.MB = FMargin->BottomMargin();
+  if (!Lay.Horz) {
+    Lay.LL = FYAxis->LeftLineSize(), Lay.RL = FYAxis->RightLineSize(), Lay.TL = FXAxis->TopLineSize(),
+    Lay.BL = FXAxis->BottomLineSize();
+  } else {
+    Lay.LL = FXAxis->BottomLineSize(), Lay.RL = FXAxis->TopLineSize(), Lay.TL = FYAxis->LeftLineSize(),
+    Lay.BL = FYAxis->RightLineSize();
+  }
+  Lay.Max3D = GetMax3DOffset();
+  return Lay;
+}
+
+TRect TVivIzude::PaintBackground(TChartCanvas& Canvas, const TDrawLayout& Lay) {
+  const TRect& R = Lay.R;
+  TRect G{R.Left + Lay.X(Lay.ML + Lay.L), R.Top + Lay.Y(Lay.TT + Lay.T + Lay.MT),
+          R.Right - Lay.X(Lay.Rt) - Lay.X(Lay.MR),
+          R.Bottom - Lay.Y(Lay.B) - Lay.Y(Lay.TB) - Lay.Y(Lay.MB) - Lay.Y(Lay.N)};
   Canvas.SetClipRegion(TChartRegion::FromRect(G));
   if (NonEmpty(G)) {
-    FBackground->Draw(Canvas, G, SX, SY);
+    FBackground->Draw(Canvas, G, Lay.SX, Lay.SY);
     if (OnDrawBackGround) OnDrawBackGround(this, G, Canvas);
   }
   Canvas.ClearClipRegion();
+  return G;
+}
 
-  // 4. X axis.
-  if (!FGDIPDrawing) {
-    if (FXAxis->Enable3D()) {
-      if (Horz)
-        R.Bottom -= FXAxis->Offset3D();
-      else
-        R.Right -= FXAxis->Offset3D();
-    }
-    DrawXAxis(Canvas, R, SX, SY);
-    XAxisR = R;
+TRect TVivIzude::PaintXAxis(TChartCanvas& Canvas, TDrawLayout& Lay) {
+  // With GDIPDrawing the caller paints the X axis band.
+  if (FGDIPDrawing) return {};
+  TRect& R = Lay.R;
+  if (FXAxis->Enable3D()) {
+    if (Lay.Horz)
+      R.Bottom -= FXAxis->Offset3D();
+    else
+      R.Right -= FXAxis->Offset3D();
   }
+  DrawXAxis(Canvas, R, Lay.SX, Lay.SY);
+  return R;
+}
 
-  // 5. Y axis.
+TRect TVivIzude::PaintYAxes(TChartCanvas& Canvas, TDrawLayout& Lay) {
+  TRect& R = Lay.R;
+  const bool Horz = Lay.Horz;
+  const Integer L = Lay.L, Rt = Lay.Rt, T = Lay.T, B = Lay.B, TT = Lay.TT, TB = Lay.TB;
+  auto X = [&Lay](double V) { return Lay.X(V); };
+  auto Y = [&Lay](double V) { return Lay.Y(V); };
   if (FYAxis->Enable3D()) {
     if (Horz)
       R.Right -= FYAxis->Offset3D();
@@ -83,16 +133,25 @@ TRect TVivIzude::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY, bool 
   bool YLeft = YP == yLeft || YP == yBoth, YRight = YP == yRight || YP == yBoth;
   bool Order[2] = {true, false};  // a vertical chart does its left band first
   if (Horz) Order[0] = false, Order[1] = true;
+  TRect YAxisR;
   for (bool Left : Order) {
     if (Left ? !YLeft : !YRight) continue;
     TRect Band = YBand(Left);
-    if (YPaintable(Left, Band)) FYAxis->Draw(Canvas, Band, Left, SX, SY, Horz);
+    if (YPaintable(Left, Band)) FYAxis->Draw(Canvas, Band, Left, Lay.SX, Lay.SY, Horz);
     YAxisR = Band;
   }
+  return YAxisR;
+}
 
-  // 6. Title.
+TRect TVivIzude::PaintTitles(TChartCanvas& Canvas, const TDrawLayout& Lay) {
+  const TRect& R = Lay.R;
+  const bool Horz = Lay.Horz;
+  const Integer L = Lay.L, Rt = Lay.Rt, TT = Lay.TT, TB = Lay.TB, LL = Lay.LL, RL = Lay.RL, Max3D = Lay.Max3D;
+  auto X = [&Lay](double V) { return Lay.X(V); };
+  auto Y = [&Lay](double V) { return Lay.Y(V); };
   TTitlePosition TP = FTitle->Position();
   bool Full = Horz ? FAxisMode == amYAxisFullHeight : FAxisMode == amXAxisFullWidth;
+  TRect TitleR;
   for (bool Top : {true, false}) {
     if (Top ? !(TP == tTop || TP == tBoth) : !(TP == tBottom || TP == tBoth)) continue;
     TRect Band;
@@ -105,14 +164,21 @@ TRect TVivIzude::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY, bool 
       Band = Top ? TRect{R.Left + X(L), R.Top, R.Right + X(RL) - X(Rt), R.Top + Y(TT)}
                  : TRect{R.Left + X(L) - X(LL), R.Bottom - Y(TB) + Max3D, R.Right - X(Rt), R.Bottom + Max3D};
     bool Clear = Top ? Band.Bottom < R.Bottom - Y(TB) : Band.Top > R.Top + Y(TT);
-    if (Band.Left < Band.Right && Clear) FTitle->Draw(Canvas, Top, Band, SX, SY);
+    if (Band.Left < Band.Right && Clear) FTitle->Draw(Canvas, Top, Band, Lay.SX, Lay.SY);
     TitleR = Band;
   }
+  return TitleR;
+}
 
-  // 7.-10. Series area with grids, series and zero lines.
-  TRect S{R.Left + X(ML + L) + X(LL), R.Top + Y(TT + T + MT) + Y(TL), R.Right - X(Rt) - X(MR) - X(RL),
-          R.Bottom - Y(B) - Y(TB) - Y(BL) - Y(MB) - Y(N)};
-  TChartRegion Clip = TChartRegion::FromRect({S.Left, S.Top - Max3D, S.Right + 1, S.Bottom});
+TRect TVivIzude::PaintSeriesArea(TChartCanvas& Canvas, const TDrawLayout& Lay) {
+  const TRect& R = Lay.R;
+  const double SX = Lay.SX, SY = Lay.SY;
+  auto X = [&Lay](double V) { return Lay.X(V); };
+  auto Y = [&Lay](double V) { return Lay.Y(V); };
+  TRect S{R.Left + X(Lay.ML + Lay.L) + X(Lay.LL), R.Top + Y(Lay.TT + Lay.T + Lay.MT) + Y(Lay.TL),
+          R.Right - X(Lay.Rt) - X(Lay.MR) - X(Lay.RL),
+          R.Bottom - Y(Lay.B) - Y(Lay.TB) - Y(Lay.BL) - Y(Lay.MB) - Y(Lay.N)};
+  TChartRegion Clip = TChartRegion::FromRect({S.Left, S.Top - Lay.Max3D, S.Right + 1, S.Bottom});
   Canvas.SetClipRegion(Clip);
   FSeries->SetSeriesRectangle(S);
   if (OnBeforeDrawSeries) OnBeforeDrawSeries(this, S, Canvas);
@@ -134,21 +200,30 @@ TRect TVivIzude::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY, bool 
     DrawZeroLine(Canvas, S, SX, SY);
   }
   Canvas.ClearClipRegion();
+  return S;
+}
 
-  // 11. Overlays.
+void TVivIzude::PaintOverlays(TChartCanvas& Canvas, const TDrawLayout& Lay, const TRect& S) {
   if (OnAfterDrawSeries) OnAfterDrawSeries(this, S, Canvas);
-  FSeries->DrawMarkers(Canvas, S, SX, SY);
-  FSeries->DrawAnnotations(Canvas, S, SX, SY);
-  FSeries->DrawChartValues(Canvas, S, SX, SY);
+  FSeries->DrawMarkers(Canvas, S, Lay.SX, Lay.SY);
+  FSeries->DrawAnnotations(Canvas, S, Lay.SX, Lay.SY);
+  FSeries->DrawChartValues(Canvas, S, Lay.SX, Lay.SY);
+}
 
-  // 12. Values.
-  TRect V{R.Left + X(L), R.Top + Y(TT + T), R.Right - X(Rt), R.Bottom - Y(B) - Y(TB) - Y(N)};
+void TVivIzude::PaintValues(TChartCanvas& Canvas, const TDrawLayout& Lay, TRect& V, TRect& XValuesR) {
+  const TRect& R = Lay.R;
+  const double SX = Lay.SX, SY = Lay.SY;
+  const Integer L = Lay.L, Rt = Lay.Rt, T = Lay.T, B = Lay.B, TT = Lay.TT, TB = Lay.TB, N = Lay.N;
+  auto X = [&Lay](double V) { return Lay.X(V); };
+  auto Y = [&Lay](double V) { return Lay.Y(V); };
+  V = {R.Left + X(L), R.Top + Y(TT + T), R.Right - X(Rt), R.Bottom - Y(B) - Y(TB) - Y(N)};
   if (NonEmpty(V)) FSeries->DrawYValues(Canvas, V, SX, SY);
   TChartXAxisPosition XP = FXAxis->Position();
   bool XBottom = (XP == xBottom || XP == xBoth) && FXAxis->BottomSize() > 0;
   bool XTopSide = (XP == xTop || XP == xBoth) && FXAxis->TopSize() > 0;
-  if (!Horz) {
-    Integer Left = R.Left + X(FYAxis->LeftSize() + ML) + X(LL), Right = R.Right - X(FYAxis->RightSize()) - X(MR);
+  if (!Lay.Horz) {
+    Integer Left = R.Left + X(FYAxis->LeftSize() + Lay.ML) + X(Lay.LL),
+            Right = R.Right - X(FYAxis->RightSize()) - X(Lay.MR);
     if (XBottom) {
       TRect Band{Left, R.Bottom - Y(TB) - Y(FXAxis->BottomSize()), Right, R.Bottom - Y(TB)};
       if (NonEmpty(Band)) FSeries->DrawXValues(Canvas, Band, false, SX, SY);
@@ -160,7 +235,7 @@ TRect TVivIzude::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY, bool 
       XValuesR = Band;
     }
   } else {
-    Integer Y0 = R.Top + Y(TT + T + MT + TL), Y1 = R.Bottom - Y(B) - Y(TB) - Y(MB) - Y(N);
+    Integer Y0 = R.Top + Y(TT + T + Lay.MT + Lay.TL), Y1 = R.Bottom - Y(B) - Y(TB) - Y(Lay.MB) - Y(N);
     if (XTopSide) {
       TRect Band{R.Right - X(Rt), Y0, R.Right, Y1};
       if (NonEmpty(Band)) FSeries->DrawXValues(Canvas, Band, true, SX, SY);
@@ -172,15 +247,22 @@ TRect TVivIzude::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY, bool 
       XValuesR = Band;
     }
   }
+}
 
-  // 13. Navigator.
-  TRect A{R.Left + X(ML + L), R.Top + Y(TT + T + MT), R.Right - X(Rt) - X(MR), R.Bottom - Y(B) - Y(TB) - Y(MB)};
-  if (A.Left < A.Right && FNavigator->Size() + A.Top < A.Bottom) FNavigator->Draw(Canvas, A, SX, SY);
-  NavR = A;
+TRect TVivIzude::PaintNavigator(TChartCanvas& Canvas, const TDrawLayout& Lay) {
+  const TRect& R = Lay.R;
+  TRect A{R.Left + Lay.X(Lay.ML + Lay.L), R.Top + Lay.Y(Lay.TT + Lay.T + Lay.MT),
+          R.Right - Lay.X(Lay.Rt) - Lay.X(Lay.MR), R.Bottom - Lay.Y(Lay.B) - Lay.Y(Lay.TB) - Lay.Y(Lay.MB)};
+  if (A.Left < A.Right && FNavigator->Size() + A.Top < A.Bottom) FNavigator->Draw(Canvas, A, Lay.SX, Lay.SY);
+  return A;
+}
 
-  // 14. Legend.
-  TRect B0{R.Left + X(L) + X(ML), R.Top + Y(TT) + Y(T) + Y(MT), R.Right - X(Rt) - X(MR),
-           R.Bottom - Y(B) - Y(TB) - Y(MB) - Y(N)};
+TRect TVivIzude::PaintLegend(TChartCanvas& Canvas, const TDrawLayout& Lay) {
+  const TRect& R = Lay.R;
+  auto X = [&Lay](double V) { return Lay.X(V); };
+  auto Y = [&Lay](double V) { return Lay.Y(V); };
+  TRect B0{R.Left + X(Lay.L) + X(Lay.ML), R.Top + Y(Lay.TT) + Y(Lay.T) + Y(Lay.MT), R.Right - X(Lay.Rt) - X(Lay.MR),
+           R.Bottom - Y(Lay.B) - Y(Lay.TB) - Y(Lay.MB) - Y(Lay.N)};
   Integer Entries = 0;
   for (Integer I = 0; I < FSeries->Count(); ++I) {
     const TChartSerie& Se = FSeries->Items(I);
@@ -197,21 +279,21 @@ TRect TVivIzude::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY, bool 
           W, Canvas.TextWidth(Se.LegendText()) + X(FLegend->RectangleSize()) + 3 * X(FLegend->RectangleSpacing()));
   }
   B0.Right = B0.Left + W;
-  FLegend->Draw(Canvas, B0, SX, SY);
-  LegendR = Bounds(B0.Left + X(FLegend->Left()), B0.Top + Y(FLegend->Top()), W, B0.Bottom - B0.Top);
+  FLegend->Draw(Canvas, B0, Lay.SX, Lay.SY);
+  return Bounds(B0.Left + X(FLegend->Left()), B0.Top + Y(FLegend->Top()), W, B0.Bottom - B0.Top);
+}
 
-  // 16. Events.
-  if (OnDrawXAxis) OnDrawXAxis(FXAxis.get(), XAxisR, Canvas);
-  if (OnDrawYAxis) OnDrawYAxis(FYAxis.get(), YAxisR, Canvas);
-  if (OnDrawXGrid) OnDrawXGrid(FXGrid.get(), S, Canvas);
-  if (OnDrawYGrid) OnDrawYGrid(FYGrid.get(), S, Canvas);
-  if (OnDrawLegend) OnDrawLegend(FLegend.get(), LegendR, Canvas);
-  if (OnDrawSeries) OnDrawSeries(FSeries.get(), S, Canvas);
-  if (OnDrawTitle) OnDrawTitle(FTitle.get(), TitleR, Canvas);
-  if (OnDrawYValues) OnDrawYValues(FSeries.get(), V, Canvas);
-  if (OnDrawXValues) OnDrawXValues(FSeries.get(), XValuesR, Canvas);
-  if (OnDrawNavigator) OnDrawNavigator(FNavigator.get(), NavR, Canvas);
-  return G;
+void TVivIzude::FireDrawEvents(TChartCanvas& Canvas, const TDrawnRects& D) {
+  if (OnDrawXAxis) OnDrawXAxis(FXAxis.get(), D.XAxis, Canvas);
+  if (OnDrawYAxis) OnDrawYAxis(FYAxis.get(), D.YAxis, Canvas);
+  if (OnDrawXGrid) OnDrawXGrid(FXGrid.get(), D.Series, Canvas);
+  if (OnDrawYGrid) OnDrawYGrid(FYGrid.get(), D.Series, Canvas);
+  if (OnDrawLegend) OnDrawLegend(FLegend.get(), D.Legend, Canvas);
+  if (OnDrawSeries) OnDrawSeries(FSeries.get(), D.Series, Canvas);
+  if (OnDrawTitle) OnDrawTitle(FTitle.get(), D.Title, Canvas);
+  if (OnDrawYValues) OnDrawYValues(FSeries.get(), D.Values, Canvas);
+  if (OnDrawXValues) OnDrawXValues(FSeries.get(), D.XValues, Canvas);
+  if (OnDrawNavigator) OnDrawNavigator(FNavigator.get(), D.Navigator, Canvas);
 }
 
 void TVivIzude::DrawXAxis(TChartCanvas& Canvas, TRect R, double SX, double SY) {

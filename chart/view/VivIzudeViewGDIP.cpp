@@ -209,16 +209,22 @@ void SaveBitmapToStream(HBITMAP Bitmap, TStream& Stream, TChartImageType Type, I
 // ---------------------------------------------------------------- legend
 TChartGDIPLegend::TChartGDIPLegend(TVivIzude* AOwner) : TChartLegend(AOwner) {}
 
+const TChartKeys<TChartGDIPLegend>& TChartGDIPLegend::GDIPKeys() {
+  using T = TChartGDIPLegend;
+  static const TChartKeys<T> Table{
+      ChartKey<&T::FAngle, &T::SetAngle>(u"Angle", 0),
+      ChartEnumKey<&T::FGradientType, &T::SetGradientType>(u"GradientType", gtNone + 1, gtSolid),
+      ChartEnumKey<&T::FHatchStyle, &T::SetHatchStyle>(u"HatchStyle", HatchStyleTotal, HatchStyleHorizontal),
+      ChartKey<&T::FOpacity, &T::SetOpacity>(u"Opacity", 255),
+      ChartKey<&T::FOpacityTo, &T::SetOpacityTo>(u"OpacityTo", 255),
+      ChartKey<&T::FShadow, &T::SetShadow>(u"Shadow", false),
+  };
+  return Table;
+}
+
 void TChartGDIPLegend::Assign(const TObject* Source) {
   TChartLegend::Assign(Source);
-  if (auto* S = dynamic_cast<const TChartGDIPLegend*>(Source)) {
-    FAngle = S->FAngle;
-    FGradientType = S->FGradientType;
-    FHatchStyle = S->FHatchStyle;
-    FOpacity = S->FOpacity;
-    FOpacityTo = S->FOpacityTo;
-    FShadow = S->FShadow;
-  }
+  if (auto* S = dynamic_cast<const TChartGDIPLegend*>(Source)) AssignChartKeys(GDIPKeys(), *this, *S, kaFields);
 }
 
 void TChartGDIPLegend::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY) {
@@ -285,22 +291,12 @@ void TChartGDIPLegend::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY)
 
 void TChartGDIPLegend::SaveToFile(TCustomIniFile& Ini, const String& Section) const {
   TChartLegend::SaveToFile(Ini, Section);
-  Ini.WriteInteger(Section, u"Angle", FAngle);
-  Ini.WriteInteger(Section, u"GradientType", FGradientType);
-  Ini.WriteInteger(Section, u"HatchStyle", FHatchStyle);
-  Ini.WriteInteger(Section, u"Opacity", FOpacity);
-  Ini.WriteInteger(Section, u"OpacityTo", FOpacityTo);
-  Ini.WriteBool(Section, u"Shadow", FShadow);
+  SaveChartKeys(GDIPKeys(), *this, Ini, Section);
 }
 
 void TChartGDIPLegend::LoadFromFile(const TCustomIniFile& Ini, const String& Section) {
   TChartLegend::LoadFromFile(Ini, Section);
-  SetAngle(Ini.ReadInteger(Section, u"Angle", FAngle));
-  SetGradientType(static_cast<TChartGradientType>(Ini.ReadInteger(Section, u"GradientType", FGradientType)));
-  SetHatchStyle(static_cast<HatchStyle>(Ini.ReadInteger(Section, u"HatchStyle", FHatchStyle)));
-  SetOpacity(Ini.ReadInteger(Section, u"Opacity", FOpacity));
-  SetOpacityTo(Ini.ReadInteger(Section, u"OpacityTo", FOpacityTo));
-  SetShadow(Ini.ReadBool(Section, u"Shadow", FShadow));
+  LoadChartKeys(GDIPKeys(), *this, Ini, Section);
 }
 
 // ---------------------------------------------------------------- background
@@ -308,13 +304,21 @@ TChartGDIPBackground::TChartGDIPBackground(TVivIzude* AOwner) : TChartBackground
   FPicture.OnChange = [this](TObject*) { Changed(); };
 }
 
+const TChartKeys<TChartGDIPBackground>& TChartGDIPBackground::GDIPKeys() {
+  using T = TChartGDIPBackground;
+  static const TChartKeys<T> Table{
+      ChartKey<&T::FAngle, nullptr>(u"Angle", 0),
+      ChartEnumKey<&T::FGradientType, nullptr>(u"GradientType", gtNone + 1, gtNone),
+      ChartEnumKey<&T::FHatchStyle, nullptr>(u"HatchStyle", HatchStyleTotal, HatchStyleHorizontal),
+  };
+  return Table;
+}
+
 void TChartGDIPBackground::Assign(const TObject* Source) {
   TChartBackground::Assign(Source);
   if (auto* S = dynamic_cast<const TChartGDIPBackground*>(Source)) {
-    FGradientType = S->FGradientType;
-    FHatchStyle = S->FHatchStyle;
+    AssignChartKeys(GDIPKeys(), *this, *S, kaFields);
     FPicture.Assign(S->FPicture);
-    FAngle = S->FAngle;
   }
 }
 
@@ -367,16 +371,12 @@ void TChartGDIPBackground::Draw(TChartCanvas& Canvas, TRect R, double SX, double
 
 void TChartGDIPBackground::SaveToFile(TCustomIniFile& Ini, const String& Section) const {
   TChartBackground::SaveToFile(Ini, Section);
-  Ini.WriteInteger(Section, u"Angle", FAngle);
-  Ini.WriteInteger(Section, u"GradientType", FGradientType);
-  Ini.WriteInteger(Section, u"HatchStyle", FHatchStyle);
+  SaveChartKeys(GDIPKeys(), *this, Ini, Section);
 }
 
 void TChartGDIPBackground::LoadFromFile(const TCustomIniFile& Ini, const String& Section) {
   TChartBackground::LoadFromFile(Ini, Section);
-  FAngle = Ini.ReadInteger(Section, u"Angle", FAngle);
-  FGradientType = static_cast<TChartGradientType>(Ini.ReadInteger(Section, u"GradientType", FGradientType));
-  FHatchStyle = static_cast<HatchStyle>(Ini.ReadInteger(Section, u"HatchStyle", FHatchStyle));
+  LoadChartKeys(GDIPKeys(), *this, Ini, Section);
 }
 
 // ---------------------------------------------------------------- annotation
@@ -536,6 +536,19 @@ void TChartGDIPAnnotation::Draw(TChartCanvas& Canvas, TRect DR, TRect TextR, Int
 }
 
 // ---------------------------------------------------------------- marker
+const TChartKeys<TChartGDIPMarker>& TChartGDIPMarker::GDIPKeys() {
+  using T = TChartGDIPMarker;
+  static const TChartKeys<T> Table{
+      ChartEnumKey<&T::FGradientType, &T::SetGradientType>(u"GradientType", gtNone + 1, gtSolid),
+      ChartKey<&T::FMarkerColorTo, &T::SetMarkerColorTo>(u"MarkerColorTo", clNone),
+      ChartKey<&T::FOpacity, &T::SetOpacity>(u"Opacity", 255),
+      ChartKey<&T::FOpacityTo, &T::SetOpacityTo>(u"OpacityTo", 255),
+  };
+  return Table;
+}
+
+// Not from the table alone: the colours are copied into the fields but the
+// opacities through their setters, and two settings are not in the file.
 void TChartGDIPMarker::Assign(const TObject* Source) {
   TChartMarker::Assign(Source);
   if (auto* S = dynamic_cast<const TChartGDIPMarker*>(Source)) {
@@ -550,66 +563,48 @@ void TChartGDIPMarker::Assign(const TObject* Source) {
 
 void TChartGDIPMarker::SaveToFile(TCustomIniFile& Ini, const String& Section) const {
   TChartMarker::SaveToFile(Ini, Section);
-  Ini.WriteInteger(Section, u"GradientType", FGradientType);
-  Ini.WriteInteger(Section, u"MarkerColorTo", FMarkerColorTo);
-  Ini.WriteInteger(Section, u"Opacity", FOpacity);
-  Ini.WriteInteger(Section, u"OpacityTo", FOpacityTo);
+  SaveChartKeys(GDIPKeys(), *this, Ini, Section);
 }
 
 void TChartGDIPMarker::LoadFromFile(const TCustomIniFile& Ini, const String& Section) {
   TChartMarker::LoadFromFile(Ini, Section);
-  SetGradientType(static_cast<TChartGradientType>(Ini.ReadInteger(Section, u"GradientType", FGradientType)));
-  SetMarkerColorTo(Ini.ReadInteger(Section, u"MarkerColorTo", FMarkerColorTo));
-  SetOpacity(Ini.ReadInteger(Section, u"Opacity", FOpacity));
-  SetOpacityTo(Ini.ReadInteger(Section, u"OpacityTo", FOpacityTo));
+  LoadChartKeys(GDIPKeys(), *this, Ini, Section);
 }
 
 // ---------------------------------------------------------------- pie settings
+const TChartKeys<TGDIPChartSeriePie>& TGDIPChartSeriePie::GDIPKeys() {
+  using T = TGDIPChartSeriePie;
+  static const TChartKeys<T> Table{
+      ChartEnumKey<&T::FLegendGradientType, &T::SetLegendGradientType>(u"LegendGradientType", gtNone + 1, gtSolid),
+      ChartKey<&T::FLegendOpacity, &T::SetLegendOpacity>(u"LegendOpacity", 255),
+      ChartKey<&T::FLegendOpacityTo, &T::SetLegendOpacityTo>(u"LegendOpacityTo", 255),
+      ChartEnumKey<&T::FLegendHatchStyle, &T::SetLegendHatchStyle>(u"LegendHatchStyle", HatchStyleTotal,
+                                                                   HatchStyleHorizontal),
+      ChartKey<&T::FLegendGradientAngle, &T::SetLegendGradientAngle>(u"LegendGradientAngle", 0),
+      ChartEnumKey<&T::FLegendTitleGradientType, &T::SetLegendTitleGradientType>(u"LegendTitleGradientType", gtNone + 1,
+                                                                                 gtSolid),
+      ChartKey<&T::FLegendTitleOpacity, &T::SetLegendTitleOpacity>(u"LegendTitleOpacity", 255),
+      ChartKey<&T::FLegendTitleOpacityTo, &T::SetLegendTitleOpacityTo>(u"LegendTitleOpacityTo", 255),
+      ChartEnumKey<&T::FLegendTitleHatchStyle, &T::SetLegendTitleHatchStyle>(u"LegendTitleHatchStyle", HatchStyleTotal,
+                                                                             HatchStyleHorizontal),
+      ChartKey<&T::FLegendTitleGradientAngle, &T::SetLegendTitleGradientAngle>(u"LegendTitleGradientAngle", 0),
+  };
+  return Table;
+}
+
 void TGDIPChartSeriePie::Assign(const TObject* Source) {
   TChartSeriePie::Assign(Source);
-  if (auto* S = dynamic_cast<const TGDIPChartSeriePie*>(Source)) {
-    SetLegendGradientType(S->FLegendGradientType);
-    SetLegendOpacity(S->FLegendOpacity);
-    SetLegendOpacityTo(S->FLegendOpacityTo);
-    SetLegendHatchStyle(S->FLegendHatchStyle);
-    SetLegendGradientAngle(S->FLegendGradientAngle);
-    SetLegendTitleGradientType(S->FLegendTitleGradientType);
-    SetLegendTitleOpacity(S->FLegendTitleOpacity);
-    SetLegendTitleOpacityTo(S->FLegendTitleOpacityTo);
-    SetLegendTitleHatchStyle(S->FLegendTitleHatchStyle);
-    SetLegendTitleGradientAngle(S->FLegendTitleGradientAngle);
-  }
+  if (auto* S = dynamic_cast<const TGDIPChartSeriePie*>(Source)) AssignChartKeys(GDIPKeys(), *this, *S, kaSetters);
 }
 
 void TGDIPChartSeriePie::SaveToFile(TCustomIniFile& Ini, const String& Section) const {
   TChartSeriePie::SaveToFile(Ini, Section);
-  Ini.WriteInteger(Section, u"LegendGradientType", FLegendGradientType);
-  Ini.WriteInteger(Section, u"LegendOpacity", FLegendOpacity);
-  Ini.WriteInteger(Section, u"LegendOpacityTo", FLegendOpacityTo);
-  Ini.WriteInteger(Section, u"LegendHatchStyle", FLegendHatchStyle);
-  Ini.WriteInteger(Section, u"LegendGradientAngle", FLegendGradientAngle);
-  Ini.WriteInteger(Section, u"LegendTitleGradientType", FLegendTitleGradientType);
-  Ini.WriteInteger(Section, u"LegendTitleOpacity", FLegendTitleOpacity);
-  Ini.WriteInteger(Section, u"LegendTitleOpacityTo", FLegendTitleOpacityTo);
-  Ini.WriteInteger(Section, u"LegendTitleHatchStyle", FLegendTitleHatchStyle);
-  Ini.WriteInteger(Section, u"LegendTitleGradientAngle", FLegendTitleGradientAngle);
+  SaveChartKeys(GDIPKeys(), *this, Ini, Section);
 }
 
 void TGDIPChartSeriePie::LoadFromFile(const TCustomIniFile& Ini, const String& Section) {
   TChartSeriePie::LoadFromFile(Ini, Section);
-  SetLegendGradientType(
-      static_cast<TChartGradientType>(Ini.ReadInteger(Section, u"LegendGradientType", FLegendGradientType)));
-  SetLegendOpacity(Ini.ReadInteger(Section, u"LegendOpacity", FLegendOpacity));
-  SetLegendOpacityTo(Ini.ReadInteger(Section, u"LegendOpacityTo", FLegendOpacityTo));
-  SetLegendHatchStyle(static_cast<HatchStyle>(Ini.ReadInteger(Section, u"LegendHatchStyle", FLegendHatchStyle)));
-  SetLegendGradientAngle(Ini.ReadInteger(Section, u"LegendGradientAngle", FLegendGradientAngle));
-  SetLegendTitleGradientType(
-      static_cast<TChartGradientType>(Ini.ReadInteger(Section, u"LegendTitleGradientType", FLegendTitleGradientType)));
-  SetLegendTitleOpacity(Ini.ReadInteger(Section, u"LegendTitleOpacity", FLegendTitleOpacity));
-  SetLegendTitleOpacityTo(Ini.ReadInteger(Section, u"LegendTitleOpacityTo", FLegendTitleOpacityTo));
-  SetLegendTitleHatchStyle(
-      static_cast<HatchStyle>(Ini.ReadInteger(Section, u"LegendTitleHatchStyle", FLegendTitleHatchStyle)));
-  SetLegendTitleGradientAngle(Ini.ReadInteger(Section, u"LegendTitleGradientAngle", FLegendTitleGradientAngle));
+  LoadChartKeys(GDIPKeys(), *this, Ini, Section);
 }
 
 // ---------------------------------------------------------------- serie
@@ -619,18 +614,26 @@ TVivGDIPChartSerie::TVivGDIPChartSerie(TChartSeries* Collection) : TChartSerie(C
   ReplaceMarker(std::make_unique<TChartGDIPMarker>());
 }
 
+const TChartKeys<TVivGDIPChartSerie>& TVivGDIPChartSerie::GDIPKeys() {
+  using T = TVivGDIPChartSerie;
+  static const TChartKeys<T> Table{
+      ChartKey<&T::FAngle, &T::SetAngle>(u"Angle", 0),
+      ChartEnumKey<&T::FGradientType, &T::SetGradientType>(u"GradientType", gtNone + 1, gtSolid),
+      ChartEnumKey<&T::FHatchStyle, &T::SetHatchStyle>(u"HatchStyle", HatchStyleTotal, HatchStyleHorizontal),
+      ChartKey<&T::FOpacity, &T::SetOpacity>(u"Opacity", 255),
+      ChartKey<&T::FOpacityTo, &T::SetOpacityTo>(u"OpacityTo", 255),
+      ChartKey<&T::FShadow, &T::SetShadow>(u"Shadow", false),
+      ChartKey<&T::FLineOpacity, &T::SetLineOpacity>(u"LineOpacity", 255),
+  };
+  return Table;
+}
+
 void TVivGDIPChartSerie::Assign(const TObject* Source) {
   TChartSerie::Assign(Source);
   auto* S = dynamic_cast<const TVivGDIPChartSerie*>(Source);
   if (!S) return;
-  FOpacity = S->FOpacity;
-  FOpacityTo = S->FOpacityTo;
-  FGradientType = S->FGradientType;
-  FLineOpacity = S->FLineOpacity;
+  AssignChartKeys(GDIPKeys(), *this, *S, kaFields);
   FChartPattern.Assign(S->FChartPattern);
-  FAngle = S->FAngle;
-  FHatchStyle = S->FHatchStyle;
-  FShadow = S->FShadow;
   Pie().Assign(&S->Pie());
   Annotations().Assign(&const_cast<TVivGDIPChartSerie*>(S)->Annotations());
   SetSerieType(S->SerieType());
@@ -639,24 +642,12 @@ void TVivGDIPChartSerie::Assign(const TObject* Source) {
 
 void TVivGDIPChartSerie::SaveToFile(TCustomIniFile& Ini, const String& Section) const {
   TChartSerie::SaveToFile(Ini, Section);
-  Ini.WriteInteger(Section, u"Angle", FAngle);
-  Ini.WriteInteger(Section, u"GradientType", FGradientType);
-  Ini.WriteInteger(Section, u"HatchStyle", FHatchStyle);
-  Ini.WriteInteger(Section, u"Opacity", FOpacity);
-  Ini.WriteInteger(Section, u"OpacityTo", FOpacityTo);
-  Ini.WriteBool(Section, u"Shadow", FShadow);
-  Ini.WriteInteger(Section, u"LineOpacity", FLineOpacity);
+  SaveChartKeys(GDIPKeys(), *this, Ini, Section);
 }
 
 void TVivGDIPChartSerie::LoadFromFile(const TCustomIniFile& Ini, const String& Section) {
   TChartSerie::LoadFromFile(Ini, Section);
-  SetAngle(Ini.ReadInteger(Section, u"Angle", FAngle));
-  SetGradientType(static_cast<TChartGradientType>(Ini.ReadInteger(Section, u"GradientType", FGradientType)));
-  SetHatchStyle(static_cast<HatchStyle>(Ini.ReadInteger(Section, u"HatchStyle", FHatchStyle)));
-  SetOpacity(Ini.ReadInteger(Section, u"Opacity", FOpacity));
-  SetOpacityTo(Ini.ReadInteger(Section, u"OpacityTo", FOpacityTo));
-  SetShadow(Ini.ReadBool(Section, u"Shadow", FShadow));
-  SetLineOpacity(Ini.ReadInteger(Section, u"LineOpacity", FLineOpacity));
+  LoadChartKeys(GDIPKeys(), *this, Ini, Section);
 }
 
 // ---------------------------------------------------------------- painter

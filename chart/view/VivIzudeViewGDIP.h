@@ -61,6 +61,9 @@ void SaveBitmapToStream(HBITMAP Bitmap, TStream& Stream, TChartImageType Type, I
 class TChartGDIPLegend : public TChartLegend {
 public:
   explicit TChartGDIPLegend(TVivIzude* AOwner);
+  // The GDI+ keys, after the base keys in the section; Assign copies them
+  // into the fields.
+  static const TChartKeys<TChartGDIPLegend>& GDIPKeys();
   void Assign(const TObject* Source) override;
   Integer Angle() const { return FAngle; }
   void SetAngle(Integer V) {
@@ -98,6 +101,9 @@ private:
 class TChartGDIPBackground : public TChartBackground {
 public:
   explicit TChartGDIPBackground(TVivIzude* AOwner);
+  // The GDI+ keys, after the base keys in the section, read straight into
+  // the fields; Assign copies them and the picture (not in the file).
+  static const TChartKeys<TChartGDIPBackground>& GDIPKeys();
   void Assign(const TObject* Source) override;
   Integer Angle() const { return FAngle; }
   void SetAngle(Integer V) { FAngle = V; }
@@ -170,6 +176,9 @@ protected:
 
 class TChartGDIPMarker : public TChartMarker {
 public:
+  // The GDI+ keys, after the base keys in the section. The picture and
+  // SelectedColorTo are not in the file.
+  static const TChartKeys<TChartGDIPMarker>& GDIPKeys();
   void Assign(const TObject* Source) override;
   TChartGradientType GradientType() const { return FGradientType; }
   void SetGradientType(TChartGradientType V) {
@@ -212,6 +221,9 @@ private:
 class TGDIPChartSeriePie : public TChartSeriePie {
 public:
   using TChartSeriePie::TChartSeriePie;
+  // The GDI+ keys, after the base keys in the section; Assign copies them
+  // through the setters.
+  static const TChartKeys<TGDIPChartSeriePie>& GDIPKeys();
   void Assign(const TObject* Source) override;
   TChartGradientType LegendGradientType() const { return FLegendGradientType; }
   void SetLegendGradientType(TChartGradientType V) {
@@ -273,6 +285,9 @@ class TVivGDIPChartSeries;
 class TVivGDIPChartSerie : public TChartSerie {
 public:
   explicit TVivGDIPChartSerie(TChartSeries* Collection);
+  // The GDI+ keys, after the base keys in the section. Assign copies them
+  // into the fields; the pattern picture is not in the file.
+  static const TChartKeys<TVivGDIPChartSerie>& GDIPKeys();
   // The base settings from any serie; the GDI+ settings only from a GDI+ serie.
   void Assign(const TObject* Source) override;
 
@@ -457,7 +472,11 @@ public:
   ~TVivGDIPZoomControl();
   TVivGDIPZoomControl(const TVivGDIPZoomControl&) = delete;
   TVivGDIPZoomControl& operator=(const TVivGDIPZoomControl&) = delete;
-  // Its settings (not the overview's series), then Changed.
+  // Its section's keys. Position and SliderType read outside their range
+  // take the nearest end.
+  static const TChartKeys<TVivGDIPZoomControl>& Keys();
+  // Its settings (the keys, AutoUpdate and the slider pictures; not the
+  // overview's series), then Changed.
   void Assign(const TVivGDIPZoomControl& Source);
   TVivGDIPChartPane* Owner() const { return FOwner; }
   TVivGDIPChart& Chart() { return *FChart; }

@@ -62,32 +62,40 @@ void TVivGDIPZoomControl::Changed() {
   if (FOwner) FOwner->Chart().Changed();
 }
 
+const TChartKeys<TVivGDIPZoomControl>& TVivGDIPZoomControl::Keys() {
+  using T = TVivGDIPZoomControl;
+  static const TChartKeys<T> Table{
+      ChartKey<&T::FVisible, &T::SetVisible>(u"Visible", false),
+      ChartClampedEnumKey<&T::FPosition, &T::SetPosition>(u"Position", zpCustom + 1, zpBottomRight),
+      ChartKey<&T::FLeft, &T::SetLeft>(u"Left", 0),
+      ChartKey<&T::FTop, &T::SetTop>(u"Top", 0),
+      ChartKey<&T::FWidth, &T::SetWidth>(u"Width", 100),
+      ChartKey<&T::FHeight, &T::SetHeight>(u"Height", 50),
+      ChartKey<&T::FSlideRangeFrom, &T::SetSlideRangeFrom>(u"SlideRangeFrom", 3),
+      ChartKey<&T::FSlideRangeTo, &T::SetSlideRangeTo>(u"SlideRangeTo", 7),
+      ChartKey<&T::FSlideAutoRange, &T::SetSlideAutoRange>(u"SlideAutoRange", true),
+      ChartKey<&T::FSlideMaximumRange, &T::SetSlideMaximumRange>(u"SlideMaximumRange", 10),
+      ChartKey<&T::FSlideMinimumRange, &T::SetSlideMinimumRange>(u"SlideMinimumRange", 0),
+      ChartKey<&T::FSelectionColor, &T::SetSelectionColor>(u"SelectionColor", clWhite),
+      ChartKey<&T::FSelectionOpacity, &T::SetSelectionOpacity>(u"SelectionOpacity", 100),
+      ChartKey<&T::FSliderColor, &T::SetSliderColor>(u"SliderColor", clBlack),
+      ChartKey<&T::FSliderOpacity, &T::SetSliderOpacity>(u"SliderOpacity", 255),
+      ChartKey<&T::FBackGroundColor, &T::SetColor>(u"Color", clWhite),
+      ChartKey<&T::FBackGroundOpacity, &T::SetOpacity>(u"Opacity", 100),
+      ChartKey<&T::FBorderColor, &T::SetBorderColor>(u"BorderColor", clGray),
+      ChartKey<&T::FBorderOpacity, &T::SetBorderOpacity>(u"BorderOpacity", 255),
+      ChartClampedEnumKey<&T::FSliderType, &T::SetSliderType>(u"SliderType", 3, TZoomControlSliderType::stArrow),
+      ChartKey<&T::FSliderSize, &T::SetSliderSize>(u"SliderSize", 8),
+  };
+  return Table;
+}
+
 void TVivGDIPZoomControl::Assign(const TVivGDIPZoomControl& S) {
   if (&S == this) return;
-  FLeft = S.FLeft;
-  FTop = S.FTop;
-  FPosition = S.FPosition;
-  FWidth = S.FWidth;
-  FHeight = S.FHeight;
-  FVisible = S.FVisible;
-  FSliderOpacity = S.FSliderOpacity;
-  FSliderColor = S.FSliderColor;
-  FSelectionOpacity = S.FSelectionOpacity;
-  FSelectionColor = S.FSelectionColor;
-  FBorderColor = S.FBorderColor;
-  FBorderOpacity = S.FBorderOpacity;
-  FBackGroundColor = S.FBackGroundColor;
-  FBackGroundOpacity = S.FBackGroundOpacity;
-  FSlideRangeFrom = S.FSlideRangeFrom;
-  FSlideRangeTo = S.FSlideRangeTo;
-  FSlideAutoRange = S.FSlideAutoRange;
+  AssignChartKeys(Keys(), *this, S, kaFields);
   FAutoUpdate = S.FAutoUpdate;
   FSliderLeftPicture.Assign(S.FSliderLeftPicture);
   FSliderRightPicture.Assign(S.FSliderRightPicture);
-  FSliderSize = S.FSliderSize;
-  FSliderType = S.FSliderType;
-  FSlideMaximumRange = S.FSlideMaximumRange;
-  FSlideMinimumRange = S.FSlideMinimumRange;
   Changed();
 }
 
@@ -187,56 +195,11 @@ void TVivGDIPZoomControl::Draw(TChartCanvas& Canvas, TRect R, double SX, double 
 }
 
 void TVivGDIPZoomControl::SaveToFile(TCustomIniFile& Ini, const String& S) const {
-  Ini.WriteBool(S, u"Visible", FVisible);
-  Ini.WriteInteger(S, u"Position", FPosition);
-  Ini.WriteInteger(S, u"Left", FLeft);
-  Ini.WriteInteger(S, u"Top", FTop);
-  Ini.WriteInteger(S, u"Width", FWidth);
-  Ini.WriteInteger(S, u"Height", FHeight);
-  Ini.WriteInteger(S, u"SlideRangeFrom", FSlideRangeFrom);
-  Ini.WriteInteger(S, u"SlideRangeTo", FSlideRangeTo);
-  Ini.WriteBool(S, u"SlideAutoRange", FSlideAutoRange);
-  Ini.WriteInteger(S, u"SlideMaximumRange", FSlideMaximumRange);
-  Ini.WriteInteger(S, u"SlideMinimumRange", FSlideMinimumRange);
-  Ini.WriteInteger(S, u"SelectionColor", FSelectionColor);
-  Ini.WriteInteger(S, u"SelectionOpacity", FSelectionOpacity);
-  Ini.WriteInteger(S, u"SliderColor", FSliderColor);
-  Ini.WriteInteger(S, u"SliderOpacity", FSliderOpacity);
-  Ini.WriteInteger(S, u"Color", FBackGroundColor);
-  Ini.WriteInteger(S, u"Opacity", FBackGroundOpacity);
-  Ini.WriteInteger(S, u"BorderColor", FBorderColor);
-  Ini.WriteInteger(S, u"BorderOpacity", FBorderOpacity);
-  Ini.WriteInteger(S, u"SliderType", static_cast<Integer>(FSliderType));
-  Ini.WriteInteger(S, u"SliderSize", FSliderSize);
+  SaveChartKeys(Keys(), *this, Ini, S);
 }
 
 void TVivGDIPZoomControl::LoadFromFile(const TCustomIniFile& Ini, const String& S) {
-  auto Byte8 = [&](const char16_t* Key, Byte Current) {
-    return static_cast<Byte>(std::clamp<Integer>(Ini.ReadInteger(S, Key, Current), 0, 255));
-  };
-  SetVisible(Ini.ReadBool(S, u"Visible", FVisible));
-  SetPosition(
-      static_cast<TZoomControlPosition>(std::clamp<Integer>(Ini.ReadInteger(S, u"Position", FPosition), 0, zpCustom)));
-  SetLeft(Ini.ReadInteger(S, u"Left", FLeft));
-  SetTop(Ini.ReadInteger(S, u"Top", FTop));
-  SetWidth(Ini.ReadInteger(S, u"Width", FWidth));
-  SetHeight(Ini.ReadInteger(S, u"Height", FHeight));
-  SetSlideRangeFrom(Ini.ReadInteger(S, u"SlideRangeFrom", FSlideRangeFrom));
-  SetSlideRangeTo(Ini.ReadInteger(S, u"SlideRangeTo", FSlideRangeTo));
-  SetSlideAutoRange(Ini.ReadBool(S, u"SlideAutoRange", FSlideAutoRange));
-  SetSlideMaximumRange(Ini.ReadInteger(S, u"SlideMaximumRange", FSlideMaximumRange));
-  SetSlideMinimumRange(Ini.ReadInteger(S, u"SlideMinimumRange", FSlideMinimumRange));
-  SetSelectionColor(Ini.ReadInteger(S, u"SelectionColor", FSelectionColor));
-  SetSelectionOpacity(Byte8(u"SelectionOpacity", FSelectionOpacity));
-  SetSliderColor(Ini.ReadInteger(S, u"SliderColor", FSliderColor));
-  SetSliderOpacity(Byte8(u"SliderOpacity", FSliderOpacity));
-  SetColor(Ini.ReadInteger(S, u"Color", FBackGroundColor));
-  SetOpacity(Byte8(u"Opacity", FBackGroundOpacity));
-  SetBorderColor(Ini.ReadInteger(S, u"BorderColor", FBorderColor));
-  SetBorderOpacity(Byte8(u"BorderOpacity", FBorderOpacity));
-  SetSliderType(static_cast<TZoomControlSliderType>(
-      std::clamp<Integer>(Ini.ReadInteger(S, u"SliderType", static_cast<Integer>(FSliderType)), 0, 2)));
-  SetSliderSize(Ini.ReadInteger(S, u"SliderSize", FSliderSize));
+  LoadChartKeys(Keys(), *this, Ini, S);
 }
 
 // ---------------------------------------------------------------- pane

@@ -115,6 +115,24 @@ TEST_F(TStringTreeTest, GettingATextInitialisesTheNode) {
   EXPECT_TRUE(N->States.Contains(vsInitialized));
 }
 
+// An image's text comes from OnGetImageText, for an initialised node that
+// the handler sees with its own data set up.
+TEST_F(TStringTreeTest, ImageTextsComeFromTheirHandlerAfterInitialisation) {
+  Tree.SetRootNodeCount(1);
+  PVastNode N = Tree.GetFirstNoInit();
+  bool SawInitialised = false;
+  Tree.OnGetImageText = [&](TBaseVastTree*, PVastNode Node, TVTImageKind Kind, TColumnIndex Column, String& Text) {
+    SawInitialised = Node->States.Contains(vsInitialized);
+    EXPECT_TRUE(Text.empty());
+    Text = (Kind == ikState ? u"state " : u"normal ") + IntToStr(Column);
+  };
+  EXPECT_EQ(Tree.GetImageText(N, ikState, 1), u"state 1");
+  EXPECT_TRUE(SawInitialised);
+  EXPECT_EQ(Tree.GetImageText(N, ikNormal, 0), u"normal 0");
+  Tree.OnGetImageText = nullptr;
+  EXPECT_EQ(Tree.GetImageText(N, ikNormal, 0), u"");
+}
+
 TEST_F(TStringTreeTest, PathEndsWithTheDelimiter) {
   PVastNode A = Add(nullptr, u"a");
   PVastNode B = Add(A, u"b");

@@ -200,6 +200,31 @@ TEST_F(TTreeClipboardTest, CutAndPasteMovesTheNodes) {
   Screenshot(u"treeclip_cut_pasted.bmp");
 }
 
+// Clearing a tree whose nodes wait on the clipboard takes them off it: a
+// later paste finds nothing to paste and says so.
+TEST_F(TTreeClipboardTest, ClearTakesThePendingDataOffTheClipboard) {
+  for (const bool Cut : {false, true}) {
+    SCOPED_TRACE(Cut ? "cut" : "copy");
+    Select(Tree, {2});
+    if (Cut)
+      Tree->CutToClipboard();
+    else
+      Tree->CopyToClipboard();
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_VASTTREE));
+    Tree->Clear();
+    EXPECT_EQ(Tree->RootNodeCount(), 0u);
+    EXPECT_FALSE(Tree->TreeStates().Contains(tsCopyPending));
+    EXPECT_FALSE(Tree->TreeStates().Contains(tsCutPending));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_VASTTREE));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    Other->SetFocusedNode(nullptr);
+    EXPECT_FALSE(Other->PasteFromClipboard());
+    EXPECT_EQ(Shape(Other), "101 102");
+    Other->Clear();
+    Form->Populate();
+  }
+}
+
 TEST_F(TTreeClipboardTest, AFlushLeavesTheDataWithoutTheReference) {
   Select(Tree, {1});
   Tree->CopyToClipboard();
@@ -573,6 +598,69 @@ TEST_F(TTreeClipboardTest, DragImageTakesTheTargetsRepaintedRowsUnderIt) {
   EXPECT_GT(Marked, 0);
   EXPECT_EQ(Stale, 0);
   EXPECT_EQ(Shape(Other), "101(3(31 32)) 102");
+}
+
+// Resting on a collapsed parent opens it after the delay; the tree's own
+// drag picture then lies over the opened rows as they now look, before the
+// pointer moves again.
+TEST_F(TTreeClipboardTest, AnAutoExpandedTargetShowsItsNewRowsUnderTheDragImage) {
+  PVastNode Parent = Find(Other, 102);
+  Form->Add(Other, Parent, 1021);
+  Form->Add(Other, Parent, 1022);
+  ASSERT_FALSE(Other->GetExpanded(Parent));
+  Other->SetAutoExpandDelay(150);
+  Other->OnDragOver = [](TBaseVastTree*, TObject*, TShiftState, TDragState, TPoint, TDropMode, Integer&, bool& Accept) {
+    Accept = true;
+  };
+  // Looked at on the window's thread while the drag loop runs, with the
+  // pointer at rest.
+  static std::function<void()> Look;
+  std::atomic<bool> Resting{false};
+  int Looks = 0, Stale = 0;
+  Look = [&] {
+    TVTDragImage* Image = Tree->DragImage();
+    if (!Resting || !Image || !Image->Visible() || !Other->GetExpanded(Find(Other, 102))) return;
+    const TRect Row = Other->GetDisplayRect(Find(Other, 1021), NoColumn, false);
+    TBitmap Print(Other->Width(), Other->Height());
+    Print.SetPixelFormat(pf32bit);
+    SendMessageW(Other->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(Print.Canvas()->Handle()),
+                 PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
+    RECT Window;
+    GetWindowRect(Other->Handle(), &Window);
+    int Compared = 0;
+    for (Integer X = Row.Left; X < Row.Right; ++X) {
+      const TPoint P = Other->ClientToScreen(TPoint{X, (Row.Top + Row.Bottom) / 2});
+      const TColor Under = Image->BackgroundPixel(P);
+      if (Under == clNone) continue;
+      ++Compared;
+      if (static_cast<COLORREF>(Under) != GetPixel(Print.Canvas()->Handle(), P.X - Window.left, P.Y - Window.top))
+        ++Stale;
+    }
+    if (Compared > 0) ++Looks;
+  };
+  struct TLookTimer {
+    static void CALLBACK Fire(HWND, UINT, UINT_PTR, DWORD) {
+      if (Look) Look();
+    }
+  };
+  const UINT_PTR Timer = SetTimer(nullptr, 0, 60, &TLookTimer::Fire);
+  const TRect From = Tree->GetDisplayRect(Find(Tree, 3), NoColumn, true);
+  const TPoint Start = Tree->ClientToScreen(TPoint{From.Left + 6, (From.Top + From.Bottom) / 2});
+  const TRect To = Other->GetDisplayRect(Parent, NoColumn, true);
+  const TPoint End = Other->ClientToScreen(TPoint{To.Left + 6, (To.Top + To.Bottom) / 2});
+  DriveMouseDrag(Start, End, [&] {
+    Sleep(300);  // the delay passes, the parent opens
+    Resting = true;
+    Sleep(600);
+    Resting = false;
+  });
+  KillTimer(nullptr, Timer);
+  Look = nullptr;
+  Pump(200);
+  if (Looks == 0 && !Tree->DragImage()) GTEST_SKIP() << "the system draws the drag picture here";
+  EXPECT_TRUE(Other->GetExpanded(Find(Other, 102)));
+  EXPECT_GT(Looks, 0);
+  EXPECT_EQ(Stale, 0);
 }
 
 }  // namespace

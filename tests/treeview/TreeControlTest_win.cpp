@@ -1086,7 +1086,11 @@ TEST_F(TTreeControlTest, HeaderFontListsAndHeightFollowTheirOwners) {
   Big.Style = TFontStyles{fsBold}.Bits();
   H.SetFont(Big);
   EXPECT_GT(Tree->CaptionWidth(0), Plain + 10);
+  // Following the tree's font takes it at once.
   H.SetParentFont(true);
+  EXPECT_EQ(H.Font().Height, Tree->Font()->Height());
+  EXPECT_EQ(H.Font().Style, 0);
+  EXPECT_EQ(Tree->CaptionWidth(0), Plain);
   Tree->Font()->SetHeight(-15);
   EXPECT_EQ(H.Font().Height, -15);
   // A taller header is a smaller client area at once.

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <ole2.h>
+// After the Windows header it needs.
+#include <uxtheme.h>
+#include <vssym32.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "TreeWindowTest_win.h"
+#include "rtl/ScopeExit.h"
 #include "treeview/VastTreeControl_win.h"
 #include "treeview/VastTreeDragImage_win.h"
 #include "treeview/VastTreeEdit_win.h"
@@ -24,6 +28,8 @@
 #include "treeview/VastTreePanning_win.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
+#include "vcl/Pictures.h"
+#include "vcl/Themes.h"
 
 namespace {
 
@@ -1195,6 +1201,115 @@ TEST_F(TTreeInputTest, DefaultAndHintAndDefaultModesShowTheControlsHint) {
   SetCursorPos(0, 0);
 }
 
+// A custom style whose hint runs from red at the top to blue at the bottom,
+// with yellow text.
+class THintStyle : public TCustomStyleServices {
+public:
+  bool IsSystemStyle() const override { return false; }
+  bool GetElementColor(TThemedElement Details, TElementColor Kind, TColor& Color) override {
+    if (Details != thHintNormal) return false;
+    Color = Kind == ecGradientColor1   ? RGBToColor(255, 0, 0)
+            : Kind == ecGradientColor2 ? RGBToColor(0, 0, 255)
+            : Kind == ecTextColor      ? RGBToColor(255, 255, 0)
+                                       : clNone;
+    return Color != clNone;
+  }
+};
+
+// The face of a node hint: on a themed system the theme-aware tree shows
+// the system's tooltip, otherwise (or not theme aware) a box framed in black
+// on the info colour; under a custom style the style's gradient and text
+// colour. Each face is saved as a picture.
+TEST_F(TTreeInputTest, ANodeHintShowsTheThemedTheStyledOrThePlainFace) {
+  Tree->SetShowHint(true);
+  Tree->SetHintMode(hmHint);
+  Tree->OnGetHint = [](TBaseVastTree*, PVastNode, TColumnIndex, TVTTooltipLineBreakStyle&, String& Text) {
+    Text = u"a node hint";
+  };
+  HWND HintWnd = nullptr;
+  // Each face over another row: a hint already shown for a cell is not
+  // asked again while the pointer stays in it.
+  Cardinal Row = 0;
+  auto Face = [&](const char16_t* File) -> std::unique_ptr<TBitmap> {
+    Application->CancelHint();
+    const TPoint At = ScreenPt(60, RowY(Top(++Row)));
+    SetCursorPos(At.X, At.Y);
+    Application->ActivateHint(At);
+    auto* Window = dynamic_cast<TVastTreeHintWindow*>(Application->HintWindow());
+    if (!Window || !IsWindowVisible(Window->Handle())) return nullptr;
+    HintWnd = Window->Handle();
+    // What the screen shows of the hint (it has no frame).
+    UpdateWindow(HintWnd);
+    Pump(50);
+    auto B = testsupport::ScreenImageOfWindow(HintWnd);
+    TPngImage Png;
+    Png.Assign(B.get());
+    Png.SaveToFile(File);
+    return B;
+  };
+  const auto Pixel = [](TBitmap& B, Integer X, Integer Y) { return B.Canvas()->Pixel(X, Y); };
+  const COLORREF Info = ColorToRGB(clInfoBk);
+  const auto ExpectPlain = [&](TBitmap& B) {
+    EXPECT_EQ(Pixel(B, 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(Pixel(B, B.Width() - 1, B.Height() - 1), RGB(0, 0, 0));
+    EXPECT_EQ(Pixel(B, 1, 1), Info);
+    EXPECT_EQ(Pixel(B, 2, B.Height() - 2), Info);
+  };
+
+  ASSERT_TRUE(Tree->TreeOptions().PaintOptions().Contains(toThemeAware));
+  auto Aware = Face(u"treeinput_hint_face_theme_aware.png");
+  ASSERT_NE(Aware, nullptr);
+  if (TVastTreeControl::ThemeServicesEnabled() && IsWindowsSixOrLater()) {
+    // The tooltip part drawn past the window's edges, clipped to it, with a
+    // raised edge: the same face drawn here from the system's theme.
+    TBitmap Expected(Aware->Width(), Aware->Height());
+    Expected.SetPixelFormat(pf24bit);
+    HTHEME Tooltip = OpenThemeData(HintWnd, L"TOOLTIP");
+    HTHEME Window = OpenThemeData(HintWnd, L"WINDOW");
+    ASSERT_NE(Tooltip, nullptr);
+    RECT R{0, 0, Aware->Width(), Aware->Height()}, Larger = R;
+    InflateRect(&Larger, 4, 4);
+    DrawThemeBackground(Tooltip, Expected.Canvas()->Handle(), TTP_STANDARD, TTSS_NORMAL, &Larger, &R);
+    if (Window) DrawThemeEdge(Window, Expected.Canvas()->Handle(), 0, 0, &R, BDR_RAISEDOUTER, BF_RECT, nullptr);
+    CloseThemeData(Tooltip);
+    if (Window) CloseThemeData(Window);
+    for (const TPoint P : {TPoint{0, 0}, TPoint{1, 1}, TPoint{2, Aware->Height() - 2}})
+      EXPECT_EQ(Pixel(*Aware, P.X, P.Y), Pixel(Expected, P.X, P.Y)) << P.X << "," << P.Y;
+  } else {
+    ExpectPlain(*Aware);
+  }
+
+  TCustomVastTreeOptions& O = Tree->TreeOptions();
+  O.SetPaintOptions(O.PaintOptions() - TVTPaintOptions{toThemeAware});
+  auto Plain = Face(u"treeinput_hint_face_plain.png");
+  ASSERT_NE(Plain, nullptr);
+  ExpectPlain(*Plain);
+  O.SetPaintOptions(O.PaintOptions() + TVTPaintOptions{toThemeAware});
+
+  THintStyle Style;
+  SetStyleServices(&Style);
+  const TScopeExit SystemLook([this] {
+    SetStyleServices(nullptr);
+    Tree->RecreateWnd();
+  });
+  Tree->RecreateWnd();
+  Pump(20);
+  auto Styled = Face(u"treeinput_hint_face_styled.png");
+  ASSERT_NE(Styled, nullptr);
+  const COLORREF Top = Pixel(*Styled, 2, 1), Bottom = Pixel(*Styled, 2, Styled->Height() - 2);
+  EXPECT_EQ(Top, RGB(255, 0, 0));
+  EXPECT_LT(GetRValue(Bottom), 60);
+  EXPECT_GT(GetBValue(Bottom), 200);
+  int Yellow = 0;
+  for (Integer Y = 0; Y < Styled->Height(); ++Y)
+    for (Integer X = 0; X < Styled->Width(); ++X) Yellow += Pixel(*Styled, X, Y) == RGB(255, 255, 0);
+  EXPECT_GT(Yellow, 10);
+  Application->CancelHint();
+  Tree->OnGetHint = nullptr;
+  Tree->SetHintMode(hmTooltip);
+  SetCursorPos(0, 0);
+}
+
 // The automatic column menu: a right click on the header opens it; picked
 // from the keyboard, its last item hides the last column.
 struct TMenuScript {
@@ -1468,6 +1583,8 @@ TEST_F(TTreeInputTest, HintsKeepToArrowKeysAndMeasureTheirText) {
   ASSERT_TRUE(IsWindowVisible(Window->Handle()));
   TBitmap Measure(1, 1);
   Measure.Canvas()->SetFont(Screen->HintFont());
+  // The hint font itself, not the device context's own.
+  Measure.Canvas()->SelectTools();
   TEXTMETRICW Metrics{};
   GetTextMetricsW(Measure.Canvas()->Handle(), &Metrics);
   EXPECT_EQ(Window->Height(), Metrics.tmHeight + Tree->ScaledPixels(6) - 4);

@@ -17,6 +17,7 @@
 #include "treeview/VastTreeControl_win.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
+#include "vcl/Pictures.h"
 #include "vcl/Themes.h"
 
 namespace {
@@ -302,6 +303,192 @@ TEST_F(TTreeLookTest, OwnerDrawnButtonsShowTheirHotAndSelectedHotPictures) {
   EXPECT_EQ(PixelAt(OpenButton), ColorToRGB(Colors[5]));  // selected-hot minus
   EXPECT_EQ(PixelAt(ClosedButton), ColorToRGB(Colors[0]));
   SetCursorPos(0, 0);
+}
+
+// What the tree paints, as a bitmap of its client area.
+std::unique_ptr<TBitmap> PrintClient(TVastTreeControl* Tree) {
+  auto B = std::make_unique<TBitmap>(Tree->ClientWidth(), Tree->ClientHeight());
+  SendMessageW(Tree->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(B->Canvas()->Handle()), PRF_CLIENT);
+  return B;
+}
+
+// How many pixels of R in B have exactly the colour C.
+int CountColour(TBitmap& B, const TRect& R, TColor C) {
+  int N = 0;
+  for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+    for (Integer X = R.Left; X < R.Right; ++X) N += B.Canvas()->Pixel(X, Y) == ColorToRGB(C);
+  return N;
+}
+
+void SavePng(TBitmap& B, const char16_t* File) {
+  TPngImage Png;
+  Png.Assign(&B);
+  Png.SaveToFile(File);
+}
+
+// On a row selected as a whole, the static text beside the cell text takes
+// the selected text's colour too (it used to stay in the font's colour,
+// dark on the selection); an unselected row keeps the font's colour.
+TEST_F(TTreeLookTest, StaticTextOnAWholeSelectedRowReadsLikeItsCell) {
+  const TColor Selection = RGBToColor(0, 0, 128), SelectedText = RGBToColor(255, 255, 0);
+  Tree->Colors().Set(TVTColors::FocusedSelectionIndex, Selection);
+  Tree->Colors().Set(TVTColors::SelectionTextIndex, SelectedText);
+  Tree->Font()->SetColor(clBlack);
+  Tree->Font()->SetStyle(TFontStyles{fsBold});
+  TCustomVastTreeOptions& O = Tree->TreeOptions();
+  O.SetSelectionOptions(O.SelectionOptions() + TVTSelectionOptions{toFullRowSelect});
+  Tree->SetStringOptions(Tree->StringOptions() + TVTStringOptions{toShowStaticText});
+  Tree->OnGetText = [](TBaseVastTree*, PVastNode, TColumnIndex, TVSTTextType Type, String& Text) {
+    Text = Type == ttStatic ? String(u"WWWW") : String(u"Cell");
+  };
+  Tree->SetFocus();
+  PVastNode Selected = Tree->GetFirst(), Plain = Tree->GetNext(Selected);
+  Tree->SetSelected(Selected, true);
+  testsupport::PumpMessagesFor(40);
+  ASSERT_TRUE(Tree->Focused());
+  auto B = PrintClient(Tree);
+  SavePng(*B, u"tree_static_text_selected.png");
+  const Integer ColumnRight = Tree->Header().Columns()[0].Width();
+  auto StaticArea = [&](PVastNode Node) {
+    const TRect Text = Tree->GetDisplayRect(Node, 0, true);
+    return TRect{Text.Right + 1, Text.Top, ColumnRight, Text.Bottom};
+  };
+  EXPECT_GT(CountColour(*B, StaticArea(Selected), SelectedText), 10);
+  EXPECT_EQ(CountColour(*B, StaticArea(Selected), clBlack), 0);
+  EXPECT_GT(CountColour(*B, StaticArea(Plain), clBlack), 10);
+  EXPECT_EQ(CountColour(*B, StaticArea(Plain), SelectedText), 0);
+}
+
+// A paint handler that asks for ETO_OPAQUE gets its texts drawn on the
+// canvas's brush colour: the cell text of that row only, the static text
+// too.
+TEST_F(TTreeLookTest, APaintHandlerCanAskForAnOpaqueTextBackground) {
+  const TColor Back = RGBToColor(0, 200, 0);
+  Tree->SetStringOptions(Tree->StringOptions() + TVTStringOptions{toShowStaticText});
+  Tree->OnGetText = [](TBaseVastTree*, PVastNode, TColumnIndex, TVSTTextType Type, String& Text) {
+    Text = Type == ttStatic ? String(u"static") : String(u"Cell");
+  };
+  PVastNode Opaque = Tree->GetFirst(), Plain = Tree->GetNext(Opaque);
+  Tree->OnPaintText = [&](TBaseVastTree*, TCanvas* Canvas, PVastNode Node, TColumnIndex, TVSTTextType) {
+    if (Node != Opaque) return;
+    Canvas->TextFlags |= ETO_OPAQUE;
+    Canvas->Brush()->SetColor(Back);
+  };
+  // The new texts are measured afresh.
+  Tree->ReinitNode(nullptr, true);
+  Tree->Invalidate();
+  testsupport::PumpMessagesFor(40);
+  auto B = PrintClient(Tree);
+  SavePng(*B, u"tree_opaque_text.png");
+  const Integer ColumnRight = Tree->Header().Columns()[0].Width();
+  auto Row = [&](PVastNode Node) {
+    const TRect Text = Tree->GetDisplayRect(Node, 0, true);
+    return TRect{Text.Left, Text.Top, Text.Right, Text.Bottom};
+  };
+  auto Static = [&](PVastNode Node) {
+    const TRect Text = Tree->GetDisplayRect(Node, 0, true);
+    return TRect{Text.Right + 1, Text.Top, ColumnRight, Text.Bottom};
+  };
+  EXPECT_GT(CountColour(*B, Row(Opaque), Back), 20);
+  EXPECT_GT(CountColour(*B, Static(Opaque), Back), 20);
+  EXPECT_EQ(CountColour(*B, Row(Plain), Back), 0);
+  EXPECT_EQ(CountColour(*B, Static(Plain), Back), 0);
+}
+
+// A custom style that draws each part of the tree in a flat colour of its
+// own, gives its branch lines a colour and its button parts a size.
+class TPictureStyle : public TCustomStyleServices {
+public:
+  bool IsSystemStyle() const override { return false; }
+  bool Available() const override { return true; }
+  using TCustomStyleServices::DrawElement;
+  void DrawElement(HDC DC, TThemedElement Details, const TRect& R) override {
+    HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(ColourOf(Details))));
+    RECT Rc{R.Left, R.Top, R.Right, R.Bottom};
+    FillRect(DC, &Rc, Brush);
+    DeleteObject(Brush);
+  }
+  bool GetElementColor(TThemedElement Details, TElementColor Kind, TColor& Color) override {
+    if (Details != ttBranch || Kind != ecBorderColor) return false;
+    Color = Branch;
+    return true;
+  }
+  bool GetElementSize(HDC, TThemedElement Details, TSize& Size) override {
+    if (Details < tbRadioButtonUncheckedNormal || Details > tbPushButtonDisabled) return false;
+    Size = TSize{15, 15};
+    return true;
+  }
+  static TColor ColourOf(TThemedElement Details) {
+    switch (Details) {
+      case ttGlyphClosed:
+        return RGBToColor(220, 0, 0);
+      case ttGlyphOpened:
+        return RGBToColor(0, 160, 0);
+      case tbCheckBoxCheckedNormal:
+        return RGBToColor(0, 0, 220);
+      case tbCheckBoxUncheckedNormal:
+        return RGBToColor(230, 140, 0);
+      default:
+        return RGBToColor(90, 90, 90);
+    }
+  }
+  static constexpr TColor Branch = RGBToColor(150, 0, 150);
+};
+
+// Under a custom style that paints the client area, the tree's pictures
+// are the style's: its expand glyphs, its check boxes at its size, its
+// branch colour for the lines. Without the client among the style
+// elements, the tree's own pictures come back.
+TEST_F(TTreeLookTest, UnderACustomStyleTheButtonsChecksAndLinesAreTheStyles) {
+  TCustomVastTreeOptions& O = Tree->TreeOptions();
+  O.SetMiscOptions(O.MiscOptions() + TVTMiscOptions{toCheckSupport});
+  Tree->SetLineStyle(lsSolid);
+  Tree->OnInitNode = [](TBaseVastTree* Sender, PVastNode Parent, PVastNode Node, TVastNodeInitStates& States) {
+    if (!Parent) States.Include(ivsHasChildren);
+    Sender->SetCheckType(Node, ctCheckBox);
+  };
+  Tree->OnInitChildren = [](TBaseVastTree*, PVastNode, Cardinal& Count) { Count = 1; };
+  Tree->OnGetText = [](TBaseVastTree*, PVastNode, TColumnIndex, TVSTTextType, String& Text) { Text = u"row"; };
+  TPictureStyle Style;
+  SetStyleServices(&Style);
+  const TScopeExit SystemLook([] { SetStyleServices(nullptr); });
+  Tree->RecreateWindow();
+  testsupport::PumpMessagesFor(20);
+  ASSERT_TRUE(Tree->VclStyleEnabled());
+  Tree->Clear();
+  Tree->SetRootNodeCount(2);
+  PVastNode Open = Tree->GetFirst(), Closed = Tree->GetNextSibling(Open);
+  Tree->SetExpanded(Open, true);
+  Tree->SetCheckState(Open, csCheckedNormal);
+  const auto Probe = [&](PVastNode Node, TVTElement Element, Integer Dx) {
+    TVTOffsets Offsets{};
+    Tree->GetOffsets(Node, Offsets, Element, 0);
+    const TRect Row = Tree->GetDisplayRect(Node, NoColumn, false);
+    return TPoint{Offsets[Element] + Dx, (Row.Top + Row.Bottom) / 2};
+  };
+  const auto Pixel = [](TBitmap& B, const TPoint& P) { return B.Canvas()->Pixel(P.X, P.Y); };
+  auto B = PrintClient(Tree);
+  SavePng(*B, u"tree_custom_style_pictures.png");
+  EXPECT_EQ(Pixel(*B, Probe(Closed, ofsToggleButton, 5)), ColorToRGB(TPictureStyle::ColourOf(ttGlyphClosed)));
+  EXPECT_EQ(Pixel(*B, Probe(Open, ofsToggleButton, 5)), ColorToRGB(TPictureStyle::ColourOf(ttGlyphOpened)));
+  EXPECT_EQ(Pixel(*B, Probe(Open, ofsCheckBox, 7)), ColorToRGB(TPictureStyle::ColourOf(tbCheckBoxCheckedNormal)));
+  EXPECT_EQ(Pixel(*B, Probe(Closed, ofsCheckBox, 7)), ColorToRGB(TPictureStyle::ColourOf(tbCheckBoxUncheckedNormal)));
+  // The style's size: 15 pixels wide where the tree's own box is 13.
+  EXPECT_EQ(Pixel(*B, Probe(Closed, ofsCheckBox, 14)), ColorToRGB(TPictureStyle::ColourOf(tbCheckBoxUncheckedNormal)));
+  // The vertical line from the first row down to the second, in the
+  // style's branch colour.
+  const TRect First = Tree->GetDisplayRect(Open, NoColumn, false);
+  TVTOffsets Offsets{};
+  Tree->GetOffsets(Open, Offsets, ofsToggleButton, 0);
+  const Integer LineX = Offsets[ofsMargin] + static_cast<Integer>(Tree->Indent()) / 2;
+  EXPECT_EQ(B->Canvas()->Pixel(LineX, First.Bottom - 1), ColorToRGB(TPictureStyle::Branch));
+
+  // The client left to the tree: its own buttons and boxes again.
+  Tree->SetStyleElements(Tree->StyleElements() - TStyleElements{seClient});
+  B = PrintClient(Tree);
+  SavePng(*B, u"tree_custom_style_without_client.png");
+  EXPECT_NE(Pixel(*B, Probe(Closed, ofsToggleButton, 5)), ColorToRGB(TPictureStyle::ColourOf(ttGlyphClosed)));
+  EXPECT_NE(Pixel(*B, Probe(Open, ofsCheckBox, 7)), ColorToRGB(TPictureStyle::ColourOf(tbCheckBoxCheckedNormal)));
 }
 
 // Built the way a form description is read: a top-level count stored while

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "TreeSmallStack.h"
@@ -283,6 +284,65 @@ TEST_F(TStreamTest, ShortOnLoadNodeReaderDoesNotDisturbFollowingChunks) {
   EXPECT_EQ(Target.RootNodeCount(), 3u);
   EXPECT_EQ(Target.RootNode()->TotalCount, 10u);
   EXPECT_TREE_VALID(Target);
+}
+
+// A parent whose children are all hidden keeps that mark through every way
+// a subtree travels as a stream: no button appears for it on the far side.
+TEST_F(TStreamTest, AllChildrenHiddenTravelsWithTheSubtree) {
+  PVastNode Three = Source.GetLastNoInit(nullptr)->Parent;
+  for (PVastNode C = Three->FirstChild; C; C = C->NextSibling) Source.SetVisible(C, false);
+  PVastNode Two = Three->PrevSibling;
+  Source.SetVisible(Two->FirstChild, false);
+  PVastNode Deep = Source.AddChild(Two->LastChild);
+  Key(Source, Deep) = 221;
+  Source.ValidateNode(Deep, false);
+  Source.SetVisible(Deep, false);
+  ASSERT_TRUE(Three->States.Contains(vsAllChildrenHidden));
+  ASSERT_TRUE(Two->LastChild->States.Contains(vsAllChildrenHidden));
+  ASSERT_FALSE(Two->States.Contains(vsAllChildrenHidden));
+
+  const auto Find = [](TBaseVastTree& T, Integer K) -> PVastNode {
+    for (PVastNode Run = T.GetFirstNoInit(); Run; Run = T.GetNextNoInit(Run))
+      if (Key(T, Run) == K) return Run;
+    return nullptr;
+  };
+  const auto Whole = [&] {
+    TMemoryStream S;
+    Source.SaveToStream(S);
+    S.SetPosition(0);
+    Target.LoadFromStream(S);
+  };
+  const auto Subtrees = [&] {
+    for (PVastNode N : {Two, Three}) {
+      TMemoryStream S;
+      Source.SaveToStream(S, N);
+      S.SetPosition(0);
+      Target.AddFromStream(S, nullptr);
+    }
+  };
+  const auto Copies = [&] {
+    Source.CopyTo(Two, &Target, amAddChildLast, false);
+    Source.CopyTo(Three, &Target, amAddChildLast, false);
+  };
+  const auto Moves = [&] {
+    Source.MoveTo(Two, &Target, amAddChildLast, false);
+    Source.MoveTo(Three, &Target, amAddChildLast, false);
+  };
+  const struct {
+    const char* Way;
+    std::function<void()> Travel;
+  } Ways[] = {{"load", Whole}, {"add", Subtrees}, {"copy", Copies}, {"move", Moves}};
+  for (const auto& W : Ways) {
+    SCOPED_TRACE(W.Way);
+    Target.Clear();
+    W.Travel();
+    ASSERT_NE(Find(Target, 3), nullptr);
+    EXPECT_TRUE(Find(Target, 3)->States.Contains(vsAllChildrenHidden));
+    EXPECT_TRUE(Find(Target, 22)->States.Contains(vsAllChildrenHidden));
+    EXPECT_FALSE(Find(Target, 2)->States.Contains(vsAllChildrenHidden));
+    EXPECT_FALSE(Find(Target, 221)->States.Contains(vsVisible));
+    EXPECT_TREE_VALID(Target);
+  }
 }
 
 TEST_F(TStreamTest, WithoutMultiSelectNothingLoadedIsSelected) {

@@ -192,6 +192,7 @@ TVivIzudeCustomToolBar::~TVivIzudeCustomToolBar() {
   FCompactBitmaps->OnChange = nullptr;
   FFont->OnChanged = nullptr;
   if (FCustomOptionsMenu) FCustomOptionsMenu->RemoveFreeNotification(this);
+  if (FBitmapContainer) FBitmapContainer->RemoveFreeNotification(this);
   FBlockUpdate = true;
 }
 
@@ -223,6 +224,7 @@ void TVivIzudeCustomToolBar::Notification(TComponent* AComponent, TOperation Ope
   if (AComponent == FCustomOptionsMenu) FCustomOptionsMenu = nullptr;
   if (AComponent == FOptionsMenuButton) FOptionsMenuButton = nullptr;
   if (AComponent == FCompactPopup) FCompactPopup = nullptr;
+  if (AComponent == FBitmapContainer) FBitmapContainer = nullptr;
   for (auto* L : {&FHiddenControls, &FCompactControls})
     for (auto& E : *L)
       if (E->Control == AComponent) E->Control = nullptr;
@@ -277,13 +279,27 @@ void TVivIzudeCustomToolBar::SetCompactBitmapSize(float Value) {
   Invalidate();
 }
 
+void TVivIzudeCustomToolBar::SetCompactAutoBitmapSize(bool Value) {
+  FCompactAutoBitmapSize = Value;
+  Invalidate();
+}
+
+void TVivIzudeCustomToolBar::SetBitmapContainer(TVivIzudeBitmapContainer* Value) {
+  if (FBitmapContainer == Value) return;
+  if (FBitmapContainer) FBitmapContainer->RemoveFreeNotification(this);
+  FBitmapContainer = Value;
+  if (FBitmapContainer) FBitmapContainer->FreeNotification(this);
+  Invalidate();
+}
+
 void TVivIzudeCustomToolBar::SetQuickMenuButton(bool Value) {
   FQuickMenuButton = Value;
   Invalidate();
 }
 
 void TVivIzudeCustomToolBar::CompactBitmapsChanged() {
-  FCompactBitmapVisible = !IsPictureEmpty(TVivIzudeGraphics::GetScaledBitmap(FCompactBitmaps.get(), 0, nullptr));
+  FCompactBitmapVisible =
+      !IsPictureEmpty(TVivIzudeGraphics::GetScaledBitmap(FCompactBitmaps.get(), 0, FBitmapContainer));
   Invalidate();
 }
 
@@ -749,6 +765,7 @@ void TVivIzudeCustomToolBar::Assign(TPersistent* Source) {
   FMinimumWidth = T->FMinimumWidth;
   FCompactWidth = T->FCompactWidth;
   FCompactBitmapSize = T->FCompactBitmapSize;
+  FCompactAutoBitmapSize = T->FCompactAutoBitmapSize;
   FCompactBitmapVisible = T->FCompactBitmapVisible;
   FText = T->FText;
   FWordWrapping = T->FWordWrapping;
@@ -1010,7 +1027,12 @@ void TVivIzudeCustomToolBar::CompactPopupClosed(TObject*) {
   FCompactToolbar = nullptr;
 }
 
-float TVivIzudeCustomToolBar::GetCompactBitmapSize() { return FCompactBitmapSize; }
+float TVivIzudeCustomToolBar::GetCompactBitmapSize() {
+  if (!FCompactAutoBitmapSize) return FCompactBitmapSize;
+  TPicture* P = TVivIzudeGraphics::GetScaledBitmap(FCompactBitmaps.get(), 0, FBitmapContainer);
+  if (IsPictureEmpty(P)) return FCompactBitmapSize;
+  return static_cast<float>(std::max(P->Width(), P->Height()));
+}
 
 TRectF TVivIzudeCustomToolBar::GetCompactBitmapRect(const TRectF& R) {
   if (!FCompactBitmapVisible) return R;
@@ -1034,6 +1056,7 @@ TRectF TVivIzudeCustomToolBar::GetCompactTextRect() {
 }
 
 void TVivIzudeCustomToolBar::DrawCompactBitmap(TVivIzudeGraphics* G, const TRectF& ARect) {
+  G->SetBitmapContainer(FBitmapContainer);
   G->DrawScaledBitmap(GetCompactBitmapRect(ARect), FCompactBitmaps.get(), 0, true, false, true, false);
 }
 
@@ -1259,6 +1282,7 @@ void RegisterVivIzudeToolBarClasses() {
         {u"AutoStretchHeight", {&C::AutoStretchHeight, &C::SetAutoStretchHeight}},
         {u"Compact", {&C::Compact, &C::SetCompact}},
         {u"CompactBitmapVisible", {&C::CompactBitmapVisible, &C::SetCompactBitmapVisible}},
+        {u"CompactAutoBitmapSize", {&C::CompactAutoBitmapSize, &C::SetCompactAutoBitmapSize}},
         {u"QuickMenuButton", {&C::QuickMenuButton, &C::SetQuickMenuButton}},
         {u"WordWrapping", {&C::WordWrapping, &C::SetWordWrapping}},
     };

@@ -164,6 +164,12 @@ public:
   void SetCompactBitmapVisible(bool Value);
   float CompactBitmapSize() const { return FCompactBitmapSize; }
   void SetCompactBitmapSize(float Value);
+  // The compact picture's own size instead of CompactBitmapSize, when it has one.
+  bool CompactAutoBitmapSize() const { return FCompactAutoBitmapSize; }
+  void SetCompactAutoBitmapSize(bool Value);
+  // Named pictures of the compact face; not owned, forgotten when freed.
+  TVivIzudeBitmapContainer* BitmapContainer() const { return FBitmapContainer; }
+  void SetBitmapContainer(TVivIzudeBitmapContainer* Value);
   bool QuickMenuButton() const { return FQuickMenuButton; }
   void SetQuickMenuButton(bool Value);
   bool IsDragging() const { return FDragGripMoving; }
@@ -315,6 +321,8 @@ private:
   std::unique_ptr<TVivScaledBitmaps> FCompactBitmaps;
   float FCompactBitmapSize = 24;
   bool FCompactBitmapVisible = false;
+  bool FCompactAutoBitmapSize = false;
+  TVivIzudeBitmapContainer* FBitmapContainer = nullptr;  // not owned
   std::unique_ptr<TVivScaledBitmaps> FCompactExpanderBitmaps;
   bool FQuickMenuButton = false;
   std::unique_ptr<TVivScaledBitmaps> FQuickMenuButtonBitmaps;

@@ -282,6 +282,41 @@ TEST_F(Affichage, PieOfEmptyFolder) {
   EXPECT_EQ(g.Titre, u"** FolderOf ** 0 Kio\r\n/site");
 }
 
+// A walk that ended early: a partial total says so in the title, and a
+// folder of which nothing is known has no slices at all (not even the free
+// space, which would make it look like a scanned empty folder).
+TEST_F(Affichage, PieOfPartialAndUnknownFolders) {
+  const struct {
+    const char* nom;
+    TEtatDossier etat;
+    bool partiel;
+    bool racine;  // the pie of the root, else of the child "d"
+    const char16_t* titre;
+    std::size_t parts;
+  } cases[] = {
+      {"complete", TEtatDossier::Normal, false, true, u"** FolderOf ** 30 Kio\r\n/site", 3},
+      {"partial", TEtatDossier::Normal, true, true, u"** FolderOf ** \u2265 30 Kio (** Partiel **)\r\n/site", 3},
+      {"root not found", TEtatDossier::AccesRefuse, false, true, u"** DossierIntrouvable **\r\n/site", 0},
+      {"root not reached", TEtatDossier::NonParcouru, false, true, u"** DossierNonParcouru **\r\n/site", 0},
+      {"folder not reached", TEtatDossier::NonParcouru, false, false, u"** DossierNonParcouru **\r\n/site/d", 0},
+      // A refused sub-folder still shows as an empty folder, as before.
+      {"folder refused", TEtatDossier::AccesRefuse, false, false, u"** FolderOf ** 0 Kio\r\n/site/d", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nom);
+    Pie p;
+    p.root->Octets = 10 * 1024;
+    p.Child(u"big", 20);
+    TDossier* d = p.Child(u"d", 0);
+    TDossier* cible = c.racine ? p.root : d;
+    cible->Etat = c.etat;
+    cible->Partiel = c.partiel;
+    const TGraphique g = CalculeGraphique(*cible, 30, 1000, true, false, TFormatSettings::English());
+    EXPECT_EQ(g.Titre, c.titre);
+    EXPECT_EQ(g.Parts.size(), c.parts);
+  }
+}
+
 TEST_F(Affichage, PieThresholdShares) {
   // Total 70: threshold 4; a share of 4 stays, a share of 3 is grouped.
   Pie p;
@@ -309,6 +344,8 @@ TEST_F(Affichage, UsageAndFreeSpace) {
   EXPECT_TRUE(CalculeGraphique(*p.root, total, oneGio, true, true, TFormatSettings::English()).Parts.size() == 1);
   EXPECT_EQ(*TexteEspaceLibre(total, oneGio, TFormatSettings::French()), u"** Free **-2,00 Gio");
   EXPECT_EQ(*TexteEspaceLibre(total, oneGio, TFormatSettings::English()), u"** Free **-2.00 Gio");
+  // From a partial total the free space is an upper bound.
+  EXPECT_EQ(*TexteEspaceLibre(1024, oneGio, TFormatSettings::English(), true), u"** Free **\u2264 1,023.00 Mio");
   EXPECT_EQ(PourcentageOccupation(total, oneGio), 300);
   // Before any scan: no text, position 0.
   EXPECT_FALSE(TexteEspaceLibre(0, oneGio, TFormatSettings::English()).has_value());

@@ -1,7 +1,12 @@
 // The scan model.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <vector>
+
 #include "app/core/Dossiers.h"
+#include "rtl/Unicode.h"
 
 namespace {
 
@@ -171,11 +176,79 @@ TEST(Dossiers, SupprimeDossier) {
   EXPECT_FALSE(m.SupprimeDossier(&child));
 }
 
+// A walk that ended early: which totals are lower bounds. The tree is
+// r/{a/{a1/{a11}, a2}, b, c}; each case sets folder states and cut
+// listings, then names the folders that must come out partial.
+TEST(Dossiers, PartialTotalsReachEveryAncestor) {
+  struct Etat {
+    const char16_t* dossier;
+    TEtatDossier etat;
+    bool coupee;
+  };
+  const struct {
+    const char* nom;
+    std::vector<Etat> etats;
+    std::set<String> partiels;
+  } cases[] = {
+      {"walked to the end", {}, {}},
+      {"a deep folder never reached", {{u"a11", TEtatDossier::NonParcouru, false}}, {u"a1", u"a", u"r"}},
+      {"a top folder never reached", {{u"c", TEtatDossier::NonParcouru, false}}, {u"r"}},
+      {"a listing cut while handed over", {{u"a2", TEtatDossier::Normal, true}}, {u"a2", u"a", u"r"}},
+      {"the root's own listing cut", {{u"r", TEtatDossier::Normal, true}}, {u"r"}},
+      // Verdicts of a walk that went on: the folder says why, its
+      // ancestors' totals are complete.
+      {"refused, failed, loop",
+       {{u"a11", TEtatDossier::AccesRefuse, false},
+        {u"a2", TEtatDossier::ListeEchouee, false},
+        {u"b", TEtatDossier::Boucle, false}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nom);
+    TModeleScan m;
+    std::map<String, TDossier*> d;
+    d[u"r"] = m.CreeRacine(u"r", u"/r", u"/r");
+    d[u"a"] = m.AjouteDossier(d[u"r"], u"a");
+    d[u"a1"] = m.AjouteDossier(d[u"a"], u"a1");
+    d[u"a11"] = m.AjouteDossier(d[u"a1"], u"a11");
+    d[u"a2"] = m.AjouteDossier(d[u"a"], u"a2");
+    d[u"b"] = m.AjouteDossier(d[u"r"], u"b");
+    d[u"c"] = m.AjouteDossier(d[u"r"], u"c");
+    d[u"b"]->Partiel = true;  // left over from an earlier marking
+    for (const Etat& e : c.etats) {
+      d[e.dossier]->Etat = e.etat;
+      d[e.dossier]->ListeCoupee = e.coupee;
+    }
+    MarqueDossiersPartiels(m.Racine());
+    for (const auto& [nom, dossier] : d) EXPECT_EQ(dossier->Partiel, c.partiels.count(nom) == 1) << UTF16ToUTF8(nom);
+  }
+  MarqueDossiersPartiels(nullptr);
+}
+
+// Once the unreached folder is gone (deleted), its ancestors are whole.
+TEST(Dossiers, PartialMarkGoesWithTheUnreachedFolder) {
+  TModeleScan m;
+  TDossier* r = m.CreeRacine(u"r", u"/r", u"/r");
+  TDossier* a = m.AjouteDossier(r, u"a");
+  TDossier* x = m.AjouteDossier(a, u"x");
+  x->Etat = TEtatDossier::NonParcouru;
+  MarqueDossiersPartiels(r);
+  EXPECT_TRUE(a->Partiel);
+  EXPECT_TRUE(r->Partiel);
+  ASSERT_TRUE(m.SupprimeDossier(x));
+  MarqueDossiersPartiels(r);
+  EXPECT_FALSE(a->Partiel);
+  EXPECT_FALSE(r->Partiel);
+}
+
 TEST(Dossiers, DeepTreeIsFreedWithoutRecursion) {
   TModeleScan m;
   TDossier* d = m.CreeRacine(u"r", u"/", u"");
   for (int i = 0; i < 5000; ++i) d = m.AjouteDossier(d, u"d");
   EXPECT_EQ(m.NombreDossiers(), 5001u);
+  d->Etat = TEtatDossier::NonParcouru;
+  MarqueDossiersPartiels(m.Racine());
+  EXPECT_TRUE(m.Racine()->Partiel);
   m.Clear();
   EXPECT_EQ(m.Racine(), nullptr);
 }

@@ -53,6 +53,25 @@ ExpectedMap ExpectedBelow(const FtpServer& s, const std::string& base, std::set<
   return m;
 }
 
+// Texts with their arguments in view: a key gives itself, and a key with
+// arguments gives "key[args]", so a test reads which message was shown
+// with what, whatever table another test loaded.
+class TextesVisibles {
+public:
+  TextesVisibles()
+      : FAvant(SetGetMsgFunc([](const String& key) -> String {
+          for (const char16_t* k : {u"ErreurPartiel", u"SansAccueil", u"ConnexionA"})
+            if (key == k) return key + u"[%s]";
+          return key;
+        })) {}
+  ~TextesVisibles() { SetGetMsgFunc(FAvant); }
+  TextesVisibles(const TextesVisibles&) = delete;
+  TextesVisibles& operator=(const TextesVisibles&) = delete;
+
+private:
+  TGetMsgFunc FAvant;
+};
+
 std::size_t IndexOfCommand(const std::vector<String>& c, const String& cmd) {
   for (std::size_t i = 0; i < c.size(); ++i)
     if (c[i] == cmd) return i;
@@ -84,7 +103,8 @@ TEST(Scan, WithoutStartFolderAnchorsOnLoginFolderAndMatchesDisk) {
   const TResultatScan& r = *h.sink.result;
   EXPECT_EQ(r.Fin, TFinScan::Termine) << UTF16ToUTF8(r.Message);
   EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"Termine"));
-  EXPECT_EQ(h.sink.panel3.front(), u"racine");
+  ASSERT_GE(h.sink.panel3.size(), 2u);  // after the log-in's "ConnexionA"
+  EXPECT_EQ(h.sink.panel3[1], u"racine");
   EXPECT_FALSE(h.session.ScanEnCours());
 
   TDossier* root = h.session.Racine();
@@ -359,8 +379,10 @@ TEST(Scan, CancelMidWalkKeepsConsistentPartialTotals) {
   ASSERT_TRUE(h.Connect(h.Params(server)));
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
-  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"Annule"));  // not "Termine": the totals are partial
+  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"AnnulePartiel"));  // not "Termine": the totals are partial
   TDossier* root = h.session.Racine();
+  EXPECT_TRUE(h.sink.result->Partiel);
+  EXPECT_TRUE(root->Partiel);
   EXPECT_EQ(CheckConsistent(root), root->OctetsTotal());
   EXPECT_EQ(h.session.TailleTotale(), root->Total());
   EXPECT_EQ(h.sink.result->TailleTotale, root->Total());
@@ -394,8 +416,12 @@ TEST(Scan, CancelWhileAddingTheEntriesOfALargeFolder) {
   EXPECT_TRUE(root->SousDossiers.empty());
   EXPECT_FALSE(HasCommand(server.Commands(), u"CWD /many/z1"));
   EXPECT_EQ(h.session.TailleTotale(), 20);
-  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"Annule"));  // not "Termine"
+  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"AnnulePartiel"));  // not "Termine"
   EXPECT_EQ(root->Etat, TEtatDossier::Normal);
+  // Listed, but 32 of its entries never made it into its total.
+  EXPECT_TRUE(root->ListeCoupee);
+  EXPECT_TRUE(root->Partiel);
+  EXPECT_TRUE(h.sink.result->Partiel);
 }
 
 // Folders listed but never reached before a cancel are marked so, not
@@ -412,7 +438,7 @@ TEST(Scan, FoldersTheCancelledWalkNeverReachedAreMarked) {
   ASSERT_TRUE(h.session.Connecte(h.Params(server, u"/t")));
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
-  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"Annule"));
+  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"AnnulePartiel"));
   TDossier* root = h.session.Racine();
   ASSERT_EQ(root->SousDossiers.size(), 4u);
   EXPECT_EQ(root->Etat, TEtatDossier::Normal);
@@ -422,6 +448,12 @@ TEST(Scan, FoldersTheCancelledWalkNeverReachedAreMarked) {
     ASSERT_NE(Child(root, n), nullptr);
     EXPECT_EQ(Child(root, n)->Etat, TEtatDossier::NonParcouru) << UTF16ToUTF8(n);
   }
+  // The walked folder whose sub-folder was left, and the root above it,
+  // have partial totals; the unreached ones say "not scanned" instead.
+  EXPECT_TRUE(Child(root, u"a")->Partiel);
+  EXPECT_TRUE(root->Partiel);
+  EXPECT_TRUE(h.sink.result->Partiel);
+  EXPECT_FALSE(Child(root, u"b")->Partiel);
   EXPECT_FALSE(HasCommand(server.Commands(), u"CWD /t/b"));
   // Walked to the end, the same tree has nothing unreached, the empty
   // folder included.
@@ -429,11 +461,13 @@ TEST(Scan, FoldersTheCancelledWalkNeverReachedAreMarked) {
   ASSERT_TRUE(h.session.LanceScan(u"/t", server.Host(), server.Port()));
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Termine);
+  EXPECT_FALSE(h.sink.result->Partiel);
   std::vector<const TDossier*> pile{h.session.Racine()};
   while (!pile.empty()) {
     const TDossier* d = pile.back();
     pile.pop_back();
     EXPECT_EQ(d->Etat, TEtatDossier::Normal) << UTF16ToUTF8(d->Chemin);
+    EXPECT_FALSE(d->Partiel) << UTF16ToUTF8(d->Chemin);
     for (const auto& c : d->SousDossiers) pile.push_back(c.get());
   }
   EXPECT_EQ(h.session.Racine()->OctetsTotal(), 4 * 3000);
@@ -600,9 +634,16 @@ TEST(Scan, RefusedStartFolderIsAnError) {
   EXPECT_NE(h.session.Racine()->Reponse.find(u"550"), String::npos);
   EXPECT_TRUE(HasCommand(h.sink.marked, u"/nope"));
   EXPECT_TRUE(HasCommand(h.sink.log, h.sink.panel3.back()));
+  // Not "Connecte" as if a scan had been made; the connection itself is
+  // fine and stays open.
+  EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"RacineIntrouvable"));
+  EXPECT_FALSE(r.ConnexionPerdue);
+  EXPECT_FALSE(r.Partiel);
+  EXPECT_TRUE(h.session.ConnexionOuverte());
 }
 
 TEST(Scan, LostConnectionIsAnErrorWithPartialTotals) {
+  const TextesVisibles textes;
   FtpServerOptions o = TreeOptions();
   o.dropList = {"/site/Dossier été"};
   FtpServer server(o);
@@ -611,7 +652,7 @@ TEST(Scan, LostConnectionIsAnErrorWithPartialTotals) {
   Harness<> h;
   ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
   ASSERT_TRUE(h.RunToEnd());
-  const TResultatScan& r = *h.sink.result;
+  const TResultatScan r = *h.sink.result;
   EXPECT_EQ(r.Fin, TFinScan::Erreur);
   EXPECT_NE(r.Message.find(u"LIST"), String::npos) << UTF16ToUTF8(r.Message);
   EXPECT_NE(h.sink.panel3.back(), AppMsg(u"Termine"));
@@ -621,6 +662,25 @@ TEST(Scan, LostConnectionIsAnErrorWithPartialTotals) {
   EXPECT_EQ(root->Octets, expected.at("").own);  // the root's own files were counted
   EXPECT_EQ(h.session.TailleTotale(), root->Total());
   EXPECT_GT(h.session.TailleTotale(), 0);
+  // The folder whose listing never came is unreached; the root above it
+  // has a partial total, and panel 3 says so with the reason.
+  EXPECT_EQ(Child(root, Wire("Dossier été"))->Etat, TEtatDossier::NonParcouru);
+  EXPECT_TRUE(root->Partiel);
+  EXPECT_TRUE(r.Partiel);
+  EXPECT_EQ(h.sink.panel3.back(), u"ErreurPartiel[" + r.Message + u"]");
+  // The connection is taken for what it is: gone. Panel 0 says so,
+  // Disconnect and deletions are withdrawn.
+  EXPECT_TRUE(r.ConnexionPerdue);
+  EXPECT_EQ(h.sink.panel0.back(), u"ConnexionPerdue");
+  EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
+  EXPECT_FALSE(h.session.ConnexionOuverte());
+  EXPECT_FALSE(PeutSupprimerDossier(h.session, Child(root, u"vide")));
+  // Connect logs in afresh, without a QUIT into the dead connection.
+  server.ClearCommands();
+  ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
+  EXPECT_EQ(h.sink.panel0.back(), u"Connecte");
+  EXPECT_FALSE(HasCommand(server.Commands(), u"QUIT"));
+  ASSERT_TRUE(h.RunToEnd());
 }
 
 TEST(Scan, ErrorRaisedInTheWalkIsReported) {
@@ -628,6 +688,7 @@ TEST(Scan, ErrorRaisedInTheWalkIsReported) {
   server.Start();
   BuildSite(server);
   Harness<> h;
+  const TextesVisibles textes;
   h.sink.onFolder = [](TDossier* d) {
     if (d->Nom == u"sous dossier") throw Exception(u"boom");
   };
@@ -635,7 +696,12 @@ TEST(Scan, ErrorRaisedInTheWalkIsReported) {
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Erreur);
   EXPECT_EQ(h.sink.result->Message, u"boom");
-  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"Erreur") + u" : boom");
+  // The error came while "Dossier été"'s entries were added: partial.
+  EXPECT_EQ(h.sink.panel3.back(), u"ErreurPartiel[boom]");
+  EXPECT_TRUE(Child(h.session.Racine(), Wire("Dossier été"))->ListeCoupee);
+  EXPECT_TRUE(h.session.Racine()->Partiel);
+  EXPECT_FALSE(h.sink.result->ConnexionPerdue);
+  EXPECT_TRUE(h.session.ConnexionOuverte());
   TDossier* root = h.session.Racine();
   EXPECT_EQ(CheckConsistent(root), root->OctetsTotal());
   EXPECT_EQ(Child(root, Wire("Dossier été"))->Taille(), 4);  // counted before the error
@@ -650,10 +716,19 @@ TEST(Scan, ConnectWhileAScanRuns) {
   Harness<> h;
   ASSERT_TRUE(h.Connect(h.Params(server)));
   ASSERT_TRUE(h.PumpUntil([&] { return h.sink.folders.size() >= 3 || h.sink.result; }));
-  ASSERT_TRUE(h.Connect(h.Params(server)));  // stops, QUIT, logs in again, scans
+  ASSERT_FALSE(h.sink.result.has_value()) << "the scan ended too soon to tell";
+  // Stops, QUIT, logs in again, scans. The stopped scan is told it was
+  // replaced, and nothing of it is left while the log-in runs.
+  ASSERT_TRUE(h.session.Connecte(h.Params(server)));
+  ASSERT_TRUE(h.sink.result.has_value());
+  EXPECT_TRUE(h.sink.result->Remplace);
+  EXPECT_EQ(h.session.Racine(), nullptr);
+  EXPECT_EQ(h.session.TailleTotale(), 0);
+  ASSERT_TRUE(h.PumpUntil([&] { return !h.session.LoginEnCours(); }));
   EXPECT_EQ(h.sink.started, 2);
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Termine);
+  EXPECT_FALSE(h.sink.result->Remplace);
   const std::vector<String> c = server.Commands();
   EXPECT_TRUE(HasCommand(c, u"QUIT"));
   EXPECT_EQ(std::count(c.begin(), c.end(), u"USER quorvel"), 2);
@@ -747,6 +822,47 @@ TEST(Scan, LoginToAHostThatNeverGreetsEndsAtTheLoginDelay) {
   EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(10));
   EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Erreur"));
   EXPECT_EQ(h.session.FTP().Timeout, avant);  // the walk keeps the client's own
+}
+
+// A host that takes the connection and never greets is told as such, with
+// the seconds waited, not as a bare time-out; one whose connect never
+// completes still gets the time-out. Panel 3 names the host while the
+// log-in waits.
+TEST(Scan, AHostThatNeverGreetsIsToldAsSuch) {
+  const TextesVisibles textes;
+  FtpServer server({.blackhole = true});
+  server.Start();
+  TTCPBlockSocket muet;
+  muet.Bind(u"127.0.0.1", u"0");
+  muet.Listen();
+  ASSERT_EQ(muet.LastError(), 0);
+  const struct {
+    const char* name;
+    int port;
+    Integer delaiMs;
+    String raison;
+  } cases[] = {
+      {"never greets, 0.7 s", muet.GetLocalSinPort(), 700, u"SansAccueil[1]"},
+      {"never greets, 2 s", muet.GetLocalSinPort(), 2000, u"SansAccueil[2]"},
+      {"connect never completes", server.BlackholePort(), 700, String()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness<> h;
+    h.session.DelaiLoginMs = c.delaiMs;
+    TParamsConnexion p = h.Params(server);
+    p.Port = c.port;
+    ASSERT_TRUE(h.session.Connecte(p));
+    ASSERT_FALSE(h.sink.panel3.empty());
+    EXPECT_EQ(h.sink.panel3.back(), u"ConnexionA[127.0.0.1:" + IntToStr(c.port) + u"]");
+    ASSERT_TRUE(h.PumpUntil([&] { return !h.session.LoginEnCours(); }, 20000));
+    EXPECT_EQ(h.sink.panel0.back(), u"Erreur");
+    if (c.raison.empty())
+      EXPECT_NE(h.session.DerniereErreur().find(u"(10060)"), String::npos) << UTF16ToUTF8(h.session.DerniereErreur());
+    else
+      EXPECT_EQ(h.session.DerniereErreur(), c.raison);
+    EXPECT_EQ(h.sink.panel3.back(), u"Erreur : " + h.session.DerniereErreur());
+  }
 }
 
 // The log-in runs on its worker: while a silent host holds it, the

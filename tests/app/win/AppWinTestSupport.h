@@ -228,6 +228,33 @@ inline PVastNode NoeudDeTexte(TVastStringTree* Arbre, const String& Texte) {
   return nullptr;
 }
 
+// How the folder tree shows a folder: its text colour, the overlay on its
+// image, its hint (the node is not selected).
+struct Aspect {
+  TColor couleur;
+  TImageIndex overlay;
+  String hint;
+};
+
+inline Aspect AspectDe(TVastStringTree* Arbre, PVastNode Noeud) {
+  Aspect a;
+  Arbre->ScrollIntoView(Noeud, false, false);
+  TFont police;
+  TRect r;
+  String texte;
+  Arbre->GetTextInfo(Noeud, 1, &police, r, texte);
+  a.couleur = police.Color();
+  bool fantome = false;
+  a.overlay = -1;
+  Arbre->OnGetImageIndex(Arbre, Noeud, ikOverlay, 0, fantome, a.overlay);
+  THintInfo info;
+  info.HintControl = Arbre;
+  info.CursorPos = PointTexte(Arbre, Noeud);
+  Arbre->NotifyHintShow(info);
+  a.hint = info.HintStr;
+  return a;
+}
+
 // Saves what the screen shows of Form (frame included) as a BMP under the
 // build folder; returns the path.
 inline fs::path Capture(TCustomForm* Form, const fs::path& Dossier, const std::string& Nom) {

@@ -270,33 +270,6 @@ struct Variante {
   std::vector<std::pair<std::string, String>> boucles{};
 };
 
-// How the folder tree shows a folder: its text colour, the overlay on its
-// image, its hint (the node is not selected).
-struct Aspect {
-  TColor couleur;
-  TImageIndex overlay;
-  String hint;
-};
-
-Aspect AspectDe(TVastStringTree* Arbre, PVastNode Noeud) {
-  Aspect a;
-  Arbre->ScrollIntoView(Noeud, false, false);
-  TFont police;
-  TRect r;
-  String texte;
-  Arbre->GetTextInfo(Noeud, 1, &police, r, texte);
-  a.couleur = police.Color();
-  bool fantome = false;
-  a.overlay = -1;
-  Arbre->OnGetImageIndex(Arbre, Noeud, ikOverlay, 0, fantome, a.overlay);
-  THintInfo info;
-  info.HintControl = Arbre;
-  info.CursorPos = PointTexte(Arbre, Noeud);
-  Arbre->NotifyHintShow(info);
-  a.hint = info.HintStr;
-  return a;
-}
-
 TEST_F(MainScanTest, VariantsOfModeRefusalAndDroppedConnection) {
   const std::vector<Variante> cas = {
       {"active mode", {.generate = 1, .activeOnly = true}, false, {}, TFinScan::Termine},
@@ -391,7 +364,7 @@ TEST_F(MainScanTest, CancelKeepsPartialTotalsAndConnectAgainRestarts) {
   Main->Wait->Click();
   ASSERT_TRUE(AttendScan(1));
   EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
-  EXPECT_EQ(Panneau(3), u"Cancelled");
+  EXPECT_EQ(Panneau(3), u"Cancelled (partial totals)");
   EXPECT_EQ(scantest::CheckConsistent(Main->Racine()), Main->Racine()->OctetsTotal());
   EXPECT_EQ(Main->TailleTotale(), Main->Racine()->Total());
 
@@ -510,7 +483,7 @@ TEST_F(MainScanTest, CancelledScanAndUnreachedFolders) {
   Main->WaitClick(nullptr);
   ASSERT_TRUE(AttendScan());
   EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
-  EXPECT_EQ(Panneau(3), u"Cancelled");
+  EXPECT_EQ(Panneau(3), u"Cancelled (partial totals)");
   TVastStringTree* arbre = Main->listeDossier;
   int nonParcourus = 0;
   for (const auto& d : Main->Racine()->SousDossiers) {
@@ -538,6 +511,16 @@ TEST_F(MainScanTest, MissingStartFolderIsAnError) {
   String hint;
   Main->listeDossierGetHint(Main->listeDossier, Main->NoeudDossier(Main->Racine()), 0, hint);
   EXPECT_NE(hint.find(u"550"), String::npos);
+  // Shown as not found: no size, no pie (not even the free space), and the
+  // state says so instead of "Connected". The connection itself stays.
+  EXPECT_EQ(Panneau(0), u"Not found");
+  EXPECT_EQ(Main->listeDossier->TCustomVastStringTree::GetText(Main->NoeudDossier(Main->Racine()), 1), u"not found");
+  EXPECT_TRUE(PointsGraphique(Main->zolChart).empty());
+  EXPECT_EQ(TitreGraphique(Main->zolChart), u"Folder not found\r\n/nope");
+  EXPECT_EQ(Panneau(2), u"");
+  EXPECT_EQ(Main->pbOccupe->Position(), 0);
+  EXPECT_TRUE(Main->aDeco->Enabled());
+  Capture(Main, DossierCaptures(), "main_start_folder_not_found_us");
 }
 
 // A language switch alone neither connects nor changes the remembered

@@ -65,6 +65,7 @@ TEST(ToolBarSettings, EveryPublishedValueComesBackInAFreshToolBar) {
   A.Bar->SetMinimumWidth(44.5f);
   A.Bar->SetCompactWidth(70);
   A.Bar->SetCompactBitmapSize(20);
+  A.Bar->SetCompactAutoBitmapSize(true);
   A.Bar->SetText(u"Tools");
   A.Bar->QuickMenuButtonHint = u"More tools";
   A.Bar->Appearance()->SetDragGripColor(0x102030);
@@ -131,6 +132,7 @@ TEST(ToolBarSettings, EveryPublishedValueComesBackInAFreshToolBar) {
       {"bar MinimumWidth", [](const TBarSet& S) { return Num(S.Bar->MinimumWidth()); }, "44.500000"},
       {"bar CompactWidth", [](const TBarSet& S) { return Num(S.Bar->CompactWidth()); }, "70.000000"},
       {"bar CompactBitmapSize", [](const TBarSet& S) { return Num(S.Bar->CompactBitmapSize()); }, "20.000000"},
+      {"bar CompactAutoBitmapSize", [](const TBarSet& S) { return Num(S.Bar->CompactAutoBitmapSize()); }, "1.000000"},
       {"bar Text", [](const TBarSet& S) { return Text(S.Bar->Text()); }, "Tools"},
       {"bar QuickMenuButtonHint", [](const TBarSet& S) { return Text(S.Bar->QuickMenuButtonHint); }, "More tools"},
       {"bar DragGripColor", [](const TBarSet& S) { return Num(S.Bar->Appearance()->DragGripColor()); }, Num(0x102030)},

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "chart/widgets/win/VivIzudeBitmapContainer.h"
 #include "chart/widgets/win/VivIzudeToolBar.h"
 #include "tests/chart/widgets/win/WidgetsTestSupport.h"
 #include "tests/support/MessagePump_win.h"
@@ -347,6 +348,48 @@ TEST_F(ToolBarTest, OptionsButtonAndCompactFaceShowTheirGlyphs) {
   EXPECT_GE(DarkPixels(*Face, TRect{W / 2 - 8, H - 18, W / 2 + 8, H - 3}), 10);
   EXPECT_EQ(DarkPixels(*Face, TRect{3, 3, W - 4, H - 22}), 0);  // no caption, no picture
   SaveShot(Form->Handle(), "compact-arrow");
+}
+
+// The compact face's picture, found by name in the bar's container, drawn at
+// CompactBitmapSize or, with CompactAutoBitmapSize, at its own size.
+TEST_F(ToolBarTest, CompactPictureComesFromTheContainerAtItsOwnSizeWhenAsked) {
+  auto* Pictures = new TVivIzudeBitmapContainer(Form.get());
+  auto* Item = Pictures->Items()->Add();
+  Item->SetName(u"face");
+  Item->SetBitmap(MakePicture(40, 40, 0x202020).get());
+
+  auto* T = NewToolBar(Form.get(), 10, 10);
+  T->SetAutoHeight(false);
+  T->SetCompactWidth(80);
+  T->SetHeight(90);
+  T->SetBitmapContainer(Pictures);
+  T->CompactBitmaps()->AddBitmapName(u"face", 1.0f);
+  EXPECT_TRUE(T->CompactBitmapVisible());
+  ShowForm();
+  T->SetCompact(true);
+  ASSERT_TRUE(T->Compact());
+
+  const struct {
+    bool Auto;
+    int Side;
+  } Cases[] = {{false, 24}, {true, 40}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Auto);
+    T->SetCompactAutoBitmapSize(C.Auto);
+    T->Repaint();
+    testsupport::PumpMessagesFor(150);
+    auto Face = testsupport::ClientSurfaceImage(T);
+    testsupport::SavePng(Face.get(), C.Auto ? u"toolbar-compact-auto-size.png" : u"toolbar-compact-fixed-size.png");
+    // Above the expander arrow only the picture is dark: a Side x Side square.
+    const int Dark = DarkPixels(*Face, TRect{3, 3, T->Width() - 4, T->Height() - 22});
+    EXPECT_NEAR(Dark, C.Side * C.Side, C.Side * 2);
+  }
+
+  // A freed container is forgotten, and the face paints without it.
+  delete Pictures;
+  EXPECT_EQ(T->BitmapContainer(), nullptr);
+  T->Repaint();
+  testsupport::PumpMessagesFor(100);
 }
 
 TEST_F(ToolBarTest, DockPanelClampsSeparatesAndFollowsTheGrip) {

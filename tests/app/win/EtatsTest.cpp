@@ -1,0 +1,236 @@
+// What the main window says about its state when a scan does not end as
+// planned, driven with clicks and keys against the loopback FTP server: a
+// connection dropped mid-scan (the state, Disconnect and Delete withdrawn,
+// partial totals marked up to the root, in the pie's title and the panels),
+// a host that never greets (named while waiting, Esc cancels, then the
+// reason), and Connect during a scan (the old result leaves the screen).
+#include <chrono>
+
+#include "AppWinTestSupport.h"
+#include "app/GraphiqueDossier.h"
+#include "app/core/Affichage.h"
+#include "net/blcksock.h"
+#include "tests/app/core/ScanTestSupport.h"
+#include "tests/fixture/FtpFixture.h"
+
+namespace {
+
+using namespace apptest;
+using namespace std::chrono;
+
+class EtatsTest : public AppFixture {
+protected:
+  // A click on the Connect button, where the mouse would give it.
+  void ClicConnexion() {
+    TButton* b = Main->btnConnexion;
+    Clic(b->Handle(), b->Width() / 2, b->Height() / 2);
+  }
+  // Esc, as the control that has the focus gets it.
+  void Echap() {
+    HWND focus = ::GetFocus();
+    if (!focus || !::IsChild(Main->Handle(), focus)) focus = Main->edHost->Handle();
+    Touche(focus, VK_ESCAPE);
+  }
+  static int Profondeur(const TDossier* D) {
+    int n = 0;
+    for (; D->Pere; D = D->Pere) ++n;
+    return n;
+  }
+  // Every folder of the model, parents first.
+  static std::vector<TDossier*> Tous(TDossier* Racine) {
+    std::vector<TDossier*> out{Racine};
+    for (std::size_t i = 0; i < out.size(); ++i)
+      for (const auto& c : out[i]->SousDossiers) out.push_back(c.get());
+    return out;
+  }
+  String Taille(const TDossier* D) {
+    return Main->listeDossier->TCustomVastStringTree::GetText(Main->NoeudDossier(D), 1);
+  }
+};
+
+TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
+  FtpServer server({.generate = 2, .slowListSeconds = 0.4});
+  server.Start();
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  // A folder two levels down listed: its top folder is being walked.
+  ASSERT_TRUE(Pump([&] {
+    if (!Main->Racine()) return false;
+    for (const TDossier* d : Tous(Main->Racine()))
+      if (Profondeur(d) == 2 && d->Etat == TEtatDossier::Normal) return true;
+    return false;
+  }));
+  ASSERT_TRUE(Main->Session()->ScanEnCours());
+  EXPECT_EQ(Panneau(0), u"Connected");
+  server.FaultSessions(FtpServer::SessionFault::Close);
+  ASSERT_TRUE(AttendScan(1, 60000));
+  const TResultatScan& r = Main->DernierResultat;
+  EXPECT_EQ(r.Fin, TFinScan::Erreur) << U8(r.Message);
+  EXPECT_TRUE(r.ConnexionPerdue);
+
+  // The state: lost, not "Connected"; Disconnect withdrawn.
+  EXPECT_EQ(Panneau(0), u"Connection lost");
+  EXPECT_FALSE(Main->aDeco->Enabled());
+  EXPECT_FALSE(Main->Session()->ConnexionOuverte());
+
+  // Partial totals: the walked folders and every ancestor up to the root
+  // read "≥", grey, with a hint that says why; unreached folders read
+  // "not scanned"; every folder holding an unreached one is partial.
+  TDossier* racine = Main->Racine();
+  ASSERT_NE(racine, nullptr);
+  EXPECT_TRUE(racine->Partiel);
+  Main->listeDossier->FullExpand(nullptr);
+  TDossier* profond = nullptr;
+  for (TDossier* d : Tous(racine)) {
+    SCOPED_TRACE(U8(d->Chemin));
+    bool inacheve = false;
+    for (const auto& c : d->SousDossiers) inacheve |= c->Etat == TEtatDossier::NonParcouru || c->Partiel;
+    EXPECT_EQ(d->Partiel, inacheve);
+    if (d->Etat == TEtatDossier::NonParcouru) {
+      EXPECT_EQ(Taille(d), u"not scanned");
+    }
+    if (d->Partiel && (!profond || Profondeur(d) > Profondeur(profond))) profond = d;
+  }
+  ASSERT_NE(profond, nullptr);
+  EXPECT_GE(Profondeur(profond), 1) << "the walked folder itself, not only the root";
+  Main->SelectionneDossier(nullptr);
+  for (TDossier* d = profond; d; d = d->Pere) {
+    SCOPED_TRACE(U8(d->Chemin));
+    EXPECT_EQ(Taille(d), u"\u2265 " + FormatOctets(d->OctetsTotal()));
+    const Aspect a = AspectDe(Main->listeDossier, Main->NoeudDossier(d));
+    EXPECT_EQ(a.couleur, clGrayText);
+    EXPECT_EQ(a.overlay, -1);
+    EXPECT_EQ(a.hint, u"Partial total: folders below it were not scanned");
+  }
+  // The pie's title and the panels say it too.
+  Main->SelectionneDossier(racine);
+  EXPECT_EQ(TitreGraphique(Main->zolChart),
+            u"Folder \u2265 " + FormatOctets(racine->OctetsTotal()) + u" (partial)\r\n" + racine->Chemin);
+  EXPECT_EQ(Panneau(3).rfind(u"Error: ", 0), 0u) << U8(Panneau(3));
+  EXPECT_NE(Panneau(3).find(u"(partial totals)"), String::npos) << U8(Panneau(3));
+  EXPECT_EQ(Panneau(2).rfind(u"Free: \u2264 ", 0), 0u) << U8(Panneau(2));
+  Main->listeDossier->ScrollIntoView(Main->NoeudDossier(profond), true, false);
+  Capture(Main, DossierCaptures(), "main_connection_lost_partial_us");
+
+  // Delete is greyed in the menu of a right-clicked folder, and the Delete
+  // key asks nothing.
+  bool offert = true;
+  ASSERT_TRUE(ClicDroitMenu(Main->listeDossier, Main->NoeudDossier(profond), [&] { offert = Main->aDel->Enabled(); }));
+  EXPECT_FALSE(offert);
+  Touche(Main->listeDossier->Handle(), VK_DELETE);
+  EXPECT_TRUE(Monde.Boites.empty());
+
+  // The same state in French, by a switch of language: the panels' texts
+  // are composed again.
+  Main->SelectionneDossier(racine);
+  std::erase(Main->Parametres, String(u"-US"));
+  Main->Options.OptionLangue = u"FR";
+  Main->Traduire();
+  EXPECT_EQ(Panneau(0), u"Liaison perdue");
+  EXPECT_EQ(Panneau(3).rfind(u"Erreur : ", 0), 0u) << U8(Panneau(3));
+  EXPECT_NE(Panneau(3).find(u"(totaux partiels)"), String::npos) << U8(Panneau(3));
+  EXPECT_EQ(Panneau(2).rfind(u"Libre : \u2264 ", 0), 0u) << U8(Panneau(2));
+  EXPECT_EQ(TitreGraphique(Main->zolChart),
+            u"Dossier de \u2265 " + FormatOctets(racine->OctetsTotal()) + u" (partiel)\r\n" + racine->Chemin);
+  EXPECT_EQ(AspectDe(Main->listeDossier, Main->NoeudDossier(profond)).hint,
+            u"Total partiel : des dossiers en dessous n'ont pas \u00e9t\u00e9 parcourus");
+  Capture(Main, DossierCaptures(), "main_connection_lost_partial_fr");
+  Main->Options.OptionLangue = u"US";
+  Main->Traduire();
+  EXPECT_EQ(Panneau(0), u"Connection lost");
+
+  // Connect logs in again (no QUIT into the dead connection) and scans; Esc
+  // cancels that scan as the busy bar's click would.
+  server.ClearCommands();
+  ClicConnexion();
+  ASSERT_TRUE(Pump([] { return Main->Session()->ScanEnCours() && Main->Racine(); }, 30000));
+  EXPECT_EQ(Panneau(0), u"Connected");
+  EXPECT_TRUE(Main->aDeco->Enabled());
+  const std::vector<String> c = server.Commands();
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(c.front().rfind(u"USER ", 0), 0u) << U8(c.front());
+  ASSERT_TRUE(Pump([] { return Main->Session()->Modele().NombreDossiers() > 3; }, 30000));
+  Echap();
+  ASSERT_TRUE(AttendScan(2, 30000));
+  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
+  EXPECT_EQ(Panneau(3), u"Cancelled (partial totals)");
+  EXPECT_TRUE(Main->Session()->ConnexionOuverte());
+}
+
+// A host that takes the connection and never greets: panel 3 names it while
+// the log-in waits, Esc ends the wait at once; left to the log-in delay, the
+// reason says that no greeting came, and in how long.
+TEST_F(EtatsTest, ASilentHostIsNamedWhileWaitingEscCancelsAndTheReasonSaysNoGreeting) {
+  TTCPBlockSocket muet;  // connections complete in its backlog; it never greets
+  muet.Bind(u"127.0.0.1", u"0");
+  muet.Listen();
+  ASSERT_EQ(muet.LastError(), 0);
+  EcritReglages("<Quorvel><Options><AutoCheck>0</AutoCheck><Langue>US</Langue></Options></Quorvel>");
+  Demarre({});
+  Main->edHost->SetText(u"127.0.0.1");
+  Main->SetPort(muet.GetLocalSinPort());
+  Main->edUser->SetText(u"u");
+  Main->edPass->SetText(u"p");
+  const String attente = u"Connecting to 127.0.0.1:" + IntToStr(muet.GetLocalSinPort()) + u"...";
+
+  Main->Session()->DelaiLoginMs = 60000;
+  ClicConnexion();
+  ASSERT_TRUE(Main->Session()->LoginEnCours());
+  PumpMessagesFor(300);
+  EXPECT_EQ(Panneau(3), attente);
+  Capture(Main, DossierCaptures(), "main_connecting_silent_host_us");
+  const auto echap = steady_clock::now();
+  Echap();
+  ASSERT_TRUE(Pump([] { return !Main->Session()->LoginEnCours(); }, 10000));
+  EXPECT_LT(steady_clock::now() - echap, seconds(5));
+  EXPECT_EQ(Panneau(0), u"Disconnected");
+  EXPECT_EQ(Panneau(3), u"Cancelled");
+  EXPECT_FALSE(Main->Wait->Visible());
+
+  Main->Session()->DelaiLoginMs = 1500;
+  ClicConnexion();
+  ASSERT_TRUE(Main->Session()->LoginEnCours());
+  EXPECT_EQ(Panneau(3), attente);
+  ASSERT_TRUE(Pump([] { return !Main->Session()->LoginEnCours(); }, 20000));
+  EXPECT_EQ(Panneau(0), u"Error");
+  EXPECT_EQ(Panneau(3), u"Error : The server sent no greeting within 2 seconds");
+  EXPECT_EQ(Panneau(3).find(u"10060"), String::npos);
+  Capture(Main, DossierCaptures(), "main_no_greeting_us");
+}
+
+// Connect while a scan runs: the scan stops and its partial result leaves
+// the screen at once (tree, file list, pie and its title, free space)
+// instead of standing as the new one while the log-in runs.
+TEST_F(EtatsTest, ConnectDuringAScanClearsTheViewBeforeTheNewOne) {
+  FtpServer server({.generate = 2, .slowListSeconds = 0.15});
+  server.Start();
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  ASSERT_TRUE(Pump([&] { return Main->Racine() && Main->Session()->Modele().NombreDossiers() > 3; }));
+  ASSERT_EQ(Main->listeDossier->RootNodeCount(), 1u);
+  ASSERT_TRUE(Main->Session()->ScanEnCours());
+
+  ClicConnexion();
+  ASSERT_EQ(Main->ScansTermines, 1);
+  EXPECT_TRUE(Main->DernierResultat.Remplace);
+  EXPECT_EQ(Main->Racine(), nullptr);
+  EXPECT_EQ(Main->listeDossier->RootNodeCount(), 0u);
+  EXPECT_EQ(Main->listeFichiers->RootNodeCount(), 0u);
+  EXPECT_TRUE(PointsGraphique(Main->zolChart).empty());
+  EXPECT_EQ(TitreGraphique(Main->zolChart), u"-");
+  EXPECT_EQ(Panneau(2), u"");
+  EXPECT_EQ(Panneau(3), u"Connecting to 127.0.0.1:" + IntToStr(server.Port()) + u"...");
+  EXPECT_TRUE(Main->Wait->Visible());
+  Capture(Main, DossierCaptures(), "main_connect_during_scan_us");
+
+  // The new scan starts from nothing and shows no earlier total meanwhile.
+  ASSERT_TRUE(Pump([&] { return Main->Racine() && Main->Session()->Modele().NombreDossiers() > 3; }));
+  EXPECT_EQ(TitreGraphique(Main->zolChart), u"-");
+  EXPECT_TRUE(PointsGraphique(Main->zolChart).empty());
+  Echap();
+  ASSERT_TRUE(AttendScan(2, 30000));
+  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
+  EXPECT_FALSE(Main->DernierResultat.Remplace);
+  EXPECT_EQ(Main->listeDossier->RootNodeCount(), 1u);
+  EXPECT_EQ(Main->TailleTotale(), Main->Racine()->Total());
+}
+
+}  // namespace
