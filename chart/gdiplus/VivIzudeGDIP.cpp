@@ -1,7 +1,5 @@
 #include "chart/gdiplus/VivIzudeGDIP.h"
 
-#include <shlwapi.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstring>

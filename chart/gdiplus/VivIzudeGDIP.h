@@ -270,7 +270,7 @@ public:
   }
 
 private:
-  friend void FreeGdiplusGenericObjects(const TGdiPlusApi& Api);
+  friend void FreeGdiplusGenericObjects(const TGdiPlusApi& Binding);
   GpStringFormat* nativeFormat = nullptr;
   bool FShared = false;
 };
@@ -327,17 +327,17 @@ public:
   GpFontFamily* Native() const { return nativeFamily; }
 
 private:
-  friend void FreeGdiplusGenericObjects(const TGdiPlusApi& Api);
+  friend void FreeGdiplusGenericObjects(const TGdiPlusApi& Binding);
   friend class TGPFont;
   friend class TGPFontCollection;
   GpFontFamily* nativeFamily = nullptr;
   bool FShared = false;
 };
 
-// Frees the generic families and formats made for Api (sans-serif, serif,
+// Frees the generic families and formats made for Binding (sans-serif, serif,
 // monospace family, typographic, default format, in that order), before that
 // binding shuts GDI+ down; later requests make them anew.
-void FreeGdiplusGenericObjects(const TGdiPlusApi& Api);
+void FreeGdiplusGenericObjects(const TGdiPlusApi& Binding);
 
 // The family of Name, else "Arial", else the generic sans-serif family, else
 // the first installed family; nullptr only when GDI+ has no family at all.
