@@ -99,6 +99,17 @@ String FormatMsgs(const String& Texte, std::initializer_list<String> Valeurs) {
   }
 }
 
+// What was wrong with the settings file and where its bytes were kept, both
+// named by their full paths: the user knows no current folder.
+String TexteReglagesEndommages(const TSettingsLoad& Lecture, const String& Copie) {
+  const String fichier = SettingsFullName(SettingsFileName);
+  String texte;
+  if (Lecture.Cut || !Lecture.NotUtf8) texte = FormatMsgs(GetMsg(u"SettingsDamaged"), {fichier});
+  if (Lecture.NotUtf8)
+    texte += (texte.empty() ? String() : String(u"\r\n")) + FormatMsgs(GetMsg(u"SettingsNotUtf8"), {fichier});
+  return texte + u"\r\n" + FormatMsgs(GetMsg(u"SettingsBackup"), {SettingsFullName(Copie)});
+}
+
 // The timer of the scan's screen updates, and its period.
 constexpr UINT_PTR TimerScan = 1;
 constexpr UINT PeriodeScanMs = 250;
@@ -1199,6 +1210,7 @@ void TMain::miCacherLegendeClick(TObject*) {
 
 void TMain::ChargeOptionsFichier() {
   const TSettingsLoad lecture = ChargeOptions(Options, Now(), FormatSettings);
+  FReglagesLus = lecture;
   // Kept now: the user hears of it at start, not only at exit.
   FReglagesASignaler = lecture.State == TSettingsFileState::Damaged;
   if (FReglagesASignaler) FReglagesEndommages = KeepSettingsBackup(SettingsFileName);
@@ -1245,8 +1257,8 @@ void TMain::SauveOptionsFichier() {
     Interactions().MessageBox(nullptr, FormatMsgs(GetMsg(u"SettingsSaveError"), {SettingsFileName, r.Error}),
                               GetMsg(u"Erreur"), MB_OK | MB_ICONERROR);
   } else if (!r.BackupFile.empty()) {
-    Interactions().MessageBox(nullptr, FormatMsgs(GetMsg(u"SettingsDamaged"), {SettingsFileName, r.BackupFile}),
-                              u"Information", MB_OK | MB_ICONINFORMATION);
+    Interactions().MessageBox(nullptr, TexteReglagesEndommages(r.Before, r.BackupFile), u"Information",
+                              MB_OK | MB_ICONINFORMATION);
   }
 }
 
@@ -1256,8 +1268,8 @@ void TMain::SignaleReglagesEndommages() {
   FReglagesASignaler = false;
   const TSettingsBackup& b = FReglagesEndommages;
   if (b.Ok) {
-    Interactions().MessageBox(nullptr, FormatMsgs(GetMsg(u"SettingsDamaged"), {SettingsFileName, b.BackupFile}),
-                              u"Information", MB_OK | MB_ICONINFORMATION);
+    Interactions().MessageBox(nullptr, TexteReglagesEndommages(FReglagesLus, b.BackupFile), u"Information",
+                              MB_OK | MB_ICONINFORMATION);
   } else {
     Interactions().MessageBox(nullptr, FormatMsgs(GetMsg(u"SettingsSaveError"), {b.BackupFile, b.Error}),
                               GetMsg(u"Erreur"), MB_OK | MB_ICONERROR);
@@ -1382,8 +1394,11 @@ void TMain::aOptionsExecute(TObject*) {
   if (FMajWeb) Options.LastCheck = FMajWeb->LastCheck();
   BoiteOptions->Valeurs = &Options;
   BoiteOptions->OnLangueChangee = [this] { Traduire(); };
-  BoiteOptions->ShowModal();
+  const Integer choix = BoiteOptions->ShowModal();
   if (FMajWeb) FMajWeb->SetAutoCheckType(Options.AutoCheckType);
+  // Written now, as the site manager writes on OK: a session that does not
+  // end cleanly keeps the options (the language among them) all the same.
+  if (choix == mrOk) SauveOptionsFichier();
 }
 
 void TMain::aQuitExecute(TObject*) { Close(); }

@@ -276,6 +276,7 @@ private:
   // The copy of a damaged settings file made when it was read, and whether
   // the user is still to be told.
   TSettingsBackup FReglagesEndommages;
+  TSettingsLoad FReglagesLus;
   bool FReglagesASignaler = false;
   // Shares of the client area: the left panel's width, the log's height,
   // and the file list's height within the left panel.

@@ -201,14 +201,26 @@ public:
   // A fresh node of the same kind, for Assign.
   virtual TKelSimpleXMLElem* CreateSameKind() const = 0;
 
+  // Whether the last load of the document stopped inside this node (the
+  // text ended or went wrong there): it holds only what was read before.
+  // An element whose start tag was read whole has its name and attributes.
+  bool CutShort() const { return FCutShort; }
+
 protected:
   friend class TKelSimpleXMLElems;
   friend class TKelSimpleXMLElemsProlog;
   friend class TKelSimpleXML;
+  // LoadFromStringStream, leaving the node marked cut short when it raises.
+  void LoadMarked(TKelStringStream* StringStream) {
+    FCutShort = true;
+    LoadFromStringStream(StringStream);
+    FCutShort = false;
+  }
   TKelSimpleXMLElem* FParent = nullptr;  // not owned
   TKelSimpleXML* FSimpleXML = nullptr;   // not owned
   std::unique_ptr<TKelSimpleXMLElems> FItems;
   std::unique_ptr<TKelSimpleXMLProps> FProps;
+  bool FCutShort = false;
 };
 
 class TKelSimpleXMLElemClassic : public TKelSimpleXMLElem {

@@ -134,6 +134,7 @@ void TKelSimpleXML::LoadFromResourceName(NativeUInt Instance, const String& ResN
 
 void TKelSimpleXML::LoadFromStream(TStream* Stream, TKelStringEncoding Encoding, Word CodePage) {
   FRoot->Clear();
+  FRoot->FCutShort = false;
   FProlog->Clear();
   std::unique_ptr<TMemoryStream> Decoded;
   if (OnDecodeStream) {
@@ -191,7 +192,7 @@ void TKelSimpleXML::LoadFromStringStream(TKelStringStream* StringStream) {
     const TScopeExit Restore([StringStream, Saved] { StringStream->SetBufferSize(Saved); });
     FProlog->LoadFromStringStream(StringStream);
   }
-  FRoot->LoadFromStringStream(StringStream);
+  FRoot->LoadMarked(StringStream);
   DoLoadProgress(StringStream);
 }
 
@@ -247,7 +248,7 @@ void TKelSimpleXMLElemsProlog::LoadFromStringStream(TKelStringStream* StringStre
       return;
     if (!Node) continue;
     Add(Node);
-    Node->LoadFromStringStream(S);
+    Node->LoadMarked(S);
     Buf.clear();
   }
 }
@@ -284,7 +285,7 @@ void TKelSimpleXMLElems::LoadFromStringStream(TKelStringStream* StringStream) {
       if (Pending) {
         Node = new TKelSimpleXMLElemText(Doc);
         Add(Node);
-        Node->LoadFromStringStream(S);
+        Node->LoadMarked(S);
       }
       return;
     } else if (C == '/') {
@@ -305,7 +306,7 @@ void TKelSimpleXMLElems::LoadFromStringStream(TKelStringStream* StringStream) {
     }
     if (Node) {
       Add(Node);
-      Node->LoadFromStringStream(S);
+      Node->LoadMarked(S);
     }
   }
 }
@@ -429,6 +430,9 @@ void TKelSimpleXMLElemClassic::LoadFromStringStream(TKelStringStream* StringStre
           if (C == '/') {
             State = 3;
           } else {
+            // Named before its content: a load that stops inside keeps the name.
+            SetName(Local);
+            FNameSpace = Prefix;
             Items()->LoadFromStringStream(S);
             State = 4;
           }
@@ -441,6 +445,8 @@ void TKelSimpleXMLElemClassic::LoadFromStringStream(TKelStringStream* StringStre
         if (C == '/')
           State = 3;
         else if (C == '>') {
+          SetName(Local);
+          FNameSpace = Prefix;
           Items()->LoadFromStringStream(S);
           State = 4;
         } else

@@ -2,6 +2,7 @@
 
 #include "app/core/uOutils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "rtl/DateUtils.h"
 #include "rtl/Encoding.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 #include "xml/KelCharsets.h"
@@ -45,27 +47,86 @@ void RemoveOption(TKelSimpleXMLElem* Options, const String& Key) {
 
 Integer ClampSpin(Integer Value) { return Value < SpinMin ? SpinMin : Value > SpinMax ? SpinMax : Value; }
 
-std::string ReadBytes(const String& FileName) {
+// False when the file cannot be opened or read to its end.
+bool ReadBytes(const String& FileName, std::string& Bytes) {
+  Bytes.clear();
+  std::error_code Ec;
+  const std::uintmax_t Size = fs::file_size(ToPath(FileName), Ec);
+  if (Ec) return false;
   std::ifstream In(ToPath(FileName), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  if (!In) return false;
+  Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  return !In.bad() && Bytes.size() == Size;
+}
+
+bool IsXmlBlank(Char C) { return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n'; }
+
+// Where the value of the XML declaration's "encoding" attribute lies in
+// Text; false when the text starts with no declaration holding one.
+bool FindDeclaredEncoding(const String& Text, std::size_t& Start, std::size_t& Length) {
+  std::size_t At = 0;
+  while (At < Text.size() && IsXmlBlank(Text[At])) ++At;
+  if (Text.compare(At, 5, u"<?xml") != 0) return false;
+  const std::size_t End = Text.find(u"?>", At);
+  At = Text.find(u"encoding", At + 5);
+  if (End == String::npos || At == String::npos || At > End) return false;
+  At += 8;
+  while (At < End && IsXmlBlank(Text[At])) ++At;
+  if (At >= End || Text[At] != u'=') return false;
+  ++At;
+  while (At < End && IsXmlBlank(Text[At])) ++At;
+  if (At >= End || (Text[At] != u'"' && Text[At] != u'\'')) return false;
+  const std::size_t Close = Text.find(Text[At], At + 1);
+  if (Close == String::npos || Close > End) return false;
+  Start = At + 1;
+  Length = Close - Start;
+  return true;
+}
+
+constexpr const char* kUtf8Mark = "\xEF\xBB\xBF";
+
+// Whether the bytes are to be read as UTF-8: a UTF-8 byte-order mark, or a
+// declaration naming UTF-8 (also as other programs spell it, "utf8").
+bool DeclaresUtf8(const std::string& Bytes) {
+  if (Bytes.rfind(kUtf8Mark, 0) == 0) return true;
+  // The declaration is ASCII: its bytes widened one by one are its text.
+  const std::size_t HeadSize = std::min<std::size_t>(Bytes.size(), 512);
+  String Head(HeadSize, u' ');
+  for (std::size_t I = 0; I < HeadSize; ++I) Head[I] = static_cast<unsigned char>(Bytes[I]);
+  std::size_t Start = 0, Length = 0;
+  if (!FindDeclaredEncoding(Head, Start, Length)) return false;
+  const String Name = Head.substr(Start, Length);
+  String Folded;
+  for (Char C : Name)
+    if (C != u'-' && C != u'_') Folded += (C >= u'A' && C <= u'Z') ? static_cast<Char>(C - u'A' + u'a') : C;
+  if (Folded == u"utf8") return true;
+  try {
+    return CharsetNameToCodePage(Name) == 65001;
+  } catch (const EKelCharsetError&) {
+    return false;  // a name the table lacks: not UTF-8's
+  }
+}
+
+// Text that mixes UTF-8 with bytes of another code page, line by line: a
+// line that is valid UTF-8 is read as UTF-8, any other in the ANSI code
+// page, as the listing parser reads a name.
+String DecodeByLine(std::string_view Bytes) {
+  String Text;
+  while (!Bytes.empty()) {
+    const std::size_t Eol = Bytes.find('\n');
+    const std::size_t Length = Eol == std::string_view::npos ? Bytes.size() : Eol + 1;
+    Text += DecodeWireText(Bytes.substr(0, Length));
+    Bytes.remove_prefix(Length);
+  }
+  return Text;
 }
 
 // Replaces the value of the XML declaration's "encoding" attribute; false
 // when the text starts with no declaration holding one.
 bool ReplaceDeclaredEncoding(String& Text, const String& Name) {
-  if (Text.rfind(u"<?xml", 0) != 0) return false;
-  const std::size_t End = Text.find(u"?>");
-  std::size_t At = Text.find(u"encoding", 5);
-  if (End == String::npos || At == String::npos || At > End) return false;
-  At += 8;
-  while (At < End && (Text[At] == u' ' || Text[At] == u'\t' || Text[At] == u'\r' || Text[At] == u'\n')) ++At;
-  if (At >= End || Text[At] != u'=') return false;
-  ++At;
-  while (At < End && (Text[At] == u' ' || Text[At] == u'\t' || Text[At] == u'\r' || Text[At] == u'\n')) ++At;
-  if (At >= End || (Text[At] != u'"' && Text[At] != u'\'')) return false;
-  const std::size_t Close = Text.find(Text[At], At + 1);
-  if (Close == String::npos || Close > End) return false;
-  Text.replace(At + 1, Close - At - 1, Name);
+  std::size_t Start = 0, Length = 0;
+  if (!FindDeclaredEncoding(Text, Start, Length)) return false;
+  Text.replace(Start, Length, Name);
   return true;
 }
 
@@ -73,18 +134,63 @@ bool ReplaceDeclaredEncoding(String& Text, const String& Name) {
 // know (other programs write "utf8"): its bytes read as UTF-8 when they are
 // valid UTF-8, else in the ANSI code page, under a declaration of UTF-8, so
 // that it is read now and written back in an encoding the table knows.
-void LoadUnknownEncoding(TOxSimpleXML& Xml, const String& FileName) {
-  std::string Bytes = ReadBytes(FileName);
+void LoadUnknownEncoding(TOxSimpleXML& Xml, std::string Bytes) {
   String Text;
   if (Bytes.size() >= 2 && static_cast<unsigned char>(Bytes[0]) == 0xFF &&
       static_cast<unsigned char>(Bytes[1]) == 0xFE) {
     Text = TEncoding::Unicode()->GetString(Bytes.data() + 2, Bytes.size() - 2);
   } else {
-    if (Bytes.rfind("\xEF\xBB\xBF", 0) == 0) Bytes.erase(0, 3);
+    if (Bytes.rfind(kUtf8Mark, 0) == 0) Bytes.erase(0, 3);
     Text = DecodeWireText(Bytes);  // UTF-8 when the bytes are, else ANSI
   }
   if (!ReplaceDeclaredEncoding(Text, u"UTF-8")) throw EKelCharsetError(u"No matching charset");
   Xml.LoadFromString(Text);
+}
+
+void LoadBytes(TOxSimpleXML& Xml, const std::string& Bytes) {
+  TMemoryStream Stream;
+  if (!Bytes.empty()) Stream.Write(Bytes.data(), static_cast<Integer>(Bytes.size()));
+  Stream.SetPosition(0);
+  Xml.LoadFromStream(&Stream);
+}
+
+// The lists of the settings file (and of FileZilla's site file): elements
+// that hold entries rather than being one.
+bool IsListElement(const TKelSimpleXMLElem* Elem) {
+  for (const Char* Name : {u"MesSites", u"FileZilla", u"Options", u"Folder", u"Servers"})
+    if (SameText(Elem->Name(), Name)) return true;
+  return false;
+}
+
+bool IsElement(const TKelSimpleXMLElem* Elem) { return dynamic_cast<const TKelSimpleXMLElemClassic*>(Elem) != nullptr; }
+
+// Elem is a list the load stopped in: its entries read whole stay, the one
+// cut short goes, unless it is itself a list whose start tag was whole.
+void KeepWholeEntries(TKelSimpleXMLElem* Elem) {
+  TKelSimpleXMLElems* Items = Elem->Items();
+  for (Integer I = Items->Count() - 1; I >= 0; --I) {
+    TKelSimpleXMLElem* Child = Items->GetItem(I);
+    if (!Child->CutShort()) continue;
+    if (IsElement(Child) && !Child->Name().empty() && IsListElement(Child))
+      KeepWholeEntries(Child);
+    else
+      Items->Delete(I);
+  }
+  // A lone text is the element's value, as a whole load gives it.
+  if (Items->Count() == 1)
+    if (auto* Text = dynamic_cast<TKelSimpleXMLElemText*>(Items->GetItem(0))) {
+      const String Value = Text->Value();
+      Items->Delete(0);
+      Elem->SetValue(Value);
+    }
+}
+
+bool HasNamelessElement(TKelSimpleXMLElem* Elem) {
+  if (!IsElement(Elem)) return false;
+  if (Elem->Name().empty()) return true;
+  for (Integer I = 0; I < Elem->ItemCount(); ++I)
+    if (HasNamelessElement(Elem->Items()->GetItem(I))) return true;
+  return false;
 }
 
 String BackupName(const String& FileName) { return FileName + u".bak"; }
@@ -94,9 +200,16 @@ String BackupName(const String& FileName) { return FileName + u".bak"; }
 TSettingsBackup KeepSettingsBackup(const String& FileName) {
   TSettingsBackup Result;
   Result.BackupFile = BackupName(FileName);
+  std::string Damaged;
+  if (!ReadBytes(FileName, Damaged)) {
+    // No copy of bytes that cannot be read: writing over them would lose them.
+    Result.Ok = false;
+    Result.Error = u"Cannot read \"" + FileName + u"\"";
+    return Result;
+  }
   std::error_code Ec;
-  const std::string Damaged = ReadBytes(FileName);
-  if (fs::exists(ToPath(Result.BackupFile), Ec) && ReadBytes(Result.BackupFile) == Damaged) return Result;
+  std::string Kept;
+  if (fs::exists(ToPath(Result.BackupFile), Ec) && ReadBytes(Result.BackupFile, Kept) && Kept == Damaged) return Result;
   // One copy at most: the newest damaged file replaces an older copy.
   // Written out rather than copied: replacing a file through copy_file
   // fails with some standard libraries on Windows.
@@ -112,27 +225,76 @@ TSettingsBackup KeepSettingsBackup(const String& FileName) {
   return Result;
 }
 
+String SettingsFullName(const String& FileName) {
+  std::error_code Ec;
+  const fs::path Full = fs::absolute(ToPath(FileName), Ec);
+  return Ec ? FileName : String(Full.u16string());
+}
+
 String DefaultUrlUpdate() { return MajWebDefaultUrl; }
+
+void KeepWholeEntries(TOxSimpleXML& Xml) {
+  TKelSimpleXMLElem* Root = Xml.Root();
+  bool PrologCut = false;
+  for (Integer I = 0; I < Xml.Prolog()->Count(); ++I) PrologCut = PrologCut || Xml.Prolog()->GetItem(I)->CutShort();
+  if (!Root->CutShort() && !PrologCut) return;
+  if (PrologCut || Root->Name().empty()) {
+    // Stopped before the root's start tag ended: nothing was read.
+    Root->Clear();
+    Xml.Prolog()->Clear();
+    return;
+  }
+  KeepWholeEntries(Root);
+}
 
 TSettingsLoad LoadSettingsDocument(TOxSimpleXML& Xml, const String& FileName) {
   TSettingsLoad Result;
   if (!IsExistingFile(FileName)) return Result;
+  std::string Bytes;
+  Result.State = TSettingsFileState::Damaged;
+  if (!ReadBytes(FileName, Bytes)) {
+    Result.Cut = true;
+    Result.Error = u"Cannot read \"" + FileName + u"\"";
+    return Result;
+  }
+  const std::size_t Mark = Bytes.rfind(kUtf8Mark, 0) == 0 ? 3 : 0;
+  Result.NotUtf8 = DeclaresUtf8(Bytes) && !IsValidUTF8(std::string_view(Bytes).substr(Mark));
   try {
-    try {
-      Xml.LoadFromFile(FileName);
-    } catch (const EKelCharsetError&) {
-      LoadUnknownEncoding(Xml, FileName);
+    if (Result.NotUtf8) {
+      // Read as UTF-8, such bytes would become replacement characters, and
+      // be written back so for good.
+      Result.Error = u"Text that is not UTF-8 under a declaration of UTF-8";
+      String Text = DecodeByLine(std::string_view(Bytes).substr(Mark));
+      ReplaceDeclaredEncoding(Text, u"UTF-8");
+      Xml.LoadFromString(Text);
+    } else {
+      try {
+        LoadBytes(Xml, Bytes);
+      } catch (const EKelCharsetError&) {
+        LoadUnknownEncoding(Xml, Bytes);
+      }
+      Result.State = TSettingsFileState::Loaded;
     }
-    Result.State = TSettingsFileState::Loaded;
   } catch (const std::exception& E) {
     Result.State = TSettingsFileState::Damaged;
+    Result.Cut = true;
     Result.Error = ErrorText(E);
+    KeepWholeEntries(Xml);
   }
+  if (Result.NotUtf8) Xml.Prolog()->SetEncoding(u"UTF-8");
   return Result;
 }
 
 TSettingsSave SaveSettingsDocument(TOxSimpleXML& Xml, const String& FileName, const TSettingsLoad& Before) {
   TSettingsSave Result;
+  Result.Before = Before;
+  // A nameless element is written as its children alone, one level up:
+  // such a document would not read back as it was.
+  if (HasNamelessElement(Xml.Root())) {
+    Result.Ok = false;
+    Result.Error = u"The settings to write hold an element without a name: \"" + FileName + u"\" was left as it was";
+    return Result;
+  }
   if (Before.State == TSettingsFileState::Damaged && IsExistingFile(FileName)) {
     const TSettingsBackup Backup = KeepSettingsBackup(FileName);
     if (!Backup.Ok) {

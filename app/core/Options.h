@@ -9,9 +9,13 @@
 // A file that exists but cannot be read or parsed (a truncated write, a
 // foreign file) is never replaced without a copy: its bytes are kept beside
 // it as "<file>.bak", one copy at most (the newest damaged file replaces an
-// older copy). A file whose declaration names an encoding the charset table
-// does not know is no damage: it is read as UTF-8 (or in the ANSI code page
-// when its bytes are not UTF-8) and written back declaring UTF-8. Write
+// older copy). Of such a file, every entry read whole before the damage (a
+// site, a folder, an option, an allowance) is kept in its place; the entry
+// the damage cut is dropped. A file declaring UTF-8 whose bytes are not
+// UTF-8 is damaged too: its lines that are not UTF-8 are read in the ANSI
+// code page, and it is written back as UTF-8. A file whose declaration
+// names another encoding the charset table does not know is no damage: it
+// is read in the ANSI code page and written back declaring UTF-8. Write
 // failures come back as results, not exceptions.
 #include "app/core/uOutils.h"
 #include "rtl/FormatSettings.h"
@@ -65,13 +69,16 @@ enum class TSettingsFileState {
 
 struct TSettingsLoad {
   TSettingsFileState State = TSettingsFileState::Missing;
-  String Error;  // the reader's message when Damaged
+  String Error;          // the reader's message when Damaged
+  bool Cut = false;      // the reading stopped at a fault: only what came before it was read
+  bool NotUtf8 = false;  // declared UTF-8, but some bytes were not: read in the ANSI code page
 };
 
 struct TSettingsSave {
   bool Ok = true;
-  String Error;       // when !Ok: what failed, for the window to show
-  String BackupFile;  // when a damaged file was kept aside now: the copy's name
+  String Error;          // when !Ok: what failed, for the window to show
+  String BackupFile;     // when a damaged file was kept aside now: the copy's name
+  TSettingsLoad Before;  // how the file was found before this write
 };
 
 struct TSettingsBackup {
@@ -83,12 +90,25 @@ struct TSettingsBackup {
 // Keeps the bytes of the damaged FileName as "<file>.bak". Never raises.
 TSettingsBackup KeepSettingsBackup(const String& FileName);
 
+// FileName made absolute, as the user is told it.
+String SettingsFullName(const String& FileName);
+
+// After a load that raised: keeps of Xml what a whole file would have given
+// up to the fault. Entries read whole stay in their place; an element the
+// load stopped in goes, unless it is a list ("MesSites", "FileZilla",
+// "Options", "Folder", FileZilla's "Servers") whose start tag was whole,
+// which keeps its whole entries. Nothing stays when the root's start tag
+// was not whole.
+void KeepWholeEntries(TOxSimpleXML& Xml);
+
 // Loads FileName into Xml; never raises. A missing file leaves an empty
-// document, a damaged one what the parser read before it stopped.
+// document, a damaged one its entries read whole (KeepWholeEntries).
 TSettingsLoad LoadSettingsDocument(TOxSimpleXML& Xml, const String& FileName);
 // Writes Xml to FileName, first keeping a copy of the file when Before says
 // it was damaged (BackupFile is set only when that copy is new, so a copy
-// already reported at start-up is not reported again). Never raises.
+// already reported at start-up is not reported again). A document holding
+// an element without a name, or a damaged file whose bytes cannot be read
+// to keep a copy, is not written. Never raises.
 TSettingsSave SaveSettingsDocument(TOxSimpleXML& Xml, const String& FileName, const TSettingsLoad& Before);
 
 // The text of Options/<Key> under the document's root, or Default when either

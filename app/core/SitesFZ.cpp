@@ -374,6 +374,8 @@ TSitesLoad ChargeFichiersSites(const String& SettingsFile, const String& FileZil
       Result.FileZillaRead = true;
     } catch (const std::exception& E) {
       Result.FileZillaError = ErrorText(E);
+      // A site cut short would show with fields missing.
+      KeepWholeEntries(FileZilla);
     }
     Servers = ChildNamed(FileZilla.Root(), u"Servers");
   }

@@ -144,6 +144,8 @@ const std::vector<String>& MessageKeys() {
       u"Libre",
       u"SettingsSaveError",
       u"SettingsDamaged",
+      u"SettingsNotUtf8",
+      u"SettingsBackup",
       u"LignesNonComprises",
       u"TermineIncomplet",
       u"Annule",

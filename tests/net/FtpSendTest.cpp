@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -154,20 +155,24 @@ TEST(FtpSendReply, SilenceCutsTheReplyButKeepsItsCode) {
 }
 
 TEST(FtpSendReply, EndlessReplyStopsAfterTheLineLimitAndDropsTheConnection) {
-  Rig R([](FakeFtpServer& S) {
-    S.On("SYST", [](FakeFtpSession& Session, const std::string&) {
+  constexpr int Backstop = 100000;
+  std::atomic<int> Batches{0};
+  TSimpleEvent FloodEnded;
+  Rig R([&](FakeFtpServer& S) {
+    S.On("SYST", [&](FakeFtpSession& Session, const std::string&) {
       Session.Send("215-Endless reply follows\r\n");
       std::string Batch;
       for (int i = 0; i < 100; ++i) Batch += " one more line of a reply that never ends\r\n";
       // Until the client hangs up (or a generous backstop).
-      for (int i = 0; i < 100000 && !Session.Server().StopRequested(); ++i) {
+      for (int i = 0; i < Backstop && !Session.Server().StopRequested(); ++i) {
         if (!Session.Send(Batch)) break;
+        ++Batches;
       }
+      FloodEnded.SetEvent();
       Session.CloseControl();
     });
   });
   ASSERT_TRUE(R.LoginAndClear());
-  const auto Start = Clock::now();
   EXPECT_EQ(R.Client.FTPCommand(u"SYST"), 0);
   EXPECT_EQ(R.Client.ResultCode(), 0);
   EXPECT_EQ(R.Client.FullResult()->Count(), TFTPSend::MaxReplyLines);
@@ -175,7 +180,10 @@ TEST(FtpSendReply, EndlessReplyStopsAfterTheLineLimitAndDropsTheConnection) {
   // The next command fails at once instead of reading the rest of the flood.
   EXPECT_FALSE(R.Client.NoOp());
   EXPECT_EQ(R.Client.ResultCode(), 0);
-  EXPECT_LT(MsSince(Start), 20000);
+  // The server stopped because the client hung up, not at its backstop
+  // (whatever the machine's speed: the count tells, not a clock).
+  ASSERT_EQ(FloodEnded.WaitFor(120000), wrSignaled);
+  EXPECT_LT(Batches.load(), Backstop);
 }
 
 TEST(FtpSendReply, ServerClosingMidSessionFailsTheNextCommandsAtOnce) {

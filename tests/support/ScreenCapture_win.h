@@ -4,6 +4,7 @@
 // screen (child windows and, with CAPTUREBLT, layered windows included, but
 // anything covering the window too), a window's own client surface, and a
 // window's whole surface read back without repainting.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,24 @@ inline std::unique_ptr<TBitmap> WindowSurfaceImage(HWND Wnd) {
   const TWindowDC Surface = TWindowDC::WholeWindow(Wnd);
   ::BitBlt(Shot->Canvas()->Handle(), 0, 0, Shot->Width(), Shot->Height(), Surface.Get(), 0, 0, SRCCOPY);
   return Shot;
+}
+
+// How much of a shown window the screen really shows: the share (0 to 1)
+// of the window's pixels that the screen shows as the window's own surface
+// holds them. Win32 may call a window visible and top-most while the screen
+// still shows what was under it.
+inline double ShareOnScreen(HWND Wnd) {
+  auto Surface = WindowSurfaceImage(Wnd);
+  Surface->SetPixelFormat(pf24bit);
+  auto Screen = ScreenImageOfWindow(Wnd);
+  const Integer W = std::min(Surface->Width(), Screen->Width()), H = std::min(Surface->Height(), Screen->Height());
+  if (W <= 0 || H <= 0) return 0;
+  const HDC A = Surface->Canvas()->Handle(), B = Screen->Canvas()->Handle();
+  Integer Same = 0;
+  for (Integer Y = 0; Y < H; ++Y)
+    for (Integer X = 0; X < W; ++X)
+      if (::GetPixel(A, X, Y) == ::GetPixel(B, X, Y)) ++Same;
+  return static_cast<double>(Same) / (static_cast<double>(W) * H);
 }
 
 // A picture saved as a PNG file (beside the test program unless the name

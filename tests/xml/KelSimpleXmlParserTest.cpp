@@ -149,6 +149,61 @@ TEST(KelSimpleXmlParser, EmptyOrPrologOnlyTextLoadsNothing) {
   EXPECT_EQ(Doc.Prolog()->Count(), 1);
 }
 
+// The nodes as "name(children)", "*" after a node the load stopped in, "?"
+// for an element without a name, 'text' for a text node, "!--" a comment.
+std::string Shape(TKelSimpleXMLElem* E) {
+  std::string Out;
+  if (dynamic_cast<TKelSimpleXMLElemText*>(E))
+    Out = "'" + UTF16ToUTF8(E->Value()) + "'";
+  else if (dynamic_cast<TKelSimpleXMLElemComment*>(E))
+    Out = "!--";
+  else
+    Out = E->Name().empty() ? "?" : UTF16ToUTF8(E->Name());
+  if (E->CutShort()) Out += "*";
+  if (E->ItemCount() > 0) {
+    Out += "(";
+    for (Integer I = 0; I < E->ItemCount(); ++I) Out += (I ? "," : "") + Shape(E->Items()->GetItem(I));
+    Out += ")";
+  }
+  return Out;
+}
+
+// A load that stops keeps the nodes read before, marks those it stopped
+// in, and an element whose start tag was whole already has its name: a
+// reader can tell what was read whole.
+TEST(KelSimpleXmlParser, ALoadThatStopsMarksWhereItStopped) {
+  const struct {
+    const char* Xml;
+    const char* Shape;
+  } Cases[] = {
+      {"<r><a x=\"1\"><b>t</b><c y=\"2\"", "r*(a*(b,?*))"},
+      {"<r><a>te", "r*(a*)"},
+      {"<r><a>te<b/", "r*(a*('te',?*))"},
+      {"<r><a></a", "r*(a*)"},
+      {"<r><a/><b/", "r*(a,?*)"},
+      {"<r><!-- x", "r*(!--*)"},
+      {"<r><a><b/></a><c></d></r>", "r*(a(b),c*)"},
+      {"<r", "?*"},
+      {"<r><a/><b/></r>", "r(a,b)"},
+  };
+  for (const auto& C : Cases) {
+    TKelSimpleXML Doc;
+    try {
+      LoadBytes(Doc, C.Xml);
+    } catch (const EKelSimpleXMLError&) {
+    }
+    EXPECT_EQ(Shape(Doc.Root()), C.Shape) << C.Xml;
+  }
+  TKelSimpleXML Doc;
+  EXPECT_NE(XmlErrorOf([&] { LoadBytes(Doc, "<r><a x=\"1\" y=\"2\"><b/>"); }), "");
+  TKelSimpleXMLElem* A = Doc.Root()->Items()->GetItem(0);
+  EXPECT_EQ(A->Properties()->Value(u"y"), u"2");
+  EXPECT_EQ(Doc.Root()->Items()->IndexOf(u"a"), 0) << "found by its name";
+  // The next load starts afresh.
+  LoadBytes(Doc, "<r><a/></r>");
+  EXPECT_EQ(Shape(Doc.Root()), "r(a)");
+}
+
 struct ValueCase {
   const char* Xml;
   const char* Value;

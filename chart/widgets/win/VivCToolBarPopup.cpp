@@ -173,6 +173,19 @@ TVivIzudeCustomToolBarPopup::~TVivIzudeCustomToolBarPopup() {
 
 TVivIzudeToolBar* TVivIzudeCustomToolBarPopup::CreateToolBar() { return new TVivIzudeToolBar(this); }
 
+void TVivIzudeCustomToolBarPopup::Notification(TComponent* AComponent, TOperation Operation) {
+  TVivIzudeCustomNonFocusablePopup::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent && AComponent == FToolBar) {
+    FToolBar = nullptr;
+    ToolBarDestroyed();
+  }
+}
+
+void TVivIzudeCustomToolBarPopup::ToolBarDestroyed() {
+  if (!FButtons) return;
+  for (Integer I = 0; I < FButtons->Count(); ++I) FButtons->Items(I)->FButton = nullptr;
+}
+
 void TVivIzudeCustomToolBarPopup::Assign(TPersistent* Source) {
   TVivIzudeCustomNonFocusablePopup::Assign(Source);
   auto* S = dynamic_cast<TVivIzudeCustomToolBarPopup*>(Source);

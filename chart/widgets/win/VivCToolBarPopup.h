@@ -58,6 +58,7 @@ public:
   void* DataPointer = nullptr;
 
 private:
+  friend class TVivIzudeCustomToolBarPopup;
   void PopupButtonBitmapChanged();
   void UpdateOwner();
 
@@ -132,6 +133,10 @@ protected:
   void SetUpToolBar();
   virtual TVivIzudeToolBar* CreateToolBar();
   void DoClosePopup() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The tool bar has been freed (with a window that held it while the popup
+  // was closed): nothing may refer to it or its elements any more.
+  virtual void ToolBarDestroyed();
   void ToolBarClick(TObject* Sender);
 
 private:

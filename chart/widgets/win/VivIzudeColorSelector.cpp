@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "rtl/ScopeExit.h"
+#include "rtl/UpdateGuard.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ void TVivIzudeCustomColorSelector::MarkTextItems() {
 }
 
 void TVivIzudeCustomColorSelector::InitializeItems() {
-  BeginUpdate();
+  const TUpdateGuard Update(*this);
   Items()->Clear();
   if (FMode == csmSimple) {
     SetColumns(4);
@@ -149,7 +150,6 @@ void TVivIzudeCustomColorSelector::InitializeItems() {
       Items()->Add()->SetVisible(false);
     }
   }
-  EndUpdate();
 }
 
 TColor TVivIzudeCustomColorSelector::FindColorByItem(Integer AItem) const {

@@ -1,11 +1,13 @@
 #include "chart/widgets/win/VivIzudeCustomControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
 #include "chart/drawing/VivIzudeTypes.h"
 #include "chart/drawing/VivIzudeUtils.h"
 #include "chart/widgets/win/VivIzudeXPVS.h"
+#include "rtl/ScopeExit.h"
 #include "rtl/Win32.h"
 #include "rtl/Win32Handles.h"
 #include "vcl/Forms.h"
@@ -97,6 +99,8 @@ void TVivIzudeCustomControlBaseCommon::ApplyStyleChange() {
   Invalidate();
 }
 
+void TVivIzudeCustomControlBaseCommon::DoBeginDrag() { BeginDrag(true, -1); }
+
 void TVivIzudeCustomControlBaseCommon::CancelHint() {
   if (Application) Application->CancelHint();
 }
@@ -161,6 +165,16 @@ void TVivIzudeCustomControlBase::MouseUp(TMouseButton Button, TShiftState Shift,
   if (OnInternalMouseUp) OnInternalMouseUp(this);
 }
 
+void TVivIzudeCustomControlBase::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  TVivIzudeCustomControlBaseCommon::DragOver(Source, X, Y, State, Accept);
+  HandleDragOver(Source, {static_cast<float>(X), static_cast<float>(Y)}, Accept);
+}
+
+void TVivIzudeCustomControlBase::DragDrop(TObject* Source, Integer X, Integer Y) {
+  TVivIzudeCustomControlBaseCommon::DragDrop(Source, X, Y);
+  HandleDragDrop(Source, {static_cast<float>(X), static_cast<float>(Y)});
+}
+
 void TVivIzudeCustomControlBase::DblClick() {
   TVivIzudeCustomControlBaseCommon::DblClick();
   const TPointF P = GetClientMousePos();
@@ -214,20 +228,43 @@ void TVivIzudeCustomControlBase::DoExit() {
   Invalidate();
 }
 
-void TVivIzudeCustomControlBase::PaintTransparent(TMessage& Message) {
-  const HDC DC = reinterpret_cast<HDC>(Message.WParam);
+void TVivIzudeCustomControlBase::PaintTransparent(HDC DC) {
   TWinControl* P = Parent();
-  const bool ParentBuffered = P->DoubleBuffered();
-  if (dynamic_cast<TCustomForm*>(P)) P->SetDoubleBuffered(false);
-  const int Saved = ::SaveDC(DC);
-  const TPoint Origin = P->ScreenToClient(ClientOrigin());
-  POINT Old{};
-  ::OffsetWindowOrgEx(DC, Origin.X, Origin.Y, &Old);
-  ::SendMessageW(P->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
-  ::SendMessageW(P->Handle(), WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-  ::RestoreDC(DC, Saved);
-  P->SetDoubleBuffered(ParentBuffered);
-  TVivIzudeCustomControlBaseCommon::WndProc(Message);
+  {
+    // The parent paints what lies under the control into DC, moved so that
+    // the control's corner is the DC's origin.
+    const bool ParentBuffered = P->DoubleBuffered();
+    if (dynamic_cast<TCustomForm*>(P)) P->SetDoubleBuffered(false);
+    const TScopeExit RestoreBuffering([P, ParentBuffered] { P->SetDoubleBuffered(ParentBuffered); });
+    const TSavedDC Saved(DC);
+    const TPoint Origin = P->ScreenToClient(ClientOrigin());
+    ::OffsetWindowOrgEx(DC, Origin.X, Origin.Y, nullptr);
+    ::SendMessageW(P->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
+    ::SendMessageW(P->Handle(), WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+  }
+  // Then the control itself over it, straight into DC: the buffered paint
+  // would first fill the background with the control's colour.
+  PaintWindow(DC);
+  PaintControls(DC);
+}
+
+void TVivIzudeCustomControlBase::PaintTransparentWindow() {
+  const TPaintDC Paint(Handle());
+  if (!DoubleBuffered()) {
+    PaintTransparent(Paint.Get());
+    return;
+  }
+  RECT R{};
+  ::GetClientRect(Handle(), &R);
+  const Integer W = std::max<Integer>(R.right, 1), H = std::max<Integer>(R.bottom, 1);
+  const TWindowDC Screen(nullptr);
+  const TMemoryDC Memory(Paint.Get());
+  const TGdiObject Bitmap(::CreateCompatibleBitmap(Screen.Get(), W, H));
+  const TSelectGuard Select(Memory.Get(), Bitmap.Get());
+  TMessage Erase{WM_ERASEBKGND, reinterpret_cast<WPARAM>(Memory.Get()), 0, 0};
+  WndProc(Erase);
+  PaintTransparent(Memory.Get());
+  ::BitBlt(Paint.Get(), 0, 0, W, H, Memory.Get(), 0, 0, SRCCOPY);
 }
 
 void TVivIzudeCustomControlBase::WndProc(TMessage& Message) {
@@ -245,11 +282,12 @@ void TVivIzudeCustomControlBase::WndProc(TMessage& Message) {
       Message.Result = 1;
       return;
     case WM_PAINT:
-      if (FTransparent && Message.WParam && Parent()) {
-        PaintTransparent(Message);
-        return;
-      }
-      break;
+      if (!FTransparent || !Parent()) break;
+      if (Message.WParam)
+        PaintTransparent(reinterpret_cast<HDC>(Message.WParam));
+      else
+        PaintTransparentWindow();
+      return;
     case WM_MOUSEWHEEL: {
       TVivIzudeCustomControlBaseCommon::WndProc(Message);
       bool Handled = Message.Result > 0;

@@ -53,7 +53,8 @@ public:
   virtual void InitializeStyle();
   void SetAdaptToStyle(bool Value) override;
   virtual void CancelHint();
-  virtual void DoBeginDrag() {}
+  // Starts dragging the control at once.
+  virtual void DoBeginDrag();
   virtual void ApplyStyle() {}
   virtual void ResetToDefaultStyle() {}
   virtual void HandleMouseLeave() {}
@@ -120,6 +121,8 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
   void MouseEnter() override;
   void MouseLeave() override;
   void HintShow(THintInfo& Info) override;
@@ -128,7 +131,11 @@ protected:
   void WndProc(TMessage& Message) override;
 
 private:
-  void PaintTransparent(TMessage& Message);
+  // A transparent control shows its parent's painting under its own: into
+  // DC, or (no DC) through a paint of the window, buffered when
+  // DoubleBuffered.
+  void PaintTransparent(HDC DC);
+  void PaintTransparentWindow();
   bool FStored = true;
   bool FHitTest = true;
 };

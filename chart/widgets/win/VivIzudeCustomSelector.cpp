@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chart/widgets/VivIzudeStyles.h"
+#include "rtl/UpdateGuard.h"
 #include "rtl/Win32.h"
 
 namespace {
@@ -121,28 +122,20 @@ TVivIzudeCustomSelectorItems::TVivIzudeCustomSelectorItems(TVivIzudeCustomSelect
 
 // Held in an update so that the layout runs once the item is fully made.
 TVivIzudeCustomSelectorItem* TVivIzudeCustomSelectorItems::Add() {
-  BeginUpdate();
   TCollectionItem* Item = nullptr;
-  try {
+  {
+    const TUpdateGuard Update(*this);
     Item = TCollection::Add();
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   return static_cast<TVivIzudeCustomSelectorItem*>(Item);
 }
 
 TVivIzudeCustomSelectorItem* TVivIzudeCustomSelectorItems::Insert(Integer Index) {
-  BeginUpdate();
   TCollectionItem* Item = nullptr;
-  try {
+  {
+    const TUpdateGuard Update(*this);
     Item = TCollection::Insert(Index);
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   return static_cast<TVivIzudeCustomSelectorItem*>(Item);
 }
 
@@ -185,16 +178,14 @@ TVivIzudeCustomSelectorAppearance::~TVivIzudeCustomSelectorAppearance() = defaul
 
 void TVivIzudeCustomSelectorAppearance::Reset() {
   auto SolidFill = [](TVivIzudeGraphicsFill* F, TColor C) {
-    F->BeginUpdate();
+    const TUpdateGuard Update(*F);
     F->SetKind(gfkSolid);
     F->SetColor(C);
-    F->EndUpdate();
   };
   auto SolidStroke = [](TVivIzudeGraphicsStroke* S, TColor C) {
-    S->BeginUpdate();
+    const TUpdateGuard Update(*S);
     S->SetKind(gskSolid);
     S->SetColor(C);
-    S->EndUpdate();
   };
   SolidStroke(FStrokeHover.get(), RGBColor(119, 136, 153));
   SolidFill(FFillDown.get(), LightenColor(RGBColor(112, 128, 144), 50));
@@ -274,12 +265,11 @@ void TVivIzudeCustomSelector::Assign(TPersistent* Source) {
   TVivIzudeCustomControl::Assign(Source);
   auto* Src = dynamic_cast<TVivIzudeCustomSelector*>(Source);
   if (!Src) return;
-  BeginUpdate();
+  const TUpdateGuard Update(*this);
   FItems->Assign(Src->FItems.get());
   FAppearance->Assign(Src->FAppearance.get());
   SetRows(Src->FRows);
   SetColumns(Src->FColumns);
-  EndUpdate();
 }
 
 void TVivIzudeCustomSelector::BeginUpdate() {

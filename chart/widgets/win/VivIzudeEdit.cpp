@@ -7,6 +7,7 @@
 #include "chart/widgets/win/VivIzudeToolBarButton.h"
 #include "rtl/ObservableMembers.h"
 #include "rtl/SysUtils.h"
+#include "rtl/UpdateGuard.h"
 #include "rtl/Win32.h"
 #include "vcl/Graphics.h"
 
@@ -272,13 +273,14 @@ void TVivIzudeEdit::ShowLookup(const String& AValue, std::vector<TVivIzudeLookup
 
   FLookupListBoxItems.clear();
   TStrings* Items = FLookupListBox->Items();
-  Items->BeginUpdate();
-  Items->Clear();
-  for (const auto& M : Shown) {
-    FLookupListBoxItems.push_back(std::make_unique<TVivLookupListBoxItem>(M.Index));
-    Items->AddObject(M.Text, FLookupListBoxItems.back().get());
+  {
+    const TUpdateGuard Update(*Items);
+    Items->Clear();
+    for (const auto& M : Shown) {
+      FLookupListBoxItems.push_back(std::make_unique<TVivLookupListBoxItem>(M.Index));
+      Items->AddObject(M.Text, FLookupListBoxItems.back().get());
+    }
   }
-  Items->EndUpdate();
   const Integer Count = static_cast<Integer>(Shown.size());
   if (FLookup->DisplayList()->Count() > 0 && Count > 0) FLookupListBox->SetItemIndex(ItemIndex);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chart/widgets/win/VivIzudeCustomControl.h"
+#include "rtl/FlagScope.h"
 #include "rtl/Win32.h"
 
 namespace {
@@ -141,14 +142,10 @@ void TVivIzudeCustomPopupForm::ApplyPlacement() {
   if (FInPlacement || ComponentState().Contains(csDestroying) || ComponentState().Contains(csLoading)) return;
   const TRect OldBounds{Left(), Top(), Left() + Width(), Top() + Height()};
   const TVivIzudePopupPlacement OldReal = FRealPlacement;
-  FInPlacement = true;
-  try {
+  {
+    const TFlagScope Placing(FInPlacement);
     CalculatePlacement();
-  } catch (...) {
-    FInPlacement = false;
-    throw;
   }
-  FInPlacement = false;
   const TRect NewBounds{Left(), Top(), Left() + Width(), Top() + Height()};
   if (OldReal != FRealPlacement || OldBounds.Left != NewBounds.Left || OldBounds.Top != NewBounds.Top ||
       OldBounds.Right != NewBounds.Right || OldBounds.Bottom != NewBounds.Bottom)
@@ -210,6 +207,22 @@ void TVivIzudeCustomNonFocusablePopupForm::WndProc(TMessage& Message) {
     default:
       TVivIzudeCustomPopupForm::WndProc(Message);
   }
+}
+
+void TVivIzudeCustomNonFocusablePopupForm::SetVisible(bool Value) {
+  if (!Value) {
+    TVivIzudeCustomPopupForm::SetVisible(false);
+    return;
+  }
+  if (FVisible && HandleAllocated() && ::IsWindowVisible(Handle())) return;
+  // Not the form's own show: that shows the window normally and focuses a
+  // child, which activates the popup; under Wine such a popup then stays
+  // undrawn on the screen although Win32 reports it shown.
+  HandleNeeded();
+  FVisible = true;
+  DoShow();
+  ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+  VisibleChanged();
 }
 
 void TVivIzudeCustomNonFocusablePopupForm::UpdatePopupBounds(const TRectF& ARect) {
@@ -390,9 +403,8 @@ void TVivIzudeCustomPopup::OpenPopup(bool AShowModal) {
     };
     Form->OnBeforeClose = [this](TObject*) { FIsOpen = false; };
     Form->OnClose = [this](TObject*, TCloseAction&) {
-      FClosingFromForm = true;
+      const TFlagScope Closing(FClosingFromForm);
       ClosePopup();
-      FClosingFromForm = false;
     };
     Form->OnShow = [this](TObject*) {
       if (FPopupForm && FPopupForm->ShowModalFlag()) FocusFocusedControl();
@@ -430,7 +442,7 @@ void TVivIzudeCustomPopup::FocusFocusedControl() {
 
 void TVivIzudeCustomPopup::ClosePopup() {
   if (!FPopupForm || FDestroyingPopup) return;
-  FDestroyingPopup = true;
+  const TFlagScope Closing(FDestroyingPopup);
   FIsOpen = false;
   if (FContentControl) {
     FContentControl->SetVisible(false);
@@ -446,7 +458,6 @@ void TVivIzudeCustomPopup::ClosePopup() {
     if (FreesFormOnClose() && !FClosingFromForm) delete Form;
     DoClosePopup();
   }
-  FDestroyingPopup = false;
 }
 
 void TVivIzudeCustomPopup::DoPopupPaint(TVivIzudeGraphics* AGraphics, const TRectF& ARect) {

@@ -92,6 +92,9 @@ class TVivIzudeCustomNonFocusablePopupForm : public TVivIzudeCustomPopupForm {
 public:
   using TVivIzudeCustomPopupForm::TVivIzudeCustomPopupForm;
   void UpdatePopupBounds(const TRectF& ARect) override;
+  // Shown without activation, and no child takes the keyboard focus: the
+  // window the user works in keeps both.
+  void SetVisible(bool Value) override;
 
 protected:
   void CreateParams(TCreateParams& Params) override;

@@ -7,6 +7,8 @@
 #include "chart/drawing/VivIzudeUtils.h"
 #include "chart/widgets/VivIzudePersistence.h"
 #include "chart/widgets/VivIzudeStyles.h"
+#include "rtl/ScopeExit.h"
+#include "rtl/UpdateGuard.h"
 
 namespace {
 
@@ -14,18 +16,16 @@ Integer RoundI(double V) { return static_cast<Integer>(std::nearbyint(V)); }
 constexpr TColor Rgb(Byte R, Byte G, Byte B) { return static_cast<TColor>(R | (G << 8) | (B << 16)); }
 
 void SetSolid(TVivIzudeGraphicsFill* F, TColor C) {
-  F->BeginUpdate();
+  const TUpdateGuard Update(*F);
   F->SetKind(gfkSolid);
   F->SetColor(C);
-  F->EndUpdate();
 }
 
 void SetGradient(TVivIzudeGraphicsFill* F, TColor C, TColor To) {
-  F->BeginUpdate();
+  const TUpdateGuard Update(*F);
   F->SetKind(gfkGradient);
   F->SetColor(C);
   F->SetColorTo(To);
-  F->EndUpdate();
 }
 
 TRectF Shrunk(const TRectF& R, float D) { return {R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
@@ -64,10 +64,9 @@ TVivIzudeToolBarAppearance::~TVivIzudeToolBarAppearance() {
 void TVivIzudeToolBarAppearance::ResetColors() {
   FDragGripColor = 0xD3D3D3;
   SetGradient(FFill.get(), 0xFFFFFF, Rgb(230, 230, 230));
-  FStroke->BeginUpdate();
+  const TUpdateGuard Update(*FStroke);
   FStroke->SetKind(gskSolid);
   FStroke->SetColor(0x808080);
-  FStroke->EndUpdate();
 }
 
 void TVivIzudeToolBarAppearance::Assign(TPersistent* Source) {
@@ -353,29 +352,30 @@ void TVivIzudeCustomToolBar::InsertControl(TControl* AControl, Integer AIndex) {
 
 void TVivIzudeCustomToolBar::AddCustomControl(TControl* AControl, Integer AIndex) {
   // While compact the block stays: the face keeps its width.
-  const bool Blocked = FBlockUpdate;
-  FBlockUpdate = true;
-  InsertControl(AControl, AIndex);
-  FBlockUpdate = Blocked;
+  {
+    const TFlagScope Block(FBlockUpdate);
+    InsertControl(AControl, AIndex);
+  }
   UpdateControls();
 }
 
 TVivIzudeToolBarButton* TVivIzudeCustomToolBar::AddButton(float AWidth, float AHeight, const String& AResource,
                                                           const String& AResourceLarge, const String& AText,
                                                           Integer AIndex) {
-  const bool Blocked = FBlockUpdate;
-  FBlockUpdate = true;
-  auto* B = GetButtonClass()(this);
-  B->Appearance()->SetFlatStyle(FAppearance->FlatStyle());
-  B->SetText(AText);
-  if (AWidth != -1) B->SetWidth(RoundI(AWidth));
-  if (AHeight != -1) B->SetHeight(RoundI(AHeight));
-  for (auto* L : {B->Bitmaps(), B->DisabledBitmaps(), B->HoverBitmaps()}) {
-    if (!AResource.empty()) L->AddBitmapFromResource(AResource, 1.0f);
-    if (!AResourceLarge.empty()) L->AddBitmapFromResource(AResourceLarge, 1.5f);
+  TVivIzudeToolBarButton* B = nullptr;
+  {
+    const TFlagScope Block(FBlockUpdate);
+    B = GetButtonClass()(this);
+    B->Appearance()->SetFlatStyle(FAppearance->FlatStyle());
+    B->SetText(AText);
+    if (AWidth != -1) B->SetWidth(RoundI(AWidth));
+    if (AHeight != -1) B->SetHeight(RoundI(AHeight));
+    for (auto* L : {B->Bitmaps(), B->DisabledBitmaps(), B->HoverBitmaps()}) {
+      if (!AResource.empty()) L->AddBitmapFromResource(AResource, 1.0f);
+      if (!AResourceLarge.empty()) L->AddBitmapFromResource(AResourceLarge, 1.5f);
+    }
+    InsertControl(B, AIndex);
   }
-  InsertControl(B, AIndex);
-  FBlockUpdate = Blocked;
   UpdateControls();
   return B;
 }
@@ -434,7 +434,9 @@ TRectF TVivIzudeCustomToolBar::GetDragGripRect(bool APaint) const {
 
 void TVivIzudeCustomToolBar::UpdateControls() {
   if (FBlockUpdate || IsLoading() || IsDestroying() || !CanUpdate() || !FOptionsMenuButton) return;
-  FBlockUpdate = true;
+  // Held while the user's handlers run: one that raises must not leave the
+  // bar blocked for good.
+  const TFlagScope Block(FBlockUpdate);
   const Integer Hs = RoundI(FAppearance->HorizontalSpacing()), Vs = RoundI(FAppearance->VerticalSpacing());
   Integer X = Hs, Y = Vs;
   if (FAppearance->DragGrip()) {
@@ -553,7 +555,6 @@ void TVivIzudeCustomToolBar::UpdateControls() {
       SetWidth(MaxRight);
   }
   if (OnUpdateControls) OnUpdateControls(this);
-  FBlockUpdate = false;
 }
 
 // ---- painting
@@ -879,23 +880,24 @@ void TVivIzudeCustomToolBar::OptionsMenuItemClick(TObject* Sender) {
 
 void TVivIzudeCustomToolBar::ToggleControl(TControl* AControl) {
   if (!AControl) return;
-  FBlockUpdate = true;
-  if (TVivIzudeToolBarControl* Entry = FindHiddenControl(AControl)) {
-    Integer Position = Entry->ControlIndex - GetHiddenControlIndex(AControl);
-    Position = std::min(Position, ControlCount());
-    FHiddenControls.erase(
-        std::find_if(FHiddenControls.begin(), FHiddenControls.end(), [Entry](auto& E) { return E.get() == Entry; }));
-    InsertControl(AControl, std::max(Position, 0));
-    AControl->SetVisible(true);
-  } else {
-    auto Entry2 = std::make_unique<TVivIzudeToolBarControl>();
-    Entry2->ControlIndex = ControlIndexOf(AControl);
-    Entry2->Control = AControl;
-    FHiddenControls.push_back(std::move(Entry2));
-    AControl->SetParent(nullptr);
-    AControl->SetVisible(false);
+  {
+    const TFlagScope Block(FBlockUpdate);
+    if (TVivIzudeToolBarControl* Entry = FindHiddenControl(AControl)) {
+      Integer Position = Entry->ControlIndex - GetHiddenControlIndex(AControl);
+      Position = std::min(Position, ControlCount());
+      FHiddenControls.erase(
+          std::find_if(FHiddenControls.begin(), FHiddenControls.end(), [Entry](auto& E) { return E.get() == Entry; }));
+      InsertControl(AControl, std::max(Position, 0));
+      AControl->SetVisible(true);
+    } else {
+      auto Entry2 = std::make_unique<TVivIzudeToolBarControl>();
+      Entry2->ControlIndex = ControlIndexOf(AControl);
+      Entry2->Control = AControl;
+      FHiddenControls.push_back(std::move(Entry2));
+      AControl->SetParent(nullptr);
+      AControl->SetVisible(false);
+    }
   }
-  FBlockUpdate = false;
   UpdateControls();
 }
 
@@ -941,17 +943,23 @@ void TVivIzudeCustomToolBar::StoreCompactControls() {
 }
 
 void TVivIzudeCustomToolBar::RestoreCompactControls() {
-  FBlockUpdate = true;
-  for (auto It = FCompactControls.rbegin(); It != FCompactControls.rend(); ++It) {
-    TControl* C = (*It)->Control;
-    if (!C) continue;
-    auto* E = dynamic_cast<TVivIzudeCustomToolBarElement*>(C);
-    if (E) E->SetBlockUpdate(true);
-    C->SetParent(this);
-    C->SetVisible(true);
-    if (E) E->SetBlockUpdate(false);
-  }
+  // The block the compact face held ends here, whatever happens on the way.
   FBlockUpdate = false;
+  {
+    const TFlagScope Block(FBlockUpdate);
+    for (auto It = FCompactControls.rbegin(); It != FCompactControls.rend(); ++It) {
+      TControl* C = (*It)->Control;
+      if (!C) continue;
+      auto* E = dynamic_cast<TVivIzudeCustomToolBarElement*>(C);
+      const bool ElementBlocked = E && E->BlockUpdate();
+      if (E) E->SetBlockUpdate(true);
+      const TScopeExit Unblock([E, ElementBlocked] {
+        if (E) E->SetBlockUpdate(ElementBlocked);
+      });
+      C->SetParent(this);
+      C->SetVisible(true);
+    }
+  }
   UpdateControls();
   Invalidate();
 }
@@ -1149,10 +1157,12 @@ void TVivIzudeCustomDockPanel::SetState(TVivIzudeToolBarElementState Value) {
 }
 
 TVivIzudeToolBar* TVivIzudeCustomDockPanel::AddToolBar(Integer) {
-  FBlockUpdate = true;
-  auto* T = new TVivIzudeToolBar(this);
-  T->SetParent(this);
-  FBlockUpdate = false;
+  TVivIzudeToolBar* T = nullptr;
+  {
+    const TFlagScope Block(FBlockUpdate);
+    T = new TVivIzudeToolBar(this);
+    T->SetParent(this);
+  }
   UpdateControls();
   return T;
 }
@@ -1164,7 +1174,7 @@ void TVivIzudeCustomDockPanel::AlignControls(TControl* AControl) {
 
 void TVivIzudeCustomDockPanel::UpdateControls() {
   if (FBlockUpdate || IsLoading() || IsDestroying()) return;
-  FBlockUpdate = true;
+  const TFlagScope Block(FBlockUpdate);
   if (FAutoAlign) {
     ClampControls();
     SeparateControls();
@@ -1181,7 +1191,6 @@ void TVivIzudeCustomDockPanel::UpdateControls() {
     if (IsDesigning()) H += 15;
     SetBounds(Left(), Top(), Width(), H);
   }
-  FBlockUpdate = false;
 }
 
 void TVivIzudeCustomDockPanel::ClampControls() {

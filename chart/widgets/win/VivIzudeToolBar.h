@@ -13,6 +13,7 @@
 #include "chart/widgets/win/VivIzudePopup.h"
 #include "chart/widgets/win/VivIzudeToolBarButton.h"
 #include "chart/widgets/win/VivIzudeToolBarPickers.h"
+#include "rtl/FlagScope.h"
 #include "vcl/Menus.h"
 
 class TVivIzudeCustomToolBar;
@@ -340,13 +341,14 @@ void RegisterVivIzudeToolBarClasses();
 
 template <class TElement>
 TElement* TVivIzudeCustomToolBar::AddElement(TVivIzudeToolBarElementClass<TElement> AClass, Integer AIndex) {
-  const bool Blocked = FBlockUpdate;
-  FBlockUpdate = true;
-  TElement* E = AClass(this);
-  if constexpr (std::is_base_of_v<TVivIzudeDefaultToolBarButton, TElement>)
-    E->Appearance()->SetFlatStyle(FAppearance->FlatStyle());
-  InsertControl(E, AIndex);
-  FBlockUpdate = Blocked;
+  TElement* E = nullptr;
+  {
+    const TFlagScope Block(FBlockUpdate);
+    E = AClass(this);
+    if constexpr (std::is_base_of_v<TVivIzudeDefaultToolBarButton, TElement>)
+      E->Appearance()->SetFlatStyle(FAppearance->FlatStyle());
+    InsertControl(E, AIndex);
+  }
   UpdateControls();
   return E;
 }

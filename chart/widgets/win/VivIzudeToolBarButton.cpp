@@ -7,6 +7,8 @@
 #include "chart/widgets/VivIzudePersistence.h"
 #include "chart/widgets/VivIzudeStyles.h"
 #include "chart/widgets/win/VivIzudeImage.h"
+#include "rtl/FlagScope.h"
+#include "rtl/UpdateGuard.h"
 #include "vcl/Graphics.h"
 
 namespace {
@@ -20,27 +22,24 @@ constexpr TColor ClLightGray = 0xD3D3D3;
 constexpr TColor ClWhite = 0xFFFFFF;
 
 void SetGradient(TVivIzudeGraphicsFill* F, TColor C, TColor To, TColor Mirror, TColor MirrorTo) {
-  F->BeginUpdate();
+  const TUpdateGuard Update(*F);
   F->SetKind(gfkGradient);
   F->SetColor(C);
   F->SetColorTo(To);
   F->SetColorMirror(Mirror);
   F->SetColorMirrorTo(MirrorTo);
-  F->EndUpdate();
 }
 
 void SetSolid(TVivIzudeGraphicsFill* F, TColor C) {
-  F->BeginUpdate();
+  const TUpdateGuard Update(*F);
   F->SetKind(gfkSolid);
   F->SetColor(C);
-  F->EndUpdate();
 }
 
 void SetSolid(TVivIzudeGraphicsStroke* S, TColor C) {
-  S->BeginUpdate();
+  const TUpdateGuard Update(*S);
   S->SetKind(gskSolid);
   S->SetColor(C);
-  S->EndUpdate();
 }
 
 TRectF Shrunk(const TRectF& R, float D) { return {R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
@@ -71,15 +70,10 @@ void TVivIzudeCustomToolBarElement::SetState(TVivIzudeToolBarElementState Value)
 
 void TVivIzudeCustomToolBarElement::ReadSettings(const std::function<void()>& ALoad) {
   const TVivIzudeToolBarElementState Old = FState;
-  const bool Was = FReadingSettings;
-  FReadingSettings = true;
-  try {
+  {
+    const TFlagScope Reading(FReadingSettings);
     ALoad();
-  } catch (...) {
-    FReadingSettings = Was;
-    throw;
   }
-  FReadingSettings = Was;
   if (FState != Old && !IsLoading()) ScaleSizeForState(FState == esLarge ? 1.25f : 0.8f);
 }
 
@@ -556,44 +550,45 @@ TSizeF TVivIzudeDefaultToolBarButton::GetTextSize() {
 
 void TVivIzudeDefaultToolBarButton::UpdateControlSize() {
   if (FLayout == bblNone || FBlockUpdate) return;
-  FBlockUpdate = true;
-  switch (FLayout) {
-    case bblBitmap: {
-      FTextVisible = false;
-      FBitmapPosition = bbpLeft;
-      FStretchText = false;
-      const Integer S = RoundI(GetBitmapSize() + 6);
-      SetBounds(Left(), Top(), S, S);
-      break;
+  {
+    const TFlagScope Block(FBlockUpdate);
+    switch (FLayout) {
+      case bblBitmap: {
+        FTextVisible = false;
+        FBitmapPosition = bbpLeft;
+        FStretchText = false;
+        const Integer S = RoundI(GetBitmapSize() + 6);
+        SetBounds(Left(), Top(), S, S);
+        break;
+      }
+      case bblLabel: {
+        FTextVisible = true;
+        FBitmapPosition = bbpLeft;
+        FStretchText = false;
+        const TSizeF T = GetTextSize();
+        if (FBitmapVisible) {
+          const float B = GetBitmapSize();
+          SetBounds(Left(), Top(), RoundI(B + T.cx + 12), RoundI(std::max(T.cy, B) + 6));
+        } else if (FTextVisible && !FText.empty())
+          SetBounds(Left(), Top(), RoundI(T.cx + 6), RoundI(T.cy + 6));
+        else
+          SetBounds(Left(), Top(), 75, 24);
+        break;
+      }
+      case bblLarge: {
+        FTextVisible = true;
+        FBitmapPosition = bbpTop;
+        FStretchText = !FBitmapVisible;
+        const TSizeF T = GetTextSize();
+        float W = FBitmapVisible ? std::max(GetLargeLayoutBitmapSize() + 6, 30.0f) : 30.0f;
+        if (!FText.empty()) W = std::max(W, T.cx + 12);
+        SetBounds(Left(), Top(), RoundI(W), FOldHeight != -1 ? RoundI(FOldHeight) : Height());
+        break;
+      }
+      case bblNone:
+        break;
     }
-    case bblLabel: {
-      FTextVisible = true;
-      FBitmapPosition = bbpLeft;
-      FStretchText = false;
-      const TSizeF T = GetTextSize();
-      if (FBitmapVisible) {
-        const float B = GetBitmapSize();
-        SetBounds(Left(), Top(), RoundI(B + T.cx + 12), RoundI(std::max(T.cy, B) + 6));
-      } else if (FTextVisible && !FText.empty())
-        SetBounds(Left(), Top(), RoundI(T.cx + 6), RoundI(T.cy + 6));
-      else
-        SetBounds(Left(), Top(), 75, 24);
-      break;
-    }
-    case bblLarge: {
-      FTextVisible = true;
-      FBitmapPosition = bbpTop;
-      FStretchText = !FBitmapVisible;
-      const TSizeF T = GetTextSize();
-      float W = FBitmapVisible ? std::max(GetLargeLayoutBitmapSize() + 6, 30.0f) : 30.0f;
-      if (!FText.empty()) W = std::max(W, T.cx + 12);
-      SetBounds(Left(), Top(), RoundI(W), FOldHeight != -1 ? RoundI(FOldHeight) : Height());
-      break;
-    }
-    case bblNone:
-      break;
   }
-  FBlockUpdate = false;
   UpdateToolBar();
 }
 

@@ -6,6 +6,7 @@
 #include "chart/drawing/VivIzudeUtils.h"
 #include "chart/widgets/VivIzudePersistence.h"
 #include "rtl/SysUtils.h"
+#include "rtl/UpdateGuard.h"
 
 namespace {
 
@@ -130,10 +131,9 @@ void TVivIzudeToolBarBitmapPicker::BeforeDestruction() {
 
 void TVivIzudeToolBarBitmapPicker::ShowOnFace(TPicture* ABitmap) {
   for (auto* L : {Bitmaps(), DisabledBitmaps(), HoverBitmaps()}) {
-    L->BeginUpdate();
+    const TUpdateGuard Update(*L);
     L->Clear();
     if (ABitmap) L->AddBitmap(ABitmap, 1.0f);
-    L->EndUpdate();
   }
 }
 

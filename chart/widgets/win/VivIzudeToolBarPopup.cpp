@@ -372,6 +372,14 @@ void TVivIzudeToolBarPopup::BeforeDestruction() {
   TVivIzudeCustomToolBarPopup::BeforeDestruction();
 }
 
+void TVivIzudeToolBarPopup::ToolBarDestroyed() {
+  TVivIzudeCustomToolBarPopup::ToolBarDestroyed();
+  FChartFill = FChartStroke = FChartMarkerFill = nullptr;
+  FChartType = FChartLineStyle = FChartMarker = nullptr;
+  FChartLineWidth = FChartMarkerSize = FChartLabels = FChartSelector = nullptr;
+  FChartUpButton = FChartDownButton = nullptr;
+}
+
 IVivIzudeToolBarPopup* TVivIzudeToolBarPopup::Target() const {
   return dynamic_cast<IVivIzudeToolBarPopup*>(PlacementControl());
 }

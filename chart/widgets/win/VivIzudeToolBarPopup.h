@@ -134,6 +134,7 @@ protected:
   // The pickers stop reporting: what they do while they are freed is no
   // choice of the user's.
   void BeforeDestruction() override;
+  void ToolBarDestroyed() override;
 
 private:
   // The placement control's choices interface, or nullptr.

@@ -1,6 +1,7 @@
 // The settings file: any bytes are read without a crash, as options or as a
-// damaged file; the options are saved whatever was read, and damaged bytes
-// are kept in one backup at most.
+// damaged file; the options are saved whatever was read, the file written
+// reads back clean with the same options, and damaged bytes are kept in
+// one backup at most.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -60,6 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
   TQuorvelOptions Back;
   const TSettingsLoad Again = ChargeOptions(Back, 45000.0, Format, Name);
+  // Whatever was read, damaged or not, what was written reads back whole.
+  // Off Windows only three single-byte code pages are known: a file that
+  // declares another is written as question marks here, markup included.
+  if (Read(File).find('<') != std::string::npos) {
+    FuzzCheck(Again.State == TSettingsFileState::Loaded,
+              "the file written does not read back: " + FuzzText(Again.Error));
+    FuzzCheck(Back.OptionLangue == Options.OptionLangue && Back.FZDefautPassive == Options.FZDefautPassive &&
+                  Back.AutoCheckType == Options.AutoCheckType,
+              "the options written are not those read back");
+  }
   const TSettingsSave Second = SauveOptions(Back, Format, Name);
   FuzzCheck(Second.Ok, "saving again failed: " + FuzzText(Second.Error));
   if (Again.State == TSettingsFileState::Loaded)

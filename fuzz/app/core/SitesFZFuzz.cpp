@@ -1,6 +1,7 @@
-// FileZilla's site file: any bytes read as a site tree or leave it empty
-// with the reader's message, and the allowances saved for the sites read come
-// back unchanged with the same tree from the settings file.
+// FileZilla's site file: any bytes read as a site tree, or as the sites read
+// whole before a fault with the reader's message, and the allowances saved
+// for the sites read come back unchanged with the same tree from the
+// settings file.
 #include <stdlib.h>
 #include <unistd.h>
 

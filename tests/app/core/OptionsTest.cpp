@@ -6,6 +6,7 @@
 
 #include "CoreFilesTestUtil.h"
 #include "app/core/Options.h"
+#include "app/core/SitesFZ.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Encoding.h"
 #include "xml/OxSimpleXml.h"
@@ -263,7 +264,8 @@ TEST_F(SettingsFile, DamagedFileIsKeptAside) {
   TQuorvelOptions O = Load(Damaged, &State);
   EXPECT_EQ(State.State, TSettingsFileState::Damaged);
   EXPECT_FALSE(State.Error.empty());
-  EXPECT_FALSE(O.FZDefautPassive) << "an unfinished Options element is not read";
+  EXPECT_TRUE(O.FZDefautPassive) << "an option read whole before the damage is kept";
+  EXPECT_EQ(O.OptionLangue, u"") << "the option the damage cut is not";
   O.FZDefautPassive = true;
 
   TSettingsSave Saved = SauveOptions(O, Format, File);
@@ -312,9 +314,9 @@ TEST_F(SettingsFile, DamagedFileIsKeptWhenRead) {
 }
 
 // Other programs declare encoding="utf8", a name the charset table lacks:
-// such a file is read (as UTF-8 when its bytes are UTF-8, else in the ANSI
-// code page), written back under a name the table knows, and never counted
-// as damaged, at any exit.
+// such a file is read, written back under a name the table knows, and
+// never counted as damaged, at any exit, when its bytes are UTF-8 (or the
+// name is not UTF-8's at all).
 TEST_F(SettingsFile, UnknownDeclaredEncodingIsReadAndWrittenBack) {
   // What the ANSI code page makes of the byte E9 (é in Windows-1252).
   const String Ansi = TEncoding::ANSI()->GetString("/Donn\xE9\x65s", 8);
@@ -332,8 +334,8 @@ TEST_F(SettingsFile, UnknownDeclaredEncodingIsReadAndWrittenBack) {
        "\xEF\xBB\xBF<?xml version='1.0' encoding = 'UTF8'?><Quorvel><Options><SaveLastConnect>1</SaveLastConnect>"
        "<LastDir>/Donn\xC3\xA9\x65s</LastDir><Langue>FR</Langue></Options></Quorvel>",
        Utf8},
-      {"utf8 declared, ANSI bytes",
-       "<?xml version=\"1.0\" encoding=\"utf8\"?><Quorvel><Options><SaveLastConnect>1</SaveLastConnect>"
+      {"an unknown name, ANSI bytes",
+       "<?xml version=\"1.0\" encoding=\"x-quorvel\"?><Quorvel><Options><SaveLastConnect>1</SaveLastConnect>"
        "<LastDir>/Donn\xE9\x65s</LastDir><Langue>FR</Langue></Options></Quorvel>",
        Ansi},
   };
@@ -367,6 +369,92 @@ TEST_F(SettingsFile, UnknownDeclaredEncodingIsReadAndWrittenBack) {
   EXPECT_EQ(Saved.BackupFile, File + u".bak");
   TQuorvelOptions Back;
   EXPECT_EQ(ChargeOptions(Back, kNow, Format, File).State, TSettingsFileState::Loaded);
+}
+
+// A file that declares UTF-8 (by its declaration, by another program's
+// spelling of it or by its byte-order mark) but holds bytes that are not
+// UTF-8, such as Latin-1 text: those lines are read in the ANSI code page,
+// never as replacement characters; the file counts as damaged (kept as the
+// backup, said at start) and is written back as UTF-8 that reads clean.
+TEST_F(SettingsFile, Latin1BytesUnderAUtf8DeclarationAreReadInTheAnsiCodePage) {
+  const String Cafe = u"Caf\u00E9 Cr\u00E8me";
+  const std::string Body =
+      "<Quorvel>\r\n<MesSites>\r\n<Server Nom=\"Caf\xE9 Cr\xE8me\"><Host>cafe.example</Host></Server>\r\n"
+      "<Server Nom=\"Cr\xC3\xA8me "
+      "br\xC3\xBBl\xC3\xA9\x65\"/>\r\n</MesSites>\r\n<Options><SaveLastConnect>1</SaveLastConnect>"
+      "<LastDir>/Donn\xE9\x65s</LastDir><Langue>FR</Langue></Options>\r\n</Quorvel>\r\n";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    bool Damaged;
+  } Cases[] = {
+      {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + Body, true},
+      {"declared utf8", "<?xml version='1.0' encoding='utf8'?>\r\n" + Body, true},
+      {"a UTF-8 byte-order mark, no declaration", "\xEF\xBB\xBF" + Body, true},
+      {"a byte-order mark and a declaration of UTF-8", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>" + Body,
+       true},
+      // Not a declaration of UTF-8: the bytes are what the file says they are.
+      {"declared Windows-1252", "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n" + Body, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove(Dir.File("Quorvel.xml.bak"));
+    TSettingsLoad State;
+    TQuorvelOptions O = Load(C.Bytes, &State);
+    EXPECT_EQ(State.State, C.Damaged ? TSettingsFileState::Damaged : TSettingsFileState::Loaded);
+    EXPECT_EQ(State.NotUtf8, C.Damaged);
+    EXPECT_FALSE(State.Cut);
+    EXPECT_EQ(O.Last.Dir, u"/Donn\u00E9es");
+    EXPECT_EQ(O.OptionLangue, u"FR");
+    TSitesLoad Sites = ChargeFichiersSites(File, Dir.Name("absent.xml"));
+    ASSERT_EQ(Sites.Racine->Contenu.size(), 2u);
+    EXPECT_EQ(Sites.Racine->Contenu[0]->Nom, Cafe);
+    if (C.Damaged) {
+      // A line that is UTF-8 is read as UTF-8.
+      EXPECT_EQ(Sites.Racine->Contenu[1]->Nom, u"Cr\u00E8me br\u00FBl\u00E9\u0065");
+    }
+
+    const TSettingsSave Saved = SauveOptions(O, Format, File);
+    ASSERT_TRUE(Saved.Ok) << UTF16ToUTF8(Saved.Error);
+    EXPECT_EQ(Saved.BackupFile, C.Damaged ? File + u".bak" : String());
+    if (C.Damaged) {
+      EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml.bak")), C.Bytes);
+    }
+    const std::string Written = ReadAll(Dir.File("Quorvel.xml"));
+    EXPECT_EQ(Written.find("\xEF\xBF\xBD"), std::string::npos) << "a replacement character was written";
+    TQuorvelOptions Back;
+    const TSettingsLoad Again = ChargeOptions(Back, kNow, Format, File);
+    EXPECT_EQ(Again.State, TSettingsFileState::Loaded) << Written;
+    EXPECT_EQ(Back.Last.Dir, u"/Donn\u00E9es");
+    TSitesLoad SitesBack = ChargeFichiersSites(File, Dir.Name("absent.xml"));
+    ASSERT_EQ(SitesBack.Racine->Contenu.size(), 2u);
+    EXPECT_EQ(SitesBack.Racine->Contenu[0]->Nom, Cafe);
+    if (C.Damaged) {
+      EXPECT_NE(Written.find("encoding=\"UTF-8\""), std::string::npos) << Written;
+      EXPECT_EQ(Written.find("&#xFFFD;"), std::string::npos) << Written;
+    }
+  }
+
+  // Latin-1 and cut short: both said, and the whole site is kept.
+  TSettingsLoad State;
+  const std::string Cut =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + Body.substr(0, Body.find("<Server Nom=\"Cr"));
+  Load(Cut, &State);
+  EXPECT_TRUE(State.Cut);
+  EXPECT_TRUE(State.NotUtf8);
+  TSitesLoad Sites = ChargeFichiersSites(File, Dir.Name("absent.xml"));
+  ASSERT_EQ(Sites.Racine->Contenu.size(), 1u);
+  EXPECT_EQ(Sites.Racine->Contenu[0]->Nom, Cafe);
+}
+
+// A damaged file that cannot be read (here a folder in its place) is never
+// written over: there would be no copy of it.
+TEST_F(SettingsFile, AnUnreadableFileIsNotWrittenOver) {
+  std::filesystem::create_directories(Dir.File("Quorvel.xml"));
+  const TSettingsBackup Kept = KeepSettingsBackup(File);
+  EXPECT_FALSE(Kept.Ok);
+  EXPECT_FALSE(Kept.Error.empty());
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("Quorvel.xml.bak")));
 }
 
 TEST(SettingsAutoCheck, DueAfterThePeriod) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CoreFilesTestUtil.h"
 #include "app/core/Messages.h"
 #include "app/core/Options.h"
@@ -446,6 +448,140 @@ TEST_F(SiteFiles, RewriteKeepsOptionsAndSavesADamagedFileAside) {
   EXPECT_EQ(Xml.Root()->Items()->GetItem(1)->Name(), u"FileZilla");
   EXPECT_EQ(Xml.Root()->Items()->GetItem(2)->Name(), u"Options");
   EXPECT_EQ(LitOption(Xml, u"Langue", u"?"), u"US");
+}
+
+// A settings file cut (or spoilt) anywhere: every entry read whole before
+// the damage is kept in its place, by the site manager and by the options
+// alike; what either writes then reads back clean, with the same entries,
+// under the root's usual elements, and the damaged bytes stay in the backup.
+TEST_F(SiteFiles, DamagedSettingsKeepEveryWholeEntryInItsPlace) {
+  const std::string Full =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n<Quorvel>\r\n  <MesSites>\r\n"
+      "    <Server Nom=\"Alpha\" Alloue=\"5\" Unit=\"1\">\r\n      <Host>alpha.example.org</Host>\r\n"
+      "      <User>al</User>\r\n    </Server>\r\n"
+      "    <Folder Nom=\"Work\" expanded=\"1\">\r\n"
+      "      <Server Nom=\"Beta\">\r\n        <Host>beta.example.org</Host>\r\n        <Port>2121</Port>\r\n"
+      "      </Server>\r\n"
+      "      <Server Nom=\"Gamma\">\r\n        <Host>gamma.example.org</Host>\r\n      </Server>\r\n"
+      "    </Folder>\r\n  </MesSites>\r\n"
+      "  <FileZilla Nom=\"FileZilla sites\" isFilezilla=\"1\">\r\n"
+      "    <Server Nom=\"Shop\" Alloue=\"3\" Unit=\"1\"/>\r\n  </FileZilla>\r\n"
+      "  <Options>\r\n    <AutoCheck>0</AutoCheck>\r\n    <Langue>US</Langue>\r\n"
+      "    <DefautPassive>1</DefautPassive>\r\n  </Options>\r\n</Quorvel>\r\n";
+  const std::string All =
+      "Alpha@alpha.example.org 5/1|Work/+|Work/Beta@beta.example.org:2121|Work/Gamma@gamma.example.org";
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::string Sites;  // own entries
+    std::string Shop;   // the kept FileZilla allowance
+    String Langue;
+    bool Passive;
+    Integer AutoCheck;
+    std::string Top;  // the root's elements before "Options" when only the options are written
+  };
+  // The file up to the end of the Nth occurrence of Text, plus Extra bytes.
+  auto Cut = [&Full](const std::string& Text, std::size_t Extra = 0) {
+    return Full.substr(0, Full.find(Text) + Text.size() + Extra);
+  };
+  const std::string AlphaWork = "Alpha@alpha.example.org 5/1|Work/+";
+  const Case Cases[] = {
+      {"inside the second site's host", Cut("<Host>gamma.exa"), AlphaWork + "|Work/Beta@beta.example.org:2121", "", u"",
+       false, AutoCheckDefaut, "MesSites "},
+      {"inside an attribute of the second site", Cut("<Server Nom=\"Gam"),
+       AlphaWork + "|Work/Beta@beta.example.org:2121", "", u"", false, AutoCheckDefaut, "MesSites "},
+      {"inside a site before its end tag", Cut("<Port>2121</Port>\r\n"), AlphaWork, "", u"", false, AutoCheckDefaut,
+       "MesSites "},
+      {"inside the folder's start tag", Cut("<Folder Nom=\"Wo"), "Alpha@alpha.example.org 5/1", "", u"", false,
+       AutoCheckDefaut, "MesSites "},
+      {"inside a FileZilla allowance", Cut("<Server Nom=\"Shop\" Allo"), All, "", u"", false, AutoCheckDefaut,
+       "MesSites FileZilla "},
+      {"inside the options", Cut("<DefautPassive>1</Defaut"), All, "Shop=3/1", u"US", false, acNone,
+       "MesSites FileZilla "},
+      {"inside an option's value", Cut("<Langue>U"), All, "Shop=3/1", u"", false, acNone, "MesSites FileZilla "},
+      {"inside the root's end tag", Cut("</Quorv"), All, "Shop=3/1", u"US", true, acNone, "MesSites FileZilla "},
+      {"a wrong end tag in the second site",
+       Full.substr(0, Full.find("</Host>\r\n      </Server>\r\n    </Folder>")) + "</Hots>" +
+           Full.substr(Full.find("</Host>\r\n      </Server>\r\n    </Folder>") + 7),
+       AlphaWork + "|Work/Beta@beta.example.org:2121", "", u"", false, AutoCheckDefaut, "MesSites "},
+      {"right after the root's start tag", Cut("<Quorvel>"), "", "", u"", false, AutoCheckDefaut, ""},
+      {"inside the declaration", Cut("encoding=\"UT"), "", "", u"", false, AutoCheckDefaut, ""},
+      {"inside an instruction before the root", "<?xml version=\"1.0\"?>\r\n<?app mode=\"1\" b", "", "", u"", false,
+       AutoCheckDefaut, ""},
+  };
+  // Own entries as "path/name@host:port place/unit", "+" for a folder.
+  std::function<std::string(TFZFolder&, const std::string&)> Own = [&](TFZFolder& F, const std::string& Path) {
+    std::string Out;
+    for (auto& E : F.Contenu) {
+      Out += Out.empty() ? "" : "|";
+      const std::string Name = Path + UTF16ToUTF8(E->Nom);
+      if (auto* S = dynamic_cast<TFZServer*>(E.get())) {
+        Out += Name;
+        if (!S->Host.empty()) Out += "@" + UTF16ToUTF8(S->Host);
+        if (S->Port != 21) Out += ":" + std::to_string(S->Port);
+        if (S->Place != 1 || S->PlaceUnite != 0)
+          Out += " " + std::to_string(S->Place) + "/" + std::to_string(S->PlaceUnite);
+      } else if (auto* Sub = dynamic_cast<TFZFolder*>(E.get())) {
+        Out += Name + "/+";
+        const std::string Inner = Own(*Sub, Name + "/");
+        if (!Inner.empty()) Out += "|" + Inner;
+      }
+    }
+    return Out;
+  };
+  auto Kept = [](TFZFolder& FZ) {
+    std::string Out;
+    for (const TFZStoredAllowance& A : FZ.AllowancesKept)
+      Out += UTF16ToUTF8(A.Nom) + "=" + std::to_string(A.Place) + "/" + std::to_string(A.PlaceUnite);
+    return Out;
+  };
+  const TFormatSettings Format = TFormatSettings::French();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    // Closed by the site manager's OK, or by the program's end alone.
+    for (const bool SiteManagerFirst : {true, false}) {
+      SCOPED_TRACE(SiteManagerFirst ? "site manager, then exit" : "exit");
+      std::filesystem::remove(Dir.File("Quorvel.xml.bak"));
+      WriteAll(Dir.File("Quorvel.xml"), C.Bytes);
+      TQuorvelOptions Options;
+      const TSettingsLoad Read = ChargeOptions(Options, 45000.0, Format, Settings);
+      EXPECT_EQ(Read.State, TSettingsFileState::Damaged);
+      EXPECT_TRUE(Read.Cut);
+      EXPECT_EQ(Options.OptionLangue, C.Langue);
+      EXPECT_EQ(Options.FZDefautPassive, C.Passive);
+      EXPECT_EQ(Options.AutoCheckType, C.AutoCheck);
+      TSitesLoad Sites = ChargeFichiersSites(Settings, SiteManager);
+      EXPECT_EQ(Sites.Settings.State, TSettingsFileState::Damaged);
+      EXPECT_EQ(Own(*Sites.Racine, ""), C.Sites);
+      EXPECT_EQ(Kept(*Sites.RacineFZ), C.Shop);
+      if (SiteManagerFirst) {
+        const TSettingsSave Saved = SauveFichierSites(*Sites.Racine, *Sites.RacineFZ, Settings);
+        ASSERT_TRUE(Saved.Ok) << UTF16ToUTF8(Saved.Error);
+        EXPECT_EQ(Saved.BackupFile, Settings + u".bak");
+      }
+      const TSettingsSave Saved = SauveOptions(Options, Format, Settings);
+      ASSERT_TRUE(Saved.Ok) << UTF16ToUTF8(Saved.Error);
+      EXPECT_EQ(Saved.BackupFile, SiteManagerFirst ? String() : Settings + u".bak");
+      EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml.bak")), C.Bytes);
+
+      // Read back: clean, the same entries, under the root's elements only.
+      TQuorvelOptions Back;
+      EXPECT_EQ(ChargeOptions(Back, 45000.0, Format, Settings).State, TSettingsFileState::Loaded);
+      EXPECT_EQ(Back.OptionLangue, C.Langue);
+      EXPECT_EQ(Back.FZDefautPassive, C.Passive);
+      TSitesLoad Again = ChargeFichiersSites(Settings, SiteManager);
+      EXPECT_EQ(Own(*Again.Racine, ""), C.Sites);
+      EXPECT_EQ(Kept(*Again.RacineFZ), C.Shop);
+      TOxSimpleXML Xml;
+      Xml.LoadFromFile(Settings);
+      EXPECT_EQ(Xml.Root()->Name(), u"Quorvel");
+      std::string Top;
+      for (Integer I = 0; I < Xml.Root()->ItemCount(); ++I)
+        Top += UTF16ToUTF8(Xml.Root()->Items()->GetItem(I)->Name()) + " ";
+      EXPECT_EQ(Top, (SiteManagerFirst ? "MesSites FileZilla " : C.Top) + "Options ")
+          << ReadAll(Dir.File("Quorvel.xml"));
+    }
+  }
 }
 
 TEST_F(SiteFiles, WriteFailureIsAResult) {

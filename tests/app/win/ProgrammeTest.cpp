@@ -18,6 +18,7 @@
 #include "rtl/Win32.h"
 #include "tests/app/core/ScanTestSupport.h"
 #include "tests/fixture/FtpFixture.h"
+#include "tests/support/ScreenCapture_win.h"
 #include "xml/OxSimpleXml.h"
 
 namespace {
@@ -255,6 +256,165 @@ TEST_F(Programme, ClosingDuringAScanStopsTheWalkAndEndsCleanly) {
   EXPECT_EQ(Option(u"LastHost"), u"127.0.0.1");
   EXPECT_EQ(Option(u"LastPort"), IntToStr(server.Port()));
   EXPECT_NE(Option(u"LastCheck"), u"(absent)");
+}
+
+// ---- the system's own input, as a user gives it to another program
+
+void ClicEcran(POINT P) {
+  ::SetCursorPos(P.x, P.y);
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(2, in, sizeof(INPUT));
+}
+
+void ToucheEcran(WORD Code) {
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = Code;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(2, in, sizeof(INPUT));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+POINT MilieuEcran(HWND W) {
+  RECT r{};
+  ::GetWindowRect(W, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+struct RechercheDialogue {
+  DWORD Pid;
+  const wchar_t* Titre;
+  HWND Trouvee;
+};
+
+BOOL CALLBACK DialogueDuProcessus(HWND W, LPARAM P) {
+  auto* r = reinterpret_cast<RechercheDialogue*>(P);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(W, &pid);
+  wchar_t texte[256] = {};
+  ::GetWindowTextW(W, texte, 256);
+  if (pid != r->Pid || !::IsWindowVisible(W) || std::wstring(texte) != r->Titre) return TRUE;
+  r->Trouvee = W;
+  return FALSE;
+}
+
+// A visible window of the process with this caption, owned or not.
+HWND Dialogue(DWORD Pid, const wchar_t* Titre) {
+  HWND trouvee = nullptr;
+  Attend(
+      [&] {
+        RechercheDialogue r{Pid, Titre, nullptr};
+        ::EnumWindows(DialogueDuProcessus, reinterpret_cast<LPARAM>(&r));
+        trouvee = r.Trouvee;
+        return trouvee != nullptr;
+      },
+      std::chrono::seconds(20));
+  return trouvee;
+}
+
+struct RechercheEnfant {
+  std::function<bool(HWND)> Convient;
+  HWND Trouve = nullptr;
+};
+
+BOOL CALLBACK EnfantQuiConvient(HWND W, LPARAM P) {
+  auto* r = reinterpret_cast<RechercheEnfant*>(P);
+  if (!::IsWindowVisible(W) || !r->Convient(W)) return TRUE;
+  r->Trouve = W;
+  return FALSE;
+}
+
+HWND Enfant(HWND Parent, std::function<bool(HWND)> Convient) {
+  RechercheEnfant r{std::move(Convient)};
+  ::EnumChildWindows(Parent, EnfantQuiConvient, reinterpret_cast<LPARAM>(&r));
+  return r.Trouve;
+}
+
+std::wstring TexteFenetre(HWND W) {
+  wchar_t t[256] = {};
+  ::GetWindowTextW(W, t, 256);
+  return t;
+}
+
+// The options chosen in a session are in the file as soon as the Options
+// dialog is confirmed: the language switched twice, then the program
+// killed, the file holds the second choice and reads clean.
+TEST_F(Programme, OptionsChosenSurviveAKilledProgram) {
+  Reglages(
+      "<Quorvel><MesSites><Server Nom=\"Maison\"><Host>nas.local</Host></Server></MesSites>"
+      "<Options><AutoCheck>0</AutoCheck></Options></Quorvel>");
+  Lance({});
+  HWND w = Fenetre();
+  ASSERT_NE(w, nullptr) << "no main window";
+  const struct {
+    const char* Langue;
+    LRESULT Choix;         // its line in the list
+    const wchar_t* Titre;  // of the main window once translated
+  } choix[] = {{"FR", 1, L"Occupation site FTP"}, {"US", 2, L"Folder sizes of FTP sites"}};
+  std::string apresOk;
+  for (const auto& c : choix) {
+    SCOPED_TRACE(c.Langue);
+    // The menu bar's first menu, then its Options item: the menu skips
+    // separators only, so from the first item Up wraps to Quit, then Options.
+    POINT haut{12, 6};
+    HWND barre = ::ChildWindowFromPointEx(w, haut, CWP_SKIPINVISIBLE);
+    ASSERT_NE(barre, nullptr);
+    ASSERT_NE(barre, w) << "no menu bar at the top of the window";
+    RECT rb{};
+    ::GetWindowRect(barre, &rb);
+    ClicEcran(POINT{rb.left + 15, (rb.top + rb.bottom) / 2});
+    ASSERT_TRUE(Attend([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, std::chrono::seconds(10)))
+        << "the menu did not open";
+    for (WORD k : {VK_DOWN, VK_UP, VK_UP, VK_RETURN}) ToucheEcran(k);
+    HWND options = Dialogue(Pi.dwProcessId, L"Options");
+    ASSERT_NE(options, nullptr) << "no Options dialog";
+    HWND langue = Enfant(options, [](HWND h) { return ::SendMessageW(h, CB_GETCOUNT, 0, 0) == 3; });
+    HWND ok = Enfant(options, [](HWND h) { return TexteFenetre(h) == L"OK"; });
+    ASSERT_NE(langue, nullptr);
+    ASSERT_NE(ok, nullptr);
+    // The language list: opened by a click, the next language, then Enter
+    // closes it; OK is clicked when Enter did not confirm the dialog too.
+    ClicEcran(MilieuEcran(langue));
+    ToucheEcran(VK_DOWN);
+    EXPECT_TRUE(
+        Attend([&] { return ::SendMessageW(langue, CB_GETCURSEL, 0, 0) == c.Choix; }, std::chrono::seconds(10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    {
+      RECT r{};
+      ::GetWindowRect(options, &r);
+      r.bottom += 80;  // the open list hangs below the box
+      const std::unique_ptr<TBitmap> image = testsupport::ScreenImage(r);
+      const fs::path fichier =
+          fs::current_path() / "captures" / (std::string("programme_options_") + c.Langue + ".png");
+      fs::create_directories(fichier.parent_path());
+      testsupport::SavePng(image.get(), fichier.string());
+    }
+    ToucheEcran(VK_RETURN);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (::IsWindow(options) && ::IsWindowVisible(options)) ClicEcran(MilieuEcran(ok));
+    ASSERT_TRUE(Attend([&] { return Fenetre(c.Titre) != nullptr; }, std::chrono::seconds(20)))
+        << "the interface did not switch language";
+    ASSERT_TRUE(Attend([&] { return Option(u"Langue") == UTF8ToUTF16(c.Langue); }, std::chrono::seconds(20)))
+        << "not written on OK: " << Lit(Dossier / "Quorvel.xml");
+    apresOk = Lit(Dossier / "Quorvel.xml");
+  }
+
+  // Killed: nothing runs at the end, and the file is what the OK wrote.
+  ASSERT_TRUE(::TerminateProcess(Pi.hProcess, 9));
+  ASSERT_EQ(::WaitForSingleObject(Pi.hProcess, 30000), WAIT_OBJECT_0);
+  EXPECT_EQ(Lit(Dossier / "Quorvel.xml"), apresOk);
+  EXPECT_EQ(Option(u"Langue"), u"US");
+  EXPECT_EQ(Option(u"AutoCheck"), u"0");
+  TOxSimpleXML xml;
+  xml.LoadFromFile(String(reinterpret_cast<const Char*>((Dossier / "Quorvel.xml").wstring().c_str())));
+  ASSERT_EQ(xml.Root()->ItemCount(), 2);
+  EXPECT_EQ(xml.Root()->Items()->GetItem(0)->Name(), u"MesSites");
+  EXPECT_EQ(xml.Root()->Items()->GetItem(1)->Name(), u"Options");
+  for (const fs::directory_entry& e : fs::directory_iterator(Dossier))
+    EXPECT_EQ(e.path().filename().string().find(".tmp~"), std::string::npos) << e.path().filename().string();
 }
 
 }  // namespace

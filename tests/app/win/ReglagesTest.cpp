@@ -3,11 +3,13 @@
 // written back without a box, and a damaged file is reported when it is
 // read, kept as one backup, and not reported again at exit.
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
 #include "AppWinTestSupport.h"
 #include "app/core/Options.h"
+#include "xml/OxSimpleXml.h"
 
 namespace {
 
@@ -35,6 +37,69 @@ protected:
     Ferme();
     return Monde.Boites;
   }
+  // A file of the working folder by its full name, as the boxes name it.
+  static String Complet(const fs::path& Fichier) {
+    return String(reinterpret_cast<const Char*>(fs::absolute(Fichier).wstring().c_str()));
+  }
+  String Copie() {
+    std::ifstream in(Travail / "Quorvel.xml.bak", std::ios::binary);
+    return UTF8ToUTF16(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  }
+  // The root's elements of the file and the own sites under "MesSites".
+  static std::string Forme(TOxSimpleXML& Xml) {
+    std::string out;
+    for (Integer i = 0; i < Xml.Root()->ItemCount(); ++i) {
+      TKelSimpleXMLElem* e = Xml.Root()->Items()->GetItem(i);
+      out += U8(e->Name());
+      if (e->Name() == u"MesSites") {
+        out += "(";
+        for (Integer j = 0; j < e->ItemCount(); ++j)
+          out += (j ? "," : "") + U8(e->Items()->GetItem(j)->Properties()->Value(u"Nom"));
+        out += ")";
+      }
+      out += " ";
+    }
+    return out;
+  }
+  // A click in the middle of a control.
+  static void ClicMilieu(TControl* Controle) {
+    Clic(static_cast<TWinControl*>(Controle)->Handle(), Controle->Width() / 2, Controle->Height() / 2);
+  }
+  // Shows the site manager as the menu does, without its modal loop: the
+  // test goes on while it is open.
+  void OuvreSites() {
+    formSites->Show();
+    PumpMessagesFor(100);
+  }
+};
+
+// Calls Pendant once from within the next modal loop of this thread (a
+// dialog's ShowModal), as a user acting on the dialog.
+class TPendantModal {
+public:
+  explicit TPendantModal(std::function<void()> Pendant) {
+    Courant() = std::move(Pendant);
+    FId = ::SetTimer(nullptr, 0, 200, &TPendantModal::Tic);
+  }
+  ~TPendantModal() {
+    ::KillTimer(nullptr, FId);
+    Courant() = nullptr;
+  }
+  TPendantModal(const TPendantModal&) = delete;
+  TPendantModal& operator=(const TPendantModal&) = delete;
+
+private:
+  static std::function<void()>& Courant() {
+    static std::function<void()> f;
+    return f;
+  }
+  static void CALLBACK Tic(HWND, UINT, UINT_PTR Id, DWORD) {
+    ::KillTimer(nullptr, Id);
+    std::function<void()> f = std::move(Courant());
+    Courant() = nullptr;
+    if (f) f();
+  }
+  UINT_PTR FId;
 };
 
 TEST_F(ReglagesTest, AFileDeclaringUtf8IsReadAndWrittenBackWithoutABox) {
@@ -69,8 +134,10 @@ TEST_F(ReglagesTest, ADamagedFileIsReportedWhenReadAndKeptOnce) {
   Demarre({u"-US"});
   // Told at start, in the interface's language, before the window is used.
   ASSERT_EQ(Monde.Boites.size(), 1u);
-  EXPECT_EQ(Monde.Boites[0].Text,
-            u"The settings file \"Quorvel.xml\" could not be read.\r\nA copy was kept as \"Quorvel.xml.bak\".");
+  EXPECT_EQ(Monde.Boites[0].Text, u"The settings file \"" + Complet(Travail / "Quorvel.xml") +
+                                      u"\" is damaged: everything read whole before the damage is kept, the rest is "
+                                      u"left out.\r\nThe file as it was is kept in \"" +
+                                      Complet(Travail / "Quorvel.xml.bak") + u"\".");
   EXPECT_EQ(Monde.Boites[0].Flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
   EXPECT_EQ(Copies(), std::vector<std::string>{"Quorvel.xml.bak"});
   Ferme();
@@ -88,6 +155,138 @@ TEST_F(ReglagesTest, ADamagedFileIsReportedWhenReadAndKeptOnce) {
   EXPECT_EQ(Copies(), std::vector<std::string>{"Quorvel.xml.bak"});
   std::ifstream in(Travail / "Quorvel.xml.bak", std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "<Quorvel><Opt");
+}
+
+// Two sites, the file cut inside the second: the box at start names the
+// copy of the damaged file by its full path, the first site is in "My
+// sites", and after the site manager's OK and the exit it is still under
+// "MesSites" in a file that reads clean.
+TEST_F(ReglagesTest, ACutFileKeepsItsWholeSiteInTheSiteManager) {
+  const std::string entier =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Quorvel>\r\n  <MesSites>\r\n"
+      "    <Server Nom=\"Alpha\">\r\n      <Host>alpha.example.org</Host>\r\n      <User>al</User>\r\n    </Server>\r\n"
+      "    <Server Nom=\"Beta\">\r\n      <Host>beta.example.org</Host>\r\n    </Server>\r\n  </MesSites>\r\n"
+      "  <Options>\r\n    <AutoCheck>0</AutoCheck>\r\n  </Options>\r\n</Quorvel>\r\n";
+  const std::string abime = entier.substr(0, entier.find("beta.exa"));
+  EcritReglages(abime);
+  Monde.Boites.clear();
+  Demarre({u"-US"});
+  ASSERT_EQ(Monde.Boites.size(), 1u);
+  const String texte = Monde.Boites[0].Text;
+  EXPECT_EQ(texte, u"The settings file \"" + Complet(Travail / "Quorvel.xml") +
+                       u"\" is damaged: everything read whole before the damage is kept, the rest is left out.\r\n"
+                       u"The file as it was is kept in \"" +
+                       Complet(Travail / "Quorvel.xml.bak") + u"\".");
+  EXPECT_EQ(U8(Copie()), abime);
+
+  OuvreSites();
+  TVastStringTree* arbre = formSites->arboFZ;
+  PVastNode alpha = NoeudDeTexte(arbre, u"Alpha");
+  ASSERT_NE(alpha, nullptr) << "the whole site is not in the site manager";
+  EXPECT_EQ(arbre->TCustomVastStringTree::GetText(arbre->GetNodeParent(alpha), 0), u"My sites");
+  EXPECT_EQ(NoeudDeTexte(arbre, u"Beta"), nullptr);
+  ClicNoeud(arbre, alpha);
+  EXPECT_EQ(formSites->edHost->Text(), u"alpha.example.org");
+  EXPECT_EQ(formSites->edUser->Text(), u"al");
+  Capture(formSites, DossierCaptures(), "reglages_coupes_sites");
+  ClicMilieu(formSites->btnOK);
+  EXPECT_EQ(formSites->ModalResult(), mrOk);
+  formSites->Hide();
+  Ferme();
+  EXPECT_EQ(Monde.Boites.size(), 1u) << "told again at exit";
+
+  TOxSimpleXML xml;
+  xml.LoadFromFile(u"Quorvel.xml");
+  EXPECT_EQ(Forme(xml), "MesSites(Alpha) FileZilla Options ") << Fichier();
+  EXPECT_EQ(U8(Copie()), abime);
+  // The next start reads it clean, and the site is still there.
+  Monde.Boites.clear();
+  Demarre({u"-US"});
+  EXPECT_TRUE(Monde.Boites.empty());
+  OuvreSites();
+  EXPECT_NE(NoeudDeTexte(formSites->arboFZ, u"Alpha"), nullptr);
+  formSites->Hide();
+}
+
+// The same cut file, closed without opening the site manager: the whole
+// site is written back under "MesSites", not beside it.
+TEST_F(ReglagesTest, ACutFileClosedAtOnceKeepsItsSiteInPlace) {
+  const std::string abime =
+      "<Quorvel><MesSites><Server Nom=\"Alpha\"><Host>alpha.example.org</Host></Server>"
+      "<Server Nom=\"Beta\"><Host>beta.exa";
+  EcritReglages(abime);
+  EXPECT_EQ(UnLancement().size(), 1u);
+  TOxSimpleXML xml;
+  xml.LoadFromFile(u"Quorvel.xml");
+  EXPECT_EQ(Forme(xml), "MesSites(Alpha) Options ") << Fichier();
+  EXPECT_TRUE(UnLancement().empty());
+}
+
+// Latin-1 bytes under a declaration of UTF-8: the site reads "Café Crème",
+// the box says what happened and where the file as it was is kept, and
+// the file written back is UTF-8 without replacement characters.
+TEST_F(ReglagesTest, Latin1UnderAUtf8DeclarationIsReadInTheAnsiCodePage) {
+  const std::string latin1 =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Quorvel>\r\n<MesSites>\r\n"
+      "<Server Nom=\"Caf\xE9 Cr\xE8me\"><Host>cafe.example</Host><RemoteDir>/cr\xE8me</RemoteDir></Server>\r\n"
+      "</MesSites>\r\n<Options><AutoCheck>0</AutoCheck></Options>\r\n</Quorvel>\r\n";
+  EcritReglages(latin1);
+  Monde.Boites.clear();
+  Demarre({u"-US"});
+  ASSERT_EQ(Monde.Boites.size(), 1u);
+  EXPECT_EQ(Monde.Boites[0].Text, u"The settings file \"" + Complet(Travail / "Quorvel.xml") +
+                                      u"\" declares UTF-8 but holds other bytes: they were read in the Windows code "
+                                      u"page.\r\nThe file as it was is kept in \"" +
+                                      Complet(Travail / "Quorvel.xml.bak") + u"\".");
+  OuvreSites();
+  PVastNode cafe = NoeudDeTexte(formSites->arboFZ, u"Caf\u00E9 Cr\u00E8me");
+  ASSERT_NE(cafe, nullptr);
+  ClicNoeud(formSites->arboFZ, cafe);
+  EXPECT_EQ(formSites->edRemoteDir->Text(), u"/cr\u00E8me");
+  Capture(formSites, DossierCaptures(), "reglages_latin1_sites");
+  formSites->Hide();
+  Ferme();
+
+  const std::string apres = Fichier();
+  EXPECT_EQ(apres.find("\xEF\xBF\xBD"), std::string::npos) << apres;
+  EXPECT_EQ(apres.find("&#xFFFD;"), std::string::npos) << apres;
+  std::ifstream in(Travail / "Quorvel.xml.bak", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), latin1);
+  EXPECT_TRUE(UnLancement().empty()) << "the file written back is not clean";
+  TOxSimpleXML xml;
+  xml.LoadFromFile(u"Quorvel.xml");
+  EXPECT_EQ(Forme(xml), "MesSites(Caf\xC3\xA9 Cr\xC3\xA8me) Options ");
+}
+
+// The Options dialog's OK writes the settings at once: each language
+// chosen is in the file before the program ends.
+TEST_F(ReglagesTest, OptionsAreWrittenWhenTheDialogIsConfirmed) {
+  Demarre({});
+  const struct {
+    int Bas;  // Down presses in the language list
+    const Char* Langue;
+    const Char* Titre;
+  } choix[] = {{1, u"FR", u"Occupation site FTP"}, {1, u"US", u"Folder sizes of FTP sites"}};
+  for (const auto& c : choix) {
+    SCOPED_TRACE(U8(c.Langue));
+    bool vu = false;
+    {
+      const TPendantModal pendant([&] {
+        vu = BoiteOptions->Visible();
+        for (int i = 0; i < c.Bas; ++i) Touche(BoiteOptions->CBLangue->Handle(), VK_DOWN);
+        Capture(BoiteOptions, DossierCaptures(), "reglages_options_" + U8(c.Langue));
+        ClicMilieu(BoiteOptions->OKBtn);
+      });
+      Main->aOptions->Execute();
+    }
+    EXPECT_TRUE(vu);
+    EXPECT_EQ(Main->Options.OptionLangue, c.Langue);
+    EXPECT_EQ(Main->Caption(), c.Titre);
+    TOxSimpleXML xml;
+    xml.LoadFromFile(u"Quorvel.xml");
+    EXPECT_EQ(LitOption(xml, u"Langue", u"(absent)"), c.Langue) << Fichier();
+    EXPECT_EQ(LitOption(xml, u"AutoCheck", u"(absent)"), u"0");
+  }
 }
 
 }  // namespace

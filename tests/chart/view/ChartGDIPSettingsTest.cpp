@@ -177,3 +177,23 @@ TEST(ChartGDIPSettings, ZoomControlOrdinalsAndBytesOutOfRangeTakeTheNearestEnd) 
     EXPECT_EQ(int(Z.Opacity()), int(C.WantOpacity));
   }
 }
+
+// A damaged file's fill kind or hatch beyond the ones that exist is not
+// stored: the brush would be made from it.
+TEST(ChartGDIPSettings, FillKindsAndHatchesOutOfRangeKeepTheCurrentValue) {
+  const struct {
+    Integer Gradient, Hatch;
+  } Cases[] = {{-1, -1}, {Integer(gtNone) + 1, Integer(HatchStyleTotal)}, {100000, 100000}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Gradient);
+    TMemIniFile Ini(u"");
+    Ini.WriteInteger(u"L", u"GradientType", C.Gradient);
+    Ini.WriteInteger(u"L", u"HatchStyle", C.Hatch);
+    TVivGDIPChart Chart;
+    Chart.Legend().SetGradientType(gtHatch);
+    Chart.Legend().SetHatchStyle(HatchStyleCross);
+    Chart.Legend().LoadFromFile(Ini, u"L");
+    EXPECT_EQ(Chart.Legend().GradientType(), gtHatch);
+    EXPECT_EQ(Chart.Legend().Hatch(), HatchStyleCross);
+  }
+}

@@ -7,7 +7,9 @@
 
 #include "WidgetsTestSupport.h"
 #include "chart/widgets/win/VivIzudeCustomSelector.h"
+#include "chart/widgets/win/VivIzudeImage.h"
 #include "chart/widgets/win/VivIzudePopup.h"
+#include "tests/support/MessagePump_win.h"
 #include "tests/support/ScreenCapture_win.h"
 
 using namespace widgets_test;
@@ -240,6 +242,41 @@ TEST_F(PopupTest, OpensUnderItsControlWithASelectorAndClosesWhenItIsPicked) {
   EXPECT_FALSE(Popup->IsOpen());
   EXPECT_FALSE(Popup->HasPopupForm());
   EXPECT_FALSE(Sel->Visible());
+}
+
+// What the screen shows, not only what Win32 says: the popup's content is
+// drawn there on every opening, the first included.
+TEST_F(PopupTest, ANonFocusablePopupIsOnTheScreenEachTimeItOpens) {
+  constexpr TColor Magenta = 0xFF00FF;
+  auto* Popup = new TVivIzudeNonFocusablePopup(Form.get());
+  // A widget that could take the focus, as the tool bars in popups can.
+  auto* Content = new TVivIzudeImage(Form.get());
+  Content->SetParent(Form.get());
+  Content->SetBounds(0, 0, 120, 80);
+  Content->Fill()->SetColor(Magenta);
+  Popup->SetContentControl(Content);
+  Popup->SetPlacementControl(Anchor);
+  HWND Active = ::GetActiveWindow(), Focus = ::GetFocus();
+  for (int Opening = 1; Opening <= 2; ++Opening) {
+    SCOPED_TRACE(Opening);
+    Popup->Activate();
+    testsupport::PumpMessagesFor(300);
+    ASSERT_TRUE(Popup->IsOpen());
+    EXPECT_EQ(::GetActiveWindow(), Active);
+    EXPECT_EQ(::GetFocus(), Focus);
+    RECT R{};
+    ::GetWindowRect(Popup->PopupForm()->Handle(), &R);
+    auto Shot = testsupport::ScreenImage(R);
+    SavePicture(*Shot, "popup-on-screen-" + std::to_string(Opening));
+    Integer Shown = 0;
+    const HDC DC = Shot->Canvas()->Handle();
+    for (Integer Y = 0; Y < Shot->Height(); ++Y)
+      for (Integer X = 0; X < Shot->Width(); ++X)
+        if (::GetPixel(DC, X, Y) == Magenta) ++Shown;
+    EXPECT_GT(Shown, Shot->Width() * Shot->Height() / 2);
+    Popup->Deactivate();
+    testsupport::PumpMessagesFor(100);
+  }
 }
 
 TEST_F(PopupTest, NeverOpensOffEveryMonitorAndFlipsAboveNearTheBottom) {

@@ -278,6 +278,28 @@ TEST_F(SeriesPopupTest, WithoutAViewTheChoicesOnlyFireTheEvents) {
   Popup->Deactivate();
 }
 
+// Closed, the popup hands its tool bar back to its placement control; a
+// window freed with the tool bar in it takes the tool bar along, and the
+// popup keeps nothing that points at it.
+TEST_F(SeriesPopupTest, AToolBarFreedWithTheWindowHoldingItIsForgotten) {
+  TFormPtr Holder = NewForm(200, 100);
+  Popup->SetPlacementControl(Holder.get());
+  Holder->Show();
+  Popup->Activate();
+  testsupport::PumpMessagesFor(50);
+  Popup->Deactivate();
+  ASSERT_NE(Popup->ToolBar(), nullptr);
+  ASSERT_EQ(Popup->ToolBar()->Parent(), Holder.get());
+  Holder.reset();
+  EXPECT_EQ(Popup->ToolBar(), nullptr);
+  EXPECT_EQ(Popup->FillPicker(), nullptr);
+  EXPECT_EQ(Popup->SelectorPicker(), nullptr);
+  EXPECT_EQ(Popup->DownButton(), nullptr);
+  EXPECT_EQ(Popup->SeriesIndex(), -1);
+  delete Popup;
+  Popup = nullptr;
+}
+
 TEST_F(SeriesPopupViewTest, ClickingASerieShowsThePopupFilledFromIt) {
   std::vector<std::string> Events;
   View->OnToolBarPopupActivate = [&](TObject* S) {
@@ -318,6 +340,8 @@ TEST_F(SeriesPopupViewTest, ClickingASerieShowsThePopupFilledFromIt) {
   // Above the mouse, and the chart keeps the activation.
   EXPECT_EQ(::GetActiveWindow(), Form->Handle());
   SaveShot(UnionRect(Form.get(), P.PopupForm()), "shown");
+  // On the screen at its first showing, not only visible to Win32.
+  EXPECT_GT(testsupport::ShareOnScreen(P.PopupForm()->Handle()), 0.9);
 
   // The view's options reach the popup.
   TVivIzudeToolBarPopupOptions O = AllToolBarPopupOptions;

@@ -4,6 +4,7 @@
 // person to look at.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "chart/widgets/win/VivIzudeBitmapContainer.h"
@@ -124,6 +125,47 @@ TEST_F(ToolBarTest, LayoutPlacesElementsAndTheOptionsButton) {
   EXPECT_EQ(T->Width(), Wide - (17 + 6));
   ShowForm();
   SaveShot(Form->Handle(), "layout");
+}
+
+// A user handler that raises during a layout must not leave the bar
+// blocked: the next layout happens.
+TEST_F(ToolBarTest, AHandlerThatRaisesDoesNotBlockLaterLayouts) {
+  struct Case {
+    const char* Name;
+    void (*Arm)(TVivIzudeToolBar*, const bool&);
+  };
+  const Case Cases[] = {
+      {"OnIsLastElement",
+       [](TVivIzudeToolBar* T, const bool& Raise) {
+         T->OnIsLastElement = [&Raise](TObject*, TControl*, bool&) {
+           if (Raise) throw std::runtime_error("handler");
+         };
+       }},
+      {"OnUpdateControls",
+       [](TVivIzudeToolBar* T, const bool& Raise) {
+         T->OnUpdateControls = [&Raise](TObject*) {
+           if (Raise) throw std::runtime_error("handler");
+         };
+       }},
+  };
+  Integer Y = 10;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* T = NewToolBar(Form.get(), 10, Y);
+    Y += 40;
+    auto* Open = T->AddButton(-1, -1, u"", u"", u"Open");
+    bool Raise = true;
+    C.Arm(T, Raise);
+    EXPECT_THROW(T->AddButton(40, 24, u"", u"", u"Cut"), std::runtime_error);
+    Raise = false;
+    auto* Copy = T->AddButton(40, 24, u"", u"", u"Copy");
+    auto* Cut = T->Controls(1);
+    // Laid out in a row after Open, the bar wrapped around all three.
+    EXPECT_EQ(Cut->Left(), Open->Left() + Open->Width() + 3);
+    EXPECT_EQ(Copy->Left(), Cut->Left() + Cut->Width() + 3);
+    EXPECT_EQ(Copy->Top(), Open->Top());
+    EXPECT_EQ(T->GetOptionsMenuButtonControl()->Left(), Copy->Left() + Copy->Width() + 3 + 3);
+  }
 }
 
 TEST_F(ToolBarTest, SmallButtonsStackInColumns) {
@@ -274,9 +316,10 @@ TEST_F(ToolBarTest, CompactModeStoresAndRestoresElements) {
   {
     testsupport::PumpMessagesFor(300);
     RECT Screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), 400};
-    // The popup is a layered window: the capture must include those.
-    auto Shot = testsupport::ScreenImage(Screen, SRCCOPY | CAPTUREBLT);
+    auto Shot = testsupport::ScreenImage(Screen);
     testsupport::SavePng(Shot.get(), u"toolbar-compact-popup.png");
+    // On the screen, not only visible to Win32.
+    EXPECT_GT(testsupport::ShareOnScreen(T->CompactPopup()->PopupForm()->Handle()), 0.9);
   }
   // Closing it takes the elements back out with their own layouts.
   T->CloseCompactPopup();
