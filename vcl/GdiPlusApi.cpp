@@ -71,12 +71,3 @@ const TGdiPlusApi& GdiPlus() {
   static TGdiPlusSession session;
   return session.Api();
 }
-
-namespace {
-thread_local const TGdiPlusApi* CurrentApi = nullptr;
-}
-
-const TGdiPlusApi& CurrentGdiPlusApi() { return CurrentApi ? *CurrentApi : GdiPlus(); }
-
-TGdiPlusApiScope::TGdiPlusApiScope(const TGdiPlusApi& Api) : FPrevious(CurrentApi) { CurrentApi = &Api; }
-TGdiPlusApiScope::~TGdiPlusApiScope() { CurrentApi = FPrevious; }

@@ -1115,19 +1115,3 @@ private:
 const TGdiPlusApi& GdiPlus();
 // Whether GDI+ could be started (loads and starts it when not done yet).
 inline bool GdiPlusReady() { return GdiPlus().Started(); }
-
-// The binding the GDI+ wrapper family calls through: each wrapper keeps the
-// one in force on its thread when it was made. The program's binding
-// (GdiPlus()) unless a scope below names another, such as the chart drawing
-// layer's own.
-const TGdiPlusApi& CurrentGdiPlusApi();
-class TGdiPlusApiScope {
-public:
-  explicit TGdiPlusApiScope(const TGdiPlusApi& Api);
-  ~TGdiPlusApiScope();
-  TGdiPlusApiScope(const TGdiPlusApiScope&) = delete;
-  TGdiPlusApiScope& operator=(const TGdiPlusApiScope&) = delete;
-
-private:
-  const TGdiPlusApi* FPrevious;
-};

@@ -11,14 +11,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "bench/common/SelfTiming.h"
 #include "chart/drawing/VivIzudeGraphics.h"
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
-#include "chart/view/VivIzudeViewGDIP.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
+#include "imaging/PngCodec.h"
 #include "vcl/Graphics.h"
+#include "vcl/Pictures.h"
 
 namespace {
 
@@ -83,8 +85,13 @@ double Scene(bool ANative, bool AAntiAliasing, const std::function<void(TVivIzud
     G->Context()->Render();
     Last = std::move(G);
   });
-  const std::string File = std::string("drawing-") + Name + ".png";
-  SaveBitmapToImage(Last->Bitmap()->Handle(), String(File.begin(), File.end()), itPNG, 100);
+  TRasterImage Picture = BitmapToRaster(*Last->Bitmap());
+  // Opaque, as the screen shows it: GDI+ leaves the fourth byte unset.
+  for (std::size_t i = 3; i < Picture.Pixels.size(); i += 4) Picture.Pixels[i] = 255;
+  Picture.HasAlpha = false;
+  const TBytes Png = EncodePng(Picture);
+  std::ofstream(std::string("drawing-") + Name + ".png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(Png.data()), static_cast<std::streamsize>(Png.size()));
   return Ms;
 }
 

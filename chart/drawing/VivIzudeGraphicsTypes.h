@@ -2,7 +2,7 @@
 // The drawing layer's enumerations and its vector geometry: the typed-point
 // path (TVivIzudeGraphicsPath) that the facade fills, strokes and clips
 // with, and the 3x3 affine matrix. Portable; the fill, stroke and font value
-// objects are in win/VivIzudeGraphicsTypes.h. Coordinates are 32-bit floats;
+// objects are in win/VivIzudeGraphicsValues.h. Coordinates are 32-bit floats;
 // angles are degrees clockwise on screen from the positive x axis unless a
 // function says radians.
 #include <array>

@@ -3,7 +3,7 @@
 // typed input, single-precision rectangle and point helpers with
 // conversions to and from integer ones, and the margins object. Rounding is
 // to the nearest integer with halves to even; truncation cuts towards zero.
-// The picture helpers and scaled bitmaps are in win/VivIzudeTypes.h.
+// The picture helpers and scaled bitmaps are in win/VivIzudePictures.h.
 #include <initializer_list>
 
 #include "rtl/Geometry.h"

@@ -2,7 +2,7 @@
 #include <shlwapi.h>
 
 #include "chart/model/ChartImageHeaders.h"
-#include "chart/view/VivIzudeGDIP.h"
+#include "chart/view/VivIzudeGDIPPicture.h"
 #include "rtl/ScopeExit.h"
 #include "vcl/Pictures.h"
 #include "rtl/Resources.h"
@@ -32,7 +32,7 @@ TGPBitmap* TChartGDIPPicture::Image() const {
   if (FIsEmpty || FBytes.empty() || FBytes.size() >= 0x7FFFFFFF || !GdiPlusReady()) return nullptr;
   const TComPtr<IStream> Stream(SHCreateMemStream(FBytes.data(), static_cast<UINT>(FBytes.size())));
   if (!Stream) return nullptr;
-  auto Decoded = std::make_unique<TGPBitmap>(Stream.Get());  // the image takes its own reference
+  auto Decoded = MakeGdiplus<TGPBitmap>(GdiPlus(), Stream.Get());  // the image takes its own reference
   if (Decoded->LastResult() == Ok && Decoded->Native()) FImage = std::move(Decoded);
   return FImage.get();
 }
@@ -198,7 +198,7 @@ void TChartGDIPPicture::Draw(TCanvas& ACanvas, const TRect& Rect) {
   }
   FWidth = static_cast<Integer>(I->GetWidth());
   FHeight = static_cast<Integer>(I->GetHeight());
-  TGPGraphics G(ACanvas.Handle());
+  TGPGraphics G(GdiPlus(), ACanvas.Handle());
   G.DrawImageRect(I, Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
 }
 
@@ -228,7 +228,7 @@ void TChartGDIPPicture::GDIPDraw(TGPGraphics& G, const TRect& R) {
   TGPBitmap* I = ImageToDraw();
   if (!I) return;
   if (const std::optional<ARGB> Key = ColorKey(*I)) {
-    TGPImageAttributes Attr;
+    TGPImageAttributes Attr(GdiPlus());
     Attr.SetColorKey(*Key, *Key, ColorAdjustTypeDefault);
     G.DrawImage(I, TGPRectF{REAL(R.Left), REAL(R.Top), REAL(FWidth), REAL(FHeight)}, 0, 0, REAL(FWidth), REAL(FHeight),
                 UnitPixel, &Attr);
@@ -244,7 +244,7 @@ void TChartGDIPPicture::GDIPDraw(TGPGraphics& G, const TGPRectF& R) {
   TGPBitmap* I = ImageToDraw();
   if (!I) return;
   if (const std::optional<ARGB> Key = ColorKey(*I)) {
-    TGPImageAttributes Attr;
+    TGPImageAttributes Attr(GdiPlus());
     Attr.SetColorKey(*Key, *Key, ColorAdjustTypeDefault);
     G.DrawImage(I, R, 0, 0, REAL(FWidth), REAL(FHeight), UnitPixel, &Attr);
     return;
@@ -255,13 +255,13 @@ void TChartGDIPPicture::GDIPDraw(TGPGraphics& G, const TGPRectF& R) {
 void TChartGDIPPicture::FillPath(TGPGraphics& G, const TGPGraphicsPath& Path) const {
   TGPBitmap* I = Image();
   if (!I) return;
-  TGPTextureBrush Brush(*I, WrapModeTile);
+  TGPTextureBrush Brush(GdiPlus(), *I, WrapModeTile);
   G.FillPath(&Brush, &Path);
 }
 
 void TChartGDIPPicture::FillRect(TGPGraphics& G, const TGPRectF& R) const {
   TGPBitmap* I = Image();
   if (!I) return;
-  TGPTextureBrush Brush(*I, WrapModeTile);
+  TGPTextureBrush Brush(GdiPlus(), *I, WrapModeTile);
   G.FillRectangle(Brush, R);
 }

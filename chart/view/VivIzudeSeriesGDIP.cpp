@@ -21,13 +21,13 @@ TGPPointF PF(TPoint P) { return {REAL(P.X), REAL(P.Y)}; }
 // there is no line.
 std::unique_ptr<TGPPen> LinePen(Integer Opacity, TColor Color, double Width, TPenStyle Style) {
   if (Color == clNone || Style == psClear) return nullptr;
-  auto Pen = std::make_unique<TGPPen>(MakeGDIPColor(OpacityAlpha(Opacity), Color), REAL(Width));
+  auto Pen = MakeGdiplus<TGPPen>(GdiPlus(), MakeGDIPColor(OpacityAlpha(Opacity), Color), REAL(Width));
   Pen->SetDashStyle(PenStyleToDashStyle(Style));
   return Pen;
 }
 
 std::unique_ptr<TGPPen> ShadowPen(double Width, TPenStyle Style) {
-  auto Pen = std::make_unique<TGPPen>(MakeGDIPColor(180, clGray), REAL(Width));
+  auto Pen = MakeGdiplus<TGPPen>(GdiPlus(), MakeGDIPColor(180, clGray), REAL(Width));
   Pen->SetDashStyle(PenStyleToDashStyle(Style == psClear ? psSolid : Style));
   return Pen;
 }
@@ -54,7 +54,7 @@ TPoint Plus(TPoint A, TPoint B) { return {A.X + B.X, A.Y + B.Y}; }
 // colours over R (no fill for a colour of clNone; the outline stays).
 void FillPolygon(const TChartSerie& S, TGPGraphics& G, std::initializer_list<TPoint> Points, TColor C1, TColor C2,
                  const TGPRectF& R) {
-  TGPGraphicsPath Path;
+  TGPGraphicsPath Path(GdiPlus());
   std::vector<TPoint> V(Points);
   AddPolyline(Path, V.data(), V.size(), true);
   TGDIPFillParams F = SerieFill(S, G, C1, C2);
@@ -179,7 +179,7 @@ void TGDIPChartSeriePainter::DrawLineGP(TChartSerie& S, TChartCanvas& Canvas, HD
   S.DrawValuesDP = P;
   if (!C) return;
   const TRect SR = C->Series().SeriesRectangle();
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
   if (S.Enable3D()) {
     const TPoint O = Offset3D(S);
@@ -220,7 +220,7 @@ void TGDIPChartSeriePainter::DrawLineGP(TChartSerie& S, TChartCanvas& Canvas, HD
           Canvas.MoveTo(Run[0].X, Run[0].Y);
           for (size_t K = 1; K < Run.size(); ++K) Canvas.LineTo(Run[K].X, Run[K].Y);
         } else {
-          TGPGraphicsPath Path;
+          TGPGraphicsPath Path(GdiPlus());
           Path.AddLines(Run.data(), static_cast<INT>(Run.size()));
           G.DrawPath(Pen.get(), &Path);
         }
@@ -241,7 +241,7 @@ void TGDIPChartSeriePainter::DrawLineGP(TChartSerie& S, TChartCanvas& Canvas, HD
   if (SerieShadow(S) && P.size() > 1) {
     std::vector<TPoint> Moved;
     for (TPoint Q : P) Moved.push_back({Q.X + 3, Q.Y + 3});
-    TGPGraphicsPath Path;
+    TGPGraphicsPath Path(GdiPlus());
     AddPolyline(Path, Moved.data(), Moved.size(), false);
     auto Pen = ShadowPen(3 * SX, S.PenStyle());
     G.DrawPath(Pen.get(), &Path);
@@ -261,7 +261,7 @@ void TGDIPChartSeriePainter::DrawAreaGP(TChartSerie& S, HDC DC, TRect R, double 
   S.DrawValuesDP = P;
   if (P.empty()) return;
 
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
   if (S.Is3D()) {
     const Integer N = static_cast<Integer>(P.size());
@@ -277,7 +277,7 @@ void TGDIPChartSeriePainter::DrawAreaGP(TChartSerie& S, HDC DC, TRect R, double 
   if (SerieShadow(S) && P.size() > 2) {
     std::vector<TPoint> Moved;
     for (size_t K = 0; K + 2 < P.size(); ++K) Moved.push_back({P[K].X + 2, P[K].Y - 2});
-    TGPGraphicsPath Path;
+    TGPGraphicsPath Path(GdiPlus());
     AddPolyline(Path, Moved.data(), Moved.size(), true);
     auto Pen = ShadowPen(4 * SX, S.PenStyle());
     G.DrawPath(Pen.get(), &Path);
@@ -289,14 +289,14 @@ void TGDIPChartSeriePainter::DrawAreaGP(TChartSerie& S, HDC DC, TRect R, double 
   for (size_t K = 0; K < Values && AllDefined; ++K)
     AllDefined = T == ctBand || S.GetChartPointFromDrawPoint(static_cast<Integer>(K)).Defined;
   if (AllDefined) {
-    TGPGraphicsPath Path;
+    TGPGraphicsPath Path(GdiPlus());
     AddPolyline(Path, P.data(), P.size(), true);
     FillSerieArea(S, G, Path, R);
     if (Outline) {
       G.DrawPath(Outline.get(), &Path);
       // The upper edge is drawn once more over the closing edges.
       if (T == ctArea && P.size() > 2) {
-        TGPGraphicsPath Upper;
+        TGPGraphicsPath Upper(GdiPlus());
         AddPolyline(Upper, P.data(), P.size() - 2, false);
         G.DrawPath(Outline.get(), &Upper);
       }
@@ -306,7 +306,7 @@ void TGDIPChartSeriePainter::DrawAreaGP(TChartSerie& S, HDC DC, TRect R, double 
   // Runs of defined points, each closed down to the zero line; the path
   // closes a run, so its repeated first point is left out.
   for (const TPointArray& Run : DefinedRuns(S, P, Values, Z, Horz)) {
-    TGPGraphicsPath Path;
+    TGPGraphicsPath Path(GdiPlus());
     AddPolyline(Path, Run.data(), Run.size() - 1, true);
     FillSerieArea(S, G, Path, R);
     if (Outline) G.DrawPath(Outline.get(), &Path);
@@ -357,7 +357,7 @@ void TGDIPChartSeriePainter::DrawArea3DGP(TChartSerie& S, TGPGraphics& G, Intege
 void TGDIPChartSeriePainter::DrawArrowsGP(TChartSerie& S, HDC DC, TRect R, double SX, double SY) {
   const TPointArray& DP = S.DrawPoints;
   S.DrawValuesDP = DP;
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
   auto Pen = LinePen(255, S.LineColor(), S.LineWidth() * SX, S.PenStyle());
   const Integer Count = S.GetPointsCount();
@@ -373,7 +373,7 @@ void TGDIPChartSeriePainter::DrawArrowsGP(TChartSerie& S, HDC DC, TRect R, doubl
       // A head without a colour of its own is outlined in the line's.
       TGPPointF H[4];
       GDIPArrowPoints(E, A, S.ArrowSize(), SX, SY, H);
-      TGPGraphicsPath Path;
+      TGPGraphicsPath Path(GdiPlus());
       for (int I = 1; I < 4; ++I) Path.AddLine(H[I - 1], H[I]);
       Path.CloseFigure();
       G.DrawPath(Pen.get(), &Path);
@@ -384,7 +384,7 @@ void TGDIPChartSeriePainter::DrawArrowsGP(TChartSerie& S, HDC DC, TRect R, doubl
 void TGDIPChartSeriePainter::DrawBubblesGP(TChartSerie& S, HDC DC, TRect R, double SX, double SY) {
   const TPointArray& DP = S.DrawPoints;
   S.DrawValuesDP = DP;
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
   const Integer Count = S.GetPointsCount();
   for (size_t N = 0; N < DP.size(); ++N) {
@@ -394,7 +394,7 @@ void TGDIPChartSeriePainter::DrawBubblesGP(TChartSerie& S, HDC DC, TRect R, doub
     if (!P.Defined) continue;
     const TRect B = BubbleBox(S, P, DP[N], R, SX, SY);
     const TGPRectF BF = RectF(B);
-    TGPGraphicsPath Path;
+    TGPGraphicsPath Path(GdiPlus());
     Path.AddEllipse(BF);
     Path.CloseFigure();
     TGDIPFillParams F = SerieFill(S, G, S.Color(), S.ColorTo());
@@ -413,7 +413,7 @@ void TGDIPChartSeriePainter::DrawDigitalLineGP(TChartSerie& S, HDC DC, TRect R, 
   if (Corners.empty()) return;
   TVivIzude* C = S.Chart();
   auto Defined = [&](const TDigitalLinePoint& D) { return DigitalCornerDefined(S, D); };
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
   if (S.Enable3D()) {
     const TPoint O = Offset3D(S);
@@ -427,7 +427,7 @@ void TGDIPChartSeriePainter::DrawDigitalLineGP(TChartSerie& S, HDC DC, TRect R, 
   // Steps are drawn without anti-aliasing: their lines are axis-parallel.
   G.SetSmoothingMode(SmoothingModeNone);
   auto Pen = LinePen(SerieOpacity(S), S.LineColor(), S.LineWidth() * SX, S.PenStyle());
-  TGPGraphicsPath Path;
+  TGPGraphicsPath Path(GdiPlus());
   bool Any = false;
   std::vector<TPoint> Steps;
   for (size_t I = 1; I < Corners.size(); ++I) {
@@ -449,7 +449,7 @@ void TGDIPChartSeriePainter::DrawDigitalLineGP(TChartSerie& S, HDC DC, TRect R, 
   G.SetSmoothingMode(AntiAlias);
   if (SerieShadow(S) && Steps.size() > 1) {
     for (TPoint& Q : Steps) Q = {Q.X + 3, Q.Y + 3};
-    TGPGraphicsPath Shadow;
+    TGPGraphicsPath Shadow(GdiPlus());
     AddPolyline(Shadow, Steps.data(), Steps.size(), false);
     auto SPen = ShadowPen(3 * SX, S.PenStyle());
     G.DrawPath(SPen.get(), &Shadow);
@@ -466,7 +466,7 @@ void TGDIPChartSeriePainter::DrawBar(TChartSerie& S, TChartCanvas& Canvas, TColo
   }
   const bool BoxPlot = S.ChartType() == ctBoxPlot;
   {
-    TGPGraphics G(DC);
+    TGPGraphics G(GdiPlus(), DC);
     G.SetSmoothingMode(AntiAlias);
     if (S.BarShape() == bsCylinder && !BoxPlot) {
       DrawCylinderGP(S, G, R, Color, ColorTo);
@@ -507,7 +507,7 @@ void TGDIPChartSeriePainter::DrawCylinderGP(TChartSerie& S, TGPGraphics& G, TRec
     FillGDIPShape(F);
   };
   auto Ellipse = [&](const TGPRectF& E) {
-    TGPGraphicsPath Path;
+    TGPGraphicsPath Path(GdiPlus());
     Path.AddEllipse(E);
     Fill(&Path, E);
   };
@@ -515,7 +515,7 @@ void TGDIPChartSeriePainter::DrawCylinderGP(TChartSerie& S, TGPGraphics& G, TRec
     const TGPRectF B{REAL(N.Left), REAL(N.Top) - W / 6, W, H};
     const TGPRectF Bottom{B.X, B.Y + B.Height - W / 6, W, W / 3}, Top{B.X, B.Y - W / 6, W, W / 3};
     Ellipse(Bottom);
-    TGPGraphicsPath Body;
+    TGPGraphicsPath Body(GdiPlus());
     Body.AddArc(Bottom, 0, 180);
     Body.AddArc(Top, 180, -180);
     Body.AddLine(B.X + W, B.Y, B.X + W, B.Y + B.Height);
@@ -526,7 +526,7 @@ void TGDIPChartSeriePainter::DrawCylinderGP(TChartSerie& S, TGPGraphics& G, TRec
     const TGPRectF B{REAL(N.Left) + H / 6, REAL(N.Top), REAL(N.Width()), H};
     const TGPRectF Left{B.X - H / 6, B.Y, H / 3, H}, Right{B.X + B.Width - H / 6, B.Y, H / 3, H};
     Ellipse(Left);
-    TGPGraphicsPath Body;
+    TGPGraphicsPath Body(GdiPlus());
     Body.AddArc(Left, 90, 180);
     Body.AddArc(Right, 270, -180);
     Body.AddLine(B.X + B.Width, B.Y + H, B.X, B.Y + H);
@@ -563,7 +563,7 @@ void TGDIPChartSeriePainter::DrawBar3D(TChartSerie& S, TChartCanvas& Canvas, TCo
   const TRect N = NormalizedRect(R);
   const Integer O = S.Get3DOffset();
   const TColor D1 = Darkened(Color, S.Darken3D()), D2 = Darkened(ColorTo, S.Darken3D());
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
   const TGPRectF Side{REAL(N.Right), REAL(N.Top - O), REAL(O), REAL(N.Height() + O)};
   const TGPRectF Top{REAL(N.Left - O), REAL(N.Top - O), REAL(N.Width() + 2 * O), REAL(2 * O)};
@@ -588,7 +588,7 @@ void TGDIPChartSeriePainter::DrawGanttBar(TChartSerie& S, TChartCanvas& Canvas, 
     return;
   }
   if (P.Color == clNone) return;
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
   TGDIPFillParams F;
   F.Graphics = &G;
@@ -628,7 +628,7 @@ void TGDIPChartSeriePainter::DrawMarkers(TChartSerie& S, TChartCanvas& Canvas, T
     Shift = RoundI(S.GetBarWidth(SX) / 2.0);
   if (T == ctHistogram || T == ctLineHistogram) Shift = RoundI(S.GetHistogramBarWidth(SX) / 2.0);
   const bool Horz = S.IsHorizontal();
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
   for (size_t I = 0; I < N; ++I) {
     const Integer Idx = static_cast<Integer>(I);
@@ -669,7 +669,7 @@ void TGDIPChartSeriePainter::DrawMarkers(TChartSerie& S, TChartCanvas& Canvas, T
     F.BorderColor = LineWidth > 0 ? Line : clNone;
     F.BorderWidth = LineWidth;
     F.R = {REAL(X - W / 2), REAL(Y - H / 2), REAL(W), REAL(H)};
-    TGPGraphicsPath Path;
+    TGPGraphicsPath Path(GdiPlus());
     switch (M.MarkerType()) {
       case mCircle:
         Path.AddEllipse(F.R);
@@ -712,17 +712,17 @@ void TGDIPChartSeriePainter::DrawSpider(TChartSerie& S, TChartCanvas& Canvas, TR
     TChartSeriePainter::DrawSpider(S, Canvas, R, SX, SY, Points);
     return;
   }
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
   if (SerieShadow(S) && Points.size() > 2) {
     std::vector<TPoint> Moved;
     for (size_t K = 0; K + 2 < Points.size(); ++K) Moved.push_back({Points[K].X + 2, Points[K].Y - 2});
-    TGPGraphicsPath Path;
+    TGPGraphicsPath Path(GdiPlus());
     AddPolyline(Path, Moved.data(), Moved.size(), true);
     auto Pen = ShadowPen(4 * SX, S.PenStyle());
     G.DrawPath(Pen.get(), &Path);
   }
-  TGPGraphicsPath Path;
+  TGPGraphicsPath Path(GdiPlus());
   AddPolyline(Path, Points.data(), Points.size(), false);
   FillSerieArea(S, G, Path, R);
   if (auto Pen = LinePen(SerieLineOpacity(S), S.LineColor(), S.LineWidth() * SX, S.PenStyle()))
@@ -733,10 +733,10 @@ void TGDIPChartSeriePainter::DrawSpider(TChartSerie& S, TChartCanvas& Canvas, TR
 namespace {
 void GDIPMarks(const TChartSerie& S, HDC DC, std::initializer_list<TPoint> Points) {
   if (!S.SelectedMark()) return;
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
-  TGPSolidBrush Brush(MakeGDIPColor(255, S.SelectedMarkColor()));
-  TGPPen Pen(MakeGDIPColor(255, S.SelectedMarkBorderColor()), 1);
+  TGPSolidBrush Brush(GdiPlus(), MakeGDIPColor(255, S.SelectedMarkColor()));
+  TGPPen Pen(GdiPlus(), MakeGDIPColor(255, S.SelectedMarkBorderColor()), 1);
   const REAL D = REAL(S.SelectedMarkSize());
   for (const TPoint& P : Points) {
     const TGPRectF E{REAL(P.X) - D / 2, REAL(P.Y) - D / 2, D, D};

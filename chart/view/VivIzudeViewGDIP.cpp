@@ -19,7 +19,7 @@ constexpr double DegToRad = std::numbers::pi / 180.0;
 // are freed at exit, the graphics before its DC.
 struct TMeasuring {
   TMemoryDC DC;
-  TGPGraphics Graphics{DC.Get()};
+  TGPGraphics Graphics{GdiPlus(), DC.Get()};
 };
 
 TGPGraphics& MeasuringGraphics() {
@@ -32,8 +32,8 @@ const TGDIPChartSeriePie* GDIPPie(const TChartSerie& S) { return dynamic_cast<co
 
 // ---------------------------------------------------------------- helpers
 std::unique_ptr<TGPFont> MakeGDIPFont(const TChartFont& Font) {
-  return std::make_unique<TGPFont>(Font.Name(), static_cast<REAL>(Font.Size()), GDIPFontStyle(Font.Style(), false),
-                                   UnitPoint);
+  return MakeGdiplus<TGPFont>(GdiPlus(), Font.Name(), static_cast<REAL>(Font.Size()),
+                              GDIPFontStyle(Font.Style(), false), UnitPoint);
 }
 
 void AddRoundRectToPath(TRoundCorners Corners, TGPGraphicsPath& Path, double X, double Y, double W, double H, double D,
@@ -109,7 +109,7 @@ void AddBalloonToPath(TAnnotationBalloonDirection Dir, TRoundCorners Corners, TG
 }
 
 std::unique_ptr<TGPGraphicsPath> CreateRoundRectPath(const TGPRectF& R, Integer Rounding, TRoundCorners Corners) {
-  auto Path = std::make_unique<TGPGraphicsPath>(FillModeAlternate);
+  auto Path = MakeGdiplus<TGPGraphicsPath>(GdiPlus(), FillModeAlternate);
   AddRoundRectToPath(Corners, *Path, R.X, R.Y, R.Width, R.Height, 2.0 * Rounding, Rounding);
   Path->CloseFigure();
   return Path;
@@ -117,7 +117,7 @@ std::unique_ptr<TGPGraphicsPath> CreateRoundRectPath(const TGPRectF& R, Integer 
 
 std::unique_ptr<TGPGraphicsPath> CreateBalloonPath(const TGPRectF& R, TAnnotationBalloonDirection Dir,
                                                    Integer ArrowSize, TRoundCorners Corners, Integer Rounding) {
-  auto Path = std::make_unique<TGPGraphicsPath>(FillModeAlternate);
+  auto Path = MakeGdiplus<TGPGraphicsPath>(GdiPlus(), FillModeAlternate);
   AddBalloonToPath(Dir, Corners, *Path, R.X, R.Y, R.Width, R.Height, 2.0 * Rounding, Rounding, ArrowSize);
   Path->CloseFigure();
   return Path;
@@ -160,7 +160,7 @@ CLSID EncoderOf(TChartImageType Type) {
 template <class F>
 void Encode(HBITMAP Bitmap, TChartImageType Type, Integer Quality, const String& Target, F Save) {
   const CLSID Encoder = EncoderOf(Type);
-  TGPBitmap Image(Bitmap, nullptr);
+  TGPBitmap Image(GdiPlus(), Bitmap, nullptr);
   if (Image.LastResult() != Ok)
     throw EChartImageError(u"GDI+ cannot take the picture for " + Target + u" (status " +
                            IntToStr(Integer(Image.LastResult())) + u")");
@@ -238,7 +238,7 @@ void TChartGDIPLegend::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY)
   Integer OX, OY;
   BoxAlignOffset(OX, OY, SR.Width(), SR.Height(), R.Width(), R.Height(), FAlignment);
   const TRect LR = Bounds(SR.Left + OX, SR.Top + OY, R.Width(), R.Height());
-  auto G = std::make_unique<TGPGraphics>(DC);
+  auto G = MakeGdiplus<TGPGraphics>(GdiPlus(), DC);
   const REAL BX = REAL(LR.Left / SX + FLeft), BY = REAL(LR.Top / SY + FTop);
   const REAL BW = REAL(LR.Width() / SX), BH = REAL(LR.Height() / SY);
   if (FShadow) DrawGDIPShadow(*G, {REAL((LR.Left + 4) / SX + FLeft), REAL((LR.Top + 4) / SY + FTop), BW, BH});
@@ -272,7 +272,7 @@ void TChartGDIPLegend::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY)
     const TColor C1 = LineLike ? S.LineColor() : S.Color(), C2 = LineLike ? S.LineColor() : S.ColorTo();
     const TGPRectF Swatch{REAL(LR.Left / SX + FLeft + SP), REAL(LR.Top / SY + FTop + SP + E * (SP + RS)), REAL(RS),
                           REAL(RS)};
-    G->FillRectangle(TGPSolidBrush(MakeARGB(255, 255, 255, 255)), Swatch);
+    G->FillRectangle(TGPSolidBrush(GdiPlus(), MakeARGB(255, 255, 255, 255)), Swatch);
     TGDIPFillParams P = SerieFill(S, *G, C1, C2);
     P.R = Swatch;
     P.BorderColor = S.BorderColor();
@@ -284,7 +284,7 @@ void TChartGDIPLegend::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY)
     const Integer X = LR.Left + RoundI(FLeft * SX) + RoundI(2 * SP + RS * SX);
     const Integer Y = LR.Top + SP + RoundI(FTop * SY) + RoundI(E * (SP + RS) * SY) + (RS - Canvas.TextHeight(Text)) / 2;
     Canvas.TextOut(X, Y, Text);
-    G = std::make_unique<TGPGraphics>(DC);
+    G = MakeGdiplus<TGPGraphics>(GdiPlus(), DC);
     ++E;
   }
 }
@@ -325,7 +325,7 @@ void TChartGDIPBackground::Assign(const TObject* Source) {
 void TChartGDIPBackground::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY) {
   HDC DC = CanvasDC(Canvas);
   if (!DC) return;
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
   const bool Tiled = PictureVisible() && !FPicture.Empty() && BackGroundPosition() == bpTiled;
   TGDIPFillParams P;
@@ -417,7 +417,7 @@ void TChartGDIPAnnotation::Draw(TChartCanvas& Canvas, TRect DR, TRect TextR, Int
   }
   const TRect E{DR.Left - 2, DR.Top - 2, DR.Right + 2, DR.Bottom + 2};
   {
-    TGPGraphics G(DC);
+    TGPGraphics G(GdiPlus(), DC);
     G.SetSmoothingMode(AntiAlias);
     if (FShadow && Shape() != asLine)
       DrawGDIPShadow(G, {REAL(E.Left + 4), REAL(E.Top + 4), REAL(E.Width()), REAL(E.Height())});
@@ -446,34 +446,36 @@ void TChartGDIPAnnotation::Draw(TChartCanvas& Canvas, TRect DR, TRect TextR, Int
       std::unique_ptr<TGPBrush> B;
       switch (FGradientType) {
         case gtSolid:
-          B = std::make_unique<TGPSolidBrush>(C1);
+          B = MakeGdiplus<TGPSolidBrush>(GdiPlus(), C1);
           break;
         case gtVertical:
-          B = std::make_unique<TGPLinearGradientBrush>(TGPPointF{GR.X, GR.Y}, TGPPointF{GR.X, GR.Y + GR.Height}, C1,
-                                                       C2);
+          B = MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), TGPPointF{GR.X, GR.Y}, TGPPointF{GR.X, GR.Y + GR.Height},
+                                                  C1, C2);
           break;
         case gtHorizontal:
-          B = std::make_unique<TGPLinearGradientBrush>(TGPPointF{GR.X, GR.Y}, TGPPointF{GR.X + GR.Width, GR.Y}, C1, C2);
+          B = MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), TGPPointF{GR.X, GR.Y}, TGPPointF{GR.X + GR.Width, GR.Y},
+                                                  C1, C2);
           break;
         case gtForwardDiagonal:
-          B = std::make_unique<TGPLinearGradientBrush>(TGPPointF{GR.X, GR.Y},
-                                                       TGPPointF{GR.X + GR.Width, GR.Y + GR.Height}, C1, C2);
+          B = MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), TGPPointF{GR.X, GR.Y},
+                                                  TGPPointF{GR.X + GR.Width, GR.Y + GR.Height}, C1, C2);
           break;
         case gtBackwardDiagonal:
-          B = std::make_unique<TGPLinearGradientBrush>(TGPPointF{GR.X, GR.Y + GR.Height},
-                                                       TGPPointF{GR.X + GR.Width, GR.Y}, C2, C1);
+          B = MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), TGPPointF{GR.X, GR.Y + GR.Height},
+                                                  TGPPointF{GR.X + GR.Width, GR.Y}, C2, C1);
           break;
         case gtAngle:
-          B = std::make_unique<TGPLinearGradientBrush>(GR, C1, C2, REAL(FAngle), false);
+          B = MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), GR, C1, C2, REAL(FAngle), false);
           break;
         case gtHatch:
-          B = std::make_unique<TGPHatchBrush>(FHatchStyle, C1, C2);
+          B = MakeGdiplus<TGPHatchBrush>(GdiPlus(), FHatchStyle, C1, C2);
           break;
         default:
           break;
       }
       std::unique_ptr<TGPPen> P;
-      if (BorderColor() != clNone) P = std::make_unique<TGPPen>(MakeGDIPColor(255, BorderColor()), REAL(BorderWidth()));
+      if (BorderColor() != clNone)
+        P = MakeGdiplus<TGPPen>(GdiPlus(), MakeGDIPColor(255, BorderColor()), REAL(BorderWidth()));
       switch (Shape()) {
         case asRectangle:
           if (B) G.FillRectangle(*B, Q);
@@ -499,10 +501,10 @@ void TChartGDIPAnnotation::Draw(TChartCanvas& Canvas, TRect DR, TRect TextR, Int
     }
     // A connector without a line colour is not drawn (clNone is no colour).
     if (LineColor() != clNone && LineWidth() > 0) {
-      TGPGraphicsPath Path;
+      TGPGraphicsPath Path(GdiPlus());
       Path.AddLine(REAL(Start.X), REAL(Start.Y), REAL(XM), REAL(YM));
       Path.CloseFigure();
-      TGPPen Pen(MakeGDIPColor(255, LineColor()), REAL(LineWidth()));
+      TGPPen Pen(GdiPlus(), MakeGDIPColor(255, LineColor()), REAL(LineWidth()));
       G.DrawPath(&Pen, &Path);
     }
     const TPoint Anchor{XM, YM};
@@ -667,9 +669,9 @@ void TGDIPChartSeriePainter::DrawPieSlice(TChartSerie& S, TChartCanvas& Canvas, 
   const double B = (-SOA - Start - Sweep / 2) * DegToRad;
   const TPoint C{Center.X + RoundI(std::cos(B) * Indent), Center.Y + RoundI(Indent * std::sin(B))};
   const TGPRectF O{REAL(C.X - Radius), REAL(C.Y - Radius), REAL(2 * Radius), REAL(2 * Radius)};
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
-  TGPGraphicsPath Path;
+  TGPGraphicsPath Path(GdiPlus());
   bool Figure = true;
   // A slice of the whole circle is a circle (or a ring of two, the hole
   // left by the path's alternate filling): a wedge's edges would draw a
@@ -753,9 +755,9 @@ void TGDIPChartSeriePainter::DrawFunnelSlice(TChartSerie& S, TChartCanvas& Canva
       Pt.ColorTo != clNone ? Pt.ColorTo : (S.ColorTo() != clNone ? ShadedColor(S.ColorTo(), Index, N) : clNone);
   const REAL O = REAL(S.Offset3D());
   {
-    TGPGraphics G(DC);
+    TGPGraphics G(GdiPlus(), DC);
     G.SetSmoothingMode(AntiAlias);
-    TGPGraphicsPath Path;
+    TGPGraphicsPath Path(GdiPlus());
     TGPRectF FR;
     if (S.Enable3D()) {
       Path.AddArc(REAL(Q[0].X), REAL(Q[0].Y) - O / 2, REAL(Q[1].X - Q[0].X), O, 180, 180);
@@ -774,7 +776,7 @@ void TGDIPChartSeriePainter::DrawFunnelSlice(TChartSerie& S, TChartCanvas& Canva
     F.R = FR;
     FillGDIPShape(F);
     if (S.Enable3D()) {
-      TGPGraphicsPath Top;
+      TGPGraphicsPath Top(GdiPlus());
       Top.AddEllipse(REAL(Q[0].X), REAL(Q[0].Y) - 0.5f - O / 2, REAL(Q[1].X - Q[0].X), O);
       TGDIPFillParams T = SerieFill(S, G, Fill == clNone ? clNone : DarkenColor(Fill, true),
                                     FillTo == clNone ? clNone : DarkenColor(FillTo, true));
@@ -799,9 +801,9 @@ void TGDIPChartSeriePainter::DrawPieGridCircle(TChartSerie& S, TChartCanvas& Can
   const Integer W = Major ? Grid.MajorLineWidth() : Grid.MinorLineWidth();
   const TPenStyle St = Major ? Grid.MajorLineStyle() : Grid.MinorLineStyle();
   if (C == clNone || St == psClear) return;
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
-  TGPPen Pen(MakeGDIPColor(255, C), REAL(W));
+  TGPPen Pen(GdiPlus(), MakeGDIPColor(255, C), REAL(W));
   Pen.SetDashStyle(PenStyleToDashStyle(St));
   const TGPRectF Sq{REAL(Center.X - Radius), REAL(Center.Y - Radius), REAL(2 * Radius), REAL(2 * Radius)};
   if (S.IsHalfType())
@@ -818,9 +820,9 @@ void TGDIPChartSeriePainter::DrawPieGridLine(TChartSerie& S, TChartCanvas& Canva
     return;
   }
   if (Grid.MajorLineColor() == clNone || Grid.MajorLineStyle() == psClear) return;
-  TGPGraphics G(DC);
+  TGPGraphics G(GdiPlus(), DC);
   G.SetSmoothingMode(AntiAlias);
-  TGPPen Pen(MakeGDIPColor(255, Grid.MajorLineColor()), REAL(Grid.MajorLineWidth()));
+  TGPPen Pen(GdiPlus(), MakeGDIPColor(255, Grid.MajorLineColor()), REAL(Grid.MajorLineWidth()));
   Pen.SetDashStyle(PenStyleToDashStyle(Grid.MajorLineStyle()));
   G.DrawLine(Pen, REAL(Center.X), REAL(Center.Y), REAL(X), REAL(Y));
 }
@@ -831,7 +833,7 @@ TRect TGDIPChartSeriePainter::DrawPieLegend(TChartSerie& S, TChartCanvas& Canvas
   TVivIzude* C = S.Chart();
   if (!C || !S.Pie().LegendVisible() || !S.IsPieLike()) return {};
   HDC DC = CanvasDC(Canvas);
-  auto Own = DC ? std::make_unique<TGPGraphics>(DC) : nullptr;
+  auto Own = DC ? MakeGdiplus<TGPGraphics>(GdiPlus(), DC) : nullptr;
   TGPGraphics& G = Own ? *Own : MeasuringGraphics();
   auto F = MakeGDIPFont(S.Pie().LegendFont());
   const Integer N = S.GetPointsCount();
@@ -868,10 +870,10 @@ void TGDIPChartSeriePainter::DrawPieLegendBox(TChartSerie& S, TChartCanvas& Canv
   Canvas.Brush.SetStyle(bsClear);
   const TRect B{X - HalfW, Y - HalfH, X + HalfW, Y + HalfH};
   {
-    TGPGraphics G(DC);
+    TGPGraphics G(GdiPlus(), DC);
     G.SetSmoothingMode(AntiAlias);
     auto F = MakeGDIPFont(Pie.LegendFont());
-    TGPSolidBrush Ink(MakeGDIPColor(255, Pie.LegendFont().Color()));
+    TGPSolidBrush Ink(GdiPlus(), MakeGDIPColor(255, Pie.LegendFont().Color()));
     TGDIPFillParams Box;
     Box.Graphics = &G;
     Box.R = {REAL(B.Left), REAL(B.Top), REAL(B.Width()), REAL(B.Height())};
@@ -983,19 +985,19 @@ void TVivGDIPChart::DrawReflection(TChartCanvas& Canvas, TRect R) {
   TBitmap Strip(W, H);
   Strip.SetPixelFormat(pf24bit);
   BitBlt(Strip.Canvas()->Handle(), 0, 0, W, H, DC, M.Left, M.Top - H - ZL, SRCCOPY);
-  TGPBitmap Copy(Strip.Handle(), nullptr);
+  TGPBitmap Copy(GdiPlus(), Strip.Handle(), nullptr);
   if (Copy.LastResult() != Ok) return;
   Copy.RotateFlip(Rotate180FlipX);
   {
-    TGPGraphics G(&Copy);
+    TGPGraphics G(GdiPlus(), &Copy);
     const ARGB Fade[3] = {MakeGDIPColor(0, Back), MakeGDIPColor(220, Back), MakeGDIPColor(255, Back)};
     const REAL At[3] = {0.0f, 0.5f, 1.0f};
-    TGPLinearGradientBrush B(TGPRectF{0, 0, REAL(W), REAL(H)}, Fade[0], Fade[2], REAL(90), false);
+    TGPLinearGradientBrush B(GdiPlus(), TGPRectF{0, 0, REAL(W), REAL(H)}, Fade[0], Fade[2], REAL(90), false);
     B.SetInterpolationColors(Fade, At, 3);
     G.FillRectangle(B, REAL(0), REAL(0), REAL(W), REAL(H));
   }
   {
-    TGPGraphics G(DC);
+    TGPGraphics G(GdiPlus(), DC);
     G.DrawImage(&Copy, REAL(M.Left), REAL(M.Top), REAL(W), REAL(H));
   }
   if (YGrid().ShowBorder()) {

@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "chart/view/VivIzudeGDIP.h"
+#include "chart/view/VivIzudeGDIPDrawing.h"
 #include "chart/view/VivIzudeView.h"
 
 class TVivGDIPChart;

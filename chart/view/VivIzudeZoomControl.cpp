@@ -144,10 +144,10 @@ Integer TVivGDIPZoomControl::IndexAt(TRect ZR, Integer X) const {
 void TVivGDIPZoomControl::Draw(TChartCanvas& Canvas, TRect R, double SX, double SY) {
   HDC DC = CanvasDC(Canvas);
   if (DC) {
-    TGPGraphics G(DC);
-    TGPSolidBrush Back(MakeGDIPColor(FBackGroundOpacity, FBackGroundColor));
+    TGPGraphics G(GdiPlus(), DC);
+    TGPSolidBrush Back(GdiPlus(), MakeGDIPColor(FBackGroundOpacity, FBackGroundColor));
     G.FillRectangle(Back, RectF(R));
-    TGPPen Frame(MakeGDIPColor(FBorderOpacity, FBorderColor), 1);
+    TGPPen Frame(GdiPlus(), MakeGDIPColor(FBorderOpacity, FBorderColor), 1);
     G.DrawRectangle(Frame, RectF(R));
   }
   // The overview stays inside the strip's frame: the copied series keep
@@ -163,10 +163,10 @@ void TVivGDIPZoomControl::Draw(TChartCanvas& Canvas, TRect R, double SX, double 
   }
   if (!DC) return;
   const TRect F = GetSliderFromRect(R), T = GetSliderToRect(R);
-  TGPGraphics G(DC);
-  TGPSolidBrush Selection(MakeGDIPColor(FSelectionOpacity, FSelectionColor));
+  TGPGraphics G(GdiPlus(), DC);
+  TGPSolidBrush Selection(GdiPlus(), MakeGDIPColor(FSelectionOpacity, FSelectionColor));
   G.FillRectangle(Selection, REAL(F.Left), REAL(F.Top), REAL(T.Right - F.Left), REAL(F.Bottom - F.Top));
-  TGPSolidBrush Slider(MakeGDIPColor(FSliderOpacity, FSliderColor));
+  TGPSolidBrush Slider(GdiPlus(), MakeGDIPColor(FSliderOpacity, FSliderColor));
   G.FillRectangle(Slider, RectF(F));
   G.FillRectangle(Slider, RectF(T));
   const Integer S = FSliderSize;

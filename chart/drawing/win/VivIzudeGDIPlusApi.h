@@ -4,12 +4,12 @@
 // name, and the layer's own GDI+ start-up token. Nothing here imports GDI+,
 // so a system without the library runs on; only the layer's GDI+ drawing
 // needs it. The records, enumerations and entry-point signatures are the
-// program's one table (vcl/GdiPlusApi.h); the wrapper classes are the one
-// family of the chart view (chart/view/VivIzudeGDIP.h), driven through this
-// binding inside a TVivGdiplusScope.
+// program's one table (vcl/GdiPlusApi.h); the wrapper classes are the
+// program's one family (chart/gdiplus/VivIzudeGDIP.h), each made for the
+// layer with this binding (VivGdiplusApi()).
 #include <array>
 
-#include "chart/view/VivIzudeGDIP.h"
+#include "chart/gdiplus/VivIzudeGDIP.h"
 #include "vcl/GdiPlusApi.h"
 
 // ---------------------------------------------------------------- binding state
@@ -29,8 +29,9 @@ inline constexpr std::size_t GdiplusEntryPointCount = std::size(GdiplusEntryPoin
 // The address each name was bound to (nullptr when the library lacks it or
 // is not loaded), in the order of GdiplusEntryPointNames.
 const std::array<FARPROC, GdiplusEntryPointCount>& GdiplusEntryPoints();
-// The typed entry points the wrapper classes call, bound from the same
-// library; without it every call answers GdiplusNotInitialized.
+// The typed entry points, bound from the same library: the binding every
+// wrapper the layer makes is given. Without the library every call answers
+// GdiplusNotInitialized.
 const TGdiPlusApi& VivGdiplusApi();
 
 // Loads "gdiplus.dll" and looks every entry point up; without the library
@@ -41,12 +42,6 @@ void UnbindGdiplusApi();
 // GDI+ version 1 with the layer's own token; only when the library loaded.
 void StartGdiplus();
 void StopGdiplus();
-
-// Wrapper objects made inside this scope call through the layer's binding.
-class TVivGdiplusScope : public TGdiPlusApiScope {
-public:
-  TVivGdiplusScope() : TGdiPlusApiScope(VivGdiplusApi()) {}
-};
 
 // ---------------------------------------------------------------- values
 // A path's points and point types, laid out from Count on as the flat API's

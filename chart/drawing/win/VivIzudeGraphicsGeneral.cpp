@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "chart/drawing/VivIzudeTypes.h"
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
 #include "rtl/Win32Handles.h"
 
 namespace {

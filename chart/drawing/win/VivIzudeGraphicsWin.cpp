@@ -133,31 +133,29 @@ ARGB MakeGraphicsColor(TColor AColor, float AOpacity) {
 }
 
 std::unique_ptr<TGPPen> CreateGraphicsPen(const TVivIzudeGraphicsStroke& AStroke) {
-  TVivGdiplusScope Scope;
-  auto Pen = std::make_unique<TGPPen>(MakeGraphicsColor(AStroke.Color(), AStroke.Opacity()), AStroke.Width());
+  auto Pen =
+      MakeGdiplus<TGPPen>(VivGdiplusApi(), MakeGraphicsColor(AStroke.Color(), AStroke.Opacity()), AStroke.Width());
   if (IsDashed(AStroke.Kind())) Pen->SetDashStyle(DashStyleOf(AStroke.Kind()));
   return Pen;
 }
 
 std::unique_ptr<TGPBrush> CreateGraphicsBrush(const TVivIzudeGraphicsFill& AFill, const TGPRectF& ARect) {
-  TVivGdiplusScope Scope;
   switch (AFill.Kind()) {
     case gfkSolid:
-      return std::make_unique<TGPSolidBrush>(MakeGraphicsColor(AFill.Color(), AFill.Opacity()));
+      return MakeGdiplus<TGPSolidBrush>(VivGdiplusApi(), MakeGraphicsColor(AFill.Color(), AFill.Opacity()));
     case gfkGradient:
-      return std::make_unique<TGPLinearGradientBrush>(
-          MakeRectF(ARect.X - 1, ARect.Y - 1, ARect.Width + 2, ARect.Height + 2),
+      return MakeGdiplus<TGPLinearGradientBrush>(
+          VivGdiplusApi(), MakeRectF(ARect.X - 1, ARect.Y - 1, ARect.Width + 2, ARect.Height + 2),
           MakeGraphicsColor(AFill.Color(), AFill.Opacity()), MakeGraphicsColor(AFill.ColorTo(), AFill.Opacity()),
           AFill.Orientation() == gfoHorizontal ? LinearGradientModeHorizontal : LinearGradientModeVertical);
     case gfkNone:
     case gfkTexture:
       break;
   }
-  return std::make_unique<TGPSolidBrush>(MakeARGB(0, 0, 0, 0));
+  return MakeGdiplus<TGPSolidBrush>(VivGdiplusApi(), MakeARGB(0, 0, 0, 0));
 }
 
 std::unique_ptr<TGPFont> CreateGraphicsFont(const TVivIzudeGraphicsFont& AFont) {
-  TVivGdiplusScope Scope;
   String Family = AFont.Name();
   String Upper = Family;
   for (Char& Ch : Upper)
@@ -169,15 +167,14 @@ std::unique_ptr<TGPFont> CreateGraphicsFont(const TVivIzudeGraphicsFont& AFont) 
   if (AFont.Style().Contains(fsItalic)) Style |= 2;
   if (AFont.Style().Contains(fsUnderline)) Style |= 4;
   if (AFont.Style().Contains(fsStrikeOut)) Style |= 8;
-  return std::make_unique<TGPFont>(Family, static_cast<REAL>(Size), Style, UnitPoint);
+  return MakeGdiplus<TGPFont>(VivGdiplusApi(), Family, static_cast<REAL>(Size), Style, UnitPoint);
 }
 
 std::unique_ptr<TGPStringFormat> CreateGraphicsStringFormat(TVivIzudeGraphicsTextAlign AHorizontalAlign,
                                                             TVivIzudeGraphicsTextAlign AVerticalAlign,
                                                             bool AWordWrapping, bool AShowAcceleratorChar,
                                                             TVivIzudeGraphicsTextTrimming ATrimming) {
-  TVivGdiplusScope Scope;
-  auto Format = std::make_unique<TGPStringFormat>(0, 0);
+  auto Format = MakeGdiplus<TGPStringFormat>(VivGdiplusApi(), 0, 0);
   Format->SetAlignment(AlignmentOf(AHorizontalAlign));
   Format->SetLineAlignment(AlignmentOf(AVerticalAlign));
   // 0x4000: no clipping; 0x1000: no wrapping.
@@ -193,7 +190,6 @@ std::unique_ptr<TGPStringFormat> CreateGraphicsStringFormat(TVivIzudeGraphicsTex
 
 std::unique_ptr<TGraphicsImage> CreateGraphicsImage(TGraphic* ABitmap) {
   if (!ABitmap) return nullptr;
-  TVivGdiplusScope Scope;
   TMemoryStream Bytes;
   ABitmap->SaveToStream(Bytes);
   const SIZE_T Size = static_cast<SIZE_T>(Bytes.Size());
@@ -209,18 +205,18 @@ std::unique_ptr<TGraphicsImage> CreateGraphicsImage(TGraphic* ABitmap) {
     GlobalFree(Memory);
     throw Exception(u"Could not allocate memory for image");
   }
-  auto Image = std::make_unique<TGPImage>(Result->Stream.Get(), false);
+  auto Image = MakeGdiplus<TGPImage>(VivGdiplusApi(), Result->Stream.Get(), false);
   if (Image->GetType() != ImageTypeBitmap) {
     Result->Image = std::move(Image);
     return Result;
   }
   const INT W = static_cast<INT>(Image->GetWidth()), H = static_cast<INT>(Image->GetHeight());
-  auto Bitmap = std::make_unique<TGPBitmap>(W, H, PixelFormat32bppARGB);
+  auto Bitmap = MakeGdiplus<TGPBitmap>(VivGdiplusApi(), W, H, PixelFormat32bppARGB);
   {
-    TGPGraphics G(Bitmap.get());
+    TGPGraphics G(VivGdiplusApi(), Bitmap.get());
     TColor Key = 0;
     if (TransparentKey(ABitmap, Key)) {
-      TGPImageAttributes Attributes;
+      TGPImageAttributes Attributes(VivGdiplusApi());
       const ARGB K = MakeGraphicsColor(Key, 1);
       Attributes.SetColorKey(K, K);
       G.DrawImage(Image.get(), MakeRectF(0, 0, static_cast<REAL>(W), static_cast<REAL>(H)), 0, 0, static_cast<REAL>(W),
@@ -251,7 +247,6 @@ TVivIzudeGraphicsContextWin::~TVivIzudeGraphicsContextWin() {
   FFont->OnChanged = nullptr;
   FFill->OnChanged = nullptr;
   FStroke->OnChanged = nullptr;
-  TVivGdiplusScope Scope;
   FImageCache.clear();
   FTextMatrix.reset();
   FGPPen.reset();
@@ -269,8 +264,7 @@ TVivIzudeGraphicsContextClass GetNativeContextClass() {
 void* TVivIzudeGraphicsContextWin::GetNativeCanvas() { return FGPGraphics.get(); }
 
 void* TVivIzudeGraphicsContextWin::CreatePath() {
-  TVivGdiplusScope Scope;
-  return new TGPGraphicsPath(FillModeAlternate);
+  return MakeGdiplus<TGPGraphicsPath>(VivGdiplusApi(), FillModeAlternate).release();
 }
 
 TColor TVivIzudeGraphicsContextWin::GetFillColor() {
@@ -281,7 +275,6 @@ TColor TVivIzudeGraphicsContextWin::GetFillColor() {
 void TVivIzudeGraphicsContextWin::MakeGraphics() {
   // No GDI+ (the library missing or not started): no graphics, nothing drawn.
   if (!VivGdiplusStarted() || !Canvas()) return;
-  TVivGdiplusScope Scope;
   std::unique_ptr<TGPGraphics> G;
   // On the facade's own 32-bit bitmap GDI+ draws straight into its pixels
   // (the same picture as through its device context, without a device
@@ -293,14 +286,14 @@ void TVivIzudeGraphicsContextWin::MakeGraphics() {
     if (VivGdiplusApi().GdipCreateBitmapFromScan0(B->Width(), B->Height(), B->BytesPerScanLine(), PixelFormat32bppRGB,
                                                   static_cast<BYTE*>(B->ScanLine(0)), &Pixels) == Ok &&
         Pixels) {
-      FGPBitmap = std::make_unique<TGPBitmap>(Pixels);
-      G = std::make_unique<TGPGraphics>(FGPBitmap.get());
+      FGPBitmap = MakeGdiplus<TGPBitmap>(VivGdiplusApi(), Pixels);
+      G = MakeGdiplus<TGPGraphics>(VivGdiplusApi(), FGPBitmap.get());
     }
   }
   if (!G || !G->Native()) {
     G.reset();
     FGPBitmap.reset();
-    G = std::make_unique<TGPGraphics>(Canvas()->Handle());
+    G = MakeGdiplus<TGPGraphics>(VivGdiplusApi(), Canvas()->Handle());
   }
   if (!G->Native()) return;
   FGPGraphics = std::move(G);
@@ -311,7 +304,6 @@ void TVivIzudeGraphicsContextWin::MakeGraphics() {
 
 void TVivIzudeGraphicsContextWin::ReleaseGraphics() {
   if (!FGPGraphics) return;
-  TVivGdiplusScope Scope;
   FGPGraphics->Restore(FSaveGP);
   FGPGraphics->Flush(FlushIntentionSync);
   FGPGraphics.reset();
@@ -354,14 +346,12 @@ void TVivIzudeGraphicsContextWin::ApplyDeviceSettings() {
 void TVivIzudeGraphicsContextWin::SetAntiAliasing(bool AAntiAliasing) {
   FAntiAliasing = AAntiAliasing;
   if (!FGPGraphics) return;
-  TVivGdiplusScope Scope;
   ApplyDeviceSettings();
 }
 
 void TVivIzudeGraphicsContextWin::SetTextQuality(TVivIzudeGraphicsTextQuality ATextQuality) {
   FTextQuality = ATextQuality;
   if (!FGPGraphics) return;
-  TVivGdiplusScope Scope;
   ApplyDeviceSettings();
 }
 
@@ -389,7 +379,6 @@ void TVivIzudeGraphicsContextWin::ClipRect(const TRectF& ARect) {
 
 void TVivIzudeGraphicsContextWin::ClipPath(TVivIzudeGraphicsPath* APath) {
   if (!FGPGraphics || !APath) return;
-  TVivGdiplusScope Scope;
   std::unique_ptr<TGPGraphicsPath> P(static_cast<TGPGraphicsPath*>(ConvertToPath(*APath, 0.25f)));
   if (P) FGPGraphics->SetClip(*P, CombineModeIntersect);
 }
@@ -610,8 +599,7 @@ void TVivIzudeGraphicsContextWin::FillPolygon(TVivIzudeGraphicsFill*, const TViv
     return;
   }
   // Several figures fill as one path, so that holes stay holes.
-  TVivGdiplusScope Scope;
-  TGPGraphicsPath Path(FillModeAlternate);
+  TGPGraphicsPath Path(VivGdiplusApi(), FillModeAlternate);
   for (const auto& Figure : PolygonFigures(APolygon)) {
     const auto Points = GPPoints(Figure);
     Path.AddPolygon(Points.data(), static_cast<INT>(Points.size()));
@@ -627,8 +615,7 @@ void TVivIzudeGraphicsContextWin::FillPolyline(TVivIzudeGraphicsFill* AFill,
 void TVivIzudeGraphicsContextWin::FillArc(TVivIzudeGraphicsFill*, const TPointF& ACenter, const TPointF& ARadius,
                                           float AStartAngle, float ASweepAngle) {
   if (!FGPGraphics) return;
-  TVivGdiplusScope Scope;
-  TGPGraphicsPath Path(FillModeAlternate);
+  TGPGraphicsPath Path(VivGdiplusApi(), FillModeAlternate);
   Path.AddArc(ACenter.X - ARadius.X, ACenter.Y - ARadius.Y, 2 * ARadius.X, 2 * ARadius.Y, AStartAngle, ASweepAngle);
   TGPRectF Bounds{};
   Path.GetBounds(Bounds);
@@ -691,8 +678,7 @@ void TVivIzudeGraphicsContextWin::DrawText(const String& AText, const TRectF& AR
                                            TVivIzudeGraphicsTextTrimming ATrimming, float) {
   if (!FGPGraphics) return;
   if (!FGPFont) FontChanged(nullptr);
-  TVivGdiplusScope Scope;
-  const TGPSolidBrush Brush(MakeGraphicsColor(FFont->Color(), 1));
+  const TGPSolidBrush Brush(VivGdiplusApi(), MakeGraphicsColor(FFont->Color(), 1));
   const auto Format =
       CreateGraphicsStringFormat(AHorizontalAlign, AVerticalAlign, AWordWrapping, FShowAcceleratorChar, ATrimming);
   // Leading, unwrapped text starts at the box's left whatever its width;
@@ -707,12 +693,11 @@ void TVivIzudeGraphicsContextWin::DrawText(const String& AText, const TRectF& AR
 
 TRectF TVivIzudeGraphicsContextWin::SetTextAngle(const TRectF& ARect, float AAngle) {
   if (!FGPGraphics || AAngle == 0) return ARect;
-  TVivGdiplusScope Scope;
-  FTextMatrix = std::make_unique<TGPMatrix>();
+  FTextMatrix = MakeGdiplus<TGPMatrix>(VivGdiplusApi());
   FGPGraphics->GetTransform(*FTextMatrix);
   const float W = ARect.Right - ARect.Left, H = ARect.Bottom - ARect.Top;
   {
-    TGPMatrix M;
+    TGPMatrix M(VivGdiplusApi());
     M.Translate(ARect.Left + W / 2, ARect.Top + H / 2, MatrixOrderPrepend);
     M.Rotate(AAngle, MatrixOrderPrepend);
     FGPGraphics->MultiplyTransform(M, MatrixOrderPrepend);
@@ -748,7 +733,6 @@ TGPImage* TVivIzudeGraphicsContextWin::ImageOf(TGraphic* ABitmap) {
 
 void TVivIzudeGraphicsContextWin::DrawBitmap(TGraphic* ABitmap, const TRectF& ASrcRect, const TRectF& ADstRect, float) {
   if (!ABitmap || !FGPGraphics || ABitmap->Empty()) return;
-  TVivGdiplusScope Scope;
   TGPImage* Image = ImageOf(ABitmap);
   if (!Image) return;
   const float W = static_cast<float>(ABitmap->Width()), H = static_cast<float>(ABitmap->Height());

@@ -13,7 +13,7 @@
 
 #include "chart/drawing/VivIzudeGraphics.h"
 #include "chart/drawing/win/VivIzudeGDIPlusClasses.h"
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
 #include "rtl/Win32Handles.h"
 
 // A colour with an opacity (0..1) as an ARGB value.

@@ -4,7 +4,7 @@
 
 #include "chart/drawing/VivIzudeGraphics.h"
 #include "chart/drawing/VivIzudeUtils.h"
-#include "chart/drawing/win/VivIzudeTypes.h"
+#include "chart/drawing/win/VivIzudePictures.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Win32.h"

@@ -2,8 +2,8 @@
 
 #include "chart/drawing/VivIzudeGraphics.h"
 #include "chart/drawing/VivIzudeUtils.h"
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
-#include "chart/drawing/win/VivIzudeTypes.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
+#include "chart/drawing/win/VivIzudePictures.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Graphics.h"
 #include "vcl/Pictures.h"

@@ -10,7 +10,7 @@
 
 #include "chart/drawing/VivIzudeGraphics.h"
 #include "chart/drawing/VivIzudeTypes.h"
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
 #include "chart/widgets/win/VivIzudeCustomControl.h"
 #include "vcl/Classes.h"
 

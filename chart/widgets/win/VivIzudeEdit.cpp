@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "chart/drawing/win/VivIzudeUtils.h"
+#include "chart/drawing/win/VivClipBoard.h"
 #include "chart/widgets/VivIzudePersistence.h"
 #include "chart/widgets/win/VivIzudeToolBarButton.h"
 #include "rtl/ObservableMembers.h"

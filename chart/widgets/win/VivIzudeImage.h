@@ -5,7 +5,7 @@
 // centre and cropping switches.
 #include <memory>
 
-#include "chart/drawing/win/VivIzudeTypes.h"
+#include "chart/drawing/win/VivIzudePictures.h"
 #include "chart/widgets/win/VivIzudeBitmapContainer.h"
 #include "chart/widgets/win/VivIzudeCustomControl.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "chart/drawing/VivIzudeGraphics.h"
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
-#include "chart/drawing/win/VivIzudeTypes.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
+#include "chart/drawing/win/VivIzudePictures.h"
 #include "chart/widgets/win/VivIzudeBitmapContainer.h"
 #include "chart/widgets/win/VivIzudeCustomControl.h"
 #include "chart/widgets/win/VivIzudePopup.h"

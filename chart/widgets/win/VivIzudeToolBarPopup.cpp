@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "chart/drawing/win/VivIzudeTypes.h"
+#include "chart/drawing/win/VivIzudePictures.h"
 #include "rtl/SysUtils.h"
 
 namespace {

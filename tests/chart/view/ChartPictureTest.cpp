@@ -34,7 +34,7 @@ std::unique_ptr<TBitmap> Plain(Integer W, Integer H, TColor Fill, TColor Corner)
 // Draws the picture with GDIPDraw into R of a white 60 x 60 bitmap.
 std::unique_ptr<TBitmap> Drawn(TChartGDIPPicture& P, TRect R) {
   auto Out = Plain(60, 60, clWhite, clWhite);
-  TGPGraphics G(Out->Canvas()->Handle());
+  TGPGraphics G(GdiPlus(), Out->Canvas()->Handle());
   P.GDIPDraw(G, R);
   return Out;
 }
@@ -154,7 +154,7 @@ TEST_F(ChartPictureTest, TransparentBitmapsKeepTheirSizeOthersStretch) {
   // A texture tiles the picture.
   auto Tiled = Plain(60, 60, clWhite, clWhite);
   {
-    TGPGraphics G(Tiled->Canvas()->Handle());
+    TGPGraphics G(GdiPlus(), Tiled->Canvas()->Handle());
     P.FillRect(G, {0, 0, 60, 60});
   }
   EXPECT_EQ(Tiled->Canvas()->Pixel(55, 15), clBlue);

@@ -221,7 +221,7 @@ TEST_F(ViewFilesTest, PicturesExportedAsPngJpegAndBmpReadBack) {
     TBitmap Shown(320, 240);
     Shown.SetPixelFormat(pf24bit);
     {
-      TGPGraphics G(Shown.Canvas()->Handle());
+      TGPGraphics G(GdiPlus(), Shown.Canvas()->Handle());
       Back.GDIPDraw(G, TRect{0, 0, 320, 240});
     }
     const TPoint At = Inside(320, 240);

@@ -78,10 +78,10 @@ TEST(GdiPlusBinding, StartsOnceWithEveryEntryPointBound) {
   EXPECT_TRUE(Api.MissingFunctions().empty()) << Api.MissingFunctions().front();
   EXPECT_EQ(&GdiPlus(), &Api);
   // A wrapper made on the binding works and keeps its status.
-  TGPSolidBrush Brush(MakeARGB(255, 1, 2, 3));
+  TGPSolidBrush Brush(GdiPlus(), MakeARGB(255, 1, 2, 3));
   EXPECT_EQ(Brush.LastResult(), Ok);
   EXPECT_NE(Brush.Native(), nullptr);
-  TGPLinearGradientBrush Line(TGPRectF{0, 0, 10, 10}, 0, 0, LinearGradientModeVertical);
+  TGPLinearGradientBrush Line(GdiPlus(), TGPRectF{0, 0, 10, 10}, 0, 0, LinearGradientModeVertical);
   EXPECT_EQ(Line.SetInterpolationColors(nullptr, nullptr, 0), InvalidParameter);
   EXPECT_EQ(Line.LastResult(), InvalidParameter);
 }
@@ -107,14 +107,14 @@ TEST(GdiPlusObjects, ColoursArrowsAndFontFallbacks) {
   EXPECT_EQ(F->GetSize(), 12);
   EXPECT_FALSE(F->FamilyName().empty());
   EXPECT_EQ(F->GetStyle() & FontStyleStrikeout, 0);  // the view's fonts drop strike-out
-  auto Family = CreateFontFamilyFallback(u"No Such Family Anywhere");
+  auto Family = CreateFontFamilyFallback(GdiPlus(), u"No Such Family Anywhere");
   ASSERT_NE(Family, nullptr);
   EXPECT_NE(Family->GetFamilyName(), u"No Such Family Anywhere");
   // An installed family is taken as asked.
-  auto Arial = CreateFontFamilyFallback(u"Arial");
+  auto Arial = CreateFontFamilyFallback(GdiPlus(), u"Arial");
   ASSERT_NE(Arial, nullptr);
   const String First = Arial->GetFamilyName();
-  auto Again = CreateFontFamilyFallback(First);
+  auto Again = CreateFontFamilyFallback(GdiPlus(), First);
   EXPECT_EQ(Again->GetFamilyName(), First);
 }
 
@@ -140,8 +140,9 @@ String FirstInstalledFamily() {
 // and then regular. A maker that refuses the first attempts shows the order
 // and where the chain stops.
 TEST(GdiPlusObjects, FontsFallBackFamilyByFamilyAndStyleByStyle) {
-  const String Tahoma = TGPFontFamily(u"Tahoma").GetFamilyName(), Arial = TGPFontFamily(u"Arial").GetFamilyName();
-  const String Generic = TGPFontFamily::GenericSansSerif()->GetFamilyName(), First = FirstInstalledFamily();
+  const String Tahoma = TGPFontFamily(GdiPlus(), u"Tahoma").GetFamilyName(),
+               Arial = TGPFontFamily(GdiPlus(), u"Arial").GetFamilyName();
+  const String Generic = TGPFontFamily::GenericSansSerif(GdiPlus())->GetFamilyName(), First = FirstInstalledFamily();
   ASSERT_FALSE(Tahoma.empty());
   ASSERT_FALSE(First.empty());
   using TAttempt = std::pair<String, INT>;
@@ -171,7 +172,7 @@ TEST(GdiPlusObjects, FontsFallBackFamilyByFamilyAndStyleByStyle) {
       return GdiPlus().GdipCreateFont(F, 10, Style, UnitPoint, Out);
     };
     Status Last = Ok;
-    GpFont* Font = CreateFallbackFont(K.Name, K.Style, Make, Last);
+    GpFont* Font = CreateFallbackFont(GdiPlus(), K.Name, K.Style, Make, Last);
     const std::string Label =
         NarrowText(K.Name) + " style " + std::to_string(K.Style) + " refused " + std::to_string(K.Refused);
     EXPECT_EQ(Tried, K.Tried) << Label;
@@ -183,7 +184,7 @@ TEST(GdiPlusObjects, FontsFallBackFamilyByFamilyAndStyleByStyle) {
     ASSERT_NE(Font, nullptr) << Label;
     EXPECT_EQ(Last, Ok) << Label;
     // The font made is the last attempt's family and style.
-    TGPFont Made(Font, Ok);
+    TGPFont Made(GdiPlus(), Font, Ok);
     EXPECT_EQ(Made.FamilyName(), K.Tried.back().first) << Label;
     EXPECT_EQ(Made.GetStyle(), K.Tried.back().second) << Label;
   }
@@ -199,13 +200,13 @@ TEST(GdiPlusObjects, FontsFallBackFamilyByFamilyAndStyleByStyle) {
   EXPECT_EQ(F->GetStyle(), FontStyleBold | FontStyleItalic);
   HDC Screen = GetDC(nullptr);
   {
-    TGPGraphics G(Screen);
-    auto M = G.MakeFont(Missing);
+    TGPGraphics G(GdiPlus(), Screen);
+    auto M = GDIPMakeFont(G, Missing);
     EXPECT_NE(M->Native(), nullptr);
     EXPECT_EQ(M->FamilyName(), Arial);
   }
   ReleaseDC(nullptr, Screen);
-  TGPFont ByName(u"No Such Family Anywhere", 9, FontStyleItalic);
+  TGPFont ByName(GdiPlus(), u"No Such Family Anywhere", 9, FontStyleItalic);
   EXPECT_EQ(ByName.LastResult(), Ok);
   EXPECT_EQ(ByName.FamilyName(), Arial);
 }

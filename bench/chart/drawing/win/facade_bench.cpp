@@ -8,7 +8,7 @@
 #include "bench/common/SelfTiming.h"
 #include "chart/drawing/VivIzudeGraphics.h"
 #include "chart/drawing/VivIzudeHTMLEngine.h"
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
 #include "vcl/Graphics.h"
 #include "vcl/Pictures.h"
 

@@ -25,8 +25,8 @@ ARGB PixelAt(TGPBitmap& Bitmap, INT X, INT Y) {
 }  // namespace
 
 TEST(GdiplusCatalogue, AFontOfAMissingFamilyFallsBackAndKeepsItsStatusWhenRead) {
-  TVivGdiplusScope Scope;
-  TGPFont Font(u"No Such Family Anywhere", 12, FontStyleBold, UnitPixel);
+  const TGdiPlusApi& Binding = VivGdiplusApi();
+  TGPFont Font(Binding, u"No Such Family Anywhere", 12, FontStyleBold, UnitPixel);
   ASSERT_TRUE(Font.IsAvailable());
   EXPECT_EQ(Font.GetLastStatus(), Ok);
   EXPECT_EQ(Font.GetLastStatus(), Ok);  // reading does not reset, and there is nothing to reset
@@ -34,7 +34,7 @@ TEST(GdiplusCatalogue, AFontOfAMissingFamilyFallsBackAndKeepsItsStatusWhenRead) 
   EXPECT_EQ(Font.GetUnit(), UnitPixel);
   EXPECT_GT(Font.GetHeight(96.0f), 12.0f);
 
-  TGPFontFamily Family;
+  TGPFontFamily Family(Binding);
   EXPECT_EQ(Font.GetFamily(nullptr), InvalidParameter);
   EXPECT_EQ(Font.GetLastStatus(), InvalidParameter);  // kept, and read without a reset
   EXPECT_EQ(Font.GetLastStatus(), InvalidParameter);
@@ -51,19 +51,19 @@ TEST(GdiplusCatalogue, AFontOfAMissingFamilyFallsBackAndKeepsItsStatusWhenRead) 
   Log.lfHeight = -16;
   wcscpy(Log.lfFaceName, L"Arial");
   const TGdiObject Handle(CreateFontIndirectW(&Log));
-  TGPFont FromHandle(Screen.Get(), static_cast<HFONT>(Handle.Get()));
+  TGPFont FromHandle(Binding, Screen.Get(), static_cast<HFONT>(Handle.Get()));
   EXPECT_EQ(FromHandle.GetLastStatus(), Ok);
   LOGFONTW Back{};
-  TGPGraphics OnScreen(Screen.Get());
+  TGPGraphics OnScreen(Binding, Screen.Get());
   EXPECT_EQ(FromHandle.GetLogFontW(&OnScreen, Back), Ok);
   EXPECT_NEAR(Back.lfHeight, -16, 1);  // Wine rounds the em size its own way
-  TGPFont FromDC(Screen.Get(), static_cast<HFONT>(nullptr));
+  TGPFont FromDC(Binding, Screen.Get(), static_cast<HFONT>(nullptr));
   EXPECT_TRUE(FromDC.IsAvailable());
 }
 
 TEST(GdiplusCatalogue, PenColourAnswersThisCallAndNotAnEarlierFailure) {
-  TVivGdiplusScope Scope;
-  TGPPen Pen(MakeARGB(255, 10, 20, 30), 2);
+  const TGdiPlusApi& Binding = VivGdiplusApi();
+  TGPPen Pen(Binding, MakeARGB(255, 10, 20, 30), 2);
   EXPECT_EQ(Pen.GetCompoundArray(nullptr, 0), InvalidParameter);  // a guard: kept, no call
   ARGB C = 0;
   EXPECT_EQ(Pen.GetColor(C), Ok);  // the earlier failure is not this read's
@@ -71,9 +71,9 @@ TEST(GdiplusCatalogue, PenColourAnswersThisCallAndNotAnEarlierFailure) {
   EXPECT_EQ(Pen.GetLastStatus(), InvalidParameter);  // still kept until read
   EXPECT_EQ(Pen.GetLastStatus(), Ok);
 
-  TGPLinearGradientBrush Gradient(MakePointF(0, 0), MakePointF(10, 0), MakeARGB(255, 255, 0, 0),
+  TGPLinearGradientBrush Gradient(Binding, MakePointF(0, 0), MakePointF(10, 0), MakeARGB(255, 255, 0, 0),
                                   MakeARGB(255, 0, 0, 255));
-  TGPPen Graded(Gradient, 1);
+  TGPPen Graded(Binding, Gradient, 1);
   C = 0x12345678;
   EXPECT_EQ(Graded.GetColor(C), WrongState);
   EXPECT_EQ(C, 0x12345678u);
@@ -101,9 +101,9 @@ TEST(GdiplusCatalogue, PenColourAnswersThisCallAndNotAnEarlierFailure) {
 }
 
 TEST(GdiplusCatalogue, GuardsAnswerInvalidParameterWithoutCallingIn) {
-  TVivGdiplusScope Scope;
-  TGPFontCollection Collection;
-  TGPFontFamily Families[2];
+  const TGdiPlusApi& Binding = VivGdiplusApi();
+  TGPFontCollection Collection(Binding);
+  TGPFontFamily Families[2]{TGPFontFamily(Binding), TGPFontFamily(Binding)};
   INT Found = 77;
   EXPECT_EQ(Collection.GetFamilies(0, Families, Found), InvalidParameter);
   EXPECT_EQ(Found, 77);  // untouched
@@ -111,8 +111,8 @@ TEST(GdiplusCatalogue, GuardsAnswerInvalidParameterWithoutCallingIn) {
   EXPECT_EQ(Collection.GetLastStatus(), InvalidParameter);
   EXPECT_EQ(Collection.GetLastStatus(), InvalidParameter);  // not reset by reading
 
-  TGPBitmap Bitmap(20, 20, PixelFormat32bppARGB);
-  TGPGraphics G(&Bitmap);
+  TGPBitmap Bitmap(Binding, 20, 20, PixelFormat32bppARGB);
+  TGPGraphics G(Binding, &Bitmap);
   EXPECT_EQ(G.MeasureCharacterRanges(u"abc", -1, nullptr, MakeRect(0, 0, 50, 20), nullptr, 0, nullptr),
             InvalidParameter);
   EXPECT_EQ(G.GetLastStatus(), Ok);  // that guard keeps nothing
@@ -123,12 +123,12 @@ TEST(GdiplusCatalogue, GuardsAnswerInvalidParameterWithoutCallingIn) {
   EXPECT_EQ(G.DrawImage(&Bitmap, static_cast<const TGPPointF*>(nullptr), 3, 0.0f, 0.0f, 5.0f, 5.0f, UnitPixel),
             InvalidParameter);
   // Three points (a parallelogram) draw.
-  TGPBitmap Source(4, 4, PixelFormat32bppARGB);
+  TGPBitmap Source(Binding, 4, 4, PixelFormat32bppARGB);
   const TGPPoint Three[] = {{0, 0}, {4, 0}, {0, 4}};
   EXPECT_EQ(G.DrawImage(&Source, Three, 3, 0, 0, 4, 4, UnitPixel), Ok);
   EXPECT_EQ(G.DrawImage(&Source, TGPRect{4, 4, 8, 8}, 0, 0, 4, 4, UnitPixel), Ok);
 
-  TGPLinearGradientBrush Gradient(MakeRect(0, 0, 10, 10), MakeARGB(255, 0, 0, 0), MakeARGB(255, 255, 255, 255),
+  TGPLinearGradientBrush Gradient(Binding, MakeRect(0, 0, 10, 10), MakeARGB(255, 0, 0, 0), MakeARGB(255, 255, 255, 255),
                                   LinearGradientModeHorizontal);
   REAL Factors[2] = {}, Positions[2] = {};
   EXPECT_EQ(Gradient.GetBlend(Factors, nullptr, 2), InvalidParameter);
@@ -136,13 +136,13 @@ TEST(GdiplusCatalogue, GuardsAnswerInvalidParameterWithoutCallingIn) {
   ARGB Colors[2] = {};
   EXPECT_EQ(Gradient.GetInterpolationColors(Colors, Positions, 0), InvalidParameter);
 
-  TGPPen Pen(MakeARGB(255, 0, 0, 0));
+  TGPPen Pen(Binding, MakeARGB(255, 0, 0, 0));
   EXPECT_EQ(Pen.GetCustomEndCap(nullptr), InvalidParameter);
 }
 
 TEST(GdiplusCatalogue, FailedVisibilityQuestionsAnswerTheirSafeSide) {
-  TVivGdiplusScope Scope;
-  TGPGraphics Nothing(static_cast<TGPImage*>(nullptr));
+  const TGdiPlusApi& Binding = VivGdiplusApi();
+  TGPGraphics Nothing(Binding, static_cast<TGPImage*>(nullptr));
   ASSERT_EQ(Nothing.Native(), nullptr);
   EXPECT_TRUE(Nothing.IsVisible(0.0f, 0.0f, 5.0f, 5.0f));  // a rectangle: drawn rather than lost
   EXPECT_TRUE(Nothing.IsVisible(0, 0, 5, 5));
@@ -151,9 +151,9 @@ TEST(GdiplusCatalogue, FailedVisibilityQuestionsAnswerTheirSafeSide) {
   EXPECT_EQ(Nothing.GetInterpolationMode(), -1);
   EXPECT_EQ(Nothing.GetPixelOffsetMode(), -1);
   EXPECT_EQ(Nothing.BeginContainer(), 0u);
-  TGPRegion Region(MakeRect(0, 0, 10, 10));
+  TGPRegion Region(Binding, MakeRect(0, 0, 10, 10));
   EXPECT_FALSE(Region.IsVisible(100.0f, 100.0f, &Nothing));
-  TGPGraphicsPath NoPath(static_cast<GpPath*>(nullptr));
+  TGPGraphicsPath NoPath(Binding, static_cast<GpPath*>(nullptr));
   EXPECT_FALSE(NoPath.IsVisible(5.0f, 5.0f));
   EXPECT_FALSE(NoPath.IsOutlineVisible(5, 5, nullptr));
   EXPECT_EQ(NoPath.GetFillMode(), FillModeAlternate);
@@ -161,13 +161,13 @@ TEST(GdiplusCatalogue, FailedVisibilityQuestionsAnswerTheirSafeSide) {
 }
 
 TEST(GdiplusCatalogue, PathsCloneWidenAndAnswerTheirFillMode) {
-  TVivGdiplusScope Scope;
-  TGPGraphicsPath Winding(FillModeWinding);
+  const TGdiPlusApi& Binding = VivGdiplusApi();
+  TGPGraphicsPath Winding(Binding, FillModeWinding);
   EXPECT_EQ(Winding.GetFillMode(), FillModeWinding);
   EXPECT_EQ(Winding.SetFillMode(FillModeAlternate), Ok);
   EXPECT_EQ(Winding.GetFillMode(), FillModeAlternate);
 
-  TGPGraphicsPath Path;
+  TGPGraphicsPath Path(Binding);
   const TGPPointF Line[] = {{0, 0}, {10, 0}, {10, 10}};
   EXPECT_EQ(Path.AddLines(Line, 3), Ok);
   TGPPointF Last{};
@@ -183,7 +183,7 @@ TEST(GdiplusCatalogue, PathsCloneWidenAndAnswerTheirFillMode) {
   TGPGraphicsPath Constructed(*Copy);
   EXPECT_EQ(Constructed.GetPointCount(), 3);
 
-  TGPPen Thick(MakeARGB(255, 0, 0, 0), 4);
+  TGPPen Thick(Binding, MakeARGB(255, 0, 0, 0), 4);
   EXPECT_FALSE(Path.IsOutlineVisible(10.0f, 5.0f, nullptr));
   EXPECT_TRUE(Path.IsOutlineVisible(10.0f, 5.0f, &Thick));
   EXPECT_EQ(Path.Widen(Thick), Ok);
@@ -191,7 +191,7 @@ TEST(GdiplusCatalogue, PathsCloneWidenAndAnswerTheirFillMode) {
   EXPECT_EQ(Path.GetBounds(Bounds), Ok);
   EXPECT_GE(Bounds.Width, 12);
 
-  TGPGraphicsPath Pieces;
+  TGPGraphicsPath Pieces(Binding);
   const TGPRect Boxes[] = {{0, 0, 4, 4}, {10, 10, 4, 4}};
   EXPECT_EQ(Pieces.AddRectangles(Boxes, 2), Ok);
   EXPECT_EQ(Pieces.GetPointCount(), 8);
@@ -206,10 +206,10 @@ TEST(GdiplusCatalogue, PathsCloneWidenAndAnswerTheirFillMode) {
 }
 
 TEST(GdiplusCatalogue, RegionsCombineCloneAndComeFromSystemRegions) {
-  TVivGdiplusScope Scope;
-  TGPBitmap Bitmap(50, 50, PixelFormat32bppARGB);
-  TGPGraphics G(&Bitmap);
-  TGPRegion Region(TGPRect{0, 0, 20, 20});
+  const TGdiPlusApi& Binding = VivGdiplusApi();
+  TGPBitmap Bitmap(Binding, 50, 50, PixelFormat32bppARGB);
+  TGPGraphics G(Binding, &Bitmap);
+  TGPRegion Region(Binding, TGPRect{0, 0, 20, 20});
   EXPECT_EQ(Region.Union(TGPRect{30, 30, 10, 10}), Ok);
   EXPECT_TRUE(Region.IsVisible(35, 35));
   EXPECT_FALSE(Region.IsVisible(25, 25));
@@ -222,12 +222,12 @@ TEST(GdiplusCatalogue, RegionsCombineCloneAndComeFromSystemRegions) {
   EXPECT_TRUE(Copy->IsEqual(Region, G));
   EXPECT_EQ(Copy->MakeEmpty(), Ok);
   EXPECT_TRUE(Copy->IsEmpty(G));
-  TGPRegion Infinite;
+  TGPRegion Infinite(Binding);
   EXPECT_TRUE(Infinite.IsInfinite(G));
   EXPECT_GT(Region.GetDataSize(), 0u);
 
   const TGdiObject System(CreateRectRgn(5, 5, 15, 15));
-  const auto FromSystem = TGPRegion::FromHRGN(static_cast<HRGN>(System.Get()));
+  const auto FromSystem = TGPRegion::FromHRGN(Binding, static_cast<HRGN>(System.Get()));
   ASSERT_NE(FromSystem, nullptr);
   EXPECT_TRUE(FromSystem->IsVisible(10, 10));
   const TGdiObject Back(FromSystem->GetHRGN(G));
@@ -236,9 +236,9 @@ TEST(GdiplusCatalogue, RegionsCombineCloneAndComeFromSystemRegions) {
 }
 
 TEST(GdiplusCatalogue, ClipsContainersAndPageSettings) {
-  TVivGdiplusScope Scope;
-  TGPBitmap Bitmap(100, 100, PixelFormat32bppARGB);
-  TGPGraphics A(&Bitmap), B(&Bitmap);
+  const TGdiPlusApi& Binding = VivGdiplusApi();
+  TGPBitmap Bitmap(Binding, 100, 100, PixelFormat32bppARGB);
+  TGPGraphics A(Binding, &Bitmap), B(Binding, &Bitmap);
   // IntersectClip with a rectangle is SetClip with the intersect mode.
   EXPECT_EQ(A.SetClip(MakeRect(10, 10, 50, 50)), Ok);
   EXPECT_EQ(B.SetClip(MakeRect(10, 10, 50, 50)), Ok);
@@ -259,7 +259,7 @@ TEST(GdiplusCatalogue, ClipsContainersAndPageSettings) {
   EXPECT_EQ(A.ExcludeClip(TGPRect{0, 0, 100, 100}), Ok);
   EXPECT_TRUE(A.IsClipEmpty());
 
-  TGPGraphics G(&Bitmap);
+  TGPGraphics G(Binding, &Bitmap);
   EXPECT_EQ(G.SetPageUnit(UnitPixel), Ok);
   EXPECT_EQ(G.GetPageUnit(), UnitPixel);
   EXPECT_EQ(G.SetPageScale(2), Ok);
@@ -289,8 +289,8 @@ TEST(GdiplusCatalogue, ClipsContainersAndPageSettings) {
 }
 
 TEST(GdiplusCatalogue, BrushClonesAreOfThePlainKindAndGradientsReadBack) {
-  TVivGdiplusScope Scope;
-  TGPSolidBrush Solid(MakeARGB(255, 1, 2, 3));
+  const TGdiPlusApi& Binding = VivGdiplusApi();
+  TGPSolidBrush Solid(Binding, MakeARGB(255, 1, 2, 3));
   const auto Clone = Solid.Clone();
   ASSERT_NE(Clone, nullptr);
   EXPECT_EQ(dynamic_cast<TGPSolidBrush*>(Clone.get()), nullptr);
@@ -298,7 +298,7 @@ TEST(GdiplusCatalogue, BrushClonesAreOfThePlainKindAndGradientsReadBack) {
   EXPECT_NE(Clone->Native(), Solid.Native());
   EXPECT_EQ(Clone->GetType(), BrushTypeSolidColor);
 
-  TGPLinearGradientBrush Gradient(MakeRect(0, 0, 100, 10), MakeARGB(255, 255, 0, 0), MakeARGB(255, 0, 0, 255),
+  TGPLinearGradientBrush Gradient(Binding, MakeRect(0, 0, 100, 10), MakeARGB(255, 255, 0, 0), MakeARGB(255, 0, 0, 255),
                                   LinearGradientModeHorizontal);
   EXPECT_EQ(Gradient.GetType(), BrushTypeLinearGradient);
   ARGB C1 = 0, C2 = 0;
@@ -319,26 +319,26 @@ TEST(GdiplusCatalogue, BrushClonesAreOfThePlainKindAndGradientsReadBack) {
 }
 
 TEST(GdiplusCatalogue, APictureDrawnWithTheCatalogue) {
-  TVivGdiplusScope Scope;
-  TGPBitmap Bitmap(200, 120, PixelFormat32bppARGB);
-  TGPGraphics G(&Bitmap);
+  const TGdiPlusApi& Binding = VivGdiplusApi();
+  TGPBitmap Bitmap(Binding, 200, 120, PixelFormat32bppARGB);
+  TGPGraphics G(Binding, &Bitmap);
   G.SetSmoothingMode(SmoothingModeAntiAlias);
-  TGPSolidBrush White(MakeARGB(255, 255, 255, 255));
+  TGPSolidBrush White(Binding, MakeARGB(255, 255, 255, 255));
   EXPECT_EQ(G.FillRectangle(White, TGPRect{0, 0, 200, 120}), Ok);
-  TGPSolidBrush Orange(MakeARGB(255, 240, 140, 20));
+  TGPSolidBrush Orange(Binding, MakeARGB(255, 240, 140, 20));
   EXPECT_EQ(G.FillPie(Orange, MakeRect(10, 10, 60, 60), 0, 270), Ok);
-  TGPPen Navy(MakeARGB(255, 20, 30, 120), 2);
+  TGPPen Navy(Binding, MakeARGB(255, 20, 30, 120), 2);
   EXPECT_EQ(G.DrawPie(Navy, 10, 10, 60, 60, 0.0f, 270.0f), Ok);
   const TGPPointF Wave[] = {{80, 60}, {100, 20}, {120, 60}, {140, 100}, {160, 60}, {180, 20}};
   EXPECT_EQ(G.DrawCurve(Navy, Wave, 6, 0.5f), Ok);
   EXPECT_EQ(G.DrawBezier(Navy, 80, 100, 110, 80, 150, 120, 190, 100), Ok);
   const TGPRect Boxes[] = {{20, 85, 15, 15}, {45, 85, 15, 15}};
-  TGPLinearGradientBrush Green(MakeRect(20, 85, 40, 15), MakeARGB(255, 0, 160, 60), MakeARGB(255, 200, 255, 200),
-                               LinearGradientModeVertical);
+  TGPLinearGradientBrush Green(Binding, MakeRect(20, 85, 40, 15), MakeARGB(255, 0, 160, 60),
+                               MakeARGB(255, 200, 255, 200), LinearGradientModeVertical);
   EXPECT_EQ(G.FillRectangles(Green, Boxes, 2), Ok);
   EXPECT_EQ(G.DrawRectangles(Navy, Boxes, 2), Ok);
-  TGPRegion Corner(TGPRect{185, 0, 15, 15});
-  TGPSolidBrush Red(MakeARGB(255, 220, 30, 30));
+  TGPRegion Corner(Binding, TGPRect{185, 0, 15, 15});
+  TGPSolidBrush Red(Binding, MakeARGB(255, 220, 30, 30));
   EXPECT_EQ(G.FillRegion(Red, Corner), Ok);
 
   EXPECT_EQ(PixelAt(Bitmap, 55, 55), MakeARGB(255, 240, 140, 20));   // inside the pie
@@ -348,11 +348,11 @@ TEST(GdiplusCatalogue, APictureDrawnWithTheCatalogue) {
 }
 
 TEST(GdiplusCatalogue, BitmapsCloneLockAndTravelThroughIcons) {
-  TVivGdiplusScope Scope;
-  TGPBitmap Bitmap(16, 8, PixelFormat32bppARGB);
+  const TGdiPlusApi& Binding = VivGdiplusApi();
+  TGPBitmap Bitmap(Binding, 16, 8, PixelFormat32bppARGB);
   {
-    TGPGraphics G(&Bitmap);
-    TGPSolidBrush Teal(MakeARGB(255, 0, 128, 128));
+    TGPGraphics G(Binding, &Bitmap);
+    TGPSolidBrush Teal(Binding, MakeARGB(255, 0, 128, 128));
     G.FillRectangle(Teal, TGPRect{8, 0, 8, 8});
   }
   TGPSizeF Size{};
@@ -383,11 +383,11 @@ TEST(GdiplusCatalogue, BitmapsCloneLockAndTravelThroughIcons) {
   HICON Icon = nullptr;
   ASSERT_EQ(Bitmap.GetHICON(Icon), Ok);
   const TIconHandle Owned(Icon);
-  const auto Back = TGPBitmap::FromHICON(Icon);
+  const auto Back = TGPBitmap::FromHICON(Binding, Icon);
   EXPECT_EQ(Back->GetLastStatus(), Ok);
   EXPECT_EQ(Back->GetWidth(), 16u);
 
-  TGPImage Missing(u"Z:\\no\\such\\picture.png");
+  TGPImage Missing(Binding, u"Z:\\no\\such\\picture.png");
   EXPECT_NE(Missing.GetLastStatus(), Ok);
   Size = {5, 5};
   EXPECT_NE(Missing.GetPhysicalDimension(Size), Ok);
@@ -398,9 +398,10 @@ TEST(GdiplusCatalogue, BitmapsCloneLockAndTravelThroughIcons) {
 namespace {
 // Every pixel of a fresh white Size x Size bitmap after Draw ran on it.
 std::vector<ARGB> PixelsDrawnBy(const std::function<void(TGPGraphics&)>& Draw, INT Size = 40) {
-  TGPBitmap Bitmap(Size, Size, PixelFormat32bppARGB);
+  const TGdiPlusApi& Binding = VivGdiplusApi();
+  TGPBitmap Bitmap(Binding, Size, Size, PixelFormat32bppARGB);
   {
-    TGPGraphics G(&Bitmap);
+    TGPGraphics G(Binding, &Bitmap);
     G.Clear(MakeARGB(255, 255, 255, 255));
     Draw(G);
   }
@@ -413,12 +414,13 @@ std::vector<ARGB> PixelsDrawnBy(const std::function<void(TGPGraphics&)>& Draw, I
 // A 8x8 picture of four coloured quarters, so that a shifted or scaled copy
 // shows.
 std::unique_ptr<TGPBitmap> Quarters() {
-  auto Picture = std::make_unique<TGPBitmap>(8, 8, PixelFormat32bppARGB);
-  TGPGraphics G(Picture.get());
+  const TGdiPlusApi& Binding = VivGdiplusApi();
+  auto Picture = MakeGdiplus<TGPBitmap>(Binding, 8, 8, PixelFormat32bppARGB);
+  TGPGraphics G(Binding, Picture.get());
   const ARGB Colours[] = {MakeARGB(255, 200, 0, 0), MakeARGB(255, 0, 150, 0), MakeARGB(255, 0, 0, 200),
                           MakeARGB(255, 220, 200, 0)};
   for (INT i = 0; i < 4; ++i) {
-    TGPSolidBrush B(Colours[i]);
+    TGPSolidBrush B(Binding, Colours[i]);
     G.FillRectangle(B, TGPRect{(i % 2) * 4, (i / 2) * 4, 4, 4});
   }
   return Picture;
@@ -429,7 +431,7 @@ std::unique_ptr<TGPBitmap> Quarters() {
 // matrix instead of a translation, a colour set later instead of at
 // creation) draw exactly what their counterpart draws.
 TEST(GdiplusCatalogue, RestatedFormsDrawTheSamePixelsAsTheirCounterparts) {
-  TVivGdiplusScope Scope;
+  const TGdiPlusApi& Binding = VivGdiplusApi();
   const auto Picture = Quarters();
   const ARGB Plum = MakeARGB(255, 140, 40, 120);
   struct TCase {
@@ -442,39 +444,39 @@ TEST(GdiplusCatalogue, RestatedFormsDrawTheSamePixelsAsTheirCounterparts) {
        [&](TGPGraphics& G) { EXPECT_EQ(G.DrawImage(Picture.get(), 3.0f, 5.0f, 24.0f, 16.0f), Ok); }},
       {"texture moved by a matrix",
        [&](TGPGraphics& G) {
-         TGPTextureBrush Brush(*Picture);
-         TGPMatrix Shift(2, 0, 0, 2, 3, 5);
+         TGPTextureBrush Brush(Binding, *Picture);
+         TGPMatrix Shift(Binding, 2, 0, 0, 2, 3, 5);
          EXPECT_EQ(Brush.SetTransform(Shift), Ok);
          G.FillRectangle(Brush, TGPRect{0, 0, 40, 40});
        },
        [&](TGPGraphics& G) {
-         TGPTextureBrush Brush(*Picture);
+         TGPTextureBrush Brush(Binding, *Picture);
          Brush.TranslateTransform(3, 5);
          Brush.ScaleTransform(2, 2);
          G.FillRectangle(Brush, TGPRect{0, 0, 40, 40});
        }},
       {"texture multiplied by a matrix",
        [&](TGPGraphics& G) {
-         TGPTextureBrush Brush(*Picture);
+         TGPTextureBrush Brush(Binding, *Picture);
          Brush.ScaleTransform(2, 2);
-         TGPMatrix Shift(1, 0, 0, 1, 7, 1);
+         TGPMatrix Shift(Binding, 1, 0, 0, 1, 7, 1);
          EXPECT_EQ(Brush.MultiplyTransform(Shift, MatrixOrderAppend), Ok);
          G.FillRectangle(Brush, TGPRect{0, 0, 40, 40});
        },
        [&](TGPGraphics& G) {
-         TGPTextureBrush Brush(*Picture);
+         TGPTextureBrush Brush(Binding, *Picture);
          Brush.ScaleTransform(2, 2);
          Brush.TranslateTransform(7, 1, MatrixOrderAppend);
          G.FillRectangle(Brush, TGPRect{0, 0, 40, 40});
        }},
       {"solid colour set after creation",
        [&](TGPGraphics& G) {
-         TGPSolidBrush Brush(MakeARGB(255, 0, 0, 0));
+         TGPSolidBrush Brush(Binding, MakeARGB(255, 0, 0, 0));
          EXPECT_EQ(Brush.SetColor(Plum), Ok);
          G.FillEllipse(Brush, 4, 4, 30, 20);
        },
        [&](TGPGraphics& G) {
-         TGPSolidBrush Brush(Plum);
+         TGPSolidBrush Brush(Binding, Plum);
          G.FillEllipse(Brush, 4, 4, 30, 20);
        }},
   };
@@ -490,10 +492,10 @@ TEST(GdiplusCatalogue, RestatedFormsDrawTheSamePixelsAsTheirCounterparts) {
 // The restated forms answer what their counterparts answer, and the read-back
 // operations answer what was set.
 TEST(GdiplusCatalogue, RestatedFormsAnswerWhatTheirCounterpartsAnswer) {
-  TVivGdiplusScope Scope;
-  TGPGraphicsPath Ring;
+  const TGdiPlusApi& Binding = VivGdiplusApi();
+  TGPGraphicsPath Ring(Binding);
   Ring.AddEllipse(10, 10, 40, 40);
-  TGPPen Thick(MakeARGB(255, 0, 0, 0), 6);
+  TGPPen Thick(Binding, MakeARGB(255, 0, 0, 0), 6);
   const TGPPoint Points[] = {{30, 30}, {11, 30}, {2, 2}, {49, 30}, {30, 8}, {60, 60}};
   INT Inside = 0, OnOutline = 0;
   for (const TGPPoint& P : Points) {
@@ -514,9 +516,9 @@ TEST(GdiplusCatalogue, RestatedFormsAnswerWhatTheirCounterpartsAnswer) {
   EXPECT_GT(OnOutline, 0);
   EXPECT_LT(OnOutline, 6);
 
-  TGPBitmap Bitmap(50, 50, PixelFormat32bppARGB);
-  TGPGraphics G(&Bitmap);
-  TGPFont Font(u"Arial", 12, 0, UnitPixel);
+  TGPBitmap Bitmap(Binding, 50, 50, PixelFormat32bppARGB);
+  TGPGraphics G(Binding, &Bitmap);
+  TGPFont Font(Binding, u"Arial", 12, 0, UnitPixel);
   TGPRectF Plain{}, WithoutFormat{}, AsRect{};
   EXPECT_EQ(G.MeasureString(u"Folders", -1, &Font, TGPPointF{4, 6}, WithoutFormat), Ok);
   EXPECT_EQ(G.MeasureString(u"Folders", -1, &Font, TGPPointF{4, 6}, nullptr, Plain), Ok);
@@ -527,7 +529,7 @@ TEST(GdiplusCatalogue, RestatedFormsAnswerWhatTheirCounterpartsAnswer) {
   EXPECT_FLOAT_EQ(WithoutFormat.Height, Plain.Height);
   EXPECT_FLOAT_EQ(WithoutFormat.Width, AsRect.Width);
 
-  TGPSolidBrush Solid(MakeARGB(255, 1, 2, 3));
+  TGPSolidBrush Solid(Binding, MakeARGB(255, 1, 2, 3));
   ARGB Colour = 0;
   EXPECT_EQ(Solid.SetColor(MakeARGB(128, 10, 20, 30)), Ok);
   EXPECT_EQ(Solid.GetColor(Colour), Ok);
@@ -537,19 +539,19 @@ TEST(GdiplusCatalogue, RestatedFormsAnswerWhatTheirCounterpartsAnswer) {
   EXPECT_EQ(Solid.GetColor(Colour), Ok);
   EXPECT_EQ(Colour, MakeARGB(128, 10, 20, 30));
   EXPECT_EQ(Solid.GetLastStatus(), WrongState);
-  TGPSolidBrush NoBrush(static_cast<GpBrush*>(nullptr), Ok);
+  TGPSolidBrush NoBrush(Binding, static_cast<GpBrush*>(nullptr), Ok);
   Colour = 0x12345678;
   EXPECT_NE(NoBrush.GetColor(Colour), Ok);  // a failed read leaves the colour as it was
   EXPECT_EQ(Colour, 0x12345678u);
   EXPECT_NE(NoBrush.GetLastStatus(), Ok);
 
   const auto Picture = Quarters();
-  TGPTextureBrush Texture(*Picture);
-  TGPMatrix Set(1, 0.5f, 0, 1, 4, 2), Read;
+  TGPTextureBrush Texture(Binding, *Picture);
+  TGPMatrix Set(Binding, 1, 0.5f, 0, 1, 4, 2), Read(Binding);
   EXPECT_EQ(Texture.SetTransform(Set), Ok);
   EXPECT_EQ(Texture.GetTransform(Read), Ok);
   EXPECT_TRUE(Read.IsEqual(Set));
-  TGPMatrix Twice(2, 0, 0, 2, 0, 0);
+  TGPMatrix Twice(Binding, 2, 0, 0, 2, 0, 0);
   EXPECT_EQ(Texture.MultiplyTransform(Twice), Ok);  // prepended: scale first, then the set transform
   EXPECT_EQ(Texture.GetTransform(Read), Ok);
   TMatrixArray M{};

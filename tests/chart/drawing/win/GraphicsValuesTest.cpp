@@ -2,7 +2,7 @@
 // notifications held back by the update counter, and copying between kinds.
 #include <gtest/gtest.h>
 
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
 
 namespace {
 // Counts a value object's OnChanged notifications.

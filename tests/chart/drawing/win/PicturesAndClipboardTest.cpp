@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/drawing/win/VivIzudeTypes.h"
-#include "chart/drawing/win/VivIzudeUtils.h"
+#include "chart/drawing/win/VivIzudePictures.h"
+#include "chart/drawing/win/VivClipBoard.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/PngCodec.h"
 #include "rtl/Unicode.h"

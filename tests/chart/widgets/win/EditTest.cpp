@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "chart/drawing/win/VivIzudeUtils.h"
+#include "chart/drawing/win/VivClipBoard.h"
 #include "chart/widgets/VivIzudePersistence.h"
 #include "chart/widgets/win/VivIzudeEdit.h"
 #include "chart/widgets/win/VivIzudeToolBarButton.h"

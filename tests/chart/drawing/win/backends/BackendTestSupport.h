@@ -4,15 +4,17 @@
 // comparison of two pictures pixel by pixel.
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "chart/drawing/VivIzudeGraphics.h"
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
-#include "chart/view/VivIzudeViewGDIP.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
+#include "imaging/PngCodec.h"
 #include "vcl/Graphics.h"
+#include "vcl/Pictures.h"
 
 namespace backendtest {
 
@@ -35,8 +37,14 @@ inline std::unique_ptr<TBitmap> Render(bool ANative, Integer W, Integer H, const
 
 // The picture as a PNG beside the test program: backend-<Name>.png.
 inline void Save(TBitmap& APicture, const std::string& AName) {
-  const std::string File = "backend-" + AName + ".png";
-  SaveBitmapToImage(APicture.Handle(), String(File.begin(), File.end()), itPNG, 100);
+  TRasterImage Image = BitmapToRaster(APicture);
+  // Opaque, as the screen shows it: GDI+ leaves the fourth byte of these
+  // pixels unset.
+  for (std::size_t i = 3; i < Image.Pixels.size(); i += 4) Image.Pixels[i] = 255;
+  Image.HasAlpha = false;
+  const TBytes Png = EncodePng(Image);
+  std::ofstream("backend-" + AName + ".png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(Png.data()), static_cast<std::streamsize>(Png.size()));
 }
 
 // Both pictures side by side (canvas left, GDI+ right), saved as one PNG.

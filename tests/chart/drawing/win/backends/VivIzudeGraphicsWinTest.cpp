@@ -109,9 +109,9 @@ TEST_F(GdiPlusBackEnd, ObjectBuilders) {
     const auto Made = CreateGraphicsFont(Font);
     ASSERT_NE(Made->Native(), nullptr);
     // The family GDI+ resolves the name to (Wine maps Arial to another).
+    EXPECT_EQ(&Made->Binding(), &VivGdiplusApi());
     if (F.Family) {
-      TVivGdiplusScope Scope;
-      EXPECT_EQ(Made->FamilyName(), TGPFont(String(F.Family), 8).FamilyName());
+      EXPECT_EQ(Made->FamilyName(), TGPFont(VivGdiplusApi(), String(F.Family), 8).FamilyName());
     }
     EXPECT_EQ(Made->GetSize(), F.Points);
   }

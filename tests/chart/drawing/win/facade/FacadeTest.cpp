@@ -8,8 +8,8 @@
 
 #include "FacadeFakes.h"
 #include "chart/drawing/VivIzudeGraphics.h"
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
-#include "chart/drawing/win/VivIzudeTypes.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
+#include "chart/drawing/win/VivIzudePictures.h"
 #include "vcl/Graphics.h"
 #include "vcl/Pictures.h"
 

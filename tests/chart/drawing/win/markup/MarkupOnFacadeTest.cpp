@@ -7,7 +7,7 @@
 #include "RecordingGraphicsContext.h"
 #include "chart/drawing/VivIzudeGraphics.h"
 #include "chart/drawing/VivIzudeHTMLEngine.h"
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
 #include "vcl/Graphics.h"
 
 namespace {

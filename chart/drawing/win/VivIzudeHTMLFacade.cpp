@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "chart/drawing/VivIzudeGraphics.h"
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
 #include "rtl/Exceptions.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"

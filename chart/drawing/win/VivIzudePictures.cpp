@@ -1,4 +1,4 @@
-#include "chart/drawing/win/VivIzudeTypes.h"
+#include "chart/drawing/win/VivIzudePictures.h"
 
 #include "rtl/Resources.h"
 

@@ -1,4 +1,4 @@
-#include "chart/drawing/win/VivIzudeUtils.h"
+#include "chart/drawing/win/VivClipBoard.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "chart/drawing/win/VivIzudeGraphicsTypes.h"
+#include "chart/drawing/win/VivIzudeGraphicsValues.h"
 
 #include <cmath>
 

@@ -1,8 +1,13 @@
 #pragma once
-// The chart's GDI+ object layer: one thin wrapper per GDI+ object over the
-// program's binding of the flat API (vcl/GdiPlusApi.h), the packing of
-// colours into ARGB values, and the fills, shadow and arrow every GDI+ part
-// of the chart draws with.
+// The program's GDI+ object layer: one thin wrapper per GDI+ object over a
+// binding of the flat API (vcl/GdiPlusApi.h), and the packing of colours
+// into ARGB values. The chart view draws through the program's binding
+// (GdiPlus()); the chart drawing layer through its own, loaded by name.
+//
+// Every wrapper is given the binding it calls through when it is made, and
+// keeps it; what a wrapper makes from itself (a copy, a pen's brush, a
+// brush's image) takes the same binding. Nothing here picks a binding on
+// its own.
 //
 // Wrappers never throw: each operation returns the GDI+ status of its call,
 // and a failing status is also kept as the wrapper's last status (a
@@ -10,30 +15,15 @@
 // object could not be made holds no handle; using it gives GDI+'s own status
 // for a missing object. Wrappers are neither copied nor moved; whoever makes
 // one frees it, which frees the native object. Heap instances come from
-// GDI+'s allocator.
+// their binding's GDI+ allocator.
 #include <functional>
 #include <memory>
-#include <optional>
+#include <utility>
 
-#include "chart/model/ChartGraphics.h"
-#include "chart/model/ChartTypes.h"
+#include "rtl/UITypes.h"
 #include "vcl/GdiPlusApi.h"
 #include "vcl/Graphics.h"
 
-// Fill kind of every GDI+ chart element.
-enum TChartGradientType : INT {
-  gtSolid,
-  gtRadial,
-  gtVertical,
-  gtHorizontal,
-  gtForwardDiagonal,
-  gtBackwardDiagonal,
-  gtAngle,
-  gtHatch,
-  gtPath,
-  gtTexture,
-  gtNone
-};
 enum TGPImageFormat : Byte {
   ifUndefined,
   ifMemoryBMP,
@@ -76,18 +66,20 @@ class TGdiplusBase {
 public:
   TGdiplusBase(const TGdiplusBase&) = delete;
   TGdiplusBase& operator=(const TGdiplusBase&) = delete;
-  // Instance memory from GDI+'s allocator; EOutOfMemory when there is none.
-  static void* operator new(std::size_t Size);
+  // Instance memory from the allocator of the binding the wrapper is made
+  // with (MakeGdiplus); std::bad_alloc when there is none. A plain `new`
+  // does not compile: every heap wrapper names its binding.
+  static void* operator new(std::size_t Size, const TGdiPlusApi& Binding);
+  static void operator delete(void* Memory, const TGdiPlusApi& Binding) noexcept;
   static void operator delete(void* Memory) noexcept;
 
 protected:
-  TGdiplusBase() = default;
+  explicit TGdiplusBase(const TGdiPlusApi& Binding) : FApi(&Binding) {}
   ~TGdiplusBase() = default;
-  // The binding this wrapper calls through: the one in force on its thread
-  // when it was made (CurrentGdiPlusApi), so that the chart view's objects
-  // and the drawing layer's each stay with the binding that made them.
+  // The binding this wrapper calls through, given when it was made; objects
+  // a wrapper makes (copies, a pen's brush, a brush's image) get the same.
   const TGdiPlusApi& Api() const { return *FApi; }
-  const TGdiPlusApi* FApi = &CurrentGdiPlusApi();
+  const TGdiPlusApi* FApi;
   // A failing status is kept; every status is answered.
   Status Keep(Status S) {
     if (S != Ok) lastResult = S;
@@ -103,6 +95,13 @@ public:
   // Keeps S as a failing status would be kept by an operation; answers it.
   Status KeepStatus(Status S) { return Keep(S); }
 };
+
+// A heap wrapper made with Binding (which it calls through and whose
+// allocator holds it).
+template <class T, class... TArgs>
+std::unique_ptr<T> MakeGdiplus(const TGdiPlusApi& Binding, TArgs&&... Args) {
+  return std::unique_ptr<T>(new (Binding) T(Binding, std::forward<TArgs>(Args)...));
+}
 
 class TGPImage;
 class TGPBitmap;
@@ -121,18 +120,18 @@ class TGPGraphics;
 
 class TGPRegion : public TGdiplusBase {
 public:
-  explicit TGPRegion(const TGPRectF& Rect);
-  explicit TGPRegion(const TGPGraphicsPath& Path);
+  explicit TGPRegion(const TGdiPlusApi& Binding, const TGPRectF& Rect);
+  explicit TGPRegion(const TGdiPlusApi& Binding, const TGPGraphicsPath& Path);
   ~TGPRegion();
   // An infinite region.
-  TGPRegion();
-  explicit TGPRegion(const TGPRect& Rect);
-  TGPRegion(const BYTE* RegionData, INT Size);
-  explicit TGPRegion(HRGN Region);
+  explicit TGPRegion(const TGdiPlusApi& Binding);
+  explicit TGPRegion(const TGdiPlusApi& Binding, const TGPRect& Rect);
+  TGPRegion(const TGdiPlusApi& Binding, const BYTE* RegionData, INT Size);
+  explicit TGPRegion(const TGdiPlusApi& Binding, HRGN Region);
   // Adopts Native (status Ok).
-  explicit TGPRegion(GpRegion* Native) : nativeRegion(Native) {}
+  explicit TGPRegion(const TGdiPlusApi& Binding, GpRegion* Native) : TGdiplusBase(Binding), nativeRegion(Native) {}
   // nullptr when GDI+ cannot make the region.
-  static std::unique_ptr<TGPRegion> FromHRGN(HRGN Region);
+  static std::unique_ptr<TGPRegion> FromHRGN(const TGdiPlusApi& Binding, HRGN Region);
   // A copy (status Ok); the source keeps the copy's status.
   std::unique_ptr<TGPRegion> Clone();
   Status MakeInfinite();
@@ -193,10 +192,10 @@ private:
 
 class TGPMatrix : public TGdiplusBase {
 public:
-  TGPMatrix();
-  TGPMatrix(REAL M11, REAL M12, REAL M21, REAL M22, REAL Dx, REAL Dy);
-  TGPMatrix(const TGPRectF& Rect, const TGPPointF* DstPlg);
-  TGPMatrix(const TGPRect& Rect, const TGPPoint* DstPlg);
+  explicit TGPMatrix(const TGdiPlusApi& Binding);
+  TGPMatrix(const TGdiPlusApi& Binding, REAL M11, REAL M12, REAL M21, REAL M22, REAL Dx, REAL Dy);
+  TGPMatrix(const TGdiPlusApi& Binding, const TGPRectF& Rect, const TGPPointF* DstPlg);
+  TGPMatrix(const TGdiPlusApi& Binding, const TGPRect& Rect, const TGPPoint* DstPlg);
   ~TGPMatrix();
   // A copy; nullptr when the copy could not be made.
   std::unique_ptr<TGPMatrix> Clone();
@@ -225,7 +224,7 @@ public:
   GpMatrix* Native() const { return nativeMatrix; }
 
   // Adopts Native (status Ok).
-  explicit TGPMatrix(GpMatrix* Adopted) : nativeMatrix(Adopted) {}
+  explicit TGPMatrix(const TGdiPlusApi& Binding, GpMatrix* Adopted) : TGdiplusBase(Binding), nativeMatrix(Adopted) {}
 
 private:
   GpMatrix* nativeMatrix = nullptr;
@@ -233,9 +232,9 @@ private:
 
 class TGPStringFormat : public TGdiplusBase {
 public:
-  explicit TGPStringFormat(INT FormatFlags = 0, LANGID Language = LANG_NEUTRAL);
+  explicit TGPStringFormat(const TGdiPlusApi& Binding, INT FormatFlags = 0, LANGID Language = LANG_NEUTRAL);
   // A copy of Format (nullptr: GDI+ answers for a missing format).
-  explicit TGPStringFormat(const TGPStringFormat* Format);
+  explicit TGPStringFormat(const TGdiPlusApi& Binding, const TGPStringFormat* Format);
   ~TGPStringFormat();
   Status SetAlignment(StringAlignment Align);
   StringAlignment GetAlignment();
@@ -261,14 +260,17 @@ public:
   Status GetLastStatus();
   Status LastError() const { return lastResult; }
   GpStringFormat* Native() const { return nativeFormat; }
-  // Shared formats of the binding in force, made on first request and kept
-  // until that binding frees them (FreeGdiplusGenericObjects): never free them.
-  static TGPStringFormat* GenericDefault();
-  static TGPStringFormat* GenericTypographic();
-  TGPStringFormat(GpStringFormat* Native, Status S) : nativeFormat(Native) { lastResult = S; }
+  // Shared formats of Binding, made on first request and kept until that
+  // binding frees them (FreeGdiplusGenericObjects): never free them.
+  static TGPStringFormat* GenericDefault(const TGdiPlusApi& Binding);
+  static TGPStringFormat* GenericTypographic(const TGdiPlusApi& Binding);
+  TGPStringFormat(const TGdiPlusApi& Binding, GpStringFormat* Native, Status S)
+      : TGdiplusBase(Binding), nativeFormat(Native) {
+    lastResult = S;
+  }
 
 private:
-  friend void FreeGdiplusGenericObjects(const TGdiPlusApi& Api);
+  friend void FreeGdiplusGenericObjects(const TGdiPlusApi& Binding);
   GpStringFormat* nativeFormat = nullptr;
   bool FShared = false;
 };
@@ -283,7 +285,7 @@ public:
   Status GetFamilies(INT NumSought, TGPFontFamily* Families, INT& NumFound);
   // The status of the last call, Ok included; reading does not reset it.
   Status GetLastStatus() const { return lastResult; }
-  TGPFontCollection() = default;
+  explicit TGPFontCollection(const TGdiPlusApi& Binding) : TGdiplusBase(Binding) {}
   GpFontCollection* Native() const { return nativeFontCollection; }
 
 private:
@@ -292,16 +294,21 @@ private:
 
 class TGPFontFamily : public TGdiplusBase {
 public:
-  explicit TGPFontFamily(const String& Name, const TGPFontCollection* FontCollection = nullptr);
+  explicit TGPFontFamily(const TGdiPlusApi& Binding, const String& Name,
+                         const TGPFontCollection* FontCollection = nullptr);
   // Adopts Native with the status of the call that made it.
-  TGPFontFamily(GpFontFamily* Native, Status S) : nativeFamily(Native) { lastResult = S; }
+  TGPFontFamily(const TGdiPlusApi& Binding, GpFontFamily* Native, Status S)
+      : TGdiplusBase(Binding), nativeFamily(Native) {
+    lastResult = S;
+  }
   ~TGPFontFamily();
-  // Shared families, made once and kept for the program's life: never free them.
-  static TGPFontFamily* GenericSansSerif();
-  static TGPFontFamily* GenericSerif();
-  static TGPFontFamily* GenericMonospace();
+  // Shared families of Binding, made on first request and kept until that
+  // binding frees them (FreeGdiplusGenericObjects): never free them.
+  static TGPFontFamily* GenericSansSerif(const TGdiPlusApi& Binding);
+  static TGPFontFamily* GenericSerif(const TGdiPlusApi& Binding);
+  static TGPFontFamily* GenericMonospace(const TGdiPlusApi& Binding);
   // An empty family (no handle, status Ok), to receive one.
-  TGPFontFamily() = default;
+  explicit TGPFontFamily(const TGdiPlusApi& Binding) : TGdiplusBase(Binding) {}
   // The name in Language (at most 32 code units); "" when GDI+ fails.
   Status GetFamilyName(String& Name, LANGID Language);
   std::unique_ptr<TGPFontFamily> Clone();
@@ -320,22 +327,22 @@ public:
   GpFontFamily* Native() const { return nativeFamily; }
 
 private:
-  friend void FreeGdiplusGenericObjects(const TGdiPlusApi& Api);
+  friend void FreeGdiplusGenericObjects(const TGdiPlusApi& Binding);
   friend class TGPFont;
   friend class TGPFontCollection;
   GpFontFamily* nativeFamily = nullptr;
   bool FShared = false;
 };
 
-// Frees the generic families and formats made for Api (sans-serif, serif,
+// Frees the generic families and formats made for Binding (sans-serif, serif,
 // monospace family, typographic, default format, in that order), before that
 // binding shuts GDI+ down; later requests make them anew.
-void FreeGdiplusGenericObjects(const TGdiPlusApi& Api);
+void FreeGdiplusGenericObjects(const TGdiPlusApi& Binding);
 
 // The family of Name, else "Arial", else the generic sans-serif family, else
 // the first installed family; nullptr only when GDI+ has no family at all.
 // Each later choice is made only when the one before cannot be created.
-std::unique_ptr<TGPFontFamily> CreateFontFamilyFallback(const String& Name);
+std::unique_ptr<TGPFontFamily> CreateFontFamilyFallback(const TGdiPlusApi& Binding, const String& Name);
 
 // Makes one font of a family in a style (GdipCreateFont with a size and a
 // unit); returns its status and the font through the last argument.
@@ -346,8 +353,8 @@ using TGPFontMaker = std::function<Status(GpFontFamily* Family, INT Style, GpFon
 // bold or italic face). The first font made is returned, owned by the
 // caller; Last is the status of the last attempt. nullptr when every
 // attempt failed.
-GpFont* CreateFallbackFont(const String& Name, INT Style, const TGPFontMaker& Make, Status& Last,
-                           const TGPFontCollection* Collection = nullptr);
+GpFont* CreateFallbackFont(const TGdiPlusApi& Binding, const String& Name, INT Style, const TGPFontMaker& Make,
+                           Status& Last, const TGPFontCollection* Collection = nullptr);
 
 // GDI+ font style bits.
 inline constexpr INT FontStyleBold = 1, FontStyleItalic = 2, FontStyleUnderline = 4, FontStyleStrikeout = 8;
@@ -355,19 +362,21 @@ INT GDIPFontStyle(TFontStyles Style, bool WithStrikeOut = true);
 
 class TGPFont : public TGdiplusBase {
 public:
-  TGPFont(const TGPFontFamily* Family, REAL EmSize, INT Style = 0, Unit_ U = UnitPoint);
+  TGPFont(const TGdiPlusApi& Binding, const TGPFontFamily* Family, REAL EmSize, INT Style = 0, Unit_ U = UnitPoint);
   // A font of the named family made through CreateFallbackFont. The kept
   // status is the last creating call's.
-  TGPFont(const String& FamilyName, REAL EmSize, INT Style = 0, Unit_ U = UnitPoint,
+  TGPFont(const TGdiPlusApi& Binding, const String& FamilyName, REAL EmSize, INT Style = 0, Unit_ U = UnitPoint,
           const TGPFontCollection* FontCollection = nullptr);
-  TGPFont(GpFont* Native, Status S) : nativeFont(Native) { lastResult = S; }
+  TGPFont(const TGdiPlusApi& Binding, GpFont* Native, Status S) : TGdiplusBase(Binding), nativeFont(Native) {
+    lastResult = S;
+  }
   ~TGPFont();
-  explicit TGPFont(HDC DC);
-  TGPFont(HDC DC, const LOGFONTA* LogFont);
-  TGPFont(HDC DC, const LOGFONTW* LogFont);
+  explicit TGPFont(const TGdiPlusApi& Binding, HDC DC);
+  TGPFont(const TGdiPlusApi& Binding, HDC DC, const LOGFONTA* LogFont);
+  TGPFont(const TGdiPlusApi& Binding, HDC DC, const LOGFONTW* LogFont);
   // From a system font handle (its 8-bit logical font), or the DC's font
   // when there is no handle or it cannot be read.
-  TGPFont(HDC DC, HFONT Font);
+  TGPFont(const TGdiPlusApi& Binding, HDC DC, HFONT Font);
   Status GetLogFontA(const TGPGraphics* Graphics, LOGFONTA& LogFont);
   Status GetLogFontW(const TGPGraphics* Graphics, LOGFONTW& LogFont);
   std::unique_ptr<TGPFont> Clone();
@@ -393,8 +402,10 @@ private:
 class TGPBrush : public TGdiplusBase {
 public:
   // A shell without a native brush (NotImplemented).
-  TGPBrush() { lastResult = NotImplemented; }
-  TGPBrush(GpBrush* Native, Status S) : nativeBrush(Native) { lastResult = S; }
+  explicit TGPBrush(const TGdiPlusApi& Binding) : TGdiplusBase(Binding) { lastResult = NotImplemented; }
+  TGPBrush(const TGdiPlusApi& Binding, GpBrush* Native, Status S) : TGdiplusBase(Binding), nativeBrush(Native) {
+    lastResult = S;
+  }
   // A plain brush wrapper around a copy of the native brush, carrying this
   // brush's status after the call.
   virtual std::unique_ptr<TGPBrush> Clone();
@@ -406,15 +417,15 @@ public:
 
 protected:
   struct TEmpty {};
-  explicit TGPBrush(TEmpty) {}
+  explicit TGPBrush(const TGdiPlusApi& Binding, TEmpty) : TGdiplusBase(Binding) {}
   GpBrush* nativeBrush = nullptr;
 };
 
 class TGPSolidBrush : public TGPBrush {
 public:
-  TGPSolidBrush() : TGPBrush(TEmpty{}) {}
-  explicit TGPSolidBrush(ARGB Color);
-  TGPSolidBrush(GpBrush* Native, Status S) : TGPBrush(Native, S) {}
+  explicit TGPSolidBrush(const TGdiPlusApi& Binding) : TGPBrush(Binding, TEmpty{}) {}
+  explicit TGPSolidBrush(const TGdiPlusApi& Binding, ARGB Color);
+  TGPSolidBrush(const TGdiPlusApi& Binding, GpBrush* Native, Status S) : TGPBrush(Binding, Native, S) {}
   Status SetColor(ARGB Color);
   // This call's status; the colour is written only when it is Ok.
   Status GetColor(ARGB& Color);
@@ -422,9 +433,9 @@ public:
 
 class TGPHatchBrush : public TGPBrush {
 public:
-  TGPHatchBrush() : TGPBrush(TEmpty{}) {}
-  TGPHatchBrush(HatchStyle Style, ARGB ForeColor, ARGB BackColor = MakeARGB(255, 0, 0, 0));
-  TGPHatchBrush(GpBrush* Native, Status S) : TGPBrush(Native, S) {}
+  explicit TGPHatchBrush(const TGdiPlusApi& Binding) : TGPBrush(Binding, TEmpty{}) {}
+  TGPHatchBrush(const TGdiPlusApi& Binding, HatchStyle Style, ARGB ForeColor, ARGB BackColor = MakeARGB(255, 0, 0, 0));
+  TGPHatchBrush(const TGdiPlusApi& Binding, GpBrush* Native, Status S) : TGPBrush(Binding, Native, S) {}
   HatchStyle GetHatchStyle();
   Status GetForegroundColor(ARGB& Color);
   Status GetBackgroundColor(ARGB& Color);
@@ -432,15 +443,19 @@ public:
 
 class TGPTextureBrush : public TGPBrush {
 public:
-  TGPTextureBrush() : TGPBrush(TEmpty{}) {}
-  TGPTextureBrush(const TGPImage& Image, WrapMode Wrap = WrapModeTile);
-  TGPTextureBrush(const TGPImage& Image, WrapMode Wrap, const TGPRectF& DstRect);
-  TGPTextureBrush(const TGPImage& Image, WrapMode Wrap, REAL X, REAL Y, REAL Width, REAL Height);
-  TGPTextureBrush(const TGPImage& Image, WrapMode Wrap, const TGPRect& DstRect);
-  TGPTextureBrush(const TGPImage& Image, WrapMode Wrap, INT X, INT Y, INT Width, INT Height);
-  TGPTextureBrush(const TGPImage& Image, const TGPRectF& DstRect, const TGPImageAttributes* Attributes);
-  TGPTextureBrush(const TGPImage& Image, const TGPRect& DstRect, const TGPImageAttributes* Attributes);
-  TGPTextureBrush(GpBrush* Native, Status S) : TGPBrush(Native, S) {}
+  explicit TGPTextureBrush(const TGdiPlusApi& Binding) : TGPBrush(Binding, TEmpty{}) {}
+  TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, WrapMode Wrap = WrapModeTile);
+  TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, WrapMode Wrap, const TGPRectF& DstRect);
+  TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, WrapMode Wrap, REAL X, REAL Y, REAL Width,
+                  REAL Height);
+  TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, WrapMode Wrap, const TGPRect& DstRect);
+  TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, WrapMode Wrap, INT X, INT Y, INT Width,
+                  INT Height);
+  TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, const TGPRectF& DstRect,
+                  const TGPImageAttributes* Attributes);
+  TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, const TGPRect& DstRect,
+                  const TGPImageAttributes* Attributes);
+  TGPTextureBrush(const TGdiPlusApi& Binding, GpBrush* Native, Status S) : TGPBrush(Binding, Native, S) {}
   Status SetTransform(const TGPMatrix& Matrix);
   Status GetTransform(TGPMatrix& Matrix);
   Status MultiplyTransform(const TGPMatrix& Matrix, MatrixOrder Order = MatrixOrderPrepend);
@@ -456,13 +471,19 @@ public:
 
 class TGPLinearGradientBrush : public TGPBrush {
 public:
-  TGPLinearGradientBrush(const TGPPointF& Point1, const TGPPointF& Point2, ARGB Color1, ARGB Color2);
-  TGPLinearGradientBrush(const TGPPoint& Point1, const TGPPoint& Point2, ARGB Color1, ARGB Color2);
-  TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1, ARGB Color2, LinearGradientMode Mode);
-  TGPLinearGradientBrush(const TGPRect& Rect, ARGB Color1, ARGB Color2, LinearGradientMode Mode);
-  TGPLinearGradientBrush(const TGPRectF& Rect, ARGB Color1, ARGB Color2, REAL Angle, bool IsAngleScalable = false);
-  TGPLinearGradientBrush(const TGPRect& Rect, ARGB Color1, ARGB Color2, REAL Angle, bool IsAngleScalable = false);
-  TGPLinearGradientBrush(GpBrush* Native, Status S) : TGPBrush(Native, S) {}
+  TGPLinearGradientBrush(const TGdiPlusApi& Binding, const TGPPointF& Point1, const TGPPointF& Point2, ARGB Color1,
+                         ARGB Color2);
+  TGPLinearGradientBrush(const TGdiPlusApi& Binding, const TGPPoint& Point1, const TGPPoint& Point2, ARGB Color1,
+                         ARGB Color2);
+  TGPLinearGradientBrush(const TGdiPlusApi& Binding, const TGPRectF& Rect, ARGB Color1, ARGB Color2,
+                         LinearGradientMode Mode);
+  TGPLinearGradientBrush(const TGdiPlusApi& Binding, const TGPRect& Rect, ARGB Color1, ARGB Color2,
+                         LinearGradientMode Mode);
+  TGPLinearGradientBrush(const TGdiPlusApi& Binding, const TGPRectF& Rect, ARGB Color1, ARGB Color2, REAL Angle,
+                         bool IsAngleScalable = false);
+  TGPLinearGradientBrush(const TGdiPlusApi& Binding, const TGPRect& Rect, ARGB Color1, ARGB Color2, REAL Angle,
+                         bool IsAngleScalable = false);
+  TGPLinearGradientBrush(const TGdiPlusApi& Binding, GpBrush* Native, Status S) : TGPBrush(Binding, Native, S) {}
   Status SetGammaCorrection(bool UseGammaCorrection);
   Status SetLinearColors(ARGB Color1, ARGB Color2);
   // This call's status; the colours are written only when it is Ok.
@@ -495,7 +516,7 @@ public:
 
 class TGPPathGradientBrush : public TGPBrush {
 public:
-  explicit TGPPathGradientBrush(const TGPGraphicsPath& Path);
+  explicit TGPPathGradientBrush(const TGdiPlusApi& Binding, const TGPGraphicsPath& Path);
   Status SetWrapMode(WrapMode Wrap);
   Status SetGammaCorrection(bool UseGammaCorrection);
   // InvalidParameter without a call for a count of 0 or less or no colours.
@@ -513,10 +534,12 @@ public:
 
 class TGPPen : public TGdiplusBase {
 public:
-  TGPPen(ARGB Color, REAL Width = 1);
-  TGPPen(const TGPBrush& Brush, REAL Width = 1);
+  TGPPen(const TGdiPlusApi& Binding, ARGB Color, REAL Width = 1);
+  TGPPen(const TGdiPlusApi& Binding, const TGPBrush& Brush, REAL Width = 1);
   // Adopts Native with the status of the call that made it.
-  TGPPen(GpPen* Native, Status S) : nativePen(Native) { lastResult = S; }
+  TGPPen(const TGdiPlusApi& Binding, GpPen* Native, Status S) : TGdiplusBase(Binding), nativePen(Native) {
+    lastResult = S;
+  }
   ~TGPPen();
   Status SetBrush(const TGPBrush& Brush);
   // A new brush wrapper of the pen's fill kind (nullptr for an unknown kind).
@@ -576,8 +599,8 @@ private:
 
 class TGPGraphicsPath : public TGdiplusBase {
 public:
-  explicit TGPGraphicsPath(FillMode Mode = FillModeAlternate);
-  explicit TGPGraphicsPath(GpPath* Adopted) : nativePath(Adopted) {}
+  explicit TGPGraphicsPath(const TGdiPlusApi& Binding, FillMode Mode = FillModeAlternate);
+  explicit TGPGraphicsPath(const TGdiPlusApi& Binding, GpPath* Adopted) : TGdiplusBase(Binding), nativePath(Adopted) {}
   ~TGPGraphicsPath();
   Status Reset();
   Status CloseFigure();
@@ -606,8 +629,10 @@ public:
   Status AddBezier(const TGPPoint& Pt1, const TGPPoint& Pt2, const TGPPoint& Pt3, const TGPPoint& Pt4);
   Status AddBezier(const TGPPointF& Pt1, const TGPPointF& Pt2, const TGPPointF& Pt3, const TGPPointF& Pt4);
   Status AddBezier(REAL X1, REAL Y1, REAL X2, REAL Y2, REAL X3, REAL Y3, REAL X4, REAL Y4);
-  TGPGraphicsPath(const TGPPointF* Points, const BYTE* Types, INT Count, FillMode Mode = FillModeAlternate);
-  TGPGraphicsPath(const TGPPoint* Points, const BYTE* Types, INT Count, FillMode Mode = FillModeAlternate);
+  TGPGraphicsPath(const TGdiPlusApi& Binding, const TGPPointF* Points, const BYTE* Types, INT Count,
+                  FillMode Mode = FillModeAlternate);
+  TGPGraphicsPath(const TGdiPlusApi& Binding, const TGPPoint* Points, const BYTE* Types, INT Count,
+                  FillMode Mode = FillModeAlternate);
   // A copy of Path.
   explicit TGPGraphicsPath(const TGPGraphicsPath& Path);
   // A copy (status Ok); the source keeps the copy's status.
@@ -687,9 +712,11 @@ private:
 
 class TGPImage : public TGdiplusBase {
 public:
-  TGPImage(const String& FileName, bool UseEmbeddedColorManagement = false);
-  TGPImage(IStream* Stream, bool UseEmbeddedColorManagement = false);
-  TGPImage(GpImage* Native, Status S) : nativeImage(Native) { lastResult = S; }
+  TGPImage(const TGdiPlusApi& Binding, const String& FileName, bool UseEmbeddedColorManagement = false);
+  TGPImage(const TGdiPlusApi& Binding, IStream* Stream, bool UseEmbeddedColorManagement = false);
+  TGPImage(const TGdiPlusApi& Binding, GpImage* Native, Status S) : TGdiplusBase(Binding), nativeImage(Native) {
+    lastResult = S;
+  }
   virtual ~TGPImage();
   UINT GetWidth();
   UINT GetHeight();
@@ -705,11 +732,13 @@ public:
   // InvalidParameter without a call for a missing image.
   Status SaveAdd(const TGPImage* NewImage, const EncoderParameters* Params);
   Status RotateFlip(RotateFlipType Type);
-  static std::unique_ptr<TGPImage> FromFile(const String& FileName, bool UseEmbeddedColorManagement = false) {
-    return std::make_unique<TGPImage>(FileName, UseEmbeddedColorManagement);
+  static std::unique_ptr<TGPImage> FromFile(const TGdiPlusApi& Binding, const String& FileName,
+                                            bool UseEmbeddedColorManagement = false) {
+    return MakeGdiplus<TGPImage>(Binding, FileName, UseEmbeddedColorManagement);
   }
-  static std::unique_ptr<TGPImage> FromStream(IStream* Stream, bool UseEmbeddedColorManagement = false) {
-    return std::make_unique<TGPImage>(Stream, UseEmbeddedColorManagement);
+  static std::unique_ptr<TGPImage> FromStream(const TGdiPlusApi& Binding, IStream* Stream,
+                                              bool UseEmbeddedColorManagement = false) {
+    return MakeGdiplus<TGPImage>(Binding, Stream, UseEmbeddedColorManagement);
   }
   // A plain image wrapper (for bitmaps too) around a copy, carrying this
   // image's status after the call.
@@ -749,39 +778,44 @@ public:
   GpImage* Native() const { return nativeImage; }
 
 protected:
-  TGPImage() = default;
+  explicit TGPImage(const TGdiPlusApi& Binding) : TGdiplusBase(Binding) {}
   GpImage* nativeImage = nullptr;
 };
 
 class TGPBitmap : public TGPImage {
 public:
-  TGPBitmap(IStream* Stream, bool UseEmbeddedColorManagement = false);
-  TGPBitmap(INT Width, INT Height, PixelFormat Format = PixelFormat32bppARGB);
+  TGPBitmap(const TGdiPlusApi& Binding, IStream* Stream, bool UseEmbeddedColorManagement = false);
+  TGPBitmap(const TGdiPlusApi& Binding, INT Width, INT Height, PixelFormat Format = PixelFormat32bppARGB);
   // Takes a copy of the pixels of a GDI bitmap.
-  TGPBitmap(HBITMAP Bitmap, HPALETTE Palette);
-  explicit TGPBitmap(GpBitmap* Adopted) { nativeImage = Adopted; }
-  static std::unique_ptr<TGPBitmap> FromStream(IStream* Stream, bool UseEmbeddedColorManagement = false) {
-    return std::make_unique<TGPBitmap>(Stream, UseEmbeddedColorManagement);
+  TGPBitmap(const TGdiPlusApi& Binding, HBITMAP Bitmap, HPALETTE Palette);
+  explicit TGPBitmap(const TGdiPlusApi& Binding, GpBitmap* Adopted) : TGPImage(Binding) { nativeImage = Adopted; }
+  static std::unique_ptr<TGPBitmap> FromStream(const TGdiPlusApi& Binding, IStream* Stream,
+                                               bool UseEmbeddedColorManagement = false) {
+    return MakeGdiplus<TGPBitmap>(Binding, Stream, UseEmbeddedColorManagement);
   }
-  TGPBitmap(const String& FileName, bool UseEmbeddedColorManagement);
+  TGPBitmap(const TGdiPlusApi& Binding, const String& FileName, bool UseEmbeddedColorManagement);
   // Over the caller's pixels, which must outlive the bitmap.
-  TGPBitmap(INT Width, INT Height, INT Stride, PixelFormat Format, BYTE* Scan0);
-  TGPBitmap(INT Width, INT Height, const TGPGraphics& Target);
-  TGPBitmap(const BITMAPINFO* Info, void* Data);
-  explicit TGPBitmap(HICON Icon);
-  TGPBitmap(HINSTANCE Instance, const String& BitmapName);
-  static std::unique_ptr<TGPBitmap> FromFile(const String& FileName, bool UseEmbeddedColorManagement = false) {
-    return std::make_unique<TGPBitmap>(FileName, UseEmbeddedColorManagement);
+  TGPBitmap(const TGdiPlusApi& Binding, INT Width, INT Height, INT Stride, PixelFormat Format, BYTE* Scan0);
+  TGPBitmap(const TGdiPlusApi& Binding, INT Width, INT Height, const TGPGraphics& Target);
+  TGPBitmap(const TGdiPlusApi& Binding, const BITMAPINFO* Info, void* Data);
+  explicit TGPBitmap(const TGdiPlusApi& Binding, HICON Icon);
+  TGPBitmap(const TGdiPlusApi& Binding, HINSTANCE Instance, const String& BitmapName);
+  static std::unique_ptr<TGPBitmap> FromFile(const TGdiPlusApi& Binding, const String& FileName,
+                                             bool UseEmbeddedColorManagement = false) {
+    return MakeGdiplus<TGPBitmap>(Binding, FileName, UseEmbeddedColorManagement);
   }
-  static std::unique_ptr<TGPBitmap> FromBITMAPINFO(const BITMAPINFO* Info, void* Data) {
-    return std::make_unique<TGPBitmap>(Info, Data);
+  static std::unique_ptr<TGPBitmap> FromBITMAPINFO(const TGdiPlusApi& Binding, const BITMAPINFO* Info, void* Data) {
+    return MakeGdiplus<TGPBitmap>(Binding, Info, Data);
   }
-  static std::unique_ptr<TGPBitmap> FromHBITMAP(HBITMAP Bitmap, HPALETTE Palette) {
-    return std::make_unique<TGPBitmap>(Bitmap, Palette);
+  static std::unique_ptr<TGPBitmap> FromHBITMAP(const TGdiPlusApi& Binding, HBITMAP Bitmap, HPALETTE Palette) {
+    return MakeGdiplus<TGPBitmap>(Binding, Bitmap, Palette);
   }
-  static std::unique_ptr<TGPBitmap> FromHICON(HICON Icon) { return std::make_unique<TGPBitmap>(Icon); }
-  static std::unique_ptr<TGPBitmap> FromResource(HINSTANCE Instance, const String& BitmapName) {
-    return std::make_unique<TGPBitmap>(Instance, BitmapName);
+  static std::unique_ptr<TGPBitmap> FromHICON(const TGdiPlusApi& Binding, HICON Icon) {
+    return MakeGdiplus<TGPBitmap>(Binding, Icon);
+  }
+  static std::unique_ptr<TGPBitmap> FromResource(const TGdiPlusApi& Binding, HINSTANCE Instance,
+                                                 const String& BitmapName) {
+    return MakeGdiplus<TGPBitmap>(Binding, Instance, BitmapName);
   }
   // The whole picture as a plain image wrapper.
   using TGPImage::Clone;
@@ -803,7 +837,7 @@ public:
 
 class TGPImageAttributes : public TGdiplusBase {
 public:
-  TGPImageAttributes();
+  explicit TGPImageAttributes(const TGdiPlusApi& Binding);
   ~TGPImageAttributes();
   std::unique_ptr<TGPImageAttributes> Clone() const;
   Status SetToIdentity(ColorAdjustType Type = ColorAdjustTypeDefault);
@@ -839,25 +873,32 @@ public:
   GpImageAttributes* Native() const { return nativeImageAttr; }
 
 private:
-  TGPImageAttributes(GpImageAttributes* Adopted, Status S) : nativeImageAttr(Adopted) { lastResult = S; }
+  TGPImageAttributes(const TGdiPlusApi& Binding, GpImageAttributes* Adopted, Status S)
+      : TGdiplusBase(Binding), nativeImageAttr(Adopted) {
+    lastResult = S;
+  }
   GpImageAttributes* nativeImageAttr = nullptr;
 };
 
 class TGPGraphics : public TGdiplusBase {
 public:
-  explicit TGPGraphics(HDC DC);
+  explicit TGPGraphics(const TGdiPlusApi& Binding, HDC DC);
   // On an image; a missing image gives a wrapper without a native object.
-  explicit TGPGraphics(TGPImage* Image);
+  explicit TGPGraphics(const TGdiPlusApi& Binding, TGPImage* Image);
   ~TGPGraphics();
-  static std::unique_ptr<TGPGraphics> FromImage(TGPImage* Image) { return std::make_unique<TGPGraphics>(Image); }
-  TGPGraphics(HDC DC, HANDLE Device);
-  TGPGraphics(HWND Wnd, bool UseICM);
-  static std::unique_ptr<TGPGraphics> FromHDC(HDC DC) { return std::make_unique<TGPGraphics>(DC); }
-  static std::unique_ptr<TGPGraphics> FromHDC(HDC DC, HANDLE Device) {
-    return std::make_unique<TGPGraphics>(DC, Device);
+  static std::unique_ptr<TGPGraphics> FromImage(const TGdiPlusApi& Binding, TGPImage* Image) {
+    return MakeGdiplus<TGPGraphics>(Binding, Image);
   }
-  static std::unique_ptr<TGPGraphics> FromHWND(HWND Wnd, bool UseICM = false) {
-    return std::make_unique<TGPGraphics>(Wnd, UseICM);
+  TGPGraphics(const TGdiPlusApi& Binding, HDC DC, HANDLE Device);
+  TGPGraphics(const TGdiPlusApi& Binding, HWND Wnd, bool UseICM);
+  static std::unique_ptr<TGPGraphics> FromHDC(const TGdiPlusApi& Binding, HDC DC) {
+    return MakeGdiplus<TGPGraphics>(Binding, DC);
+  }
+  static std::unique_ptr<TGPGraphics> FromHDC(const TGdiPlusApi& Binding, HDC DC, HANDLE Device) {
+    return MakeGdiplus<TGPGraphics>(Binding, DC, Device);
+  }
+  static std::unique_ptr<TGPGraphics> FromHWND(const TGdiPlusApi& Binding, HWND Wnd, bool UseICM = false) {
+    return MakeGdiplus<TGPGraphics>(Binding, Wnd, UseICM);
   }
   Status SetRenderingOrigin(INT X, INT Y);
   Status GetRenderingOrigin(INT& X, INT& Y);
@@ -1080,16 +1121,6 @@ public:
   Status DrawString(const String& Text, INT Length, const TGPFont* Font, const TGPRectF& LayoutRect,
                     const TGPStringFormat* Format, const TGPBrush* Brush);
 
-  // Text helpers with the chart's fonts. MakeFont keeps every style
-  // (strike-out included) and falls back as CreateFallbackFont does.
-  std::unique_ptr<TGPFont> MakeFont(const TChartFont& Font);
-  Integer TextWidth(const String& Text, const TChartFont& Font);
-  Integer TextHeight(const String& Text, const TChartFont& Font);
-  // The platform DrawText's manner: with Style 0x400 only Rect is updated to
-  // the text's box; with BkColor other than clNone the box is filled first.
-  // Answers the text's height.
-  Integer DrawText(const String& Text, INT Length, TRect& Rect, const TChartFont& Font, UINT Style, TColor BkColor);
-
   Status GetLastStatus();
   GpGraphics* Native() const { return nativeGraphics; }
 
@@ -1101,10 +1132,13 @@ private:
 class TGPCustomLineCap : public TGdiplusBase {
 public:
   // An empty wrapper (no native cap, status Ok), to receive a pen's cap.
-  TGPCustomLineCap() = default;
-  TGPCustomLineCap(const TGPGraphicsPath* FillPath, const TGPGraphicsPath* StrokePath, INT BaseCap = 0,
-                   REAL BaseInset = 0);
-  TGPCustomLineCap(GpCustomLineCap* Native, Status S) : nativeCap(Native) { lastResult = S; }
+  explicit TGPCustomLineCap(const TGdiPlusApi& Binding) : TGdiplusBase(Binding) {}
+  TGPCustomLineCap(const TGdiPlusApi& Binding, const TGPGraphicsPath* FillPath, const TGPGraphicsPath* StrokePath,
+                   INT BaseCap = 0, REAL BaseInset = 0);
+  TGPCustomLineCap(const TGdiPlusApi& Binding, GpCustomLineCap* Native, Status S)
+      : TGdiplusBase(Binding), nativeCap(Native) {
+    lastResult = S;
+  }
   ~TGPCustomLineCap();
   // nullptr when the copy could not be made.
   std::unique_ptr<TGPCustomLineCap> Clone();
@@ -1130,7 +1164,7 @@ private:
 // A bitmap converted once for one graphics object, for fast repeated drawing.
 class TGPCachedBitmap : public TGdiplusBase {
 public:
-  TGPCachedBitmap(const TGPBitmap& Bitmap, const TGPGraphics& Graphics);
+  TGPCachedBitmap(const TGdiPlusApi& Binding, const TGPBitmap& Bitmap, const TGPGraphics& Graphics);
   ~TGPCachedBitmap();
   Status GetLastStatus();
   GpCachedBitmap* Native() const { return nativeCachedBitmap; }
@@ -1138,143 +1172,3 @@ public:
 private:
   GpCachedBitmap* nativeCachedBitmap = nullptr;
 };
-
-// ---------------------------------------------------------------- pictures
-// The picture of the GDI+ chart elements (background, serie pattern, marker
-// and zoom-slider pictures, textures): the encoded bytes of any picture GDI+
-// reads, kept as they were loaded, decoded when first drawn. Its size comes
-// from the file header when loaded from a file, else from GDI+.
-//
-// Loading never throws for a missing or unreadable picture: the Load
-// operations answer false, LoadError() says why and the picture is left
-// empty (LoadFromStream, the class library's graphic interface, raises
-// EInvalidGraphic with that text instead).
-class TChartGDIPPicture : public TGraphic {
-public:
-  TChartGDIPPicture();
-  ~TChartGDIPPicture() override;
-
-  Integer Width() const override { return FWidth; }
-  Integer Height() const override { return FHeight; }
-  bool Empty() const override { return FIsEmpty; }
-  // Writing a size has no effect: the size is the picture's own.
-  void SetWidth(Integer) {}
-  void SetHeight(Integer) {}
-  // A BMP in its own size at Rect's corner (transparent by its bottom-left
-  // pixel), any other picture stretched into Rect.
-  void Draw(TCanvas& ACanvas, const TRect& Rect) override;
-  void LoadFromStream(TStream& Stream) override;
-  void SaveToStream(TStream& Stream) override;
-  // From nullptr (empties it, OnChange then OnClear), another picture, or
-  // any graphic of the class library (a TPicture: its graphic).
-  void Assign(TPersistent* Source) override;
-  void Assign(const TChartGDIPPicture& Source);
-
-  bool LoadFromBytes(const TBytes& Bytes);
-  bool LoadFromFile(const String& FileName);
-  // An RCDATA resource of the module; false (picture unchanged) when the
-  // module has none of that name.
-  bool LoadFromResourceName(HINSTANCE Instance, const String& ResName);
-  // EResNotFound when the module has no such RCDATA resource.
-  void LoadFromResourceID(HINSTANCE Instance, Integer ResID);
-  // "RES://name" (a resource of the program) or "FILE://path", the prefix in
-  // any case; false for anything else.
-  bool LoadFromURL(const String& Url);
-  void Clear();
-  const String& LoadError() const { return FLoadError; }
-
-  // The size decoded by GDI+; false (size unchanged) when it cannot decode.
-  bool GetImageSizes();
-  // The size read from the file's header; false when it has none.
-  bool GetImageSizesFromFileName(const String& FileName);
-
-  // A colour-keyed transparent BMP is drawn in its own size at R's corner;
-  // anything else is stretched into R.
-  void GDIPDraw(TGPGraphics& Graphics, const TRect& R);
-  // The same into a float rectangle (a transparent BMP scaled into it); a
-  // draw from within its own drawing (a texture of itself) does nothing.
-  void GDIPDraw(TGPGraphics& Graphics, const TGPRectF& R);
-  // Fill with the picture tiled.
-  void FillPath(TGPGraphics& Graphics, const TGPGraphicsPath& Path) const;
-  void FillRect(TGPGraphics& Graphics, const TGPRectF& R) const;
-
-  TTransparentMode TransparentMode() const { return FTransparentMode; }
-  void SetTransparentMode(TTransparentMode V) { FTransparentMode = V; }
-  TColor TransparentColor() const { return FTransparentColor; }
-  void SetTransparentColor(TColor V) { FTransparentColor = V; }
-  const String& ID() const { return FID; }
-  void SetID(const String& V) { FID = V; }
-  bool DoubleBuffered() const { return FDoubleBuffered; }
-  void SetDoubleBuffered(bool V) { FDoubleBuffered = V; }
-  // Of the image at its last GDIPDraw.
-  Integer PixelDepth() const { return FPixelDepth; }
-  bool HasAlpha() const { return FHasAlpha; }
-  bool HasPalette() const { return FHasPalette; }
-  Integer PixelFormat() const { return FPixelFormat; }
-  const TBytes& Bytes() const { return FBytes; }
-  TNotifyEvent OnClear;
-
-private:
-  // The decoded image, made on first use (nullptr when GDI+ cannot read the bytes).
-  TGPBitmap* Image() const;
-  // The image about to be drawn, its format, depth, alpha, palette and size
-  // noted; nullptr when there is none.
-  TGPBitmap* ImageToDraw();
-  // The colour drawn as transparent: for a transparent BMP the fixed colour
-  // or the bottom-left pixel; none for anything else.
-  std::optional<ARGB> ColorKey(TGPBitmap& Image);
-  void Fire(const TNotifyEvent& Event) {
-    if (Event) Event(this);
-  }
-  bool Fail(const String& Why);
-  TBytes FBytes;
-  mutable std::unique_ptr<TGPBitmap> FImage;
-  mutable bool FDecoded = false;
-  bool FIsEmpty = true;
-  bool FDrawing = false;
-  Integer FWidth = 0, FHeight = 0;
-  bool FDoubleBuffered = false;
-  TTransparentMode FTransparentMode = tmAuto;
-  TColor FTransparentColor = 0xFFFFFF;
-  String FID;
-  Integer FPixelDepth = 0;
-  bool FHasAlpha = false, FHasPalette = false;
-  Integer FPixelFormat = 0;
-  String FLoadError;
-};
-
-// ---------------------------------------------------------------- shared drawing
-struct TGDIPFillParams {
-  TGPGraphics* Graphics = nullptr;  // not owned
-  TGPGraphicsPath* Path = nullptr;  // not owned
-  bool UsePath = false;
-  TGPRectF R{};
-  TChartGradientType GradientType = gtSolid;
-  TColor Color = clNone;
-  TColor ColorTo = clNone;
-  Integer Opacity = 255;    // low byte: alpha of Color and of the outline
-  Integer OpacityTo = 255;  // low byte: alpha of ColorTo
-  HatchStyle Hatch = HatchStyleHorizontal;
-  Integer Angle = 0;
-  const TChartGDIPPicture* Picture = nullptr;  // not owned; may be nullptr
-  TColor BorderColor = clNone;                 // clNone: no outline
-  Integer BorderWidth = 0;
-  DashStyle BorderStyle = DashStyleSolid;
-  bool TopLine = false;
-};
-
-// Fills the path (UsePath) or the rectangle by gradient type, then draws the
-// outline when BorderColor is not clNone, whatever was filled.
-void FillGDIPShape(const TGDIPFillParams& P);
-// A grey box of alpha 180 whose outer tenth fades out.
-void DrawGDIPShadow(TGPGraphics& Graphics, const TGPRectF& R);
-// A filled arrow head at ToPt pointing away from FromPt.
-void DrawGDIPArrow(TGPGraphics& Graphics, TPoint FromPt, TPoint ToPt, Integer ArrowSize, TColor ArrowColor,
-                   double ScaleX, double ScaleY);
-// The arrow head's three corners (tip first) as DrawGDIPArrow fills them.
-void GDIPArrowPoints(TPoint FromPt, TPoint ToPt, Integer ArrowSize, double ScaleX, double ScaleY, TGPPointF (&Out)[4]);
-// The pen style of a serie or grid as a dash style: the same ordinal,
-// psClear giving DashStyleCustom.
-inline DashStyle PenStyleToDashStyle(TPenStyle Style) {
-  return Style <= psClear ? static_cast<DashStyle>(Style) : DashStyleSolid;
-}

@@ -1,21 +1,30 @@
-#include "chart/view/VivIzudeGDIP.h"
-
-#include <shlwapi.h>
+#include "chart/gdiplus/VivIzudeGDIP.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
-#include "chart/model/ChartHelpers.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Graphics.h"
 
 namespace {
-const TGdiPlusApi& Api() { return CurrentGdiPlusApi(); }
 template <class T>
 auto* NativeOf(const T* Wrapper) {
   return Wrapper ? Wrapper->Native() : nullptr;
+}
+// Room before each heap wrapper for the binding whose allocator holds it, so
+// that the memory goes back there; keeps the allocator's alignment.
+constexpr std::size_t AllocationHeader = alignof(std::max_align_t);
+// To the nearest whole pixel, halves to even; NaN gives 0 and values beyond
+// the integer range are clamped (drawing never fails on an absurd size).
+INT WholePixels(REAL X) {
+  if (std::isnan(X)) return 0;
+  if (X >= 2147483647.0f) return std::numeric_limits<INT>::max();
+  if (X <= -2147483648.0f) return std::numeric_limits<INT>::min();
+  return static_cast<INT>(std::nearbyint(X));
 }
 }  // namespace
 
@@ -26,21 +35,28 @@ ARGB MakeGDIPColor(Byte Alpha, TColor Color) {
 }
 
 // ---------------------------------------------------------------- base
-void* TGdiplusBase::operator new(std::size_t Size) {
+void* TGdiplusBase::operator new(std::size_t Size, const TGdiPlusApi& Binding) {
   // The binding starts GDI+ on first use, once; a failed allocation is not
   // retried with a second start-up (that would lose the first token).
-  void* P = CurrentGdiPlusApi().GdipAlloc(Size);
-  if (!P) throw std::bad_alloc();
-  return P;
+  void* Block = Binding.GdipAlloc(Size + AllocationHeader);
+  if (!Block) throw std::bad_alloc();
+  *static_cast<const TGdiPlusApi**>(Block) = &Binding;
+  return static_cast<char*>(Block) + AllocationHeader;
 }
 
 void TGdiplusBase::operator delete(void* Memory) noexcept {
-  if (Memory) CurrentGdiPlusApi().GdipFree(Memory);
+  if (!Memory) return;
+  void* Block = static_cast<char*>(Memory) - AllocationHeader;
+  (*static_cast<const TGdiPlusApi**>(Block))->GdipFree(Block);
 }
 
+void TGdiplusBase::operator delete(void* Memory, const TGdiPlusApi&) noexcept { operator delete(Memory); }
+
 // ---------------------------------------------------------------- region
-TGPRegion::TGPRegion(const TGPRectF& Rect) { lastResult = Api().GdipCreateRegionRect(&Rect, &nativeRegion); }
-TGPRegion::TGPRegion(const TGPGraphicsPath& Path) {
+TGPRegion::TGPRegion(const TGdiPlusApi& Binding, const TGPRectF& Rect) : TGdiplusBase(Binding) {
+  lastResult = Api().GdipCreateRegionRect(&Rect, &nativeRegion);
+}
+TGPRegion::TGPRegion(const TGdiPlusApi& Binding, const TGPGraphicsPath& Path) : TGdiplusBase(Binding) {
   lastResult = Api().GdipCreateRegionPath(Path.Native(), &nativeRegion);
 }
 TGPRegion::~TGPRegion() {
@@ -54,14 +70,18 @@ Status TGPRegion::Union(const TGPRegion& Region) {
 }
 
 // ---------------------------------------------------------------- matrix
-TGPMatrix::TGPMatrix() { lastResult = Api().GdipCreateMatrix(&nativeMatrix); }
-TGPMatrix::TGPMatrix(REAL M11, REAL M12, REAL M21, REAL M22, REAL Dx, REAL Dy) {
+TGPMatrix::TGPMatrix(const TGdiPlusApi& Binding) : TGdiplusBase(Binding) {
+  lastResult = Api().GdipCreateMatrix(&nativeMatrix);
+}
+TGPMatrix::TGPMatrix(const TGdiPlusApi& Binding, REAL M11, REAL M12, REAL M21, REAL M22, REAL Dx, REAL Dy)
+    : TGdiplusBase(Binding) {
   lastResult = Api().GdipCreateMatrix2(M11, M12, M21, M22, Dx, Dy, &nativeMatrix);
 }
-TGPMatrix::TGPMatrix(const TGPRectF& Rect, const TGPPointF* DstPlg) {
+TGPMatrix::TGPMatrix(const TGdiPlusApi& Binding, const TGPRectF& Rect, const TGPPointF* DstPlg)
+    : TGdiplusBase(Binding) {
   lastResult = Api().GdipCreateMatrix3(&Rect, DstPlg, &nativeMatrix);
 }
-TGPMatrix::TGPMatrix(const TGPRect& Rect, const TGPPoint* DstPlg) {
+TGPMatrix::TGPMatrix(const TGdiPlusApi& Binding, const TGPRect& Rect, const TGPPoint* DstPlg) : TGdiplusBase(Binding) {
   lastResult = Api().GdipCreateMatrix3I(&Rect, DstPlg, &nativeMatrix);
 }
 TGPMatrix::~TGPMatrix() {
@@ -74,7 +94,7 @@ std::unique_ptr<TGPMatrix> TGPMatrix::Clone() {
     if (M) Api().GdipDeleteMatrix(M);
     return nullptr;
   }
-  return std::unique_ptr<TGPMatrix>(new TGPMatrix(M));
+  return MakeGdiplus<TGPMatrix>(Api(), M);
 }
 Status TGPMatrix::GetElements(TMatrixArray& M) const {
   return const_cast<TGPMatrix*>(this)->Keep(Api().GdipGetMatrixElements(nativeMatrix, M));
@@ -143,10 +163,10 @@ Status TGPMatrix::GetLastStatus() {
 }
 
 // ---------------------------------------------------------------- string format
-TGPStringFormat::TGPStringFormat(INT FormatFlags, LANGID Language) {
+TGPStringFormat::TGPStringFormat(const TGdiPlusApi& Binding, INT FormatFlags, LANGID Language) : TGdiplusBase(Binding) {
   lastResult = Api().GdipCreateStringFormat(FormatFlags, Language, &nativeFormat);
 }
-TGPStringFormat::TGPStringFormat(const TGPStringFormat* Format) {
+TGPStringFormat::TGPStringFormat(const TGdiPlusApi& Binding, const TGPStringFormat* Format) : TGdiplusBase(Binding) {
   lastResult = Api().GdipCloneStringFormat(NativeOf(Format), &nativeFormat);
 }
 TGPStringFormat::~TGPStringFormat() {
@@ -192,7 +212,8 @@ HotkeyPrefix TGPStringFormat::GetHotkeyPrefix() {
 }
 
 // ---------------------------------------------------------------- fonts
-TGPFontFamily::TGPFontFamily(const String& Name, const TGPFontCollection* Collection) {
+TGPFontFamily::TGPFontFamily(const TGdiPlusApi& Binding, const String& Name, const TGPFontCollection* Collection)
+    : TGdiplusBase(Binding) {
   lastResult =
       Api().GdipCreateFontFamilyFromName(WideCStr(Name), Collection ? Collection->Native() : nullptr, &nativeFamily);
 }
@@ -221,24 +242,22 @@ TGenericObjects& GenericObjectsOf(const TGdiPlusApi& Binding) {
 
 namespace {
 template <class Entry>
-TGPFontFamily* GenericFamily(int Index, const Entry TGdiPlusApi::*Getter) {
-  const TGdiPlusApi& Binding = Api();
+TGPFontFamily* GenericFamily(const TGdiPlusApi& Binding, int Index, const Entry TGdiPlusApi::*Getter) {
   TGPFontFamily*& Family = GenericObjectsOf(Binding).Families[Index];
   if (!Family) {
     GpFontFamily* F = nullptr;
     const Status S = (Binding.*Getter)(&F);
-    Family = new TGPFontFamily(F, S);
+    Family = new (Binding) TGPFontFamily(Binding, F, S);
   }
   return Family;
 }
 template <class Entry>
-TGPStringFormat* GenericFormat(int Index, const Entry TGdiPlusApi::*Getter) {
-  const TGdiPlusApi& Binding = Api();
+TGPStringFormat* GenericFormat(const TGdiPlusApi& Binding, int Index, const Entry TGdiPlusApi::*Getter) {
   TGPStringFormat*& Format = GenericObjectsOf(Binding).Formats[Index];
   if (!Format) {
     GpStringFormat* F = nullptr;
     const Status S = (Binding.*Getter)(&F);
-    Format = new TGPStringFormat(F, S);
+    Format = new (Binding) TGPStringFormat(Binding, F, S);
   }
   return Format;
 }
@@ -246,28 +265,28 @@ TGPStringFormat* GenericFormat(int Index, const Entry TGdiPlusApi::*Getter) {
 
 // Generic families and formats belong to GDI+: they are marked shared so
 // that freeing the wrapper leaves the native object alone.
-TGPFontFamily* TGPFontFamily::GenericSansSerif() {
-  TGPFontFamily* F = GenericFamily(0, &TGdiPlusApi::GdipGetGenericFontFamilySansSerif);
+TGPFontFamily* TGPFontFamily::GenericSansSerif(const TGdiPlusApi& Binding) {
+  TGPFontFamily* F = GenericFamily(Binding, 0, &TGdiPlusApi::GdipGetGenericFontFamilySansSerif);
   F->FShared = true;
   return F;
 }
-TGPFontFamily* TGPFontFamily::GenericSerif() {
-  TGPFontFamily* F = GenericFamily(1, &TGdiPlusApi::GdipGetGenericFontFamilySerif);
+TGPFontFamily* TGPFontFamily::GenericSerif(const TGdiPlusApi& Binding) {
+  TGPFontFamily* F = GenericFamily(Binding, 1, &TGdiPlusApi::GdipGetGenericFontFamilySerif);
   F->FShared = true;
   return F;
 }
-TGPFontFamily* TGPFontFamily::GenericMonospace() {
-  TGPFontFamily* F = GenericFamily(2, &TGdiPlusApi::GdipGetGenericFontFamilyMonospace);
+TGPFontFamily* TGPFontFamily::GenericMonospace(const TGdiPlusApi& Binding) {
+  TGPFontFamily* F = GenericFamily(Binding, 2, &TGdiPlusApi::GdipGetGenericFontFamilyMonospace);
   F->FShared = true;
   return F;
 }
-TGPStringFormat* TGPStringFormat::GenericDefault() {
-  TGPStringFormat* F = GenericFormat(0, &TGdiPlusApi::GdipStringFormatGetGenericDefault);
+TGPStringFormat* TGPStringFormat::GenericDefault(const TGdiPlusApi& Binding) {
+  TGPStringFormat* F = GenericFormat(Binding, 0, &TGdiPlusApi::GdipStringFormatGetGenericDefault);
   F->FShared = true;
   return F;
 }
-TGPStringFormat* TGPStringFormat::GenericTypographic() {
-  TGPStringFormat* F = GenericFormat(1, &TGdiPlusApi::GdipStringFormatGetGenericTypographic);
+TGPStringFormat* TGPStringFormat::GenericTypographic(const TGdiPlusApi& Binding) {
+  TGPStringFormat* F = GenericFormat(Binding, 1, &TGdiPlusApi::GdipStringFormatGetGenericTypographic);
   F->FShared = true;
   return F;
 }
@@ -278,7 +297,6 @@ void FreeGdiplusGenericObjects(const TGdiPlusApi& Binding) {
     if (it->first != &Binding) continue;
     TGenericObjects objects = it->second;
     List.erase(it);
-    const TGdiPlusApiScope scope(Binding);
     for (TGPFontFamily* F : objects.Families) delete F;
     delete objects.Formats[1];
     delete objects.Formats[0];
@@ -299,7 +317,8 @@ namespace {
 // family. A family that cannot be made is skipped.
 class TFallbackFamilies {
 public:
-  TFallbackFamilies(const String& Name, const TGPFontCollection* Collection) : FName(Name), FCollection(Collection) {}
+  TFallbackFamilies(const TGdiPlusApi& Binding, const String& Name, const TGPFontCollection* Collection)
+      : FBinding(Binding), FName(Name), FCollection(Collection) {}
   // The next family (owned by this object, valid until the next call), or
   // nullptr after the last.
   GpFontFamily* Next() {
@@ -311,6 +330,7 @@ public:
   }
 
 private:
+  const TGdiPlusApi& Api() const { return FBinding; }
   GpFontFamily* Make(int Step) {
     switch (Step) {
       case 0:
@@ -318,7 +338,7 @@ private:
       case 1:
         return ByName(u"Arial", nullptr);
       case 2:
-        return Copy(TGPFontFamily::GenericSansSerif()->Native());
+        return Copy(TGPFontFamily::GenericSansSerif(FBinding)->Native());
       default: {
         // A fresh Wine prefix may map none of the usual names: any
         // installed family still draws the text.
@@ -336,7 +356,7 @@ private:
   }
   GpFontFamily* ByName(const String& Name, const TGPFontCollection* Collection) {
     if (Name.empty()) return nullptr;
-    FOwned = std::make_unique<TGPFontFamily>(Name, Collection);
+    FOwned = MakeGdiplus<TGPFontFamily>(Api(), Name, Collection);
     return FOwned->LastResult() == Ok ? FOwned->Native() : nullptr;
   }
   // Shared families (the generic one, the collection's) are copied so that
@@ -344,10 +364,11 @@ private:
   GpFontFamily* Copy(GpFontFamily* Shared) {
     GpFontFamily* C = nullptr;
     if (!Shared || Api().GdipCloneFontFamily(Shared, &C) != Ok || !C) return nullptr;
-    FOwned = std::make_unique<TGPFontFamily>(C, Ok);
+    FOwned = MakeGdiplus<TGPFontFamily>(Api(), C, Ok);
     return C;
   }
 
+  const TGdiPlusApi& FBinding;
   String FName;
   const TGPFontCollection* FCollection;
   int FStep = 0;
@@ -355,24 +376,24 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<TGPFontFamily> CreateFontFamilyFallback(const String& Name) {
-  TFallbackFamilies Families(Name, nullptr);
+std::unique_ptr<TGPFontFamily> CreateFontFamilyFallback(const TGdiPlusApi& Binding, const String& Name) {
+  TFallbackFamilies Families(Binding, Name, nullptr);
   GpFontFamily* F = Families.Next();
   GpFontFamily* Copy = nullptr;
-  if (!F || Api().GdipCloneFontFamily(F, &Copy) != Ok || !Copy) return nullptr;
-  return std::make_unique<TGPFontFamily>(Copy, Ok);
+  if (!F || Binding.GdipCloneFontFamily(F, &Copy) != Ok || !Copy) return nullptr;
+  return MakeGdiplus<TGPFontFamily>(Binding, Copy, Ok);
 }
 
-GpFont* CreateFallbackFont(const String& Name, INT Style, const TGPFontMaker& Make, Status& Last,
-                           const TGPFontCollection* Collection) {
+GpFont* CreateFallbackFont(const TGdiPlusApi& Binding, const String& Name, INT Style, const TGPFontMaker& Make,
+                           Status& Last, const TGPFontCollection* Collection) {
   Last = FontFamilyNotFound;
-  TFallbackFamilies Families(Name, Collection);
+  TFallbackFamilies Families(Binding, Name, Collection);
   while (GpFontFamily* F = Families.Next()) {
     for (INT S : {Style, 0}) {
       GpFont* Font = nullptr;
       Last = Make(F, S, &Font);
       if (Last == Ok && Font) return Font;
-      if (Font) Api().GdipDeleteFont(Font);
+      if (Font) Binding.GdipDeleteFont(Font);
       if (Last == Ok) Last = GenericError;
       if (S == 0) break;
     }
@@ -389,13 +410,16 @@ INT GDIPFontStyle(TFontStyles Style, bool WithStrikeOut) {
   return S;
 }
 
-TGPFont::TGPFont(const TGPFontFamily* Family, REAL EmSize, INT Style, Unit_ U) {
+TGPFont::TGPFont(const TGdiPlusApi& Binding, const TGPFontFamily* Family, REAL EmSize, INT Style, Unit_ U)
+    : TGdiplusBase(Binding) {
   lastResult = Api().GdipCreateFont(NativeOf(Family), EmSize, Style, U, &nativeFont);
 }
 
-TGPFont::TGPFont(const String& FamilyName, REAL EmSize, INT Style, Unit_ U, const TGPFontCollection* Collection) {
+TGPFont::TGPFont(const TGdiPlusApi& Binding, const String& FamilyName, REAL EmSize, INT Style, Unit_ U,
+                 const TGPFontCollection* Collection)
+    : TGdiplusBase(Binding) {
   nativeFont = CreateFallbackFont(
-      FamilyName, Style,
+      Binding, FamilyName, Style,
       [&](GpFontFamily* F, INT S, GpFont** Out) { return Api().GdipCreateFont(F, EmSize, S, U, Out); }, lastResult,
       Collection);
 }
@@ -405,7 +429,7 @@ TGPFont::~TGPFont() {
 String TGPFont::FamilyName() const {
   GpFontFamily* F = nullptr;
   if (!nativeFont || Api().GdipGetFamily(nativeFont, &F) != Ok || !F) return String();
-  TGPFontFamily Family(F, Ok);
+  TGPFontFamily Family(Api(), F, Ok);
   return Family.GetFamilyName();
 }
 REAL TGPFont::GetSize() const {
@@ -423,10 +447,11 @@ INT TGPFont::GetStyle() const {
 TGPBrush::~TGPBrush() {
   if (nativeBrush) Api().GdipDeleteBrush(nativeBrush);
 }
-TGPSolidBrush::TGPSolidBrush(ARGB Color) : TGPBrush(TEmpty{}) {
+TGPSolidBrush::TGPSolidBrush(const TGdiPlusApi& Binding, ARGB Color) : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateSolidFill(Color, &nativeBrush);
 }
-TGPHatchBrush::TGPHatchBrush(HatchStyle Style, ARGB Fore, ARGB Back) : TGPBrush(TEmpty{}) {
+TGPHatchBrush::TGPHatchBrush(const TGdiPlusApi& Binding, HatchStyle Style, ARGB Fore, ARGB Back)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateHatchBrush(Style, Fore, Back, &nativeBrush);
 }
 HatchStyle TGPHatchBrush::GetHatchStyle() {
@@ -437,29 +462,36 @@ HatchStyle TGPHatchBrush::GetHatchStyle() {
 Status TGPHatchBrush::GetForegroundColor(ARGB& C) { return Keep(Api().GdipGetHatchForegroundColor(nativeBrush, &C)); }
 Status TGPHatchBrush::GetBackgroundColor(ARGB& C) { return Keep(Api().GdipGetHatchBackgroundColor(nativeBrush, &C)); }
 
-TGPTextureBrush::TGPTextureBrush(const TGPImage& Image, WrapMode Wrap) : TGPBrush(TEmpty{}) {
+TGPTextureBrush::TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, WrapMode Wrap)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateTexture(Image.Native(), Wrap, &nativeBrush);
 }
-TGPTextureBrush::TGPTextureBrush(const TGPImage& Image, WrapMode Wrap, const TGPRectF& R) : TGPBrush(TEmpty{}) {
+TGPTextureBrush::TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, WrapMode Wrap, const TGPRectF& R)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateTexture2(Image.Native(), Wrap, R.X, R.Y, R.Width, R.Height, &nativeBrush);
 }
-TGPTextureBrush::TGPTextureBrush(const TGPImage& Image, WrapMode Wrap, REAL X, REAL Y, REAL Wd, REAL Ht)
-    : TGPBrush(TEmpty{}) {
+TGPTextureBrush::TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, WrapMode Wrap, REAL X, REAL Y,
+                                 REAL Wd, REAL Ht)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateTexture2(Image.Native(), Wrap, X, Y, Wd, Ht, &nativeBrush);
 }
-TGPTextureBrush::TGPTextureBrush(const TGPImage& Image, WrapMode Wrap, const TGPRect& R) : TGPBrush(TEmpty{}) {
+TGPTextureBrush::TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, WrapMode Wrap, const TGPRect& R)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateTexture2I(Image.Native(), Wrap, R.X, R.Y, R.Width, R.Height, &nativeBrush);
 }
-TGPTextureBrush::TGPTextureBrush(const TGPImage& Image, WrapMode Wrap, INT X, INT Y, INT Wd, INT Ht)
-    : TGPBrush(TEmpty{}) {
+TGPTextureBrush::TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, WrapMode Wrap, INT X, INT Y, INT Wd,
+                                 INT Ht)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateTexture2I(Image.Native(), Wrap, X, Y, Wd, Ht, &nativeBrush);
 }
-TGPTextureBrush::TGPTextureBrush(const TGPImage& Image, const TGPRectF& R, const TGPImageAttributes* A)
-    : TGPBrush(TEmpty{}) {
+TGPTextureBrush::TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, const TGPRectF& R,
+                                 const TGPImageAttributes* A)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateTextureIA(Image.Native(), NativeOf(A), R.X, R.Y, R.Width, R.Height, &nativeBrush);
 }
-TGPTextureBrush::TGPTextureBrush(const TGPImage& Image, const TGPRect& R, const TGPImageAttributes* A)
-    : TGPBrush(TEmpty{}) {
+TGPTextureBrush::TGPTextureBrush(const TGdiPlusApi& Binding, const TGPImage& Image, const TGPRect& R,
+                                 const TGPImageAttributes* A)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateTextureIAI(Image.Native(), NativeOf(A), R.X, R.Y, R.Width, R.Height, &nativeBrush);
 }
 Status TGPTextureBrush::ResetTransform() { return Keep(Api().GdipResetTextureTransform(nativeBrush)); }
@@ -482,7 +514,7 @@ std::unique_ptr<TGPImage> TGPTextureBrush::GetImage() {
   GpImage* I = nullptr;
   Keep(Api().GdipGetTextureImage(nativeBrush, &I));
   try {
-    return std::make_unique<TGPImage>(I, lastResult);
+    return MakeGdiplus<TGPImage>(Api(), I, lastResult);
   } catch (...) {
     // Out of memory: the image is freed and the caller gets none, as from a failed call.
     if (I) Api().GdipDisposeImage(I);
@@ -490,28 +522,34 @@ std::unique_ptr<TGPImage> TGPTextureBrush::GetImage() {
   }
 }
 
-TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPPointF& P1, const TGPPointF& P2, ARGB C1, ARGB C2)
-    : TGPBrush(TEmpty{}) {
+TGPLinearGradientBrush::TGPLinearGradientBrush(const TGdiPlusApi& Binding, const TGPPointF& P1, const TGPPointF& P2,
+                                               ARGB C1, ARGB C2)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateLineBrush(&P1, &P2, C1, C2, WrapModeTile, &nativeBrush);
 }
-TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPPoint& P1, const TGPPoint& P2, ARGB C1, ARGB C2)
-    : TGPBrush(TEmpty{}) {
+TGPLinearGradientBrush::TGPLinearGradientBrush(const TGdiPlusApi& Binding, const TGPPoint& P1, const TGPPoint& P2,
+                                               ARGB C1, ARGB C2)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateLineBrushI(&P1, &P2, C1, C2, WrapModeTile, &nativeBrush);
 }
-TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRectF& R, ARGB C1, ARGB C2, LinearGradientMode M)
-    : TGPBrush(TEmpty{}) {
+TGPLinearGradientBrush::TGPLinearGradientBrush(const TGdiPlusApi& Binding, const TGPRectF& R, ARGB C1, ARGB C2,
+                                               LinearGradientMode M)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateLineBrushFromRect(&R, C1, C2, M, WrapModeTile, &nativeBrush);
 }
-TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRect& R, ARGB C1, ARGB C2, LinearGradientMode M)
-    : TGPBrush(TEmpty{}) {
+TGPLinearGradientBrush::TGPLinearGradientBrush(const TGdiPlusApi& Binding, const TGPRect& R, ARGB C1, ARGB C2,
+                                               LinearGradientMode M)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateLineBrushFromRectI(&R, C1, C2, M, WrapModeTile, &nativeBrush);
 }
-TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRectF& R, ARGB C1, ARGB C2, REAL Angle, bool Scalable)
-    : TGPBrush(TEmpty{}) {
+TGPLinearGradientBrush::TGPLinearGradientBrush(const TGdiPlusApi& Binding, const TGPRectF& R, ARGB C1, ARGB C2,
+                                               REAL Angle, bool Scalable)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateLineBrushFromRectWithAngle(&R, C1, C2, Angle, Scalable, WrapModeTile, &nativeBrush);
 }
-TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRect& R, ARGB C1, ARGB C2, REAL Angle, bool Scalable)
-    : TGPBrush(TEmpty{}) {
+TGPLinearGradientBrush::TGPLinearGradientBrush(const TGdiPlusApi& Binding, const TGPRect& R, ARGB C1, ARGB C2,
+                                               REAL Angle, bool Scalable)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreateLineBrushFromRectWithAngleI(&R, C1, C2, Angle, Scalable, WrapModeTile, &nativeBrush);
 }
 Status TGPLinearGradientBrush::SetGammaCorrection(bool Use) {
@@ -522,7 +560,8 @@ Status TGPLinearGradientBrush::SetInterpolationColors(const ARGB* Colors, const 
   return Keep(Api().GdipSetLinePresetBlend(nativeBrush, Colors, Positions, Count));
 }
 
-TGPPathGradientBrush::TGPPathGradientBrush(const TGPGraphicsPath& Path) : TGPBrush(TEmpty{}) {
+TGPPathGradientBrush::TGPPathGradientBrush(const TGdiPlusApi& Binding, const TGPGraphicsPath& Path)
+    : TGPBrush(Binding, TEmpty{}) {
   lastResult = Api().GdipCreatePathGradientFromPath(Path.Native(), &nativeBrush);
 }
 Status TGPPathGradientBrush::SetWrapMode(WrapMode Wrap) {
@@ -580,8 +619,10 @@ Status TGPPathGradientBrush::SetSurroundColors(const ARGB* Colors, INT& Count) {
 }
 
 // ---------------------------------------------------------------- pen
-TGPPen::TGPPen(ARGB Color, REAL Width) { lastResult = Api().GdipCreatePen1(Color, Width, UnitWorld, &nativePen); }
-TGPPen::TGPPen(const TGPBrush& Brush, REAL Width) {
+TGPPen::TGPPen(const TGdiPlusApi& Binding, ARGB Color, REAL Width) : TGdiplusBase(Binding) {
+  lastResult = Api().GdipCreatePen1(Color, Width, UnitWorld, &nativePen);
+}
+TGPPen::TGPPen(const TGdiPlusApi& Binding, const TGPBrush& Brush, REAL Width) : TGdiplusBase(Binding) {
   lastResult = Api().GdipCreatePen2(Brush.Native(), Width, UnitWorld, &nativePen);
 }
 TGPPen::~TGPPen() {
@@ -594,15 +635,15 @@ std::unique_ptr<TGPBrush> TGPPen::GetBrush() {
   Status S = Keep(Api().GdipGetPenBrushFill(nativePen, &B));
   switch (Type) {
     case 0:
-      return std::make_unique<TGPSolidBrush>(B, S);
+      return MakeGdiplus<TGPSolidBrush>(Api(), B, S);
     case 1:
-      return std::make_unique<TGPHatchBrush>(B, S);
+      return MakeGdiplus<TGPHatchBrush>(Api(), B, S);
     case 2:
-      return std::make_unique<TGPTextureBrush>(B, S);
+      return MakeGdiplus<TGPTextureBrush>(Api(), B, S);
     case 3:
-      return std::make_unique<TGPBrush>(B, S);
+      return MakeGdiplus<TGPBrush>(Api(), B, S);
     case 4:
-      return std::make_unique<TGPLinearGradientBrush>(B, S);
+      return MakeGdiplus<TGPLinearGradientBrush>(Api(), B, S);
     default:
       if (B) Api().GdipDeleteBrush(B);
       return nullptr;
@@ -622,7 +663,9 @@ INT TGPPen::GetPenType() {
 }
 
 // ---------------------------------------------------------------- path
-TGPGraphicsPath::TGPGraphicsPath(FillMode Mode) { lastResult = Api().GdipCreatePath(Mode, &nativePath); }
+TGPGraphicsPath::TGPGraphicsPath(const TGdiPlusApi& Binding, FillMode Mode) : TGdiplusBase(Binding) {
+  lastResult = Api().GdipCreatePath(Mode, &nativePath);
+}
 TGPGraphicsPath::~TGPGraphicsPath() {
   if (nativePath) Api().GdipDeletePath(nativePath);
 }
@@ -687,11 +730,11 @@ Status TGPGraphicsPath::AddString(const String& Text, INT Length, const TGPFontF
 }
 
 // ---------------------------------------------------------------- images
-TGPImage::TGPImage(const String& FileName, bool ICM) {
+TGPImage::TGPImage(const TGdiPlusApi& Binding, const String& FileName, bool ICM) : TGdiplusBase(Binding) {
   lastResult = ICM ? Api().GdipLoadImageFromFileICM(WideCStr(FileName), &nativeImage)
                    : Api().GdipLoadImageFromFile(WideCStr(FileName), &nativeImage);
 }
-TGPImage::TGPImage(IStream* Stream, bool ICM) {
+TGPImage::TGPImage(const TGdiPlusApi& Binding, IStream* Stream, bool ICM) : TGdiplusBase(Binding) {
   lastResult = ICM ? Api().GdipLoadImageFromStreamICM(Stream, &nativeImage)
                    : Api().GdipLoadImageFromStream(Stream, &nativeImage);
 }
@@ -746,7 +789,7 @@ std::unique_ptr<TGPImage> TGPImage::GetThumbnailImage(UINT Wd, UINT Ht, GetThumb
   GpImage* I = nullptr;
   Keep(Api().GdipGetImageThumbnail(nativeImage, Wd, Ht, &I, Cb, Data));
   try {
-    return std::make_unique<TGPImage>(I, lastResult);
+    return MakeGdiplus<TGPImage>(Api(), I, lastResult);
   } catch (...) {
     // Out of memory: the image is freed and the caller gets none, as from a failed call.
     if (I) Api().GdipDisposeImage(I);
@@ -765,14 +808,14 @@ Status TGPImage::SaveAdd(const TGPImage* NewImage, const EncoderParameters* Para
 }
 Status TGPImage::RotateFlip(RotateFlipType Type) { return Keep(Api().GdipImageRotateFlip(nativeImage, Type)); }
 
-TGPBitmap::TGPBitmap(IStream* Stream, bool ICM) {
+TGPBitmap::TGPBitmap(const TGdiPlusApi& Binding, IStream* Stream, bool ICM) : TGPImage(Binding) {
   lastResult = ICM ? Api().GdipCreateBitmapFromStreamICM(Stream, &nativeImage)
                    : Api().GdipCreateBitmapFromStream(Stream, &nativeImage);
 }
-TGPBitmap::TGPBitmap(INT Wd, INT Ht, PixelFormat Format) {
+TGPBitmap::TGPBitmap(const TGdiPlusApi& Binding, INT Wd, INT Ht, PixelFormat Format) : TGPImage(Binding) {
   lastResult = Api().GdipCreateBitmapFromScan0(Wd, Ht, 0, Format, nullptr, &nativeImage);
 }
-TGPBitmap::TGPBitmap(HBITMAP Bitmap, HPALETTE Palette) {
+TGPBitmap::TGPBitmap(const TGdiPlusApi& Binding, HBITMAP Bitmap, HPALETTE Palette) : TGPImage(Binding) {
   lastResult = Api().GdipCreateBitmapFromHBITMAP(Bitmap, Palette, &nativeImage);
 }
 Status TGPBitmap::GetPixel(INT X, INT Y, ARGB& C) { return Keep(Api().GdipBitmapGetPixel(nativeImage, X, Y, &C)); }
@@ -782,14 +825,17 @@ Status TGPBitmap::GetHBITMAP(ARGB Background, HBITMAP& Result) {
 }
 
 // ---------------------------------------------------------------- image attributes
-TGPImageAttributes::TGPImageAttributes() { lastResult = Api().GdipCreateImageAttributes(&nativeImageAttr); }
+TGPImageAttributes::TGPImageAttributes(const TGdiPlusApi& Binding) : TGdiplusBase(Binding) {
+  lastResult = Api().GdipCreateImageAttributes(&nativeImageAttr);
+}
 TGPImageAttributes::~TGPImageAttributes() {
   if (nativeImageAttr) Api().GdipDisposeImageAttributes(nativeImageAttr);
 }
 std::unique_ptr<TGPImageAttributes> TGPImageAttributes::Clone() const {
   GpImageAttributes* A = nullptr;
   Status S = const_cast<TGPImageAttributes*>(this)->Keep(Api().GdipCloneImageAttributes(nativeImageAttr, &A));
-  return std::unique_ptr<TGPImageAttributes>(new TGPImageAttributes(A, S == Ok ? lastResult : S));
+  // The adopting constructor is private: made here rather than by MakeGdiplus.
+  return std::unique_ptr<TGPImageAttributes>(new (Api()) TGPImageAttributes(Api(), A, S == Ok ? lastResult : S));
 }
 Status TGPImageAttributes::SetToIdentity(ColorAdjustType T) {
   return Keep(Api().GdipSetImageAttributesToIdentity(nativeImageAttr, T));
@@ -862,8 +908,10 @@ Status TGPImageAttributes::GetLastStatus() {
 }
 
 // ---------------------------------------------------------------- graphics
-TGPGraphics::TGPGraphics(HDC DC) { lastResult = Api().GdipCreateFromHDC(DC, &nativeGraphics); }
-TGPGraphics::TGPGraphics(TGPImage* Image) {
+TGPGraphics::TGPGraphics(const TGdiPlusApi& Binding, HDC DC) : TGdiplusBase(Binding) {
+  lastResult = Api().GdipCreateFromHDC(DC, &nativeGraphics);
+}
+TGPGraphics::TGPGraphics(const TGdiPlusApi& Binding, TGPImage* Image) : TGdiplusBase(Binding) {
   if (Image) lastResult = Api().GdipGetImageGraphicsContext(Image->Native(), &nativeGraphics);
 }
 TGPGraphics::~TGPGraphics() {
@@ -988,7 +1036,7 @@ Status TGPGraphics::DrawImageRect(const TGPImage* I, INT X, INT Y, INT Wd, INT H
   return Keep(Api().GdipDrawImageRect(nativeGraphics, NativeOf(I), REAL(X), REAL(Y), REAL(Wd), REAL(Ht)));
 }
 Status TGPGraphics::DrawImageRect(const TGPImage* I, const TGPRectF& R) {
-  return DrawImageRect(I, RoundI(R.X), RoundI(R.Y), RoundI(R.Width), RoundI(R.Height));
+  return DrawImageRect(I, WholePixels(R.X), WholePixels(R.Y), WholePixels(R.Width), WholePixels(R.Height));
 }
 Status TGPGraphics::SetClip(const TGPRegion& R, CombineMode M) {
   return Keep(Api().GdipSetClipRegion(nativeGraphics, R.Native(), M));
@@ -1035,158 +1083,10 @@ Status TGPGraphics::DrawString(const String& Text, INT Length, const TGPFont* Fo
   return DrawString(Text, Length, Font, TGPRectF{Origin.X, Origin.Y, 0, 0}, nullptr, Brush);
 }
 
-std::unique_ptr<TGPFont> TGPGraphics::MakeFont(const TChartFont& Font) {
-  return std::make_unique<TGPFont>(Font.Name(), static_cast<REAL>(Font.Size()), GDIPFontStyle(Font.Style()), UnitPoint);
-}
-
-Integer TGPGraphics::TextWidth(const String& Text, const TChartFont& Font) {
-  auto F = MakeFont(Font);
-  TGPRectF Box{};
-  MeasureString(Text, -1, F.get(), TGPRectF{0, 0, 10000, 10000}, Box);
-  return RoundI(Box.Width);
-}
-
-Integer TGPGraphics::TextHeight(const String& Text, const TChartFont& Font) {
-  auto F = MakeFont(Font);
-  TGPRectF Box{};
-  MeasureString(Text, -1, F.get(), TGPRectF{0, 0, 10000, 10000}, Box);
-  return RoundI(Box.Height);
-}
-
-Integer TGPGraphics::DrawText(const String& Text, INT Length, TRect& Rect, const TChartFont& Font, UINT Style,
-                              TColor BkColor) {
-  auto F = MakeFont(Font);
-  const bool CalcRect = (Style & 0x400) != 0;
-  if (CalcRect || BkColor != clNone) {
-    double Trim = 2;
-    if (Font.Size() > 8) Trim = 2 + RoundI((Font.Size() - 8) / 1.5);
-    String M = Text;
-    // A trailing space is measured as a narrow letter, or GDI+ would drop it.
-    if (M.size() > 1 && M.back() == u' ') M.back() = u'i';
-    TGPRectF Layout{REAL(Rect.Left), REAL(Rect.Top), REAL(Rect.Right - Rect.Left + 1000), REAL(Rect.Bottom - Rect.Top)};
-    TGPRectF B{};
-    MeasureString(M, Length, F.get(), Layout, nullptr, B);
-    Rect.Right = Rect.Left + RoundI(B.Width - Trim);
-    Rect.Bottom = Rect.Top + RoundI(B.Height);
-    if (BkColor != clNone) {
-      TGPSolidBrush Bk(MakeGDIPOpaqueColor(BkColor));
-      FillRectangle(Bk, REAL(Rect.Left + 1), REAL(Rect.Top), REAL(B.Width - Trim + 1), B.Height);
-    }
-  }
-  if (!CalcRect) {
-    TGPSolidBrush Ink(MakeGDIPOpaqueColor(Font.Color()));
-    DrawString(Text, -1, F.get(), TGPPointF{REAL(Rect.Left), REAL(Rect.Top)}, &Ink);
-  }
-  return Rect.Bottom - Rect.Top;
-}
-
 Status TGPGraphics::GetLastStatus() {
   Status S = lastResult;
   lastResult = Ok;
   return S;
-}
-
-// ---------------------------------------------------------------- shared drawing
-void FillGDIPShape(const TGDIPFillParams& P) {
-  if (!P.Graphics) return;
-  TGPGraphics& G = *P.Graphics;
-  auto Fill = [&](const TGPBrush& B) {
-    if (P.UsePath)
-      G.FillPath(&B, P.Path);
-    else
-      G.FillRectangle(B, P.R);
-  };
-  const ARGB C1 = MakeGDIPColor(OpacityAlpha(P.Opacity), P.Color);
-  const ARGB C2 = MakeGDIPColor(OpacityAlpha(P.OpacityTo), P.ColorTo);
-  const TGPRectF Wide{P.R.X - 1, P.R.Y - 1, P.R.Width + 2, P.R.Height + 2};
-  bool Linear = false;
-  switch (P.GradientType) {
-    case gtSolid:
-      Fill(TGPSolidBrush(C1));
-      break;
-    case gtVertical:
-    case gtHorizontal:
-    case gtForwardDiagonal:
-    case gtBackwardDiagonal: {
-      static const LinearGradientMode Modes[] = {LinearGradientModeVertical, LinearGradientModeHorizontal,
-                                                 LinearGradientModeForwardDiagonal, LinearGradientModeBackwardDiagonal};
-      TGPLinearGradientBrush B(Wide, C1, C2, Modes[P.GradientType - gtVertical]);
-      B.SetGammaCorrection(true);
-      Fill(B);
-      Linear = true;
-      break;
-    }
-    case gtAngle: {
-      TGPLinearGradientBrush B(Wide, C1, C2, static_cast<REAL>(P.Angle), true);
-      B.SetGammaCorrection(true);
-      Fill(B);
-      break;
-    }
-    case gtHatch:
-      Fill(TGPHatchBrush(P.Hatch, C1, C2));
-      break;
-    case gtTexture:
-      if (P.Picture) {
-        if (P.UsePath && P.Path)
-          P.Picture->FillPath(G, *P.Path);
-        else
-          P.Picture->FillRect(G, P.R);
-      }
-      break;
-    default:
-      break;
-  }
-  if (Linear && P.TopLine) G.FillRectangle(TGPSolidBrush(C1), P.R.X, P.R.Y, P.R.Width, 1.0f);
-  if (P.BorderColor != clNone) {
-    TGPPen Pen(MakeGDIPColor(OpacityAlpha(P.Opacity), P.BorderColor), static_cast<REAL>(P.BorderWidth));
-    Pen.SetDashStyle(P.BorderStyle);
-    if (P.UsePath)
-      G.DrawPath(&Pen, P.Path);
-    else
-      G.DrawRectangle(Pen, P.R);
-  }
-}
-
-void DrawGDIPShadow(TGPGraphics& Graphics, const TGPRectF& R) {
-  TGPGraphicsPath Path(FillModeAlternate);
-  Path.AddRectangle(R);
-  TGPPathGradientBrush B(Path);
-  B.SetWrapMode(WrapModeClamp);
-  const ARGB Grey = MakeGDIPColor(180, 0x808080);
-  // A grey centre fading to a clear edge first: a GDI+ that ignores preset
-  // blends on path gradients (Wine's) still draws a soft shadow, where it
-  // would otherwise fill with the default white.
-  const ARGB Clear[4] = {0, 0, 0, 0};
-  INT Count = 4;
-  B.SetCenterColor(Grey);
-  B.SetSurroundColors(Clear, Count);
-  const ARGB Colors[3] = {MakeARGB(0, 0, 0, 0), Grey, Grey};
-  const REAL Positions[3] = {0.0f, 0.1f, 1.0f};
-  B.SetInterpolationColors(Colors, Positions, 3);
-  Graphics.FillPath(&B, &Path);
-}
-
-void GDIPArrowPoints(TPoint FromPt, TPoint ToPt, Integer ArrowSize, double ScaleX, double ScaleY, TGPPointF (&Out)[4]) {
-  const Integer Lx = RoundI(ArrowSize * ScaleX), Ly = RoundI(ArrowSize * ScaleY);
-  const Integer Dx = ToPt.X - FromPt.X, Dy = ToPt.Y - FromPt.Y;
-  Integer Len = RoundI(std::sqrt(double(Dx) * Dx + double(Dy) * Dy));
-  if (Len == 0) Len = 1;
-  const Integer Bx = ToPt.X - Div(Dx * Lx, Len), By = ToPt.Y - Div(Dy * Ly, Len);
-  const Integer Ox = Div(Dy * Div(Lx, 2), Len), Oy = Div(Dx * Div(Ly, 2), Len);
-  Out[0] = {REAL(ToPt.X), REAL(ToPt.Y)};
-  Out[1] = {REAL(Bx - Ox), REAL(By + Oy)};
-  Out[2] = {REAL(Bx), REAL(By)};
-  Out[3] = {REAL(Bx + Ox), REAL(By - Oy)};
-}
-
-void DrawGDIPArrow(TGPGraphics& Graphics, TPoint FromPt, TPoint ToPt, Integer ArrowSize, TColor ArrowColor,
-                   double ScaleX, double ScaleY) {
-  TGPPointF Pts[4];
-  GDIPArrowPoints(FromPt, ToPt, ArrowSize, ScaleX, ScaleY, Pts);
-  TGPGraphicsPath Path(FillModeAlternate);
-  Path.AddPolygon(Pts, 4);
-  TGPSolidBrush B(MakeGDIPColor(255, ArrowColor));
-  Graphics.FillPath(&B, &Path);
 }
 
 // ---------------------------------------------------------------- what the drawing layer adds
@@ -1267,8 +1167,9 @@ Status TGPGraphics::DrawCachedBitmap(const TGPCachedBitmap& Bitmap, INT X, INT Y
   return Keep(Api().GdipDrawCachedBitmap(nativeGraphics, Bitmap.Native(), X, Y));
 }
 
-TGPCustomLineCap::TGPCustomLineCap(const TGPGraphicsPath* FillPath, const TGPGraphicsPath* StrokePath, INT BaseCap,
-                                   REAL BaseInset) {
+TGPCustomLineCap::TGPCustomLineCap(const TGdiPlusApi& Binding, const TGPGraphicsPath* FillPath,
+                                   const TGPGraphicsPath* StrokePath, INT BaseCap, REAL BaseInset)
+    : TGdiplusBase(Binding) {
   lastResult = Api().GdipCreateCustomLineCap(NativeOf(FillPath), NativeOf(StrokePath), BaseCap, BaseInset, &nativeCap);
 }
 TGPCustomLineCap::~TGPCustomLineCap() {
@@ -1277,8 +1178,7 @@ TGPCustomLineCap::~TGPCustomLineCap() {
 std::unique_ptr<TGPCustomLineCap> TGPCustomLineCap::Clone() {
   GpCustomLineCap* C = nullptr;
   if (Keep(Api().GdipCloneCustomLineCap(nativeCap, &C)) != Ok) return nullptr;
-  const TGdiPlusApiScope scope(Api());
-  return std::unique_ptr<TGPCustomLineCap>(new TGPCustomLineCap(C, Ok));
+  return MakeGdiplus<TGPCustomLineCap>(Api(), C, Ok);
 }
 Status TGPCustomLineCap::SetStrokeCaps(INT StartCap, INT EndCap) {
   return Keep(Api().GdipSetCustomLineCapStrokeCaps(nativeCap, StartCap, EndCap));
@@ -1324,7 +1224,8 @@ Status TGPCustomLineCap::GetLastStatus() {
   return S;
 }
 
-TGPCachedBitmap::TGPCachedBitmap(const TGPBitmap& Bitmap, const TGPGraphics& Graphics) {
+TGPCachedBitmap::TGPCachedBitmap(const TGdiPlusApi& Binding, const TGPBitmap& Bitmap, const TGPGraphics& Graphics)
+    : TGdiplusBase(Binding) {
   lastResult = Api().GdipCreateCachedBitmap(Bitmap.Native(), Graphics.Native(), &nativeCachedBitmap);
 }
 TGPCachedBitmap::~TGPCachedBitmap() {

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "chart/view/VivIzudeGDIP.h"
+#include "chart/gdiplus/VivIzudeGDIP.h"
 
 namespace {
 template <class T>
@@ -18,21 +18,27 @@ INT LengthOf(const String& Text, INT Length) { return Length < 0 ? static_cast<I
 }  // namespace
 
 // ---------------------------------------------------------------- region
-TGPRegion::TGPRegion() { lastResult = Api().GdipCreateRegion(&nativeRegion); }
-TGPRegion::TGPRegion(const TGPRect& Rect) { lastResult = Api().GdipCreateRegionRectI(&Rect, &nativeRegion); }
-TGPRegion::TGPRegion(const BYTE* RegionData, INT Size) {
+TGPRegion::TGPRegion(const TGdiPlusApi& Binding) : TGdiplusBase(Binding) {
+  lastResult = Api().GdipCreateRegion(&nativeRegion);
+}
+TGPRegion::TGPRegion(const TGdiPlusApi& Binding, const TGPRect& Rect) : TGdiplusBase(Binding) {
+  lastResult = Api().GdipCreateRegionRectI(&Rect, &nativeRegion);
+}
+TGPRegion::TGPRegion(const TGdiPlusApi& Binding, const BYTE* RegionData, INT Size) : TGdiplusBase(Binding) {
   lastResult = Api().GdipCreateRegionRgnData(RegionData, Size, &nativeRegion);
 }
-TGPRegion::TGPRegion(HRGN Region) { lastResult = Api().GdipCreateRegionHrgn(Region, &nativeRegion); }
-std::unique_ptr<TGPRegion> TGPRegion::FromHRGN(HRGN Region) {
+TGPRegion::TGPRegion(const TGdiPlusApi& Binding, HRGN Region) : TGdiplusBase(Binding) {
+  lastResult = Api().GdipCreateRegionHrgn(Region, &nativeRegion);
+}
+std::unique_ptr<TGPRegion> TGPRegion::FromHRGN(const TGdiPlusApi& Binding, HRGN Region) {
   GpRegion* R = nullptr;
-  if (CurrentGdiPlusApi().GdipCreateRegionHrgn(Region, &R) != Ok) return nullptr;
-  return std::make_unique<TGPRegion>(R);
+  if (Binding.GdipCreateRegionHrgn(Region, &R) != Ok) return nullptr;
+  return MakeGdiplus<TGPRegion>(Binding, R);
 }
 std::unique_ptr<TGPRegion> TGPRegion::Clone() {
   GpRegion* R = nullptr;
   Keep(Api().GdipCloneRegion(nativeRegion, &R));
-  return std::make_unique<TGPRegion>(R);
+  return MakeGdiplus<TGPRegion>(Api(), R);
 }
 Status TGPRegion::MakeInfinite() { return Keep(Api().GdipSetInfinite(nativeRegion)); }
 Status TGPRegion::MakeEmpty() { return Keep(Api().GdipSetEmpty(nativeRegion)); }
@@ -171,7 +177,7 @@ std::unique_ptr<TGPStringFormat> TGPStringFormat::Clone() {
   GpStringFormat* F = nullptr;
   lastResult = Api().GdipCloneStringFormat(nativeFormat, &F);
   if (lastResult != Ok) return nullptr;
-  return std::make_unique<TGPStringFormat>(F, lastResult);
+  return MakeGdiplus<TGPStringFormat>(Api(), F, lastResult);
 }
 Status TGPStringFormat::SetTabStops(REAL FirstTabOffset, INT Count, const REAL* TabStops) {
   return Keep(Api().GdipSetStringFormatTabStops(nativeFormat, FirstTabOffset, Count, TabStops));
@@ -239,7 +245,7 @@ Status TGPFontFamily::GetFamilyName(String& Name, LANGID Language) {
 std::unique_ptr<TGPFontFamily> TGPFontFamily::Clone() {
   GpFontFamily* F = nullptr;
   Keep(Api().GdipCloneFontFamily(nativeFamily, &F));
-  return std::make_unique<TGPFontFamily>(F, lastResult);
+  return MakeGdiplus<TGPFontFamily>(Api(), F, lastResult);
 }
 bool TGPFontFamily::IsStyleAvailable(INT Style) {
   BOOL B = FALSE;
@@ -263,16 +269,18 @@ UINT16 TGPFontFamily::GetLineSpacing(INT Style) {
 }
 Status TGPFontFamily::GetLastStatus() { return std::exchange(lastResult, Ok); }
 
-TGPFont::TGPFont(HDC DC) { lastResult = Api().GdipCreateFontFromDC(DC, &nativeFont); }
-TGPFont::TGPFont(HDC DC, const LOGFONTA* LogFont) {
+TGPFont::TGPFont(const TGdiPlusApi& Binding, HDC DC) : TGdiplusBase(Binding) {
+  lastResult = Api().GdipCreateFontFromDC(DC, &nativeFont);
+}
+TGPFont::TGPFont(const TGdiPlusApi& Binding, HDC DC, const LOGFONTA* LogFont) : TGdiplusBase(Binding) {
   lastResult = LogFont ? Api().GdipCreateFontFromLogfontA(DC, LogFont, &nativeFont)
                        : Api().GdipCreateFontFromDC(DC, &nativeFont);
 }
-TGPFont::TGPFont(HDC DC, const LOGFONTW* LogFont) {
+TGPFont::TGPFont(const TGdiPlusApi& Binding, HDC DC, const LOGFONTW* LogFont) : TGdiplusBase(Binding) {
   lastResult = LogFont ? Api().GdipCreateFontFromLogfontW(DC, LogFont, &nativeFont)
                        : Api().GdipCreateFontFromDC(DC, &nativeFont);
 }
-TGPFont::TGPFont(HDC DC, HFONT Font) {
+TGPFont::TGPFont(const TGdiPlusApi& Binding, HDC DC, HFONT Font) : TGdiplusBase(Binding) {
   LOGFONTA LogFont{};
   if (Font && ::GetObjectA(Font, sizeof(LogFont), &LogFont) != 0)
     lastResult = Api().GdipCreateFontFromLogfontA(DC, &LogFont, &nativeFont);
@@ -290,7 +298,7 @@ Status TGPFont::GetLogFontW(const TGPGraphics* G, LOGFONTW& LogFont) {
 std::unique_ptr<TGPFont> TGPFont::Clone() {
   GpFont* F = nullptr;
   Keep(Api().GdipCloneFont(nativeFont, &F));
-  return std::make_unique<TGPFont>(F, lastResult);
+  return MakeGdiplus<TGPFont>(Api(), F, lastResult);
 }
 Unit_ TGPFont::GetUnit() {
   Unit_ U = UnitWorld;
@@ -318,7 +326,7 @@ Status TGPFont::GetFamily(TGPFontFamily* Family) {
 std::unique_ptr<TGPBrush> TGPBrush::Clone() {
   GpBrush* B = nullptr;
   Keep(Api().GdipCloneBrush(nativeBrush, &B));
-  return std::make_unique<TGPBrush>(B, lastResult);
+  return MakeGdiplus<TGPBrush>(Api(), B, lastResult);
 }
 BrushType TGPBrush::GetType() {
   BrushType T = static_cast<BrushType>(-1);
@@ -421,7 +429,7 @@ WrapMode TGPLinearGradientBrush::GetWrapMode() {
 std::unique_ptr<TGPPen> TGPPen::Clone() {
   GpPen* P = nullptr;
   lastResult = Api().GdipClonePen(nativePen, &P);
-  return std::make_unique<TGPPen>(P, lastResult);
+  return MakeGdiplus<TGPPen>(Api(), P, lastResult);
 }
 Status TGPPen::SetLineCap(INT StartCap, INT EndCap, INT DashCap) {
   return Keep(Api().GdipSetPenLineCap197819(nativePen, StartCap, EndCap, DashCap));
@@ -507,17 +515,23 @@ Status TGPPen::GetCompoundArray(REAL* CompoundArray, INT Count) {
 }
 
 // ---------------------------------------------------------------- path
-TGPGraphicsPath::TGPGraphicsPath(const TGPPointF* Points, const BYTE* Types, INT Count, FillMode Mode) {
+TGPGraphicsPath::TGPGraphicsPath(const TGdiPlusApi& Binding, const TGPPointF* Points, const BYTE* Types, INT Count,
+                                 FillMode Mode)
+    : TGdiplusBase(Binding) {
   lastResult = Api().GdipCreatePath2(Points, Types, Count, Mode, &nativePath);
 }
-TGPGraphicsPath::TGPGraphicsPath(const TGPPoint* Points, const BYTE* Types, INT Count, FillMode Mode) {
+TGPGraphicsPath::TGPGraphicsPath(const TGdiPlusApi& Binding, const TGPPoint* Points, const BYTE* Types, INT Count,
+                                 FillMode Mode)
+    : TGdiplusBase(Binding) {
   lastResult = Api().GdipCreatePath2I(Points, Types, Count, Mode, &nativePath);
 }
-TGPGraphicsPath::TGPGraphicsPath(const TGPGraphicsPath& Path) { Keep(Api().GdipClonePath(Path.Native(), &nativePath)); }
+TGPGraphicsPath::TGPGraphicsPath(const TGPGraphicsPath& Path) : TGdiplusBase(Path.Binding()) {
+  Keep(Api().GdipClonePath(Path.Native(), &nativePath));
+}
 std::unique_ptr<TGPGraphicsPath> TGPGraphicsPath::Clone() {
   GpPath* P = nullptr;
   Keep(Api().GdipClonePath(nativePath, &P));
-  return std::make_unique<TGPGraphicsPath>(P);
+  return MakeGdiplus<TGPGraphicsPath>(Api(), P);
 }
 FillMode TGPGraphicsPath::GetFillMode() {
   FillMode Mode = FillModeAlternate;
@@ -653,8 +667,10 @@ bool TGPGraphicsPath::IsOutlineVisible(INT X, INT Y, const TGPPen* Pen, const TG
 Status TGPGraphicsPath::GetLastStatus() { return std::exchange(lastResult, Ok); }
 
 // ---------------------------------------------------------------- graphics
-TGPGraphics::TGPGraphics(HDC DC, HANDLE Device) { lastResult = Api().GdipCreateFromHDC2(DC, Device, &nativeGraphics); }
-TGPGraphics::TGPGraphics(HWND Wnd, bool UseICM) {
+TGPGraphics::TGPGraphics(const TGdiPlusApi& Binding, HDC DC, HANDLE Device) : TGdiplusBase(Binding) {
+  lastResult = Api().GdipCreateFromHDC2(DC, Device, &nativeGraphics);
+}
+TGPGraphics::TGPGraphics(const TGdiPlusApi& Binding, HWND Wnd, bool UseICM) : TGdiplusBase(Binding) {
   lastResult =
       UseICM ? Api().GdipCreateFromHWNDICM(Wnd, &nativeGraphics) : Api().GdipCreateFromHWND(Wnd, &nativeGraphics);
 }
@@ -977,7 +993,7 @@ Status TGPGraphics::DrawImage(const TGPImage* Image, INT X, INT Y, INT SrcX, INT
 std::unique_ptr<TGPImage> TGPImage::Clone() {
   GpImage* I = nullptr;
   Keep(Api().GdipCloneImage(nativeImage, &I));
-  return std::make_unique<TGPImage>(I, lastResult);
+  return MakeGdiplus<TGPImage>(Api(), I, lastResult);
 }
 Status TGPImage::SaveAdd(const EncoderParameters* Params) { return Keep(Api().GdipSaveAdd(nativeImage, Params)); }
 Status TGPImage::GetPhysicalDimension(TGPSizeF& Size) {
@@ -1060,33 +1076,34 @@ Status TGPImage::GetEncoderParameterList(const CLSID& Encoder, UINT Size, Encode
 }
 Status TGPImage::GetLastStatus() { return std::exchange(lastResult, Ok); }
 
-TGPBitmap::TGPBitmap(const String& FileName, bool UseICM) {
+TGPBitmap::TGPBitmap(const TGdiPlusApi& Binding, const String& FileName, bool UseICM) : TGPImage(Binding) {
   GpBitmap* B = nullptr;
   lastResult = UseICM ? Api().GdipCreateBitmapFromFileICM(WideText(FileName), &B)
                       : Api().GdipCreateBitmapFromFile(WideText(FileName), &B);
   nativeImage = B;
 }
-TGPBitmap::TGPBitmap(INT Width, INT Height, INT Stride, PixelFormat Format, BYTE* Scan0) {
+TGPBitmap::TGPBitmap(const TGdiPlusApi& Binding, INT Width, INT Height, INT Stride, PixelFormat Format, BYTE* Scan0)
+    : TGPImage(Binding) {
   GpBitmap* B = nullptr;
   lastResult = Api().GdipCreateBitmapFromScan0(Width, Height, Stride, Format, Scan0, &B);
   nativeImage = B;
 }
-TGPBitmap::TGPBitmap(INT Width, INT Height, const TGPGraphics& Target) {
+TGPBitmap::TGPBitmap(const TGdiPlusApi& Binding, INT Width, INT Height, const TGPGraphics& Target) : TGPImage(Binding) {
   GpBitmap* B = nullptr;
   lastResult = Api().GdipCreateBitmapFromGraphics(Width, Height, Target.Native(), &B);
   nativeImage = B;
 }
-TGPBitmap::TGPBitmap(const BITMAPINFO* Info, void* Data) {
+TGPBitmap::TGPBitmap(const TGdiPlusApi& Binding, const BITMAPINFO* Info, void* Data) : TGPImage(Binding) {
   GpBitmap* B = nullptr;
   lastResult = Api().GdipCreateBitmapFromGdiDib(Info, Data, &B);
   nativeImage = B;
 }
-TGPBitmap::TGPBitmap(HICON Icon) {
+TGPBitmap::TGPBitmap(const TGdiPlusApi& Binding, HICON Icon) : TGPImage(Binding) {
   GpBitmap* B = nullptr;
   lastResult = Api().GdipCreateBitmapFromHICON(Icon, &B);
   nativeImage = B;
 }
-TGPBitmap::TGPBitmap(HINSTANCE Instance, const String& BitmapName) {
+TGPBitmap::TGPBitmap(const TGdiPlusApi& Binding, HINSTANCE Instance, const String& BitmapName) : TGPImage(Binding) {
   GpBitmap* B = nullptr;
   lastResult = Api().GdipCreateBitmapFromResource(Instance, WideText(BitmapName), &B);
   nativeImage = B;
@@ -1098,7 +1115,7 @@ std::unique_ptr<TGPBitmap> TGPBitmap::Clone(INT X, INT Y, INT Width, INT Height,
   GpBitmap* B = nullptr;
   lastResult = Api().GdipCloneBitmapAreaI(X, Y, Width, Height, Format, static_cast<GpBitmap*>(nativeImage), &B);
   if (lastResult != Ok) return nullptr;
-  return std::make_unique<TGPBitmap>(B);
+  return MakeGdiplus<TGPBitmap>(Api(), B);
 }
 std::unique_ptr<TGPBitmap> TGPBitmap::Clone(const TGPRectF& R, PixelFormat Format) {
   return Clone(R.X, R.Y, R.Width, R.Height, Format);
@@ -1107,7 +1124,7 @@ std::unique_ptr<TGPBitmap> TGPBitmap::Clone(REAL X, REAL Y, REAL Width, REAL Hei
   GpBitmap* B = nullptr;
   lastResult = Api().GdipCloneBitmapArea(X, Y, Width, Height, Format, static_cast<GpBitmap*>(nativeImage), &B);
   if (lastResult != Ok) return nullptr;
-  return std::make_unique<TGPBitmap>(B);
+  return MakeGdiplus<TGPBitmap>(Api(), B);
 }
 Status TGPBitmap::LockBits(const TGPRect& Rect, UINT Flags, PixelFormat Format, BitmapData& LockedData) {
   return Keep(Api().GdipBitmapLockBits(static_cast<GpBitmap*>(nativeImage), &Rect, Flags, Format, &LockedData));
