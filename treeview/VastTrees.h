@@ -1084,7 +1084,37 @@ private:
   bool HandleDrawSelection(Integer X, Integer Y);
   // Client x + this = the rubber band's x (absolute, as painted).
   Integer SelectionOffsetX();
+  // What the handlers of one navigation key share, read before the key
+  // acts. A handler may ask for a range selection (DoRangeSelect);
+  // LastFocused is watched while the key is handled.
+  struct TNavigationKey {
+    Word CharCode = 0;
+    TShiftState Shift{};
+    TVTHeader* H = nullptr;
+    bool UseColumns = false;
+    TVTSelectionOptions Sel{};
+    bool PerformMultiSelect = false;
+    bool DoRangeSelect = false;
+    bool ActAsGrid = false;
+    PVastNode LastFocused = nullptr;
+    Integer RTLFactor = 1;
+    Integer CW = 0, CH = 0;
+    Integer ScrollWidth = 0;
+    bool CenterIntoView = false;
+    bool NoHorzScroll = false;
+  };
+  // HandleNavigationKey dispatches each key to one handler (a pair of
+  // opposite keys shares one); a handler answers false when the key's work
+  // ends there, before the selection follows the focus.
   void HandleNavigationKey(Word CharCode, TShiftState Shift);
+  bool NavigateHomeEnd(TNavigationKey& Nav);
+  bool NavigatePage(TNavigationKey& Nav);
+  bool NavigateUpDown(TNavigationKey& Nav);
+  bool NavigateLeftRight(TNavigationKey& Nav);
+  bool NavigateBack(TNavigationKey& Nav);
+  bool NavigateTab(TNavigationKey& Nav);
+  // The selection after the focus moved: cleared, extended or toggled.
+  void SelectAfterNavigation(const TNavigationKey& Nav, bool ClearPending, bool NeedInvalidate);
   void HandleCommandKey(Word CharCode, TShiftState Shift);
   TColumnIndex ColumnWithSpans(TColumnIndex Column, bool Forward);
   bool IsEmptySpannedCell(PVastNode Node, TColumnIndex Column);
