@@ -1080,6 +1080,36 @@ private:
   void ReadTopNodes(TStream& Stream, Integer Version, PVastNode Target, bool WholeTree);
   void SetStates(TVastTreeStates Value) { FStates.store(Value.Bits(), std::memory_order_release); }
 
+  // A button press as MouseButtonDown classifies it once, for the handler
+  // of what was hit.
+  struct TButtonDown {
+    const TVTMouseMessage& Message;
+    THitInfo& HitInfo;  // its node is watched while the press is handled
+    bool NodeHit = false;
+    TVTSelectionOptions Sel{};
+    TVTMiscOptions Misc{};
+    bool MultiSelect = false;
+    bool ColumnChange = false;
+    TColumnIndex NewColumn = NoColumn;
+    bool NodeChange = false;
+    TShiftState ShiftState{};  // without Alt
+    bool AltPressed = false, ShiftEmpty = false, RightButton = false;
+    bool LabelHit = false, CellHit = false, AnyHit = false;
+    bool NodeSelected = false, FullRowDrag = false, HeightTracking = false, AutoDrag = false;
+    bool HadSelection = false;  // set by SelectOnButtonDown
+    // A node that was hit has been freed by an event's handler.
+    bool HitGone() const { return NodeHit && !HitInfo.HitNode; }
+  };
+  // MouseButtonDown's stages: leaving panning and editing, the focus and
+  // the new hit test (false: the press ends there); the classification;
+  // then one handler per thing hit. A Boolean handler answers whether the
+  // press was handled (BeginHeightTracking) or goes on (SelectOnButtonDown).
+  bool PrepareButtonDown(const TVTMouseMessage& Message, THitInfo& HitInfo);
+  void ClassifyButtonDown(TButtonDown& Press);
+  bool BeginHeightTracking(const TButtonDown& Press);
+  void CheckOnButtonDown(const TButtonDown& Press);
+  bool SelectOnButtonDown(TButtonDown& Press);
+  void FocusOnButtonDown(const TButtonDown& Press);
   bool ChangeCheckState(PVastNode Node, TCheckState Value);
   bool HandleDrawSelection(Integer X, Integer Y);
   // Client x + this = the rubber band's x (absolute, as painted).
