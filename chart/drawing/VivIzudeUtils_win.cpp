@@ -310,33 +310,19 @@ void TVivIzudeUtils::OpenFile(const String& AFile, TObject* AControlReference) {
 
 void TVivIzudeUtils::OpenURL(const String& AURL) { ShellExecutor()(ShellOpenRequest(AURL)); }
 
-namespace {
-struct TFontNames {
-  TStringList* List;
-  String Last;
-};
-int CALLBACK AddFontFamily(const LOGFONTW* Font, const TEXTMETRICW*, DWORD, LPARAM Data) {
-  auto* Names = reinterpret_cast<TFontNames*>(Data);
-  const String Name(reinterpret_cast<const Char*>(Font->lfFaceName));
-  // A family comes once per character set, one after the other.
-  if (!Name.empty() && !SameText(Name, Names->Last) && Names->List->IndexOf(Name) < 0) {
-    Names->List->Add(Name);
-    Names->Last = Name;
-  }
-  return 1;
-}
-}  // namespace
-
 void TVivIzudeUtils::GetFonts(TStringList* FontList) {
   if (!FontList) return;
   FontList->BeginUpdate();
   const TScopeExit End([FontList] { FontList->EndUpdate(); });
   FontList->Clear();
-  TFontNames Names{FontList, String()};
-  LOGFONTW Wanted{};
-  Wanted.lfCharSet = DEFAULT_CHARSET;
-  const TWindowDC Screen(nullptr);
-  EnumFontFamiliesExW(Screen.Get(), &Wanted, AddFontFamily, reinterpret_cast<LPARAM>(&Names), 0);
+  String Last;
+  EnumerateFontFamilies([&](const String& Name) {
+    // A family comes once per character set, one after the other.
+    if (!Name.empty() && !SameText(Name, Last) && FontList->IndexOf(Name) < 0) {
+      FontList->Add(Name);
+      Last = Name;
+    }
+  });
   FontList->Sort();
 }
 
