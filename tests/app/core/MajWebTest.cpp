@@ -261,6 +261,25 @@ TEST_P(HttpGetTest, ASlowServerRunsIntoTheTimeouts) {
   }
 }
 
+// A caller tells a request that never got through from a reply cut short.
+TEST_P(HttpGetTest, AFailureSaysHowFarTheRequestGot) {
+  const String refusedUrl = u"http://127.0.0.1:" + UTF8ToUTF16(std::to_string(majtest::FreeLoopbackPort())) + u"/";
+  for (const String& url : {refusedUrl, String(u"ftp://127.0.0.1/")}) {
+    const THttpReply r = Client()->Get(url, MajWebMaxReply);
+    EXPECT_FALSE(r.Done) << Utf8Text(url);
+    EXPECT_EQ(r.Stage, hsRequest) << Utf8Text(url);
+  }
+  THttpTestServer trickle([](TTCPBlockSocket& c, const std::string&, const THttpTestServer& s) {
+    c.SendString(THttpTestServer::OpenHead());
+    while (s.Pause(100) && c.LastError() == 0) c.SendString("#");
+  });
+  THttpTimeouts t;
+  t.TotalMs = 800;
+  const THttpReply r = Client(t)->Get(trickle.Url("/"), MajWebMaxReply);
+  EXPECT_FALSE(r.Done);
+  EXPECT_EQ(r.Stage, hsBody);
+}
+
 TEST_P(HttpGetTest, AbortCutsAWaitShort) {
   if (UnderWine() && std::string(GetParam().Name) == "WinInet")
     GTEST_SKIP() << "Wine's WinInet ignores a handle closed under a blocked call";
