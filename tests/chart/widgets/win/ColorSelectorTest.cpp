@@ -98,15 +98,16 @@ TEST_F(ColorSelectorTest, AClickOnASwatchReportsItsColourOnceAndMoreColorsSelect
   ClickItem(17);  // row 3 of the palette, first colour: red
   EXPECT_EQ(S->SelectedColor(), 0x0000FF);
   EXPECT_EQ(Picked, (std::vector<TColor>{0x0000FF}));
-  ClickItem(41);
-  EXPECT_EQ(S->SelectedItemIndex(), 17);
-  EXPECT_EQ(Clicks, (std::vector<Integer>{17, 41}));
-
+  // The palette with red chosen, before More Colors turns to the wheel page.
   Form->Repaint();
   Application->ProcessMessages();
   auto Shot = testsupport::WindowSurfaceImage(Form->Handle());
   Shot->SetPixelFormat(pf24bit);
   testsupport::SavePng(Shot.get(), u"color-selector.png");
+
+  ClickItem(41);
+  EXPECT_EQ(S->SelectedItemIndex(), 17);
+  EXPECT_EQ(Clicks, (std::vector<Integer>{17, 41}));
 }
 
 // What the selector shows at an item's centre, its colour swatch or not.

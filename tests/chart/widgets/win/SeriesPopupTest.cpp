@@ -316,6 +316,7 @@ TEST_F(SeriesPopupViewTest, ClickingASerieShowsThePopupFilledFromIt) {
   Serie(2).SetPenStyle(psDot);
   Serie(2).SetShowValue(true);
   Serie(2).SetValueFormatType(vftFloat);
+  Serie(2).SetValueFormat(u"0.#");  // a float pattern: "%g" would be drawn as it stands
   ClickPoint(2, 20);
   ASSERT_EQ(View->ActiveSerie(), &Serie(2));
   TVivIzudeToolBarPopup& P = Popup();
