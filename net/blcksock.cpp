@@ -7,19 +7,12 @@
 #include "net/netip.h"
 #include "net/netutil.h"
 #include "rtl/Streams.h"
+#include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
 namespace {
 
 const AnsiString CRLF = "\r\n";
-
-String Str(Int64 v) {
-  const std::string s = std::to_string(v);
-  return String(s.begin(), s.end());
-}
-
-AnsiString Ansi(const String& s) { return UTF16ToUTF8(s); }
-String Wide(const AnsiString& s) { return UTF8ToUTF16(s); }
 
 bool OptFailed(Integer r) { return r == SOCKET_ERROR_RESULT; }
 
@@ -72,7 +65,7 @@ void StartSocketLibrary(const String& LibraryName, TWSAData& Data) {
   if (r != 0) {
     UnloadSocketLibrary();
     const String desc = TBlockSocket::GetErrorDesc(r);
-    throw EWirraError(u"Wirra TCP/IP Socket error " + Str(r) + u": " + desc, r, desc);
+    throw EWirraError(u"Wirra TCP/IP Socket error " + IntToStr(r) + u": " + desc, r, desc);
   }
 }
 
@@ -152,7 +145,7 @@ void TBlockSocket::LimitBandwidth(Integer Length, Integer MaxB, UInt64& Next) {
   const UInt64 now = MillisecondTick64();
   if (now < Next) {
     const UInt64 w = Next - now;
-    DoStatus(HR_Wait, Str(static_cast<Int64>(w)));
+    DoStatus(HR_Wait, IntToStr(w));
     SleepMs(static_cast<Integer>(w % 250));
     for (UInt64 n = w / 250; n > 0 && !FStopFlag.load() && !StopSignalled(); --n) SleepMs(250);
   }
@@ -171,11 +164,12 @@ void TBlockSocket::SetSin(TVarSin& Sin, const String& IP, const String& Port) {
     else if (IsIPv6Text(IP))
       f = SF_IP6;
   }
-  FLastError = FillSockAddr(Sin, Ansi(IP), Ansi(Port), FPreferIP4, GetSocketType(), GetSocketProtocol(), FamilyToAF(f));
-  DoStatus(HR_ResolvingEnd, GetSinIP(Sin) + u":" + Str(GetSinPort(Sin)));
+  FLastError = FillSockAddr(Sin, UTF16ToUTF8(IP), UTF16ToUTF8(Port), FPreferIP4, GetSocketType(), GetSocketProtocol(),
+                            FamilyToAF(f));
+  DoStatus(HR_ResolvingEnd, GetSinIP(Sin) + u":" + IntToStr(GetSinPort(Sin)));
 }
 
-String TBlockSocket::GetSinIP(const TVarSin& Sin) { return Wide(::GetSinIP(Sin)); }
+String TBlockSocket::GetSinIP(const TVarSin& Sin) { return UTF8ToUTF16(::GetSinIP(Sin)); }
 
 Integer TBlockSocket::GetSinPort(const TVarSin& Sin) { return ::GetSinPort(Sin); }
 
@@ -203,14 +197,14 @@ void TBlockSocket::SetRemoteSin(const String& IP, const String& Port) { SetSin(F
 
 String TBlockSocket::LocalName() {
   const AnsiString name = LocalHostName();
-  return name.empty() ? String(u"127.0.0.1") : Wide(name);
+  return name.empty() ? String(u"127.0.0.1") : UTF8ToUTF16(name);
 }
 
 void TBlockSocket::ResolveNameToIP(const String& Name, std::vector<String>& IPList) {
   std::vector<AnsiString> list;
-  ::ResolveNameToIP(Ansi(Name), FamilyToAF(FFamily), GetSocketProtocol(), GetSocketType(), list);
+  ::ResolveNameToIP(UTF16ToUTF8(Name), FamilyToAF(FFamily), GetSocketProtocol(), GetSocketType(), list);
   IPList.clear();
-  for (const auto& a : list) IPList.push_back(Wide(a));
+  for (const auto& a : list) IPList.push_back(UTF8ToUTF16(a));
 }
 
 String TBlockSocket::ResolveName(const String& Name) {
@@ -220,13 +214,13 @@ String TBlockSocket::ResolveName(const String& Name) {
 }
 
 Word TBlockSocket::ResolvePort(const String& Port) {
-  return ::ResolvePort(Ansi(Port), FamilyToAF(FFamily), GetSocketProtocol(), GetSocketType());
+  return ::ResolvePort(UTF16ToUTF8(Port), FamilyToAF(FFamily), GetSocketProtocol(), GetSocketType());
 }
 
 String TBlockSocket::ResolveIPToName(const String& IP) {
   String ip = IP;
   if (!IsIPv4Text(ip) && !IsIPv6Text(ip)) ip = ResolveName(ip);
-  return Wide(::ResolveIPToName(Ansi(ip), FamilyToAF(FFamily), GetSocketProtocol(), GetSocketType()));
+  return UTF8ToUTF16(::ResolveIPToName(UTF16ToUTF8(ip), FamilyToAF(FFamily), GetSocketProtocol(), GetSocketType()));
 }
 
 // --- life cycle
@@ -614,9 +608,9 @@ void TBlockSocket::ExceptCheck() {
   FLastErrorDesc = GetErrorDescEx();
   const Integer e = FLastError;
   if (e == 0 || e == WirraErr::WouldBlock || e == WirraErr::InProgress) return;
-  DoStatus(HR_Error, Str(e) + u"," + FLastErrorDesc);
+  DoStatus(HR_Error, IntToStr(e) + u"," + FLastErrorDesc);
   if (FRaiseExcept) {
-    throw EWirraError(u"Wirra TCP/IP Socket error " + Str(e) + u": " + FLastErrorDesc, e, FLastErrorDesc);
+    throw EWirraError(u"Wirra TCP/IP Socket error " + IntToStr(e) + u": " + FLastErrorDesc, e, FLastErrorDesc);
   }
 }
 
@@ -729,7 +723,7 @@ String TBlockSocket::GetErrorDesc(Integer ErrorCode) {
     case 11004:
       return u"Valid name, no data record of requested type";
     default:
-      return u"Other Winsock error (" + Str(ErrorCode) + u")";
+      return u"Other Winsock error (" + IntToStr(ErrorCode) + u")";
   }
 }
 
@@ -765,7 +759,7 @@ Integer TBlockSocket::SendBuffer(const void* Buffer, Integer Length) {
     }
     FSendCounter += r;
     sent += r;
-    DoStatus(HR_WriteCount, Str(r));
+    DoStatus(HR_WriteCount, IntToStr(r));
     p += r;
     remaining -= r;
   }
@@ -820,7 +814,7 @@ Integer TBlockSocket::SendBufferTo(const void* Buffer, Integer Length) {
   ExceptCheck();
   if (r > 0) {
     FSendCounter += r;
-    DoStatus(HR_WriteCount, Str(r));
+    DoStatus(HR_WriteCount, IntToStr(r));
   }
   return r;
 }
@@ -842,7 +836,7 @@ Integer TBlockSocket::RecvBuffer(void* Buffer, Integer Length) {
   ExceptCheck();
   if (r > 0) {
     FRecvCounter += r;
-    DoStatus(HR_ReadCount, Str(r));
+    DoStatus(HR_ReadCount, IntToStr(r));
     DoMonitor(false, Buffer, r);
     DoReadFilter(Buffer, r);
   }
@@ -857,7 +851,7 @@ Integer TBlockSocket::RecvBufferFrom(void* Buffer, Integer Length) {
   ExceptCheck();
   if (r > 0) {
     FRecvCounter += r;
-    DoStatus(HR_ReadCount, Str(r));
+    DoStatus(HR_ReadCount, IntToStr(r));
     DoMonitor(false, Buffer, r);
   }
   return r;

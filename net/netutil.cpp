@@ -11,45 +11,6 @@
 #include "rtl/Streams.h"
 #include "rtl/Unicode.h"
 
-bool IsValidUTF8(std::string_view Bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(Bytes.data());
-  const std::size_t n = Bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t more;
-    unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      more = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      more = 2;
-      if (c == 0xE0)
-        lo = 0xA0;  // overlong
-      else if (c == 0xED)
-        hi = 0x9F;  // surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      more = 3;
-      if (c == 0xF0)
-        lo = 0x90;  // overlong
-      else if (c == 0xF4)
-        hi = 0x8F;  // above U+10FFFF
-    } else {
-      return false;
-    }
-    if (n - i <= more) return false;
-    if (p[i + 1] < lo || p[i + 1] > hi) return false;
-    for (std::size_t k = 2; k <= more; ++k) {
-      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
-    }
-    i += more + 1;
-  }
-  return true;
-}
-
 void DecodeWireText(std::string_view Bytes, String& Text) {
   // ASCII, by far the most common, is widened as it is checked, four
   // bytes at a time (each into the low byte of a character; every target
@@ -74,11 +35,7 @@ void DecodeWireText(std::string_view Bytes, String& Text) {
     To[i] = Byte;
   }
   if ((High & 0x80808080u) == 0) return;
-  if (IsValidUTF8(Bytes)) {
-    Text = UTF8ToUTF16(Bytes);
-  } else {
-    Text = TEncoding::ANSI()->GetString(Bytes.data(), Bytes.size());
-  }
+  if (!DecodeUtf8(Bytes, Text, upFail)) Text = TEncoding::ANSI()->GetString(Bytes.data(), Bytes.size());
 }
 
 String DecodeWireText(std::string_view Bytes) {

@@ -40,9 +40,6 @@ Integer FindLineEnd(const AnsiString& Value, AnsiString& Terminator);
 
 void WriteTextToStream(TStream* Stream, const AnsiString& Text);
 
-// Whether Bytes are well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF). Plain ASCII is.
-bool IsValidUTF8(std::string_view Bytes);
 // The text of bytes an FTP server sent (names, listing and reply lines):
 // UTF-8 when they are valid UTF-8, else the system's ANSI code page. A name
 // in another code page is seldom valid UTF-8 by chance, while UTF-8 read as

@@ -1,18 +1,18 @@
 #include "rtl/Unicode.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUTF16(String& out, char32_t cp) {
-  if (cp >= 0x10000) {
-    cp -= 0x10000;
-    out.push_back(static_cast<Char>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<Char>(0xDC00 + (cp & 0x3FF)));
-  } else {
-    out.push_back(static_cast<Char>(cp));
-  }
-}
+// The first code point of each run of ten decimal digits (category Nd) in
+// the Basic Multilingual Plane, from the Unicode Character Database. The
+// platforms cannot answer this alike: the C library's digit class holds the
+// ASCII digits only, and Windows counts superscripts and other numbers.
+constexpr Char DecimalDigitRuns[] = {0x0030, 0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6,
+                                     0x0C66, 0x0CE6, 0x0D66, 0x0DE6, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x1090, 0x17E0,
+                                     0x1810, 0x1946, 0x19D0, 0x1A80, 0x1A90, 0x1B50, 0x1BB0, 0x1C40, 0x1C50, 0xA620,
+                                     0xA8D0, 0xA900, 0xA9D0, 0xA9F0, 0xAA50, 0xABF0, 0xFF10};
 
 void AppendUTF8(AnsiString& out, char32_t cp) {
   if (cp < 0x80) {
@@ -34,55 +34,53 @@ void AppendUTF8(AnsiString& out, char32_t cp) {
 
 }  // namespace
 
+void AppendCodePoint(String& Out, char32_t CodePoint) {
+  if (CodePoint >= 0x10000) {
+    CodePoint -= 0x10000;
+    Out.push_back(static_cast<Char>(0xD800 + (CodePoint >> 10)));
+    Out.push_back(static_cast<Char>(0xDC00 + (CodePoint & 0x3FF)));
+  } else {
+    Out.push_back(static_cast<Char>(CodePoint));
+  }
+}
+
+bool DecodeUtf8(std::string_view Bytes, String& Out, TUtf8Policy Policy) {
+  Out.clear();
+  Out.reserve(Bytes.size());
+  TUtf8ByteView Source{Bytes};
+  for (;;) {
+    char32_t CodePoint;
+    switch (DecodeUtf8CodePoint(Source, Policy, CodePoint)) {
+      case u8End:
+        return true;
+      case u8Invalid:
+        if (Policy == upFail) return false;
+        [[fallthrough]];
+      case u8CodePoint:
+        AppendCodePoint(Out, CodePoint);
+        break;
+    }
+  }
+}
+
+bool IsValidUTF8(std::string_view Bytes) {
+  TUtf8ByteView Source{Bytes};
+  for (;;) {
+    char32_t CodePoint;
+    switch (DecodeUtf8CodePoint(Source, upFail, CodePoint)) {
+      case u8End:
+        return true;
+      case u8Invalid:
+        return false;
+      case u8CodePoint:
+        break;
+    }
+  }
+}
+
 String UTF8ToUTF16(std::string_view in) {
   String out;
-  out.reserve(in.size());
-  std::size_t i = 0;
-  const std::size_t n = in.size();
-  while (i < n) {
-    const unsigned char b = static_cast<unsigned char>(in[i]);
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    int extra;
-    char32_t cp;
-    char32_t minimum;
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1;
-      cp = b & 0x1F;
-      minimum = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2;
-      cp = b & 0x0F;
-      minimum = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3;
-      cp = b & 0x07;
-      minimum = 0x10000;
-    } else {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    int got = 0;
-    while (got < extra && j < n && (static_cast<unsigned char>(in[j]) & 0xC0) == 0x80) {
-      cp = (cp << 6) | (static_cast<unsigned char>(in[j]) & 0x3F);
-      ++j;
-      ++got;
-    }
-    if (got < extra || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      // Truncated, overlong or out of range: one U+FFFD for what was taken;
-      // the interrupting byte is decoded on its own next round.
-      out.push_back(kReplacement);
-      i = j;
-      continue;
-    }
-    AppendUTF16(out, cp);
-    i = j;
-  }
+  DecodeUtf8(in, out, upReplace);
   return out;
 }
 
@@ -96,9 +94,14 @@ AnsiString UTF16ToUTF8(std::u16string_view in) {
       c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = kReplacement;  // lone surrogate
+      c = Utf8Replacement;  // lone surrogate
     }
     AppendUTF8(out, c);
   }
   return out;
+}
+
+bool IsDecimalDigit(Char C) {
+  const Char* Run = std::upper_bound(std::begin(DecimalDigitRuns), std::end(DecimalDigitRuns), C);
+  return Run != std::begin(DecimalDigitRuns) && C - *(Run - 1) < 10;
 }

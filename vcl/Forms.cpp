@@ -805,34 +805,14 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner), FHintFont(std::make_u
 
 TScreen::~TScreen() = default;
 
-namespace {
-struct TFontFamilies {
-  TStringList* List;
-  TCallbackGuard Guard;
-};
-
-int CALLBACK AddFontFamily(const LOGFONTW* Font, const TEXTMETRICW*, DWORD, LPARAM Data) {
-  auto* families = reinterpret_cast<TFontFamilies*>(Data);
-  const auto* face = reinterpret_cast<const Char*>(Font->lfFaceName);
-  return families->Guard.Run([&] {
-    if (face[0] != u'@') families->List->Add(face);
-  });
-}
-}  // namespace
-
 TStrings* TScreen::Fonts() {
   if (!FFonts) {
+    // The sorted list drops the repeats (one per character set); vertical
+    // "@" faces are left out.
     auto list = std::make_unique<TStringList>(dupIgnore, true, false);
-    // DEFAULT_CHARSET with an empty face: one call per family and charset;
-    // the sorted list drops the repeats.
-    LOGFONTW query{};
-    query.lfCharSet = DEFAULT_CHARSET;
-    TFontFamilies families{list.get(), {}};
-    {
-      const TWindowDC screen(nullptr);
-      EnumFontFamiliesExW(screen.Get(), &query, AddFontFamily, reinterpret_cast<LPARAM>(&families), 0);
-    }
-    families.Guard.RaiseIfAny();
+    EnumerateFontFamilies([&](const String& face) {
+      if (face[0] != u'@') list->Add(face);
+    });
     FFonts = std::move(list);
   }
   return FFonts.get();

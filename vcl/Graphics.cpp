@@ -5,6 +5,7 @@
 
 #include "imaging/MetafileHeader.h"
 #include "rtl/SysUtils.h"
+#include "vcl/Messages.h"
 #include "vcl/Pictures.h"
 
 TBytes ReadStreamRest(TStream& Stream) {
@@ -128,6 +129,35 @@ void TFont::SetCharset(Byte Value) {
   if (Value == FCharset) return;
   FCharset = Value;
   Changed();
+}
+
+namespace {
+struct TFontFamilyVisit {
+  const std::function<void(const String& Face)>* Each;
+  TCallbackGuard Guard;
+};
+
+// No exception may unwind through the system's enumeration: the guard keeps
+// it, and a zero return stops the enumeration.
+int CALLBACK VisitFontFamily(const LOGFONTW* Font, const TEXTMETRICW*, DWORD, LPARAM Data) {
+  auto* Visit = reinterpret_cast<TFontFamilyVisit*>(Data);
+  return Visit->Guard.Run([&] {
+    const auto* Face = reinterpret_cast<const Char*>(Font->lfFaceName);
+    (*Visit->Each)(String(Face, std::char_traits<Char>::length(Face)));
+  });
+}
+}  // namespace
+
+void EnumerateFontFamilies(const std::function<void(const String& Face)>& Each) {
+  // DEFAULT_CHARSET with an empty face: one call per family and character set.
+  LOGFONTW Query{};
+  Query.lfCharSet = DEFAULT_CHARSET;
+  TFontFamilyVisit Visit{&Each, {}};
+  {
+    const TWindowDC Screen(nullptr);
+    EnumFontFamiliesExW(Screen.Get(), &Query, VisitFontFamily, reinterpret_cast<LPARAM>(&Visit), 0);
+  }
+  Visit.Guard.RaiseIfAny();
 }
 
 int PenModeToROP2(TPenMode Mode) {

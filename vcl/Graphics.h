@@ -4,6 +4,7 @@
 // independent bitmaps and icons (pictures decoded by GDI+ are in
 // vcl/Pictures.h). Properties are a getter Name() and a setter
 // SetName(Value); setters fire OnChange when the value really changes.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,12 @@ private:
   Byte FCharset = DEFAULT_CHARSET;
   Integer FPixelsPerInch = 96;
 };
+
+// Calls Each with the face name of every font family installed, once per
+// family and character set (so a name may come more than once, in the
+// system's order). An exception from Each stops the enumeration and is
+// raised again here, once the system's call has returned.
+void EnumerateFontFamilies(const std::function<void(const String& Face)>& Each);
 
 enum TPenMode {
   pmBlack,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "rtl/Unicode.h"
+
 // Code-page tables of the platform (KelStringConversions_win.cpp /
 // _posix.cpp). CodePage is never 0, 65001, 1200 or 1201 here: those are
 // resolved or handled portably below so both builds treat them alike.
@@ -84,63 +86,30 @@ private:
 
 size_t ChunkBlock(Integer Count) { return static_cast<size_t>(std::clamp<Integer>(Count, 8, 4096)); }
 
+// The stream's bytes as a source for the UTF-8 decoder.
+struct TUtf8StreamBytes {
+  TByteReader& R;
+  int Peek() { return R.Ensure(1) ? R.At(0) : -1; }
+  void Skip() { R.Consume(1); }
+};
+
 // One UTF-8 code point; false only when the stream has no byte left. A byte
-// that interrupts a sequence is left for the next call; overlong forms,
-// surrogates and values above U+10FFFF give U+FFFD, as does a sequence cut
-// by the end of the stream.
-bool DecodeUtf8(TByteReader& R, Cardinal& Ch) {
-  if (!R.Ensure(1)) return false;
-  const Byte Lead = R.At(0);
-  R.Consume(1);
-  if (Lead < 0x80) {
-    Ch = Lead;
-    return true;
-  }
-  int Trail;
-  Cardinal Value;
-  if (Lead >= 0xC0 && Lead <= 0xDF) {
-    Trail = 1;
-    Value = Lead & 0x1F;
-  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-    Trail = 2;
-    Value = Lead & 0x0F;
-  } else if (Lead >= 0xF0 && Lead <= 0xF7) {
-    Trail = 3;
-    Value = Lead & 0x07;
-  } else if (Lead >= 0xF8 && Lead <= 0xFB) {
-    Trail = 4;
-    Value = Lead & 0x03;
-  } else if (Lead >= 0xFC && Lead <= 0xFD) {
-    Trail = 5;
-    Value = Lead & 0x01;
-  } else {
-    Ch = UCS4ReplacementCharacter;
-    return true;
-  }
-  for (int I = 0; I < Trail; ++I) {
-    if (!R.Ensure(1)) {
-      Ch = UCS4ReplacementCharacter;
-      return true;
-    }
-    const Byte B = R.At(0);
-    if ((B & 0xC0) != 0x80) {
-      Ch = UCS4ReplacementCharacter;
-      return true;
-    }
-    R.Consume(1);
-    Value = (Value << 6) | (B & 0x3F);
-  }
-  static constexpr Cardinal Smallest[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
-  if (Value < Smallest[Trail] || Value > MaximumUTF16 || (Value >= 0xD800 && Value <= 0xDFFF))
-    Value = UCS4ReplacementCharacter;
-  Ch = Value;
+// that interrupts a sequence is left for the next call; each sequence as its
+// lead announces it (the old five- and six-byte forms too) gives one U+FFFD
+// when overlong, a surrogate or above U+10FFFF, as does a sequence cut by
+// the end of the stream.
+bool ReadUtf8(TByteReader& R, Cardinal& Ch) {
+  TUtf8StreamBytes Source{R};
+  char32_t CodePoint;
+  if (DecodeUtf8CodePoint(Source, upReplaceWholeForms, CodePoint) == u8End) return false;
+  Ch = CodePoint;
   return true;
 }
 
 // One UTF-16 LE code point. A unit that follows a high surrogate without
 // being a low one is left for the next call; an odd last byte or a high
 // surrogate at the end gives U+FFFD.
-bool DecodeUtf16(TByteReader& R, Cardinal& Ch) {
+bool ReadUtf16(TByteReader& R, Cardinal& Ch) {
   if (!R.Ensure(2)) {
     if (R.Available() == 0) return false;
     R.Consume(R.Available());
@@ -230,31 +199,7 @@ bool DecodeBytes(Word CodePage, std::string_view Bytes, String& Out) {
   Out.clear();
   CodePage = ResolveCodePage(CodePage);
   if (CodePage == CP_KEL_UTF8 || CodePage == CP_KEL_UTF16LE || CodePage == CP_KEL_UTF16BE) {
-    if (CodePage == CP_KEL_UTF8) {
-      // Valid exactly when re-encoding gives the same bytes back.
-      size_t I = 0;
-      while (I < Bytes.size()) {
-        Byte B = Byte(Bytes[I]);
-        size_t Len = B < 0x80                 ? 1
-                     : B >= 0xC2 && B <= 0xDF ? 2
-                     : B >= 0xE0 && B <= 0xEF ? 3
-                     : B >= 0xF0 && B <= 0xF4 ? 4
-                                              : 0;
-        if (Len == 0 || I + Len > Bytes.size()) return false;
-        Cardinal Value = Len == 1 ? B : B & (0xFF >> (Len + 1));
-        for (size_t K = 1; K < Len; ++K) {
-          Byte C = Byte(Bytes[I + K]);
-          if ((C & 0xC0) != 0x80) return false;
-          Value = (Value << 6) | (C & 0x3F);
-        }
-        std::string Check;
-        EncodeUtf8(Value, Check);
-        if (Check != Bytes.substr(I, Len)) return false;
-        Out += CodePointUnits(Value);
-        I += Len;
-      }
-      return true;
-    }
+    if (CodePage == CP_KEL_UTF8) return DecodeUtf8(Bytes, Out, upFail);
     if (Bytes.size() % 2 != 0) return false;
     const bool Big = CodePage == CP_KEL_UTF16BE;
     for (size_t I = 0; I < Bytes.size(); I += 2) {
@@ -406,13 +351,13 @@ bool CodePageSingle(TStream& S, Word CodePage, Cardinal& Ch, bool& Valid) {
 
 bool Utf8ReadCodePoint(TStream& Stream, Cardinal& Ch) {
   TByteReader R(Stream, 1);
-  bool Ok = DecodeUtf8(R, Ch);
+  bool Ok = ReadUtf8(R, Ch);
   R.Finish();
   return Ok;
 }
 
 Integer Utf8ReadCodePoints(TStream& Stream, TUCS4Array& Buffer, Integer& Start, Integer Count) {
-  return ReadChunk(Stream, Buffer, Start, Count, DecodeUtf8);
+  return ReadChunk(Stream, Buffer, Start, Count, ReadUtf8);
 }
 
 bool Utf8WriteCodePoint(TStream& Stream, Cardinal Ch) {
@@ -429,13 +374,13 @@ Integer Utf8WriteCodePoints(TStream& Stream, const TUCS4Array& Buffer, Integer& 
 
 bool Utf16ReadCodePoint(TStream& Stream, Cardinal& Ch) {
   TByteReader R(Stream, 2);
-  bool Ok = DecodeUtf16(R, Ch);
+  bool Ok = ReadUtf16(R, Ch);
   R.Finish();
   return Ok;
 }
 
 Integer Utf16ReadCodePoints(TStream& Stream, TUCS4Array& Buffer, Integer& Start, Integer Count) {
-  return ReadChunk(Stream, Buffer, Start, Count, DecodeUtf16);
+  return ReadChunk(Stream, Buffer, Start, Count, ReadUtf16);
 }
 
 bool Utf16WriteCodePoint(TStream& Stream, Cardinal Ch) {

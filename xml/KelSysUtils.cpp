@@ -45,12 +45,12 @@ void FillReflected(const TTypes& Types, TRows& Case) {
   }
 }
 
-const TAnsiTables& Ansi() {
+const TAnsiTables& FilledAnsiTables() {
   FillAnsiCharTables();
   return AnsiTables;
 }
 
-const TWideTables& Wide() {
+const TWideTables& FilledWideTables() {
   FillWideCharTables();
   return *WideTables;
 }
@@ -74,17 +74,17 @@ void FillWideCharTables() {
   });
 }
 
-Word AnsiCharType(Byte Ch) { return Ansi().Types[Ch]; }
-Byte AnsiLowerCaseOf(Byte Ch) { return Ansi().Case[RowLower][Ch]; }
-Byte AnsiUpperCaseOf(Byte Ch) { return Ansi().Case[RowUpper][Ch]; }
-Byte AnsiReflectCaseOf(Byte Ch) { return Ansi().Case[RowReflect][Ch]; }
+Word AnsiCharType(Byte Ch) { return FilledAnsiTables().Types[Ch]; }
+Byte AnsiLowerCaseOf(Byte Ch) { return FilledAnsiTables().Case[RowLower][Ch]; }
+Byte AnsiUpperCaseOf(Byte Ch) { return FilledAnsiTables().Case[RowUpper][Ch]; }
+Byte AnsiReflectCaseOf(Byte Ch) { return FilledAnsiTables().Case[RowReflect][Ch]; }
 
-Word WideCharType(Char Ch) { return Wide().Types[Ch]; }
+Word WideCharType(Char Ch) { return FilledWideTables().Types[Ch]; }
 bool WideIsUpper(Char Ch) { return (WideCharType(Ch) & C1_UPPER) != 0; }
 bool WideIsLower(Char Ch) { return (WideCharType(Ch) & C1_LOWER) != 0; }
-Char WideLowerCaseOf(Char Ch) { return Wide().Case[RowLower][Ch]; }
-Char WideUpperCaseOf(Char Ch) { return Wide().Case[RowUpper][Ch]; }
-Char WideReflectCaseOf(Char Ch) { return Wide().Case[RowReflect][Ch]; }
+Char WideLowerCaseOf(Char Ch) { return FilledWideTables().Case[RowLower][Ch]; }
+Char WideUpperCaseOf(Char Ch) { return FilledWideTables().Case[RowUpper][Ch]; }
+Char WideReflectCaseOf(Char Ch) { return FilledWideTables().Case[RowReflect][Ch]; }
 
 // ---------------------------------------------------------------- text
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-const wchar_t* Wide(const String& S) { return WideCStr(S); }
-
 TDateTime FileTimeToLocalDateTime(const FILETIME& Utc) {
   SYSTEMTIME UtcTime{}, Local{};
   if (!FileTimeToSystemTime(&Utc, &UtcTime) || !SystemTimeToTzSpecificLocalTime(nullptr, &UtcTime, &Local)) return 0.0;
@@ -69,10 +67,10 @@ TWin32Version KelPlatformWin32Version() {
 TDateTime FileLastWriteTime(const String& FileName) {
   if (FileName.empty()) return 0.0;
   WIN32_FILE_ATTRIBUTE_DATA Data{};
-  if (!GetFileAttributesExW(Wide(FileName), GetFileExInfoStandard, &Data)) return 0.0;
+  if (!GetFileAttributesExW(WideCStr(FileName), GetFileExInfoStandard, &Data)) return 0.0;
   if (!(Data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return FileTimeToLocalDateTime(Data.ftLastWriteTime);
   // A link: the date is the target's, which only an open handle gives.
-  HANDLE Opened = CreateFileW(Wide(FileName), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  HANDLE Opened = CreateFileW(WideCStr(FileName), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (Opened == INVALID_HANDLE_VALUE) return 0.0;
   const TKernelHandle H(Opened);
@@ -82,7 +80,7 @@ TDateTime FileLastWriteTime(const String& FileName) {
 
 bool IsExistingFile(const String& FileName) {
   if (FileName.empty()) return false;
-  const DWORD Attributes = GetFileAttributesW(Wide(FileName));
+  const DWORD Attributes = GetFileAttributesW(WideCStr(FileName));
   return Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

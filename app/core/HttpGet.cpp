@@ -7,14 +7,6 @@
 #include "rtl/Threads.h"
 #include "rtl/Unicode.h"
 
-const Char* const HttpAbortedText = u"Request cancelled";
-
-Integer THttpGet::TimeLeft(UInt64 Started) const {
-  const UInt64 spent = TThread::GetTickCount64() - Started;
-  const UInt64 total = static_cast<UInt64>(std::max(FTimeouts.TotalMs, 0));
-  return spent >= total ? 0 : static_cast<Integer>(total - spent);
-}
-
 namespace {
 
 bool StartsNoCase(std::u16string_view s, std::u16string_view prefix) {
@@ -181,6 +173,7 @@ bool TSocketHttpGet::Connect(TTCPBlockSocket& Sock, const THttpUrlParts& Parts, 
 
 THttpReply TSocketHttpGet::Get(const String& Url, std::size_t MaxBytes) {
   THttpReply reply;
+  reply.Stage = hsRequest;
   const UInt64 started = TThread::GetTickCount64();
   THttpUrlParts parts;
   if (!SplitHttpUrl(Url, parts)) {
@@ -198,6 +191,7 @@ THttpReply TSocketHttpGet::Get(const String& Url, std::size_t MaxBytes) {
     reply.ErrorText = sock.LastErrorDesc();
     return reply;
   }
+  reply.Stage = hsReply;
 
   AnsiString raw;
   bool headersDone = false;
@@ -207,8 +201,10 @@ THttpReply TSocketHttpGet::Get(const String& Url, std::size_t MaxBytes) {
   std::size_t length = 0;
   UInt64 lastData = TThread::GetTickCount64();
   auto fail = [&](const String& text) {
+    const THttpStage stage = reply.Stage;
     reply = THttpReply();
     reply.ErrorText = text;
+    reply.Stage = stage;
     return reply;
   };
 
@@ -277,6 +273,7 @@ THttpReply TSocketHttpGet::Get(const String& Url, std::size_t MaxBytes) {
         haveLength = true;
         length = 0;
       }
+      reply.Stage = hsBody;
     }
 
     bool complete = false;

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "chart/drawing/VivIzudeUtils.h"
 #include "imaging/JpegCodec.h"
 #include "rtl/Exceptions.h"
+#include "rtl/InternetGet.h"
 #include "rtl/Resources.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
@@ -19,7 +21,6 @@
 #include <commdlg.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <wininet.h>
 
 std::unique_ptr<TGraphic> TVivIzudeUtils::NewGraphic(TVivGraphicFormat Format) {
   switch (Format) {
@@ -310,33 +311,19 @@ void TVivIzudeUtils::OpenFile(const String& AFile, TObject* AControlReference) {
 
 void TVivIzudeUtils::OpenURL(const String& AURL) { ShellExecutor()(ShellOpenRequest(AURL)); }
 
-namespace {
-struct TFontNames {
-  TStringList* List;
-  String Last;
-};
-int CALLBACK AddFontFamily(const LOGFONTW* Font, const TEXTMETRICW*, DWORD, LPARAM Data) {
-  auto* Names = reinterpret_cast<TFontNames*>(Data);
-  const String Name(reinterpret_cast<const Char*>(Font->lfFaceName));
-  // A family comes once per character set, one after the other.
-  if (!Name.empty() && !SameText(Name, Names->Last) && Names->List->IndexOf(Name) < 0) {
-    Names->List->Add(Name);
-    Names->Last = Name;
-  }
-  return 1;
-}
-}  // namespace
-
 void TVivIzudeUtils::GetFonts(TStringList* FontList) {
   if (!FontList) return;
   FontList->BeginUpdate();
   const TScopeExit End([FontList] { FontList->EndUpdate(); });
   FontList->Clear();
-  TFontNames Names{FontList, String()};
-  LOGFONTW Wanted{};
-  Wanted.lfCharSet = DEFAULT_CHARSET;
-  const TWindowDC Screen(nullptr);
-  EnumFontFamiliesExW(Screen.Get(), &Wanted, AddFontFamily, reinterpret_cast<LPARAM>(&Names), 0);
+  String Last;
+  EnumerateFontFamilies([&](const String& Name) {
+    // A family comes once per character set, one after the other.
+    if (!Name.empty() && !SameText(Name, Last) && FontList->IndexOf(Name) < 0) {
+      FontList->Add(Name);
+      Last = Name;
+    }
+  });
   FontList->Sort();
 }
 
@@ -359,83 +346,43 @@ std::unique_ptr<TPicture> ControlToPicture(TWinControl* AControl) {
   return Picture;
 }
 
-namespace {
-using TInternetHandle = TWinHandle<HINTERNET, &InternetCloseHandle>;
-
-void SetTimeouts(HINTERNET Handle, const TVivDownloadLimits& Limits) {
-  DWORD ConnectMs = static_cast<DWORD>(std::max(Limits.ConnectMs, 1));
-  DWORD ReceiveMs = static_cast<DWORD>(std::max(Limits.ReceiveMs, 1));
-  InternetSetOptionW(Handle, INTERNET_OPTION_CONNECT_TIMEOUT, &ConnectMs, sizeof(ConnectMs));
-  InternetSetOptionW(Handle, INTERNET_OPTION_SEND_TIMEOUT, &ReceiveMs, sizeof(ReceiveMs));
-  InternetSetOptionW(Handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &ReceiveMs, sizeof(ReceiveMs));
-}
-
-// The reply's content type ("" when it has none).
-String ContentType(HINTERNET Request) {
-  wchar_t Buffer[256] = {};
-  DWORD Size = sizeof(Buffer);
-  if (!HttpQueryInfoW(Request, HTTP_QUERY_CONTENT_TYPE, Buffer, &Size, nullptr)) return String();
-  return String(reinterpret_cast<const Char*>(Buffer), std::min<DWORD>(Size / sizeof(wchar_t), 255));
-}
-}  // namespace
-
 std::unique_ptr<TMemoryStream> TVivIzudeUtils::DownloadImage(const String& AURL) {
   return DownloadImage(AURL, TVivDownloadLimits());
 }
 
 std::unique_ptr<TMemoryStream> TVivIzudeUtils::DownloadImage(const String& AURL, const TVivDownloadLimits& ALimits) {
   auto Result = std::make_unique<TMemoryStream>();
-  const UInt64 Started = ::GetTickCount64();
   const String CannotOpen = u"Cannot open URL " + AURL;
   const String CannotRead = u"Cannot read URL " + AURL;
+  if (AURL.empty()) throw Exception(CannotOpen);
 
-  TInternetHandle Session(InternetOpenW(L"TVivIzudeUtils", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-  if (!Session) throw Exception(u"Unable to initialize Wininet");
-  SetTimeouts(Session.Get(), ALimits);
-
-  // The address is opened in its steps rather than in one call so that the
-  // time-outs sit on the request itself: Wine's WinInet does not hand a
-  // session's time-outs on to the requests made under it.
-  URL_COMPONENTSW Parts{};
-  Parts.dwStructSize = sizeof(Parts);
-  wchar_t Host[256];
-  wchar_t Path[2100];
-  wchar_t Extra[2100];
-  Parts.lpszHostName = Host;
-  Parts.dwHostNameLength = 256;
-  Parts.lpszUrlPath = Path;
-  Parts.dwUrlPathLength = 2100;
-  Parts.lpszExtraInfo = Extra;
-  Parts.dwExtraInfoLength = 2100;
-  if (AURL.empty() || !InternetCrackUrlW(WideCStr(AURL), 0, 0, &Parts)) throw Exception(CannotOpen);
-  if ((Parts.nScheme != INTERNET_SCHEME_HTTP && Parts.nScheme != INTERNET_SCHEME_HTTPS) || Parts.dwHostNameLength == 0)
-    throw Exception(CannotOpen);
-  TInternetHandle Connection(
-      InternetConnectW(Session.Get(), Host, Parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-  if (!Connection) throw Exception(CannotOpen);
-  std::wstring Object(Path, Parts.dwUrlPathLength);
-  Object.append(Extra, Parts.dwExtraInfoLength);
-  if (Object.empty()) Object = L"/";
-  DWORD Flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
-                INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES;
-  if (Parts.nScheme == INTERNET_SCHEME_HTTPS) Flags |= INTERNET_FLAG_SECURE;
-  TInternetHandle Request(
-      HttpOpenRequestW(Connection.Get(), L"GET", Object.c_str(), nullptr, nullptr, nullptr, Flags, 0));
-  if (!Request) throw Exception(CannotOpen);
-  SetTimeouts(Request.Get(), ALimits);
-  if (!HttpSendRequestW(Request.Get(), nullptr, 0, nullptr, 0)) throw Exception(CannotOpen);
-
+  THttpTimeouts Timeouts;
+  Timeouts.ConnectMs = ALimits.ConnectMs;
+  Timeouts.ReceiveMs = ALimits.ReceiveMs;
+  Timeouts.TotalMs = ALimits.TotalMs;
+  TInternetGetOptions Options;
+  Options.Agent = u"TVivIzudeUtils";
   // Only a picture is read; any other reply (an error page) leaves the
   // stream empty.
-  if (Pos(u"IMAGE", UpperCase(ContentType(Request.Get()))) == 0) return Result;
-  char Chunk[1025];
-  for (;;) {
-    if (static_cast<Int64>(::GetTickCount64() - Started) > ALimits.TotalMs) throw Exception(CannotRead);
-    DWORD Got = 0;
-    if (!InternetReadFile(Request.Get(), Chunk, sizeof(Chunk), &Got)) throw Exception(CannotRead);
-    if (Got == 0) break;
-    if (Result->Size() + Got > ALimits.MaxBytes) throw Exception(CannotRead);
-    Result->WriteBuffer(Chunk, Got);
+  Options.WantBody = [](Integer, const String& Type) { return Pos(u"IMAGE", UpperCase(Type)) != 0; };
+  // One byte over the limit tells a picture that is too large from one that
+  // fills it exactly.
+  const UInt64 Limit = std::min<UInt64>(static_cast<UInt64>(std::max<Int64>(ALimits.MaxBytes, 0)),
+                                        std::numeric_limits<std::size_t>::max() - 1);
+  const THttpReply Reply = NewInternetGet(Timeouts, Options)->Get(AURL, static_cast<std::size_t>(Limit + 1));
+  if (!Reply.Done) {
+    switch (Reply.Stage) {
+      case hsSession:
+        throw Exception(u"Unable to initialize Wininet");
+      case hsRequest:
+        throw Exception(CannotOpen);
+      case hsReply:
+        return Result;  // no header, so no picture
+      case hsBody:
+        throw Exception(CannotRead);
+    }
   }
+  if (!Reply.Body.empty() && static_cast<Int64>(Reply.Body.size()) > ALimits.MaxBytes) throw Exception(CannotRead);
+  if (!Reply.Body.empty()) Result->WriteBuffer(Reply.Body.data(), static_cast<Int64>(Reply.Body.size()));
   return Result;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "rtl/Unicode.h"
+
 using namespace VivIzudeJSONScope;
 
 namespace {
@@ -108,15 +110,17 @@ bool TryInteger(const String& Text, T& Value) {
   throw EConvertError(u"'" + Text + u"' is not a valid floating point value");
 }
 
-void AppendUtf16(String& Out, char32_t Code) {
-  if (Code < 0x10000) {
-    Out += static_cast<char16_t>(Code);
-  } else {
-    Code -= 0x10000;
-    Out += static_cast<char16_t>(0xD800 + (Code >> 10));
-    Out += static_cast<char16_t>(0xDC00 + (Code & 0x3FF));
+// The reader's bytes as a source for the UTF-8 decoder: a sequence cut by
+// the end of the input raises the reader's end-of-input error.
+struct TJsonUtf8Bytes {
+  TVivIzudeJSONStreamReader& Reader;
+  int Peek() {
+    const char C = Reader.NextChar();
+    Reader.Backup();
+    return static_cast<unsigned char>(C);
   }
-}
+  void Skip() { Reader.MoveNext(1); }
+};
 
 int HexValue(char C) {
   if (C >= '0' && C <= '9') return C - '0';
@@ -444,31 +448,11 @@ String TVivIzudeJSONReader::ReadQuotedText() {
     } else if (C < 0x80) {
       Out += static_cast<char16_t>(C);
     } else {
-      int More;
-      char32_t Code, Min;
-      if (C >= 0xC2 && C <= 0xDF) {
-        More = 1;
-        Code = C & 0x1F;
-        Min = 0x80;
-      } else if (C >= 0xE0 && C <= 0xEF) {
-        More = 2;
-        Code = C & 0x0F;
-        Min = 0x800;
-      } else if (C >= 0xF0 && C <= 0xF4) {
-        More = 3;
-        Code = C & 0x07;
-        Min = 0x10000;
-      } else {
-        Invalid();
-        return Out;
-      }
-      for (int I = 0; I < More; ++I) {
-        const unsigned char K = static_cast<unsigned char>(FReader->NextChar());
-        if ((K & 0xC0) != 0x80) Invalid();
-        Code = (Code << 6) | (K & 0x3F);
-      }
-      if (Code < Min || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) Invalid();
-      AppendUtf16(Out, Code);
+      FReader->Backup();
+      TJsonUtf8Bytes Source{*FReader};
+      char32_t Code;
+      if (DecodeUtf8CodePoint(Source, upFail, Code) != u8CodePoint) Invalid();
+      AppendCodePoint(Out, Code);
     }
   }
   return Out;

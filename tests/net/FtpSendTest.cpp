@@ -29,7 +29,7 @@ namespace {
 // ASCII only: test texts.
 // ASCII bytes as our text.
 String AsciiText(const std::string& s) { return String(s.begin(), s.end()); }
-std::string N(const String& s) { return std::string(s.begin(), s.end()); }
+std::string NarrowText(const String& s) { return std::string(s.begin(), s.end()); }
 
 using Clock = std::chrono::steady_clock;
 long long MsSince(Clock::time_point Start) {
@@ -231,7 +231,7 @@ TEST(FtpSendLogin, GreetingThatIsNeverReadyFails) {
     Rig R([&](FakeFtpServer& S) { S.Greeting = C.Greeting; });
     EXPECT_FALSE(R.Client.Login());
     R.Client.Sock()->CloseSocket();
-    for (const auto& [Response, Value] : R.Status) EXPECT_TRUE(Response) << N(Value);
+    for (const auto& [Response, Value] : R.Status) EXPECT_TRUE(Response) << NarrowText(Value);
   }
 }
 
@@ -391,7 +391,7 @@ TEST(FtpSendLogin, DefaultCredentialsAreAnonymous) {
   const auto Sent = R.Server.Commands();
   ASSERT_GE(Sent.size(), 2u);
   EXPECT_EQ(Sent[0], "USER anonymous");
-  EXPECT_EQ(Sent[1], "PASS guestuser@" + N(R.Client.Sock()->LocalName()));
+  EXPECT_EQ(Sent[1], "PASS guestuser@" + NarrowText(R.Client.Sock()->LocalName()));
 }
 
 TEST(FtpSendLogin, ResumeNeedsBothRestProbesAccepted) {
@@ -414,7 +414,7 @@ TEST(FtpSendLogin, EveryCommandAndReplyReachesOnStatusInOrder) {
   ASSERT_TRUE(R.Client.Logout());
   std::vector<std::string> Sent;
   for (const auto& [Response, Value] : R.Status) {
-    if (!Response) Sent.push_back(N(Value));
+    if (!Response) Sent.push_back(NarrowText(Value));
   }
   EXPECT_EQ(Sent, R.Server.Commands());
   ASSERT_FALSE(R.Status.empty());
@@ -580,7 +580,7 @@ TEST(FtpSendCommands, LineBreaksInArgumentsAreRefusedAndNothingIsSent) {
       EXPECT_EQ(Sent.back(), "NOOP");
     }
   }
-  for (const auto& [Response, Value] : R.Status) EXPECT_EQ(N(Value).find("secret"), std::string::npos);
+  for (const auto& [Response, Value] : R.Status) EXPECT_EQ(NarrowText(Value).find("secret"), std::string::npos);
 }
 
 TEST(FtpSendCommands, RefusedCommandLeavesNoStaleReply) {
@@ -626,7 +626,7 @@ TEST(FtpSendData, PasvRepliesAreParsed) {
   };
   TFTPSend Client;
   for (const Case& C : Cases) {
-    SCOPED_TRACE(N(C.Reply));
+    SCOPED_TRACE(NarrowText(C.Reply));
     Client.ParseRemote(C.Reply);
     EXPECT_EQ(Client.DataIP(), C.IP);
     EXPECT_EQ(Client.DataPort(), C.Port);
@@ -689,7 +689,7 @@ TEST(FtpSendData, ActiveListingAnnouncesTheControlAddress) {
   ASSERT_TRUE(R.Client.List(u"", false));
   const auto Sent = R.Server.Commands();
   ASSERT_EQ(Sent.size(), 3u);
-  const Integer Port = std::stoi(N(R.Client.DataPort()));
+  const Integer Port = std::stoi(NarrowText(R.Client.DataPort()));
   EXPECT_EQ(Sent[1], "PORT 127,0,0,1," + std::to_string(Port / 256) + "," + std::to_string(Port % 256));
   EXPECT_EQ(R.Client.DataIP(), u"127.0.0.1");
   EXPECT_EQ(R.Client.FtpList()->Count(), 3);
@@ -768,7 +768,7 @@ TEST(FtpSendData, IPv6UsesEpsvAndEprtWithoutFallingBackToPasvOrPort) {
     std::vector<std::string> Sent = R.Server.Commands();
     for (std::string& Line : Sent) {
       if (Line.rfind("EPRT ", 0) == 0) {
-        EXPECT_EQ(Line, "EPRT |2|::1|" + N(R.Client.DataPort()) + "|");
+        EXPECT_EQ(Line, "EPRT |2|::1|" + NarrowText(R.Client.DataPort()) + "|");
         Line = "EPRT";
       }
     }

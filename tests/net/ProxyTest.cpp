@@ -13,7 +13,7 @@ namespace {
 using nettest::LoopbackServer;
 using nettest::ReadExactly;
 
-AnsiString B(std::initializer_list<int> bytes) {
+AnsiString ByteString(std::initializer_list<int> bytes) {
   AnsiString s;
   for (int b : bytes) s += static_cast<char>(b);
   return s;
@@ -44,9 +44,9 @@ TEST(Socks5, NameWithoutUserIsSentForTheProxyToResolve) {
   AnsiString greeting, request;
   LoopbackServer proxy([&](TTCPBlockSocket& c) {
     greeting = ReadExactly(c, 3);
-    c.SendString(B({5, 0}));
+    c.SendString(ByteString({5, 0}));
     request = ReadExactly(c, 4 + 1 + 7 + 2);
-    c.SendString(B({5, 0, 0, 1, 10, 0, 0, 1, 4, 1}));
+    c.SendString(ByteString({5, 0, 0, 1, 10, 0, 0, 1, 4, 1}));
     c.SendString("220 hi\r\n");
     c.RecvPacket(5000);
   });
@@ -57,8 +57,8 @@ TEST(Socks5, NameWithoutUserIsSentForTheProxyToResolve) {
   t.Client.SetConvertLineEnd(true);
   t.Client.Connect(u"example", u"21");
   ASSERT_EQ(t.Client.LastError(), 0) << UTF16ToUTF8(t.Client.LastErrorDesc());
-  EXPECT_EQ(greeting, B({5, 1, 0}));
-  EXPECT_EQ(request, B({5, 1, 0, 3, 7}) + "example" + B({0, 21}));
+  EXPECT_EQ(greeting, ByteString({5, 1, 0}));
+  EXPECT_EQ(request, ByteString({5, 1, 0, 3, 7}) + "example" + ByteString({0, 21}));
   EXPECT_TRUE(after);
   EXPECT_TRUE(t.Client.UsingSocks());
   EXPECT_EQ(t.Client.SocksLastError(), 0);
@@ -74,11 +74,11 @@ TEST(Socks5, UserAndPasswordThenAnIPv4Target) {
   AnsiString greeting, auth, request;
   LoopbackServer proxy([&](TTCPBlockSocket& c) {
     greeting = ReadExactly(c, 4);
-    c.SendString(B({5, 2}));
+    c.SendString(ByteString({5, 2}));
     auth = ReadExactly(c, 1 + 1 + 4 + 1 + 4);
-    c.SendString(B({1, 0}));
+    c.SendString(ByteString({1, 0}));
     request = ReadExactly(c, 10);
-    c.SendString(B({5, 0, 0, 3, 4}) + "prox" + B({0x13, 0x88}));
+    c.SendString(ByteString({5, 0, 0, 3, 4}) + "prox" + ByteString({0x13, 0x88}));
     c.RecvPacket(3000);
   });
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
@@ -87,9 +87,9 @@ TEST(Socks5, UserAndPasswordThenAnIPv4Target) {
   t.Client.SetSocksPassword(u"pass");
   t.Client.Connect(u"10.1.2.3", u"21");
   ASSERT_EQ(t.Client.LastError(), 0) << UTF16ToUTF8(t.Client.LastErrorDesc());
-  EXPECT_EQ(greeting, B({5, 2, 2, 0}));
-  EXPECT_EQ(auth, B({1, 4}) + "user" + B({4}) + "pass");
-  EXPECT_EQ(request, B({5, 1, 0, 1, 10, 1, 2, 3, 0, 21}));
+  EXPECT_EQ(greeting, ByteString({5, 2, 2, 0}));
+  EXPECT_EQ(auth, ByteString({1, 4}) + "user" + ByteString({4}) + "pass");
+  EXPECT_EQ(request, ByteString({5, 1, 0, 1, 10, 1, 2, 3, 0, 21}));
   EXPECT_EQ(t.Client.SocksResponseIP(), u"prox");
   EXPECT_EQ(t.Client.SocksResponsePort(), u"5000");
   t.Client.CloseSocket();
@@ -99,16 +99,16 @@ TEST(Socks5, AnIPv6TargetIsSentAsSixteenBytes) {
   AnsiString request;
   LoopbackServer proxy([&](TTCPBlockSocket& c) {
     ReadExactly(c, 3);
-    c.SendString(B({5, 0}));
+    c.SendString(ByteString({5, 0}));
     request = ReadExactly(c, 4 + 16 + 2);
-    c.SendString(B({5, 0, 0, 4, 0x20, 1, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 80}));
+    c.SendString(ByteString({5, 0, 0, 4, 0x20, 1, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 80}));
     c.RecvPacket(3000);
   });
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
   Socks5Target t(proxy);
   t.Client.Connect(u"2001:db8::1", u"443");
   ASSERT_EQ(t.Client.LastError(), 0) << UTF16ToUTF8(t.Client.LastErrorDesc());
-  EXPECT_EQ(request, B({5, 1, 0, 4, 0x20, 1, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0xBB}));
+  EXPECT_EQ(request, ByteString({5, 1, 0, 4, 0x20, 1, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0xBB}));
   EXPECT_EQ(t.Client.SocksResponseIP(), u"2001:db8::1");
   EXPECT_EQ(t.Client.SocksResponsePort(), u"80");
   t.Client.CloseSocket();
@@ -117,9 +117,9 @@ TEST(Socks5, AnIPv6TargetIsSentAsSixteenBytes) {
 TEST(Socks5, RefusedAuthenticationIs10091) {
   LoopbackServer proxy([&](TTCPBlockSocket& c) {
     ReadExactly(c, 4);
-    c.SendString(B({5, 2}));
+    c.SendString(ByteString({5, 2}));
     ReadExactly(c, 1 + 1 + 1 + 1 + 1);
-    c.SendString(B({1, 1}));
+    c.SendString(ByteString({1, 1}));
     c.RecvPacket(3000);
   });
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
@@ -135,9 +135,9 @@ TEST(Socks5, RefusedAuthenticationIs10091) {
 TEST(Socks5, ARefusedRequestKeepsTheProxyCode) {
   LoopbackServer proxy([&](TTCPBlockSocket& c) {
     ReadExactly(c, 3);
-    c.SendString(B({5, 0}));
+    c.SendString(ByteString({5, 0}));
     ReadExactly(c, 10);
-    c.SendString(B({5, 5, 0, 1, 0, 0, 0, 0, 0, 0}));
+    c.SendString(ByteString({5, 5, 0, 1, 0, 0, 0, 0, 0, 0}));
     c.RecvPacket(3000);
   });
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
@@ -170,11 +170,11 @@ TEST(Socks5, The255ByteLimitItselfIsAccepted) {
   AnsiString auth;
   LoopbackServer proxy([&](TTCPBlockSocket& c) {
     ReadExactly(c, 4);
-    c.SendString(B({5, 2}));
+    c.SendString(ByteString({5, 2}));
     auth = ReadExactly(c, 1 + 1 + 255 + 1 + 255);
-    c.SendString(B({1, 0}));
+    c.SendString(ByteString({1, 0}));
     ReadExactly(c, 10);
-    c.SendString(B({5, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+    c.SendString(ByteString({5, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
     c.RecvPacket(3000);
   });
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
@@ -183,7 +183,7 @@ TEST(Socks5, The255ByteLimitItselfIsAccepted) {
   t.Client.SetSocksPassword(String(255, u'p'));
   t.Client.Connect(u"10.1.2.3", u"21");
   EXPECT_EQ(t.Client.LastError(), 0);
-  EXPECT_EQ(auth, B({1, 255}) + AnsiString(255, 'u') + B({255}) + AnsiString(255, 'p'));
+  EXPECT_EQ(auth, ByteString({1, 255}) + AnsiString(255, 'u') + ByteString({255}) + AnsiString(255, 'p'));
   t.Client.CloseSocket();
 }
 
@@ -191,7 +191,7 @@ TEST(Socks5, ALongHostNameIsRefused) {
   AnsiString request = "unset";
   LoopbackServer proxy([&](TTCPBlockSocket& c) {
     ReadExactly(c, 3);
-    c.SendString(B({5, 0}));
+    c.SendString(ByteString({5, 0}));
     request = c.RecvPacket(1500);
   });
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
@@ -207,9 +207,9 @@ TEST(Socks5, LocalResolutionSendsTheAddress) {
   AnsiString request;
   LoopbackServer proxy([&](TTCPBlockSocket& c) {
     ReadExactly(c, 3);
-    c.SendString(B({5, 0}));
+    c.SendString(ByteString({5, 0}));
     request = ReadExactly(c, 10);
-    c.SendString(B({5, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+    c.SendString(ByteString({5, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
     c.RecvPacket(3000);
   });
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
@@ -217,7 +217,7 @@ TEST(Socks5, LocalResolutionSendsTheAddress) {
   t.Client.SetSocksResolver(false);
   t.Client.Connect(u"127.0.0.1", u"2121");
   EXPECT_EQ(t.Client.LastError(), 0);
-  EXPECT_EQ(request, B({5, 1, 0, 1, 127, 0, 0, 1, 0x08, 0x49}));
+  EXPECT_EQ(request, ByteString({5, 1, 0, 1, 127, 0, 0, 1, 0x08, 0x49}));
   t.Client.CloseSocket();
 }
 
@@ -225,11 +225,11 @@ TEST(Socks5, ListenAndAcceptThroughTheProxy) {
   AnsiString request;
   LoopbackServer proxy([&](TTCPBlockSocket& c) {
     ReadExactly(c, 3);
-    c.SendString(B({5, 0}));
+    c.SendString(ByteString({5, 0}));
     request = ReadExactly(c, 10);
-    c.SendString(B({5, 0, 0, 1, 0, 0, 0, 0, 0x13, 0x88}));
+    c.SendString(ByteString({5, 0, 0, 1, 0, 0, 0, 0, 0x13, 0x88}));
     SleepMs(100);
-    c.SendString(B({5, 0, 0, 1, 192, 0, 2, 1, 0x13, 0x89}));
+    c.SendString(ByteString({5, 0, 0, 1, 192, 0, 2, 1, 0x13, 0x89}));
     c.RecvPacket(3000);
   });
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
@@ -238,7 +238,7 @@ TEST(Socks5, ListenAndAcceptThroughTheProxy) {
   const Integer localPort = t.Client.GetLocalSinPort();
   t.Client.Listen();
   ASSERT_EQ(t.Client.LastError(), 0) << UTF16ToUTF8(t.Client.LastErrorDesc());
-  EXPECT_EQ(request, B({5, 2, 0, 1, 127, 0, 0, 1, localPort >> 8, localPort & 0xFF}));
+  EXPECT_EQ(request, ByteString({5, 2, 0, 1, 127, 0, 0, 1, localPort >> 8, localPort & 0xFF}));
   EXPECT_EQ(t.Client.GetLocalSinIP(), u"127.0.0.1");  // the proxy's own address for 0.0.0.0
   EXPECT_EQ(t.Client.GetLocalSinPort(), 5000);
   const TSocket h = t.Client.Accept();
@@ -252,9 +252,9 @@ TEST(Socks5, ListenAndAcceptThroughTheProxy) {
 TEST(Socks5, ARefusedBindIs11003) {
   LoopbackServer proxy([&](TTCPBlockSocket& c) {
     ReadExactly(c, 3);
-    c.SendString(B({5, 0}));
+    c.SendString(ByteString({5, 0}));
     ReadExactly(c, 10);
-    c.SendString(B({5, 7, 0, 1, 0, 0, 0, 0, 0, 0}));
+    c.SendString(ByteString({5, 7, 0, 1, 0, 0, 0, 0, 0, 0}));
     c.RecvPacket(3000);
   });
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
@@ -269,7 +269,7 @@ TEST(Socks4, AnIPv4TargetWithAUserId) {
   AnsiString request;
   LoopbackServer proxy([&](TTCPBlockSocket& c) {
     request = ReadExactly(c, 10);
-    c.SendString(B({0, 0x5A, 0, 0, 0, 0, 0, 0}));
+    c.SendString(ByteString({0, 0x5A, 0, 0, 0, 0, 0, 0}));
     c.SendString("220 ok\r\n");
     c.RecvPacket(3000);
   });
@@ -279,7 +279,7 @@ TEST(Socks4, AnIPv4TargetWithAUserId) {
   t.Client.SetSocksUsername(u"u");
   t.Client.Connect(u"10.1.2.3", u"21");
   ASSERT_EQ(t.Client.LastError(), 0) << UTF16ToUTF8(t.Client.LastErrorDesc());
-  EXPECT_EQ(request, B({4, 1, 0, 0x15, 0x0A, 1, 2, 3}) + "u" + B({0}));
+  EXPECT_EQ(request, ByteString({4, 1, 0, 0x15, 0x0A, 1, 2, 3}) + "u" + ByteString({0}));
   EXPECT_EQ(t.Client.SocksLastError(), 90);
   EXPECT_EQ(t.Client.RecvString(3000), "220 ok");
   t.Client.CloseSocket();
@@ -289,7 +289,7 @@ TEST(Socks4, AHostNameUsesThe4aForm) {
   AnsiString request;
   LoopbackServer proxy([&](TTCPBlockSocket& c) {
     request = ReadExactly(c, 8 + 2 + 8);
-    c.SendString(B({0, 0x5A, 0, 21, 10, 0, 0, 9}));
+    c.SendString(ByteString({0, 0x5A, 0, 21, 10, 0, 0, 9}));
     c.RecvPacket(3000);
   });
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
@@ -298,7 +298,7 @@ TEST(Socks4, AHostNameUsesThe4aForm) {
   t.Client.SetSocksUsername(u"u");
   t.Client.Connect(u"example", u"21");
   ASSERT_EQ(t.Client.LastError(), 0);
-  EXPECT_EQ(request, B({4, 1, 0, 21, 0, 0, 0, 1}) + "u" + B({0}) + "example" + B({0}));
+  EXPECT_EQ(request, ByteString({4, 1, 0, 21, 0, 0, 0, 1}) + "u" + ByteString({0}) + "example" + ByteString({0}));
   EXPECT_EQ(t.Client.SocksResponseIP(), u"10.0.0.9");
   EXPECT_EQ(t.Client.SocksResponsePort(), u"21");
   t.Client.CloseSocket();
@@ -307,7 +307,7 @@ TEST(Socks4, AHostNameUsesThe4aForm) {
 TEST(Socks4, ARejectedRequestIs10091) {
   LoopbackServer proxy([&](TTCPBlockSocket& c) {
     ReadExactly(c, 9);
-    c.SendString(B({0, 0x5B, 0, 0, 0, 0, 0, 0}));
+    c.SendString(ByteString({0, 0x5B, 0, 0, 0, 0, 0, 0}));
     c.RecvPacket(3000);
   });
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();

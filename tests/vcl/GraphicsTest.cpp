@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "rtl/Exceptions.h"
 #include "rtl/Resources.h"
 #include "rtl/Streams.h"
 #include "vcl/Graphics.h"
@@ -46,6 +49,21 @@ TEST(Font, SizeAndHeightConvertAtTheResolution) {
   EXPECT_EQ(lf.lfWeight, FW_BOLD);
   EXPECT_TRUE(lf.lfItalic);
   EXPECT_EQ(lf.lfHeight, -20);
+}
+
+TEST(Font, FamiliesAreEnumeratedAndAnErrorStopsTheEnumeration) {
+  std::vector<String> faces;
+  EnumerateFontFamilies([&](const String& face) { faces.push_back(face); });
+  ASSERT_FALSE(faces.empty());
+  EXPECT_NE(std::find(faces.begin(), faces.end(), String(u"Tahoma")), faces.end());
+
+  // The error of the second call comes back here, and no call follows it.
+  int calls = 0;
+  EXPECT_THROW(EnumerateFontFamilies([&](const String&) {
+                 if (++calls == 2) throw Exception(u"stop");
+               }),
+               Exception);
+  EXPECT_EQ(calls, 2);
 }
 
 TEST(Bitmap, CanvasDrawsIntoScanLines) {

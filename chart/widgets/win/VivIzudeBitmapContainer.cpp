@@ -15,8 +15,6 @@ namespace {
 
 using TFindHandle = TWinHandle<HANDLE, &::FindClose>;
 
-const wchar_t* Wide(const String& S) { return reinterpret_cast<const wchar_t*>(S.c_str()); }
-
 TPicture* FindInContainer(TVivIzudeBitmapContainer* AContainer, const String& AName) {
   return AContainer ? AContainer->FindBitmap(AName) : nullptr;
 }
@@ -94,7 +92,7 @@ void TVivIzudeBitmapContainer::AddFromFile(const String& FileName, const String&
 
 void TVivIzudeBitmapContainer::AddFromFolder(const String& AFolder) {
   WIN32_FIND_DATAW Found{};
-  TFindHandle Search(::FindFirstFileW(Wide(AFolder), &Found));
+  TFindHandle Search(::FindFirstFileW(WideCStr(AFolder), &Found));
   if (Search.Get() == INVALID_HANDLE_VALUE) {
     Search.Release();
     return;

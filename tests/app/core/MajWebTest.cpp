@@ -24,7 +24,7 @@ using majtest::THttpTestServer;
 
 namespace {
 
-std::string N(const String& s) { return UTF16ToUTF8(s); }
+std::string Utf8Text(const String& s) { return UTF16ToUTF8(s); }
 
 UInt64 Tick() { return TThread::GetTickCount64(); }
 
@@ -64,17 +64,18 @@ TEST(MajWebDecision, ComparesVersionsPartByPartAsNumbers) {
   };
   for (const VersionCase& c : cases) {
     const Integer r = CompareVersions(c.A, c.B);
-    EXPECT_EQ((r > 0) - (r < 0), c.Sign) << N(c.A) << " vs " << N(c.B);
+    EXPECT_EQ((r > 0) - (r < 0), c.Sign) << Utf8Text(c.A) << " vs " << Utf8Text(c.B);
     const Integer back = CompareVersions(c.B, c.A);
-    EXPECT_EQ((back > 0) - (back < 0), -c.Sign) << N(c.B) << " vs " << N(c.A);
+    EXPECT_EQ((back > 0) - (back < 0), -c.Sign) << Utf8Text(c.B) << " vs " << Utf8Text(c.A);
   }
 }
 
 TEST(MajWebDecision, OnlyDottedNumbersAreVersions) {
-  for (const char16_t* ok : {u"0.5.0.16", u"1", u" 2.0\t", u"10.20.30.40.50"}) EXPECT_TRUE(IsVersionText(ok)) << N(ok);
+  for (const char16_t* ok : {u"0.5.0.16", u"1", u" 2.0\t", u"10.20.30.40.50"})
+    EXPECT_TRUE(IsVersionText(ok)) << Utf8Text(ok);
   for (const char16_t* bad : {u"", u" ", u"0.5.", u".5", u"0..5", u"v1.0", u"1.0-beta", u"1,0", u"<html>",
                               u"0.5.0.16 extra", u"Quorvel=0.5.0.16", u"\uFF11.0"})
-    EXPECT_FALSE(IsVersionText(bad)) << N(bad);
+    EXPECT_FALSE(IsVersionText(bad)) << Utf8Text(bad);
   EXPECT_FALSE(IsNewerVersion(u"zzz", u"0.5.0.15")) << "text that sorts after is not a version";
   EXPECT_TRUE(IsNewerVersion(u"0.5.0.16", u""));
 }
@@ -101,13 +102,13 @@ TEST(MajWebDecision, SplitsReplies) {
   };
   for (const ReplyCase& c : cases) {
     const TMajWebReply r = ParseMajWebReply(c.Text);
-    EXPECT_EQ(N(r.Version), N(c.Version)) << N(c.Text);
-    EXPECT_EQ(N(r.Url), N(c.Url)) << N(c.Text);
+    EXPECT_EQ(Utf8Text(r.Version), Utf8Text(c.Version)) << Utf8Text(c.Text);
+    EXPECT_EQ(Utf8Text(r.Url), Utf8Text(c.Url)) << Utf8Text(c.Text);
   }
 }
 
 TEST(MajWebDecision, UrlsOfRedirections) {
-  EXPECT_EQ(N(ExpandMajWebUrl(u"http://h/_soft_/v.php?soft=_soft_")), "http://h/quorvel/v.php?soft=quorvel");
+  EXPECT_EQ(Utf8Text(ExpandMajWebUrl(u"http://h/_soft_/v.php?soft=_soft_")), "http://h/quorvel/v.php?soft=quorvel");
   EXPECT_TRUE(IsMajWebUrl(u"http://h/v.php"));
   EXPECT_TRUE(IsMajWebUrl(u"HTTPS://h/v.php"));
   EXPECT_FALSE(IsMajWebUrl(u"ftp://h/v"));
@@ -150,7 +151,7 @@ TEST(MajWebDecision, SettingsTextsAndTheFirstStart) {
   EXPECT_NEAR(LastCheckFromText(DateTimeToStr(then, fs), now, fs), then, 1.0 / 86400);
   // Written under one format, read under another that cannot parse it.
   const String english = DateTimeToStr(EncodeDateTime(2024, 3, 31, 8, 0, 0, 0), TFormatSettings::English());
-  EXPECT_DOUBLE_EQ(LastCheckFromText(english, now, fs), now - 31) << N(english);
+  EXPECT_DOUBLE_EQ(LastCheckFromText(english, now, fs), now - 31) << Utf8Text(english);
   // No settings at all: the first start makes no check; once the user turns
   // the monthly check on, the next start does.
   EXPECT_FALSE(AutoCheckDue(AutoCheckTypeFromText(u""), LastCheckFromText(u"", now, fs), now));
@@ -168,7 +169,7 @@ TEST(MajWebDecision, SplitsHttpAddresses) {
   EXPECT_EQ(p.Target, "/?x=1");
   for (const char16_t* bad : {u"https://host/", u"http://", u"http://:80/", u"http://h:0/", u"http://h:65536/",
                               u"http://h:8a/", u"http://user@h/", u"http://h/a b", u"http://h\u00E9/"})
-    EXPECT_FALSE(SplitHttpUrl(bad, p)) << N(bad);
+    EXPECT_FALSE(SplitHttpUrl(bad, p)) << Utf8Text(bad);
 }
 
 // ================================================================ HTTP clients
@@ -194,7 +195,7 @@ TEST_P(HttpGetTest, ReadsAReplyDeliveredInPieces) {
   });
   ASSERT_TRUE(server.Ok());
   const THttpReply r = Client()->Get(server.Url("/versions.php?soft=quorvel"), MajWebMaxReply);
-  ASSERT_TRUE(r.Done) << N(r.ErrorText);
+  ASSERT_TRUE(r.Done) << Utf8Text(r.ErrorText);
   EXPECT_EQ(r.StatusCode, 200);
   EXPECT_EQ(r.Body, "Quorvel=0.5.0.16\r\nURL=http://x/");
   ASSERT_EQ(server.Targets().size(), 1u);
@@ -209,7 +210,7 @@ TEST_P(HttpGetTest, StopsAtTheCap) {
       c.SendString(withLength ? THttpTestServer::Reply(200, body) : THttpTestServer::OpenHead() + body);
     });
     const THttpReply r = Client()->Get(server.Url("/"), MajWebMaxReply);
-    ASSERT_TRUE(r.Done) << N(r.ErrorText);
+    ASSERT_TRUE(r.Done) << Utf8Text(r.ErrorText);
     EXPECT_EQ(r.Body, body.substr(0, MajWebMaxReply)) << "Content-Length " << withLength;
   }
 }
@@ -222,7 +223,7 @@ TEST_P(HttpGetTest, DecodesAChunkedReply) {
     c.SendString("8;ext=1\r\n0.5.0.16\r\n0\r\n\r\n");
   });
   const THttpReply r = Client()->Get(server.Url("/"), MajWebMaxReply);
-  ASSERT_TRUE(r.Done) << N(r.ErrorText);
+  ASSERT_TRUE(r.Done) << Utf8Text(r.ErrorText);
   EXPECT_EQ(r.Body, "Quorvel=0.5.0.16");
 }
 
@@ -231,7 +232,7 @@ TEST_P(HttpGetTest, ReportsTheStatusAndFailures) {
     c.SendString(THttpTestServer::Reply(404, "<html>not here</html>", "Not Found"));
   });
   const THttpReply notFound = Client()->Get(server.Url("/missing"), MajWebMaxReply);
-  ASSERT_TRUE(notFound.Done) << N(notFound.ErrorText);
+  ASSERT_TRUE(notFound.Done) << Utf8Text(notFound.ErrorText);
   EXPECT_EQ(notFound.StatusCode, 404);
 
   const THttpReply refused = Client()->Get(
@@ -260,6 +261,25 @@ TEST_P(HttpGetTest, ASlowServerRunsIntoTheTimeouts) {
   }
 }
 
+// A caller tells a request that never got through from a reply cut short.
+TEST_P(HttpGetTest, AFailureSaysHowFarTheRequestGot) {
+  const String refusedUrl = u"http://127.0.0.1:" + UTF8ToUTF16(std::to_string(majtest::FreeLoopbackPort())) + u"/";
+  for (const String& url : {refusedUrl, String(u"ftp://127.0.0.1/")}) {
+    const THttpReply r = Client()->Get(url, MajWebMaxReply);
+    EXPECT_FALSE(r.Done) << Utf8Text(url);
+    EXPECT_EQ(r.Stage, hsRequest) << Utf8Text(url);
+  }
+  THttpTestServer trickle([](TTCPBlockSocket& c, const std::string&, const THttpTestServer& s) {
+    c.SendString(THttpTestServer::OpenHead());
+    while (s.Pause(100) && c.LastError() == 0) c.SendString("#");
+  });
+  THttpTimeouts t;
+  t.TotalMs = 800;
+  const THttpReply r = Client(t)->Get(trickle.Url("/"), MajWebMaxReply);
+  EXPECT_FALSE(r.Done);
+  EXPECT_EQ(r.Stage, hsBody);
+}
+
 TEST_P(HttpGetTest, AbortCutsAWaitShort) {
   if (UnderWine() && std::string(GetParam().Name) == "WinInet")
     GTEST_SKIP() << "Wine's WinInet ignores a handle closed under a blocked call";
@@ -276,7 +296,7 @@ TEST_P(HttpGetTest, AbortCutsAWaitShort) {
   const THttpReply r = client->Get(silent.Url("/"), MajWebMaxReply);
   stopper.join();
   EXPECT_FALSE(r.Done);
-  EXPECT_EQ(N(r.ErrorText), N(HttpAbortedText));
+  EXPECT_EQ(Utf8Text(r.ErrorText), Utf8Text(HttpAbortedText));
   EXPECT_LT(Tick() - start, 20000u) << "far below the 60 s time-outs";
 }
 
@@ -304,10 +324,10 @@ public:
     return u"[" + Key + u"]";
   }
   bool MajWebBox(const String& Text, const String& Caption, TMajWebBox Kind) override {
-    Boxes.push_back({N(Text), N(Caption), Kind});
+    Boxes.push_back({Utf8Text(Text), Utf8Text(Caption), Kind});
     return AnswerYes;
   }
-  void MajWebOpen(const String& Url) override { Opened.push_back(N(Url)); }
+  void MajWebOpen(const String& Url) override { Opened.push_back(Utf8Text(Url)); }
 
   bool AnswerYes = true;
   std::vector<bool> Enables;
@@ -361,7 +381,7 @@ TEST_F(MajWebCheckTest, ANewerVersionIsOfferedAndOpened) {
   EXPECT_EQ(Host.Boxes[0].Caption, "Information");
   EXPECT_EQ(Host.Boxes[0].Text, "Version 0.5.0.16 is out. Download it?");
   ASSERT_EQ(Host.Opened.size(), 1u);
-  EXPECT_EQ(Host.Opened[0], N(MajWebDownloadUrl));
+  EXPECT_EQ(Host.Opened[0], Utf8Text(MajWebDownloadUrl));
   EXPECT_EQ(Host.Enables, (std::vector<bool>{false, true}));
   EXPECT_DOUBLE_EQ(Check->LastCheck(), FixedNow);
 
@@ -462,10 +482,10 @@ TEST_F(MajWebCheckTest, AnEmptyReplyShowsNothing) {
 TEST_F(MajWebCheckTest, FollowsARedirectionAsAManualCheck) {
   THttpTestServer next(Serve(200, "0.5.0.15"));
   const std::string target = "/_soft_/versions.php?soft=_soft_";
-  THttpTestServer first(Serve(200, "Quorvel=0.5.0.1\r\nURL=" + N(next.Url(target))));
+  THttpTestServer first(Serve(200, "Quorvel=0.5.0.1\r\nURL=" + Utf8Text(next.Url(target))));
   Check->SetUrlUpdate(first.Url("/versions.php?soft=quorvel"));
   ASSERT_TRUE(RunCheck(false));  // automatic
-  EXPECT_EQ(N(Check->UrlUpdate()), N(next.Url("/quorvel/versions.php?soft=quorvel")));
+  EXPECT_EQ(Utf8Text(Check->UrlUpdate()), Utf8Text(next.Url("/quorvel/versions.php?soft=quorvel")));
   ASSERT_EQ(next.Targets().size(), 1u);
   EXPECT_EQ(next.Targets()[0], "/quorvel/versions.php?soft=quorvel");
   ASSERT_EQ(Host.Boxes.size(), 1u) << "the redirected check is a manual one";
@@ -476,7 +496,7 @@ TEST_F(MajWebCheckTest, FollowsARedirectionAsAManualCheck) {
 
 TEST_F(MajWebCheckTest, ARedirectionToTheSameAddressIsJudgedAsItStands) {
   THttpTestServer server([](TTCPBlockSocket& c, const std::string&, const THttpTestServer& s) {
-    c.SendString(THttpTestServer::Reply(200, "Quorvel=0.5.0.16\r\nURL=" + N(s.Url("/v?soft=_soft_"))));
+    c.SendString(THttpTestServer::Reply(200, "Quorvel=0.5.0.16\r\nURL=" + Utf8Text(s.Url("/v?soft=_soft_"))));
   });
   Check->SetUrlUpdate(server.Url("/v?soft=quorvel"));
   ASSERT_TRUE(RunCheck(true));
@@ -494,20 +514,20 @@ TEST_F(MajWebCheckTest, RedirectionsAreBounded) {
   THttpTestServer b([&](TTCPBlockSocket& c, const std::string&, const THttpTestServer&) {
     c.SendString(THttpTestServer::Reply(200, "URL=" + urlA));
   });
-  urlA = N(a.Url("/a"));
-  urlB = N(b.Url("/b"));
+  urlA = Utf8Text(a.Url("/a"));
+  urlB = Utf8Text(b.Url("/b"));
   Check->SetUrlUpdate(a.Url("/a"));
   ASSERT_TRUE(RunCheck(true));
   EXPECT_EQ(a.Targets().size(), 1u);
   EXPECT_EQ(b.Targets().size(), 1u);
   ASSERT_EQ(Host.Boxes.size(), 1u);
   EXPECT_EQ(Host.Boxes[0].Kind, mwbError);
-  EXPECT_EQ(N(Check->UrlUpdate()), urlB);
+  EXPECT_EQ(Utf8Text(Check->UrlUpdate()), urlB);
 
   // Ever new addresses: followed MajWebMaxRedirections times.
   THttpTestServer chain([](TTCPBlockSocket& c, const std::string& target, const THttpTestServer& s) {
     const int n = std::stoi(target.substr(1));
-    c.SendString(THttpTestServer::Reply(200, "URL=" + N(s.Url("/" + std::to_string(n + 1)))));
+    c.SendString(THttpTestServer::Reply(200, "URL=" + Utf8Text(s.Url("/" + std::to_string(n + 1)))));
   });
   Check->SetUrlUpdate(chain.Url("/0"));
   Host.Boxes.clear();
@@ -521,7 +541,7 @@ TEST_F(MajWebCheckTest, RedirectionsAreBounded) {
   Check->SetUrlUpdate(odd.Url("/v"));
   Host.Boxes.clear();
   ASSERT_TRUE(RunCheck(true));
-  EXPECT_EQ(N(Check->UrlUpdate()), N(odd.Url("/v")));
+  EXPECT_EQ(Utf8Text(Check->UrlUpdate()), Utf8Text(odd.Url("/v")));
   ASSERT_EQ(Host.Boxes.size(), 1u);
   EXPECT_EQ(Host.Boxes[0].Text, "[NoNewVersion]");
 }

@@ -142,7 +142,7 @@ struct Expected {
 // Key: the folder's path below the scanned base as UTF-8 ("" for the base).
 using ExpectedMap = std::map<std::string, Expected>;
 
-inline std::string U8(const fs::path& p) {
+inline std::string Utf8Text(const fs::path& p) {
   const std::u8string s = p.u8string();
   return std::string(s.begin(), s.end());
 }
@@ -158,7 +158,7 @@ inline Int64 ExpectedWalk(const fs::path& dir, const std::string& rel, const std
   }
   std::vector<fs::directory_entry> entries{fs::directory_iterator(dir), fs::directory_iterator()};
   for (const fs::directory_entry& entry : entries) {
-    const std::string name = U8(entry.path().filename());
+    const std::string name = Utf8Text(entry.path().filename());
     if (name == "back to loop" || entry.is_symlink()) continue;
     if (entry.is_directory()) {
       ++e.folders;

@@ -63,7 +63,7 @@ public:
   bool ProcessusReussit = true;
 };
 
-inline std::string U8(const String& s) { return UTF16ToUTF8(s); }
+inline std::string Utf8Text(const String& s) { return UTF16ToUTF8(s); }
 
 // Text split at CR LF, CR or LF.
 inline std::vector<String> Lignes(const String& Text) {

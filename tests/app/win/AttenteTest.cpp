@@ -107,7 +107,7 @@ TEST_F(AttenteTest, ADeletionStoppedByTheBusyBarKeepsAndShowsWhatWent) {
   PumpMessagesFor(400);
   EXPECT_GT(Main->Wait->StepCount(), pas);
   const String panneau3 = Panneau(3);
-  EXPECT_EQ(panneau3.rfind(u"Deleting \"f", 0), 0u) << U8(panneau3);
+  EXPECT_EQ(panneau3.rfind(u"Deleting \"f", 0), 0u) << Utf8Text(panneau3);
   Capture(Main, DossierCaptures(), "main_deleting_2000_files_us");
   ASSERT_TRUE(Main->Session()->SuppressionEnCours()) << "the deletion ended too soon to tell";
   ClicAttente();

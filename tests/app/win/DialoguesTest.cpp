@@ -27,7 +27,7 @@ TEST_F(DialoguesTest, AboutShowsTheVersionResourceAndOpensTheMakersPages) {
   Main->Traduire();
   EXPECT_EQ(BoiteAPropos->Version, u"0.5.0.15");
   EXPECT_EQ(BoiteAPropos->LabelVersion->Caption().rfind(u"0.5.0 #15 du ", 0), 0u)
-      << U8(BoiteAPropos->LabelVersion->Caption());
+      << Utf8Text(BoiteAPropos->LabelVersion->Caption());
   EXPECT_EQ(BoiteAPropos->LabelSite->Caption(), UrlSiteAuteur);
   EXPECT_NE(BoiteAPropos->reVersion->Text().find(u"0.5.0.15"), String::npos);
   EXPECT_EQ(BoiteAPropos->imgIcon->Picture()->Width(), 32);
@@ -42,10 +42,11 @@ TEST_F(DialoguesTest, AboutShowsTheVersionResourceAndOpensTheMakersPages) {
   // The version and the system's service-pack text percent-encoded; the
   // numbers and separators of "os" left as they are.
   const String contact = Monde.Documents[2];
-  EXPECT_EQ(contact.rfind(String(UrlContact) + u"?soft=quorvel&version=0.5.0%20%2315%20du%20", 0), 0u) << U8(contact);
+  EXPECT_EQ(contact.rfind(String(UrlContact) + u"?soft=quorvel&version=0.5.0%20%2315%20du%20", 0), 0u)
+      << Utf8Text(contact);
   const std::size_t os = contact.find(u"&os=");
   ASSERT_NE(os, String::npos);
-  EXPECT_NE(contact.find(u" P2 - ", os), String::npos) << U8(contact);
+  EXPECT_NE(contact.find(u" P2 - ", os), String::npos) << Utf8Text(contact);
 
   BoiteAPropos->Show();
   Capture(BoiteAPropos, DossierCaptures(), "about_us");

@@ -64,7 +64,7 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   server.FaultSessions(FtpServer::SessionFault::Close);
   ASSERT_TRUE(AttendScan(1, 60000));
   const TResultatScan& r = Main->DernierResultat;
-  EXPECT_EQ(r.Fin, TFinScan::Erreur) << U8(r.Message);
+  EXPECT_EQ(r.Fin, TFinScan::Erreur) << Utf8Text(r.Message);
   EXPECT_TRUE(r.ConnexionPerdue);
 
   // The state: lost, not "Connected"; Disconnect withdrawn.
@@ -81,7 +81,7 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   Main->listeDossier->FullExpand(nullptr);
   TDossier* profond = nullptr;
   for (TDossier* d : Tous(racine)) {
-    SCOPED_TRACE(U8(d->Chemin));
+    SCOPED_TRACE(Utf8Text(d->Chemin));
     bool inacheve = false;
     for (const auto& c : d->SousDossiers) inacheve |= c->Etat == TEtatDossier::NonParcouru || c->Partiel;
     EXPECT_EQ(d->Partiel, inacheve);
@@ -94,7 +94,7 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   EXPECT_GE(Profondeur(profond), 1) << "the walked folder itself, not only the root";
   Main->SelectionneDossier(nullptr);
   for (TDossier* d = profond; d; d = d->Pere) {
-    SCOPED_TRACE(U8(d->Chemin));
+    SCOPED_TRACE(Utf8Text(d->Chemin));
     EXPECT_EQ(Taille(d), u"\u2265 " + FormatOctets(d->OctetsTotal()));
     const Aspect a = AspectDe(Main->listeDossier, Main->NoeudDossier(d));
     EXPECT_EQ(a.couleur, clGrayText);
@@ -105,9 +105,9 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   Main->SelectionneDossier(racine);
   EXPECT_EQ(TitreGraphique(Main->zolChart),
             u"Folder \u2265 " + FormatOctets(racine->OctetsTotal()) + u" (partial)\r\n" + racine->Chemin);
-  EXPECT_EQ(Panneau(3).rfind(u"Error: ", 0), 0u) << U8(Panneau(3));
-  EXPECT_NE(Panneau(3).find(u"(partial totals)"), String::npos) << U8(Panneau(3));
-  EXPECT_EQ(Panneau(2).rfind(u"Free: \u2264 ", 0), 0u) << U8(Panneau(2));
+  EXPECT_EQ(Panneau(3).rfind(u"Error: ", 0), 0u) << Utf8Text(Panneau(3));
+  EXPECT_NE(Panneau(3).find(u"(partial totals)"), String::npos) << Utf8Text(Panneau(3));
+  EXPECT_EQ(Panneau(2).rfind(u"Free: \u2264 ", 0), 0u) << Utf8Text(Panneau(2));
   Main->listeDossier->ScrollIntoView(Main->NoeudDossier(profond), true, false);
   Capture(Main, DossierCaptures(), "main_connection_lost_partial_us");
 
@@ -126,9 +126,9 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   Main->Options.OptionLangue = u"FR";
   Main->Traduire();
   EXPECT_EQ(Panneau(0), u"Liaison perdue");
-  EXPECT_EQ(Panneau(3).rfind(u"Erreur : ", 0), 0u) << U8(Panneau(3));
-  EXPECT_NE(Panneau(3).find(u"(totaux partiels)"), String::npos) << U8(Panneau(3));
-  EXPECT_EQ(Panneau(2).rfind(u"Libre : \u2264 ", 0), 0u) << U8(Panneau(2));
+  EXPECT_EQ(Panneau(3).rfind(u"Erreur : ", 0), 0u) << Utf8Text(Panneau(3));
+  EXPECT_NE(Panneau(3).find(u"(totaux partiels)"), String::npos) << Utf8Text(Panneau(3));
+  EXPECT_EQ(Panneau(2).rfind(u"Libre : \u2264 ", 0), 0u) << Utf8Text(Panneau(2));
   EXPECT_EQ(TitreGraphique(Main->zolChart),
             u"Dossier de \u2265 " + FormatOctets(racine->OctetsTotal()) + u" (partiel)\r\n" + racine->Chemin);
   EXPECT_EQ(AspectDe(Main->listeDossier, Main->NoeudDossier(profond)).hint,
@@ -147,7 +147,7 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   EXPECT_TRUE(Main->aDeco->Enabled());
   const std::vector<String> c = server.Commands();
   ASSERT_FALSE(c.empty());
-  EXPECT_EQ(c.front().rfind(u"USER ", 0), 0u) << U8(c.front());
+  EXPECT_EQ(c.front().rfind(u"USER ", 0), 0u) << Utf8Text(c.front());
   ASSERT_TRUE(Pump([] { return Main->Session()->Modele().NombreDossiers() > 3; }, 30000));
   Echap();
   ASSERT_TRUE(AttendScan(2, 30000));

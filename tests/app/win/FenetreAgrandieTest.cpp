@@ -107,12 +107,12 @@ protected:
 
 TEST_F(FenetreAgrandieTest, MaximizedTheListsAndTheLogGrowWithTheWindow) {
   for (const char16_t* langue : {u"-FR", u"-US"}) {
-    SCOPED_TRACE(U8(langue));
+    SCOPED_TRACE(Utf8Text(langue));
     FtpServer server;
     server.Start();
     ArbreDePetitsDossiers(server.Root());
     Demarre(Params(server, {langue}));
-    ASSERT_TRUE(AttendScan()) << U8(Panneau(3));
+    ASSERT_TRUE(AttendScan()) << Utf8Text(Panneau(3));
     PumpMessagesFor(200);
     const TTailles avant = Tailles();
     // The form's own shares at its own size.
@@ -167,7 +167,7 @@ TEST_F(FenetreAgrandieTest, PieValueTextsNeverOverlapAndNeighboursDiffer) {
   server.Start();
   ArbreDePetitsDossiers(server.Root());
   Demarre(Params(server, {u"-US"}));
-  ASSERT_TRUE(AttendScan()) << U8(Panneau(3));
+  ASSERT_TRUE(AttendScan()) << Utf8Text(Panneau(3));
   Main->SetWindowState(wsMaximized);
   PumpMessagesFor(300);
   // 3 Mio allowed: the free space is a slice of the size of the folders.
@@ -184,7 +184,7 @@ TEST_F(FenetreAgrandieTest, PieValueTextsNeverOverlapAndNeighboursDiffer) {
   double somme = 0;
   for (const TPointGraphique& p : points) somme += p.Valeur;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    EXPECT_GE(points[i].Valeur / somme * 100, 0.005) << U8(points[i].Legende) << " shows 0.00%";
+    EXPECT_GE(points[i].Valeur / somme * 100, 0.005) << Utf8Text(points[i].Legende) << " shows 0.00%";
     EXPECT_NE(points[i].Couleur, points[(i + 1) % points.size()].Couleur) << i;
   }
   const std::vector<TRect> textes = TextesValeursGraphique(Main->zolChart);

@@ -30,7 +30,7 @@ protected:
   // The server's command log as the client wrote it, PASS masked.
   static std::vector<String> CommandesServeur(const FtpServer& server) {
     std::vector<String> out;
-    for (const String& c : server.Commands()) out.push_back(MasqueCommande(Wire(U8(c))));
+    for (const String& c : server.Commands()) out.push_back(MasqueCommande(Wire(Utf8Text(c))));
     return out;
   }
 
@@ -47,9 +47,9 @@ TEST_F(MainScanTest, EnglishScanShowsTheTreeTotalsPanelsAndMaskedLog) {
   FtpServer server({.generate = 2});
   server.Start();
   Demarre(Params(server, {u"-passive", u"-US"}));
-  ASSERT_TRUE(AttendScan()) << U8(Panneau(0)) << " / " << U8(Panneau(3));
+  ASSERT_TRUE(AttendScan()) << Utf8Text(Panneau(0)) << " / " << Utf8Text(Panneau(3));
   const TResultatScan& r = Main->DernierResultat;
-  EXPECT_EQ(r.Fin, TFinScan::Termine) << U8(r.Message);
+  EXPECT_EQ(r.Fin, TFinScan::Termine) << Utf8Text(r.Message);
   ASSERT_NE(Main->Racine(), nullptr);
 
   // The model against the files on disk.
@@ -86,8 +86,8 @@ TEST_F(MainScanTest, EnglishScanShowsTheTreeTotalsPanelsAndMaskedLog) {
   const std::vector<String> lignes = LignesLog();
   ASSERT_FALSE(lignes.empty());
   for (const String& l : lignes) {
-    EXPECT_TRUE(l.rfind(u"Answer:\t", 0) == 0 || l.rfind(u"Command:\t", 0) == 0) << U8(l);
-    EXPECT_EQ(l.find(server.Password()), String::npos) << U8(l);
+    EXPECT_TRUE(l.rfind(u"Answer:\t", 0) == 0 || l.rfind(u"Command:\t", 0) == 0) << Utf8Text(l);
+    EXPECT_EQ(l.find(server.Password()), String::npos) << Utf8Text(l);
   }
   const std::vector<String> commandes = CommandesDuLog(u"Command:");
   EXPECT_EQ(commandes, CommandesServeur(server));
@@ -161,7 +161,7 @@ TEST_F(MainScanTest, EnglishScanShowsTheTreeTotalsPanelsAndMaskedLog) {
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(arbre->TCustomVastStringTree::GetText(n, 0), d->Nom);
     EXPECT_EQ(arbre->TCustomVastStringTree::GetText(n, 1), FormatOctets(d->OctetsTotal()));
-    ASSERT_EQ(n->ChildCount, d->SousDossiers.size()) << U8(d->Chemin);
+    ASSERT_EQ(n->ChildCount, d->SousDossiers.size()) << Utf8Text(d->Chemin);
     PVastNode c = arbre->GetFirstChild(n);
     for (const auto& sd : d->SousDossiers) {
       compare(c, sd.get());
@@ -240,7 +240,7 @@ TEST_F(MainScanTest, FrenchScanAndKeptConnection) {
   EXPECT_EQ(Panneau(3), u"Terminé");
   const std::vector<String> lignes = LignesLog();
   ASSERT_FALSE(lignes.empty());
-  EXPECT_EQ(lignes[0].rfind(u"Réponse :\t220", 0), 0u) << U8(lignes[0]);
+  EXPECT_EQ(lignes[0].rfind(u"Réponse :\t220", 0), 0u) << Utf8Text(lignes[0]);
 
   // The whole account again, for the picture.
   Main->edRacine->SetText(String());
@@ -292,7 +292,7 @@ TEST_F(MainScanTest, VariantsOfModeRefusalAndDroppedConnection) {
     Demarre(Params(server, extra));
     ASSERT_TRUE(AttendScan());
     ++n;
-    EXPECT_EQ(Main->DernierResultat.Fin, v.fin) << U8(Main->DernierResultat.Message);
+    EXPECT_EQ(Main->DernierResultat.Fin, v.fin) << Utf8Text(Main->DernierResultat.Message);
     EXPECT_EQ(Main->cbPassif->Checked(), v.passif);
     if (v.fin == TFinScan::Termine) {
       scantest::ExpectedMap expected;
@@ -318,7 +318,7 @@ TEST_F(MainScanTest, VariantsOfModeRefusalAndDroppedConnection) {
         const Aspect a = AspectDe(arbre, Main->NoeudDossier(d));
         EXPECT_EQ(a.couleur, clGrayText);
         EXPECT_EQ(a.overlay, Image::MarqueRefus);
-        EXPECT_EQ(a.hint.rfind(u"550", 0), 0u) << U8(a.hint);
+        EXPECT_EQ(a.hint.rfind(u"550", 0), 0u) << Utf8Text(a.hint);
         EXPECT_EQ(a.hint, d->Reponse);
         marque = Main->NoeudDossier(d);
         // Selected, it takes the selection's colours like any row.
@@ -346,7 +346,7 @@ TEST_F(MainScanTest, VariantsOfModeRefusalAndDroppedConnection) {
         Capture(Main, DossierCaptures(), std::string("main_marked_") + (v.boucles.empty() ? "refused" : "loop"));
       }
     } else {
-      EXPECT_EQ(Panneau(3).rfind(u"Error", 0), 0u) << U8(Panneau(3));
+      EXPECT_EQ(Panneau(3).rfind(u"Error", 0), 0u) << Utf8Text(Panneau(3));
     }
     Ferme();
   }
@@ -402,7 +402,7 @@ TEST_F(MainScanTest, ClosingTheWindowDuringAScanStopsItFirst) {
   const std::size_t vus = server.Commands().size();
   PumpMessagesFor(1500);
   const std::vector<String> apres = server.Commands();
-  for (std::size_t i = vus; i < apres.size(); ++i) EXPECT_FALSE(parcours(apres[i])) << U8(apres[i]);
+  for (std::size_t i = vus; i < apres.size(); ++i) EXPECT_FALSE(parcours(apres[i])) << Utf8Text(apres[i]);
   EXPECT_EQ(scantest::CheckConsistent(Main->Racine()), Main->Racine()->OctetsTotal());
   EXPECT_EQ(Main->TailleTotale(), Main->Racine()->Total());
 
@@ -448,7 +448,7 @@ TEST_F(MainScanTest, LoginFailureShowsErrorAndKeepsThePreviousTree) {
   EXPECT_EQ(Main->ScansTermines, 1);
   // Why, beside it and in the log: the server's refusal.
   const String pourquoi = Main->Session()->DerniereErreur();
-  EXPECT_NE(pourquoi.find(u"530"), String::npos) << U8(pourquoi);
+  EXPECT_NE(pourquoi.find(u"530"), String::npos) << Utf8Text(pourquoi);
   EXPECT_EQ(Panneau(3), u"Error : " + pourquoi);
   PumpMessagesFor(300);
   const std::vector<String> lignes = LignesLog();
@@ -467,7 +467,7 @@ TEST_F(MainScanTest, LoginFailureShowsErrorAndKeepsThePreviousTree) {
   Main->aConnectExecute(nullptr);
   ASSERT_TRUE(Pump([] { return !Main->Session()->LoginEnCours(); }));
   EXPECT_EQ(Panneau(0), u"Error");
-  EXPECT_NE(Panneau(3).find(u"(10061)"), String::npos) << U8(Panneau(3));
+  EXPECT_NE(Panneau(3).find(u"(10061)"), String::npos) << Utf8Text(Panneau(3));
 }
 
 // A cancelled scan says so, and the folders it never reached show as not
@@ -506,7 +506,7 @@ TEST_F(MainScanTest, MissingStartFolderIsAnError) {
   Demarre(Params(server, {u"-passive", u"-US", u"-racine=/nope"}));
   ASSERT_TRUE(AttendScan());
   EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Erreur);
-  EXPECT_EQ(Panneau(3).rfind(u"Error : CWD /nope: 550", 0), 0u) << U8(Panneau(3));
+  EXPECT_EQ(Panneau(3).rfind(u"Error : CWD /nope: 550", 0), 0u) << Utf8Text(Panneau(3));
   EXPECT_EQ(Main->Racine()->Etat, TEtatDossier::AccesRefuse);
   String hint;
   Main->listeDossierGetHint(Main->listeDossier, Main->NoeudDossier(Main->Racine()), 0, hint);
@@ -610,7 +610,7 @@ TEST_F(MainMoteurTest, NoStartFolderScansTheLoginFolderWithHiddenAndUtf8Names) {
   EXPECT_EQ(enfants, attendus);
   EXPECT_NE(std::find(enfants.begin(), enfants.end(), u"Caf\u00e9 Cr\u00e8me"), enfants.end());
   EXPECT_NE(std::find(enfants.begin(), enfants.end(), u".cache"), enfants.end());
-  for (const String& e : enfants) EXPECT_EQ(e.find(u"\u00c3"), String::npos) << U8(e);  // no mojibake
+  for (const String& e : enfants) EXPECT_EQ(e.find(u"\u00c3"), String::npos) << Utf8Text(e);  // no mojibake
   // The root's own file, hidden on the server, in the file list.
   EXPECT_EQ(Main->listeFichiers->RootNodeCount(), 1u);
   EXPECT_EQ(Main->listeFichiers->TCustomVastStringTree::GetText(Main->listeFichiers->GetFirst(), 0), u".htaccess");

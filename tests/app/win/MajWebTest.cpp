@@ -14,7 +14,7 @@ protected:
   void Reglages(const String& Url, const std::string& AutoCheck, const std::string& LastCheck = "") {
     std::string xml = "<Quorvel><Options><AutoCheck>" + AutoCheck + "</AutoCheck>";
     if (!LastCheck.empty()) xml += "<LastCheck>" + LastCheck + "</LastCheck>";
-    xml += "<UrlUpdate>" + U8(Url) + "</UrlUpdate></Options></Quorvel>";
+    xml += "<UrlUpdate>" + Utf8Text(Url) + "</UrlUpdate></Options></Quorvel>";
     EcritReglages(xml);
   }
   static THttpTestServer::Script Repond(const std::string& Body, int DelaiMs = 0) {

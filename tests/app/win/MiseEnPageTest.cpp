@@ -58,7 +58,7 @@ std::vector<std::string> TextesCoupes(TCustomForm* Form) {
     if (sansEsperluette.empty()) continue;
     const TSize taille = Mesure(police, sansEsperluette, largeur, lignes);
     if (taille.cx > largeur || taille.cy > c->Height())
-      coupes.push_back(U8(c->Name()) + ": " + U8(sansEsperluette) + " (" + std::to_string(taille.cx) + "x" +
+      coupes.push_back(Utf8Text(c->Name()) + ": " + Utf8Text(sansEsperluette) + " (" + std::to_string(taille.cx) + "x" +
                        std::to_string(taille.cy) + " in " + std::to_string(largeur) + "x" +
                        std::to_string(c->Height()) + ")");
   }
@@ -81,14 +81,14 @@ TEST_F(MiseEnPageTest, NoCaptionIsCutAndSpinEditsShowTheirLargestValue) {
   EXPECT_EQ(TextesCoupes(BoiteOptions).size(), 1u);
   BoiteOptions->cbSaveSite->SetWordWrap(true);
   for (const char16_t* langue : {u"-FR", u"-US"}) {
-    SCOPED_TRACE(U8(langue));
+    SCOPED_TRACE(Utf8Text(langue));
     ListeTraduction().Clear();
     Main->Parametres = {langue};
     Main->Traduire();
     for (TCustomForm* f : {static_cast<TCustomForm*>(Main), static_cast<TCustomForm*>(formSites),
                            static_cast<TCustomForm*>(BoiteAPropos), static_cast<TCustomForm*>(BoiteOptions)}) {
       f->HandleNeeded();
-      for (const std::string& c : TextesCoupes(f)) ADD_FAILURE() << U8(f->Name()) << "." << c;
+      for (const std::string& c : TextesCoupes(f)) ADD_FAILURE() << Utf8Text(f->Name()) << "." << c;
     }
   }
   // The lists' first column takes the width the others leave, shown and
@@ -98,7 +98,7 @@ TEST_F(MiseEnPageTest, NoCaptionIsCutAndSpinEditsShowTheirLargestValue) {
     if (largeur) Main->SetClientSize(Main->ClientWidth() + largeur, Main->ClientHeight());
     PumpMessagesFor(100);
     for (TVastStringTree* t : {Main->listeDossier, Main->listeFichiers}) {
-      SCOPED_TRACE(U8(t->Name()));
+      SCOPED_TRACE(Utf8Text(t->Name()));
       Integer total = 0;
       for (Integer c = 0; c < t->Header().Columns().Count(); ++c) total += t->Header().Columns()[c].Width();
       EXPECT_EQ(total, t->ClientWidth());
@@ -106,9 +106,9 @@ TEST_F(MiseEnPageTest, NoCaptionIsCutAndSpinEditsShowTheirLargestValue) {
     }
   }
   for (TOxSpinEdit* e : {Main->sePort, Main->seDispo, formSites->sePort, formSites->seDispo}) {
-    SCOPED_TRACE(U8(e->Name()));
+    SCOPED_TRACE(Utf8Text(e->Name()));
     e->HandleNeeded();
-    EXPECT_TRUE(NombreEntier(e, 65534)) << U8(e->Text());
+    EXPECT_TRUE(NombreEntier(e, 65534)) << Utf8Text(e->Text());
     EXPECT_EQ(e->Text(), u"65,534");
   }
 }
@@ -124,7 +124,7 @@ TEST_F(MiseEnPageTest, TheUsageAndBusyBarsSitInTheSecondPanel) {
   EXPECT_EQ(Main->Wait->BoundsRect(), (TRect{82, 3, 192, 14}));
   const TRect panneau = Main->SBar->PanelRect(1);
   for (TControl* c : {static_cast<TControl*>(Main->pbOccupe), static_cast<TControl*>(Main->Wait)}) {
-    SCOPED_TRACE(U8(c->Name()));
+    SCOPED_TRACE(Utf8Text(c->Name()));
     EXPECT_GE(c->Left(), panneau.Left);
     EXPECT_LE(c->Left() + c->Width(), panneau.Right);
     EXPECT_GE(c->Top(), panneau.Top);

@@ -50,11 +50,11 @@ protected:
     std::string out;
     for (Integer i = 0; i < Xml.Root()->ItemCount(); ++i) {
       TKelSimpleXMLElem* e = Xml.Root()->Items()->GetItem(i);
-      out += U8(e->Name());
+      out += Utf8Text(e->Name());
       if (e->Name() == u"MesSites") {
         out += "(";
         for (Integer j = 0; j < e->ItemCount(); ++j)
-          out += (j ? "," : "") + U8(e->Items()->GetItem(j)->Properties()->Value(u"Nom"));
+          out += (j ? "," : "") + Utf8Text(e->Items()->GetItem(j)->Properties()->Value(u"Nom"));
         out += ")";
       }
       out += " ";
@@ -114,7 +114,7 @@ TEST_F(ReglagesTest, AFileDeclaringUtf8IsReadAndWrittenBackWithoutABox) {
     EXPECT_EQ(Main->edHost->Text(), u"ftp.example.org");
     EXPECT_EQ(Main->edRacine->Text(), u"/Donn\u00E9es");
     Ferme();
-    for (const TBoite& b : Monde.Boites) ADD_FAILURE() << U8(b.Caption) << ": " << U8(b.Text);
+    for (const TBoite& b : Monde.Boites) ADD_FAILURE() << Utf8Text(b.Caption) << ": " << Utf8Text(b.Text);
   }
   const std::string apres = Fichier();
   EXPECT_NE(apres.find("encoding=\"UTF-8\""), std::string::npos) << apres;
@@ -177,7 +177,7 @@ TEST_F(ReglagesTest, ACutFileKeepsItsWholeSiteInTheSiteManager) {
                        u"\" is damaged: everything read whole before the damage is kept, the rest is left out.\r\n"
                        u"The file as it was is kept in \"" +
                        Complet(Travail / "Quorvel.xml.bak") + u"\".");
-  EXPECT_EQ(U8(Copie()), abime);
+  EXPECT_EQ(Utf8Text(Copie()), abime);
 
   OuvreSites();
   TVastStringTree* arbre = formSites->arboFZ;
@@ -198,7 +198,7 @@ TEST_F(ReglagesTest, ACutFileKeepsItsWholeSiteInTheSiteManager) {
   TOxSimpleXML xml;
   xml.LoadFromFile(u"Quorvel.xml");
   EXPECT_EQ(Forme(xml), "MesSites(Alpha) FileZilla Options ") << Fichier();
-  EXPECT_EQ(U8(Copie()), abime);
+  EXPECT_EQ(Utf8Text(Copie()), abime);
   // The next start reads it clean, and the site is still there.
   Monde.Boites.clear();
   Demarre({u"-US"});
@@ -268,13 +268,13 @@ TEST_F(ReglagesTest, OptionsAreWrittenWhenTheDialogIsConfirmed) {
     const Char* Titre;
   } choix[] = {{1, u"FR", u"Occupation site FTP"}, {1, u"US", u"Folder sizes of FTP sites"}};
   for (const auto& c : choix) {
-    SCOPED_TRACE(U8(c.Langue));
+    SCOPED_TRACE(Utf8Text(c.Langue));
     bool vu = false;
     {
       const TPendantModal pendant([&] {
         vu = BoiteOptions->Visible();
         for (int i = 0; i < c.Bas; ++i) Touche(BoiteOptions->CBLangue->Handle(), VK_DOWN);
-        Capture(BoiteOptions, DossierCaptures(), "reglages_options_" + U8(c.Langue));
+        Capture(BoiteOptions, DossierCaptures(), "reglages_options_" + Utf8Text(c.Langue));
         ClicMilieu(BoiteOptions->OKBtn);
       });
       Main->aOptions->Execute();

@@ -126,7 +126,7 @@ TEST_F(SitesTest, ASiteOfAnotherProtocolIsShownAsSuchAndNotConnected) {
       {u"Shop", u"Shop", u"FTP - File Transfer Protocol", true},
   };
   for (const auto& c : cas) {
-    SCOPED_TRACE(U8(c.nom));
+    SCOPED_TRACE(Utf8Text(c.nom));
     TFZServer* site = Entree<TFZServer>(formSites->RacineFZ(), c.nom);
     ASSERT_NE(site, nullptr);
     formSites->Selectionne(site);
@@ -353,7 +353,7 @@ TEST_F(SitesSourisTest, SitesAreNamedInPlaceAndADoubleClickConfirms) {
 
   // The roots and FileZilla's entries cannot be edited.
   for (const String& nom : {String(u"My sites"), String(u"FileZilla sites"), String(u"Shop")}) {
-    SCOPED_TRACE(U8(nom));
+    SCOPED_TRACE(Utf8Text(nom));
     ClicNoeud(Arbre(), Noeud(nom));
     Touche(Arbre()->Handle(), VK_F2);
     EXPECT_FALSE(Arbre()->IsEditing());

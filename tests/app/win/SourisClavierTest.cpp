@@ -315,7 +315,7 @@ TEST_F(SourisClavierTest, RightClickDeleteThreeTimesThenQuit) {
     ASSERT_EQ(Monde.Boites.size(), boites + 1) << "Delete was not chosen";
     ASSERT_TRUE(Pump([] { return !Main->Session()->SuppressionEnCours(); }));
     EXPECT_EQ(Monde.Boites.back().Text, u"Do you really want to delete \"" + nom + u"\" folder and all its contents?");
-    EXPECT_FALSE(server.Exists(U8(nom)));
+    EXPECT_FALSE(server.Exists(Utf8Text(nom)));
     EXPECT_EQ(NoeudDeTexte(arbre, nom), nullptr);
     EXPECT_EQ(Main->DossierChoisi(), Main->Racine());
     EXPECT_EQ(clicsLiberes, 0);

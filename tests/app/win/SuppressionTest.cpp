@@ -376,7 +376,7 @@ TEST_F(SuppressionNomsTest, BlanksAtTheEdgesOfANameShowAndOnlyTheClickedRowGoes)
     const char16_t* fichier;
   } dossiers[] = {{u"\" dir\"", u"lead.bin"}, {u"dir", u"plain.bin"}, {u"\"dir \"", u"trail.bin"}};
   for (const auto& d : dossiers) {
-    SCOPED_TRACE(U8(d.vu));
+    SCOPED_TRACE(Utf8Text(d.vu));
     PVastNode n = NoeudDeTexte(arbre, d.vu);
     ASSERT_NE(n, nullptr);
     ClicNoeud(arbre, n);
@@ -528,8 +528,8 @@ TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQui
   ASSERT_TRUE(ClicQuitter());
   ASSERT_EQ(Monde.Boites.size(), 2u);
   const TBoite& demande = Monde.Boites[1];
-  EXPECT_EQ(demande.Text.rfind(question, 0), 0u) << U8(demande.Text);
-  EXPECT_NE(demande.Text.find(u"Stop it and quit? (No: keep deleting)"), String::npos) << U8(demande.Text);
+  EXPECT_EQ(demande.Text.rfind(question, 0), 0u) << Utf8Text(demande.Text);
+  EXPECT_NE(demande.Text.find(u"Stop it and quit? (No: keep deleting)"), String::npos) << Utf8Text(demande.Text);
   EXPECT_EQ(demande.Flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
   EXPECT_EQ(demande.Caption, u"Confirmation");
   EXPECT_TRUE(Main->Visible());
@@ -549,7 +549,7 @@ TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQui
   ASSERT_TRUE(ClicQuitter());
   ASSERT_EQ(Monde.Boites.size(), 4u);
   const String& texte = Monde.Boites[3].Text;
-  ASSERT_EQ(texte.rfind(question, 0), 0u) << U8(texte);
+  ASSERT_EQ(texte.rfind(question, 0), 0u) << Utf8Text(texte);
   const int avant = StrToInt(texte.substr(question.size(), texte.find(u' ', question.size()) - question.size()));
   EXPECT_GE(avant, 10);
   EXPECT_FALSE(Main->Session()->SuppressionEnCours());

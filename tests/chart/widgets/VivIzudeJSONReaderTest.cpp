@@ -216,6 +216,7 @@ TEST(VivIzudeJSONReader, TextIsUtf8) {
   for (const char* Bad : {"[\"\x80\"]", "[\"\xC0\xAF\"]", "[\"\xED\xA0\x80\"]", "[\"\xE2\x82\"]", "[\"a\x01\"]"})
     EXPECT_EQ(FailureOf(Bad).rfind("Invalid code at position", 0), 0u) << Bad;
   EXPECT_EQ(FailureOf("[\"abc"), "End of JSON input reached.");
+  EXPECT_EQ(FailureOf("[\"\xE2\x82"), "End of JSON input reached.");
 }
 
 TEST(VivIzudeJSONReader, SkipValueSkipsAWholeMember) {

@@ -90,7 +90,7 @@ TEST(DownloadImage, AnythingButAPictureGivesAnEmptyStream) {
 TEST(DownloadImage, BadAddressesAndDeadServersRaiseCannotOpen) {
   const std::string Dead = "http://127.0.0.1:" + std::to_string(majtest::FreeLoopbackPort()) + "/a.png";
   for (const std::string& Url : {std::string(), std::string("not an address"), std::string("ftp://127.0.0.1/a.png"),
-                                 std::string("file:///c:/a.png"), Dead}) {
+                                 std::string("file:///c:/a.png"), std::string("http:///a.png"), Dead}) {
     EXPECT_EQ(MessageOf([&] { TVivIzudeUtils::DownloadImage(UTF8ToUTF16(Url)); }), "Cannot open URL " + Url);
   }
 }
