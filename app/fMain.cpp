@@ -14,6 +14,7 @@
 #include "app/fOptions.h"
 #include "app/fSites.h"
 #include "app/uTraduction.h"
+#include "rtl/FlagScope.h"
 #include "rtl/ScopeExit.h"
 #include "vcl/WinDispatcher.h"
 #include "rtl/DateUtils.h"
@@ -1161,8 +1162,7 @@ void TMain::RepartitPanneaux() {
   if (largeur <= 0 || hauteur <= 0 || (largeur == FParts.Largeur && hauteur == FParts.Hauteur)) return;
   FParts.Largeur = largeur;
   FParts.Hauteur = hauteur;
-  FRepartitionEnCours = true;
-  const TScopeExit fin([this] { FRepartitionEnCours = false; });
+  const TFlagScope fin(FRepartitionEnCours);
   auto part = [](double Part, Integer Total) { return static_cast<Integer>(std::nearbyint(Part * Total)); };
   const Integer log = part(FParts.Log, hauteur);
   if (log != meLog->Height()) meLog->SetHeight(log);

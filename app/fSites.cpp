@@ -81,7 +81,18 @@ TformSites::TformSites(TComponent* AOwner) : TForm(AOwner) {
   Constraints()->SetMinHeight(390);
   SetShowHint(true);
   BeginLoading();
+  CreeArbre();
+  CreeBoutonsArbre();
+  CreeOnglets();
+  CreeBoutonsDialogue();
+  CreeActions();
+  RelieArbre();
+  RelieCommandes();
+  CreeMenuArbo();
+  EndLoading();
+}
 
+void TformSites::CreeArbre() {
   arboFZ = new TVastStringTree(this);
   arboFZ->SetName(u"arboFZ");
   arboFZ->SetBounds(8, 24, 250, 384);
@@ -95,22 +106,32 @@ TformSites::TformSites(TComponent* AOwner) : TForm(AOwner) {
   }
   if (Main) arboFZ->SetImages(Main->Images);
   arboFZ->SetParent(this);
-
   StaticText9 = Nouveau<TStaticText>(this, this, u"StaticText9", u"Choisissez un site ou un dossier :", 8, 8, 250, 17);
+}
+
+void TformSites::CreeBoutonsArbre() {
   btnAddSite = Nouveau<TButton>(this, this, u"btnAddSite", String(), 8, 414, 120, 25);
   Button3 = Nouveau<TButton>(this, this, u"Button3", String(), 134, 414, 120, 25);
   Button4 = Nouveau<TButton>(this, this, u"Button4", String(), 8, 444, 120, 25);
   Button5 = Nouveau<TButton>(this, this, u"Button5", u"Relire de Filezilla", 134, 444, 120, 25);
   Button5->SetEnabled(false);
   for (TButton* b : {btnAddSite, Button3, Button4, Button5}) b->SetAnchors(TAnchors{akLeft, akBottom});
+}
 
+void TformSites::CreeOnglets() {
   PageControl1 = Nouveau<TPageControl>(this, this, u"PageControl1", String(), 268, 24, 366, 384);
   PageControl1->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+  CreeOngletGeneral();
+  CreeOngletAvance();
+  CreeOngletTransfert();
+  PageControl1->SetActivePage(TabSheet1);
+}
+
+void TformSites::CreeOngletGeneral() {
   TabSheet1 = new TTabSheet(this);
   TabSheet1->SetName(u"TabSheet1");
   TabSheet1->SetCaption(u"Général");
   TabSheet1->SetPageControl(PageControl1);
-
   StaticText1 = Nouveau<TStaticText>(this, TabSheet1, u"StaticText1", u"Hôte :", 8, 14, 130, 17);
   edHost = Nouveau<TEdit>(this, TabSheet1, u"edHost", String(), 140, 10, 108, 21);
   StaticText2 = Nouveau<TStaticText>(this, TabSheet1, u"StaticText2", u"Port :", 254, 14, 32, 17);
@@ -145,7 +166,9 @@ TformSites::TformSites(TComponent* AOwner) : TForm(AOwner) {
   cbUnite->SetStyle(csDropDownList);
   cbUnite->Items()->Add(u"Mio");
   cbUnite->Items()->Add(u"Gio");
+}
 
+void TformSites::CreeOngletAvance() {
   TabSheet2 = new TTabSheet(this);
   TabSheet2->SetName(u"TabSheet2");
   TabSheet2->SetCaption(u"Avancé");
@@ -153,7 +176,9 @@ TformSites::TformSites(TComponent* AOwner) : TForm(AOwner) {
   StaticText10 =
       Nouveau<TStaticText>(this, TabSheet2, u"StaticText10", u"Dossier distant par défaut :", 8, 14, 300, 17);
   edRemoteDir = Nouveau<TEdit>(this, TabSheet2, u"edRemoteDir", String(), 8, 34, 342, 21);
+}
 
+void TformSites::CreeOngletTransfert() {
   TabSheet3 = new TTabSheet(this);
   TabSheet3->SetName(u"TabSheet3");
   TabSheet3->SetCaption(u"Paramètres de transfert");
@@ -162,8 +187,9 @@ TformSites::TformSites(TComponent* AOwner) : TForm(AOwner) {
   rbModeDef = Nouveau<TRadioButton>(this, TabSheet3, u"rbModeDef", u"Par défaut", 16, 36, 200, 17);
   rbModeActif = Nouveau<TRadioButton>(this, TabSheet3, u"rbModeActif", u"Actif", 16, 58, 200, 17);
   rbModePassif = Nouveau<TRadioButton>(this, TabSheet3, u"rbModePassif", u"Passif", 16, 80, 200, 17);
-  PageControl1->SetActivePage(TabSheet1);
+}
 
+void TformSites::CreeBoutonsDialogue() {
   btnOK = Nouveau<TButton>(this, this, u"btnOK", u"Ok", 398, 452, 75, 25);
   btnOK->SetDefault(true);
   btnOK->SetModalResult(mrOk);
@@ -173,7 +199,9 @@ TformSites::TformSites(TComponent* AOwner) : TForm(AOwner) {
   btnConnect = Nouveau<TButton>(this, this, u"btnConnect", u"Connexion", 558, 452, 75, 25);
   btnConnect->SetModalResult(mrOk);
   for (TButton* b : {btnOK, Button2, btnConnect}) b->SetAnchors(TAnchors{akRight, akBottom});
+}
 
+void TformSites::CreeActions() {
   ActionManager1 = new TActionManager(this);
   ActionManager1->SetName(u"ActionManager1");
   aOpenFZ = NouvelleAction(this, u"aOpenFZ", u"Ouvrir avec Filezilla", 5);
@@ -182,6 +210,9 @@ TformSites::TformSites(TComponent* AOwner) : TForm(AOwner) {
   aNewFolder = NouvelleAction(this, u"aNewFolder", u"Nouveau dossier", -1);
   aNewSite = NouvelleAction(this, u"aNewSite", u"Nouveau site", -1);
   ActionManager1->OnUpdate = [this](TBasicAction* a, bool& h) { ActionManager1Update(a, h); };
+}
+
+void TformSites::RelieArbre() {
   arboFZ->OnGetText = [this](TBaseVastTree*, PVastNode n, TColumnIndex, TVSTTextType, String& t) {
     TFZObject* e = Entree(n);
     if (!e) return;
@@ -207,6 +238,9 @@ TformSites::TformSites(TComponent* AOwner) : TForm(AOwner) {
     if (TFZObject* e = Entree(n)) e->Nom = t;
   };
   arboFZ->OnDblClick = [this](TObject* s) { arboFZDblClick(s); };
+}
+
+void TformSites::RelieCommandes() {
   aRename->OnExecute = [this](TObject* s) { aRenameExecute(s); };
   aNewFolder->OnExecute = [this](TObject* s) { aNewFolderExecute(s); };
   aNewSite->OnExecute = [this](TObject* s) { aNewSiteExecute(s); };
@@ -216,6 +250,9 @@ TformSites::TformSites(TComponent* AOwner) : TForm(AOwner) {
   Button5->OnClick = [this](TObject* s) { Button5Click(s); };
   aDel->OnExecute = [this](TObject* s) { aDelExecute(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
+}
+
+void TformSites::CreeMenuArbo() {
   pmArbo = new TPopupMenu(this);
   pmArbo->SetName(u"pmArbo");
   if (Main) pmArbo->SetImages(Main->Images);
@@ -227,7 +264,6 @@ TformSites::TformSites(TComponent* AOwner) : TForm(AOwner) {
   btnAddSite->SetAction(aNewSite);
   Button3->SetAction(aNewFolder);
   Button4->SetAction(aDel);
-  EndLoading();
 }
 
 TformSites::~TformSites() {

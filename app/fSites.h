@@ -113,6 +113,20 @@ public:
   TSettingsSave DerniereSauvegarde;
 
 private:
+  // The constructor's steps, called in this order: the components are made
+  // in their creation order, which is their tab and z-order.
+  void CreeArbre();         // the site tree and its title
+  void CreeBoutonsArbre();  // the buttons under the tree
+  void CreeOnglets();       // the site editor's pages (the three below)
+  void CreeOngletGeneral();
+  void CreeOngletAvance();
+  void CreeOngletTransfert();
+  void CreeBoutonsDialogue();  // OK, Cancel, Connect
+  void CreeActions();
+  void RelieArbre();      // the tree's texts, images, focus and editing
+  void RelieCommandes();  // the actions' and buttons' handlers
+  void CreeMenuArbo();    // the tree's menu; the buttons' actions
+
   std::unique_ptr<TFZFolder> FRacineFZ;
   std::unique_ptr<TFZFolder> FRacine;
   TFZObject* FSelection = nullptr;  // an entry of the trees above, or nullptr

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/OxKELUtils.h"
+#include "rtl/FlagScope.h"
 #include "rtl/Format.h"
 #include "rtl/Math.h"
 #include "rtl/ScopeExit.h"
@@ -210,15 +211,14 @@ void TOxSpinValueModel::Loaded() {
 
 void TOxSpinValueModel::HandleTextChange() {
   if (FChanging || !FHost.WindowExists()) return;
-  FChanging = true;
-  FIsNegative = false;
-  const Integer caret = FHost.CaretPos();
-  const String before = FHost.EditText();
+  Integer caret;
+  String before;
   {
-    const TScopeExit Changed([this] {
-      FChanging = false;
-      FIsNegative = false;
-    });
+    const TFlagScope Changing(FChanging);
+    const TScopeExit Changed([this] { FIsNegative = false; });
+    FIsNegative = false;
+    caret = FHost.CaretPos();
+    before = FHost.EditText();
     FIsNegative = !before.empty() && before[0] == u'-';
     if (FCheckOptions.Contains(coCheckOnChange)) {
       try {

@@ -7,6 +7,7 @@
 #include "net/blcksock.h"
 #include "net/netcode.h"
 #include "net/netip.h"
+#include "rtl/FlagScope.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
@@ -32,7 +33,7 @@ bool TSocksBlockSocket::SocksOpen() {
   const AnsiString pass = UTF16ToUTF8(FSocksPassword);
   // A name or password that does not fit its length byte is refused, never cut.
   if (user.size() > 255 || (!user.empty() && pass.size() > 255)) return false;
-  FBypassFlag = true;
+  const TFlagScope Bypass(FBypassFlag);
   bool result = false;
   do {
     SendString(user.empty() ? AnsiString("\x05\x01\x00", 3) : AnsiString("\x05\x02\x02\x00", 4));
@@ -54,7 +55,6 @@ bool TSocksBlockSocket::SocksOpen() {
     }
     result = true;
   } while (false);
-  FBypassFlag = false;
   FUsingSocks = result;
   return result;
 }
@@ -106,7 +106,7 @@ bool TSocksBlockSocket::SocksCode(const String& IP, const String& Port, AnsiStri
 bool TSocksBlockSocket::SocksRequest(Byte Cmd, const String& IP, const String& Port) {
   AnsiString address;
   if (!SocksCode(IP, Port, address)) return false;
-  FBypassFlag = true;
+  const TFlagScope Bypass(FBypassFlag);
   AnsiString request;
   if (FSocksType == ST_Socks4) {
     request = "\x04";
@@ -118,7 +118,6 @@ bool TSocksBlockSocket::SocksRequest(Byte Cmd, const String& IP, const String& P
   }
   request += address;
   SendString(request);
-  FBypassFlag = false;
   return LastError() == 0;
 }
 
@@ -163,7 +162,7 @@ Integer TSocksBlockSocket::SocksDecode(const AnsiString& Value) {
 }
 
 bool TSocksBlockSocket::SocksResponse() {
-  FBypassFlag = true;
+  const TFlagScope Bypass(FBypassFlag);
   FSocksResponseIP.clear();
   FSocksResponsePort.clear();
   FSocksLastError = -1;
@@ -193,7 +192,6 @@ bool TSocksBlockSocket::SocksResponse() {
           answer += RecvBufferStr(16, FSocksTimeout);
           break;
         default:
-          FBypassFlag = false;
           return false;
       }
       if (LastError() != 0) break;
@@ -205,7 +203,6 @@ bool TSocksBlockSocket::SocksResponse() {
     SocksDecode(answer);
     result = true;
   } while (false);
-  FBypassFlag = false;
   return result;
 }
 

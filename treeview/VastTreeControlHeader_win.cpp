@@ -128,176 +128,225 @@ Integer TVastTreeControl::CaptionWidth(TColumnIndex Column) {
   return Width;
 }
 
-void TVastTreeControl::PlaceCaptionAndGlyphs(THeaderPaintInfo& Info, TVastTreeColumn& Column, UINT DrawFormat) {
-  const TRect P = Info.PaintRectangle;
-  const Integer W = P.Width(), Ht = P.Height();
-  const bool HasText = !Column.Text().empty();
-  const bool Glyph = Info.ShowHeaderGlyph, Sort = Info.ShowSortGlyph;
-  if (!HasText && !Glyph && !Sort) return;
-  const bool RTL = Column.BiDiMode() != bdLeftToRight;
-  TAlignment Alignment = Column.CaptionAlignment();
-  if (RTL)
-    Alignment = Alignment == taLeftJustify ? taRightJustify : (Alignment == taRightJustify ? taLeftJustify : taCenter);
-  const TSize GlyphSize = Glyph ? HeaderGlyphSize(Column) : TSize{0, 0};
-  const Integer GW = GlyphSize.cx, GH = GlyphSize.cy;
-  Info.SortGlyphSize = Sort ? TSize{ScaledPixels(16), ScaledPixels(4)} : TSize{0, 0};
-  const Integer SW = Info.SortGlyphSize.cx;
-  if (Sort) Info.SortGlyphPos.Y = (Ht - Info.SortGlyphSize.cy) / 2;
-  const Integer Spacing = Column.Spacing(), Margin = Column.Margin();
-  const bool Side = Column.Layout() == blGlyphLeft || Column.Layout() == blGlyphRight;
-  const bool GlyphLeft = Glyph && Column.Layout() == blGlyphLeft, GlyphRight = Glyph && Column.Layout() == blGlyphRight;
+namespace {
+
+// A head's caption, glyph and sort glyph as PlaceCaptionAndGlyphs places
+// them: the sizes first, then the positions within the head (moved onto
+// the head's rectangle at the end).
+struct THeadLayout {
+  Integer W = 0, Ht = 0;
+  bool HasText = false, Glyph = false, Sort = false, RTL = false;
+  TAlignment Alignment = taLeftJustify;
+  TVTHeaderColumnLayout Layout = blGlyphLeft;
+  bool Side = false, GlyphLeft = false, GlyphRight = false;
+  Integer GW = 0, GH = 0, SW = 0;
+  Integer Spacing = 0, Margin = 0;
+  // The text's size and the spacing it takes (none without a text).
   Integer TW = 0, TH = 0, Sp = 0;
-  HDC DC = Info.TargetCanvas->Handle();
-  const bool Wrap = Column.Options().Contains(coWrapCaption);
-  const bool RTLReading = (DrawFormat & DT_RTLREADING) != 0;
-  if (HasText) {
-    Sp = Spacing;
-    if (Wrap) {
-      if (Column.CaptionText().empty())
-        Column.SetCaptionText(WrapTextToWidth(DC, Column.Text(), P, RTLReading, DrawFormat));
-      TRect Measure{P.Left, P.Top, P.Left, P.Top};
-      MeasureTextRect(DC, Column.CaptionText(), Measure, DrawFormat);
-      TW = W;
-      TH = Measure.Height();
-    } else {
-      Column.SetCaptionText(Column.Text());
-      SIZE Size{};
-      GetTextExtentPoint32W(DC, WideCStr(Column.Text()), static_cast<int>(Column.Text().size()), &Size);
-      TW = Size.cx + 2;
-      TH = Size.cy;
-    }
-  }
-  Info.TextRectangle = TRect{0, 0, TW, TH};
   Integer TextX = 0, TextY = 0;
-  if (!HasText && !Glyph) {
-    Info.SortGlyphPos.X = (W - SW) / 2;
+};
+
+// The text's size; a wrapped caption is as wide as the head.
+void MeasureHeadCaption(HDC DC, TVastTreeColumn& Column, const TRect& P, UINT DrawFormat, THeadLayout& Head) {
+  if (!Head.HasText) return;
+  Head.Sp = Head.Spacing;
+  if (Column.Options().Contains(coWrapCaption)) {
+    if (Column.CaptionText().empty())
+      Column.SetCaptionText(WrapTextToWidth(DC, Column.Text(), P, (DrawFormat & DT_RTLREADING) != 0, DrawFormat));
+    TRect Measure{P.Left, P.Top, P.Left, P.Top};
+    MeasureTextRect(DC, Column.CaptionText(), Measure, DrawFormat);
+    Head.TW = Head.W;
+    Head.TH = Measure.Height();
   } else {
-    // Vertical: the glyph above or below the text, or both centred.
-    if (Glyph && Column.Layout() == blGlyphTop) {
-      Info.GlyphPos.Y = (Ht - GH - TH - Sp) / 2;
-      TextY = Info.GlyphPos.Y + GH + Sp;
-    } else if (Glyph && Column.Layout() == blGlyphBottom) {
-      TextY = (Ht - GH - TH - Sp) / 2;
-      Info.GlyphPos.Y = TextY + TH + Sp;
-    } else {
-      Info.GlyphPos.Y = (Ht - GH) / 2;
-      TextY = std::max((Ht - TH) / 2, -5);
+    Column.SetCaptionText(Column.Text());
+    SIZE Size{};
+    GetTextExtentPoint32W(DC, WideCStr(Column.Text()), static_cast<int>(Column.Text().size()), &Size);
+    Head.TW = Size.cx + 2;
+    Head.TH = Size.cy;
+  }
+}
+
+// The glyph above or below the text, or both centred.
+void PlaceHeadVertically(THeadLayout& Head, THeaderPaintInfo& Info) {
+  if (Head.Glyph && Head.Layout == blGlyphTop) {
+    Info.GlyphPos.Y = (Head.Ht - Head.GH - Head.TH - Head.Sp) / 2;
+    Head.TextY = Info.GlyphPos.Y + Head.GH + Head.Sp;
+  } else if (Head.Glyph && Head.Layout == blGlyphBottom) {
+    Head.TextY = (Head.Ht - Head.GH - Head.TH - Head.Sp) / 2;
+    Info.GlyphPos.Y = Head.TextY + Head.TH + Head.Sp;
+  } else {
+    Info.GlyphPos.Y = (Head.Ht - Head.GH) / 2;
+    Head.TextY = std::max((Head.Ht - Head.TH) / 2, -5);
+  }
+}
+
+void PlaceHeadLeftJustified(THeadLayout& Head, THeaderPaintInfo& Info) {
+  Integer X = Head.Margin;
+  if (Head.Sort && Head.RTL) {
+    Info.SortGlyphPos.X = X;
+    X += Head.SW + Head.Spacing;
+  }
+  if (Head.Side) {
+    if (Head.GlyphLeft) {
+      Info.GlyphPos.X = X;
+      X += Head.Spacing + Head.GW;
     }
-    Integer X;
-    switch (Alignment) {
-      case taLeftJustify:
-        X = Margin;
-        if (Sort && RTL) {
-          Info.SortGlyphPos.X = X;
-          X += SW + Spacing;
-        }
-        if (Side) {
-          if (GlyphLeft) {
-            Info.GlyphPos.X = X;
-            X += Spacing + GW;
-          }
-          TextX = X;
-          X += TW + Sp;
-          if (GlyphRight) {
-            Info.GlyphPos.X = X;
-            X += Spacing + GW;
-          }
-        } else {
-          TextX = X;
-          if (Glyph) {
-            Info.GlyphPos.X = std::max((W - GW) / 2, X);
-            X = std::max(Info.GlyphPos.X + GW + Spacing, TextX + TW + Sp);
-          } else {
-            X = TextX + TW + Sp;
-          }
-        }
-        if (Sort && !RTL) Info.SortGlyphPos.X = X;
-        break;
-      case taCenter: {
-        if (Side) {
-          X = (W - GW - Sp - TW) / 2;
-          if (GlyphLeft) {
-            Info.GlyphPos.X = X;
-            X += GW + Sp;
-          }
-          TextX = X;
-          if (GlyphRight) Info.GlyphPos.X = X + Sp + TW;
-        } else {
-          Info.GlyphPos.X = (W - GW) / 2;
-          TextX = (W - TW) / 2 - (Sort ? SW / 2 : 0);
-        }
-        Integer Left = TextX, Right = TextX + TW;
-        if (Glyph) {
-          Left = std::min(Info.GlyphPos.X, TextX);
-          Right = std::max(Info.GlyphPos.X + GW, TextX + TW);
-        }
-        if (Sort) Info.SortGlyphPos.X = RTL ? Left - Spacing - SW : Right + Spacing;
-        break;
-      }
-      case taRightJustify:
-        X = W - Margin;
-        if (Sort && !RTL) {
-          X -= SW;
-          Info.SortGlyphPos.X = X;
-          X -= Spacing;
-        }
-        if (Side) {
-          if (GlyphRight) {
-            Info.GlyphPos.X = X - GW;
-            X = Info.GlyphPos.X - Spacing;
-          }
-          TextX = X - TW;
-          X = TextX - Sp;
-          if (GlyphLeft) {
-            Info.GlyphPos.X = X - GW;
-            X = Info.GlyphPos.X - Spacing;
-          }
-        } else {
-          TextX = X - TW;
-          if (Glyph) {
-            Info.GlyphPos.X = (W - GW) / 2;
-            if (Info.GlyphPos.X + GW + Spacing > X) Info.GlyphPos.X = X - GW - Spacing;
-            X = std::min(TextX - Sp, Info.GlyphPos.X - Spacing);
-          } else {
-            X = TextX - Sp;
-          }
-        }
-        if (Sort && RTL) Info.SortGlyphPos.X = X - SW;
-        break;
+    Head.TextX = X;
+    X += Head.TW + Head.Sp;
+    if (Head.GlyphRight) {
+      Info.GlyphPos.X = X;
+      X += Head.Spacing + Head.GW;
+    }
+  } else {
+    Head.TextX = X;
+    if (Head.Glyph) {
+      Info.GlyphPos.X = std::max((Head.W - Head.GW) / 2, X);
+      X = std::max(Info.GlyphPos.X + Head.GW + Head.Spacing, Head.TextX + Head.TW + Head.Sp);
+    } else {
+      X = Head.TextX + Head.TW + Head.Sp;
     }
   }
-  // Clamped into the head between the margins.
-  Integer MinX = Margin, MaxX = W - Margin;
-  if (Sort) {
-    if (!RTL) {
-      if (Info.SortGlyphPos.X + SW > MaxX) Info.SortGlyphPos.X = MaxX - SW;
-      MaxX = Info.SortGlyphPos.X - Spacing;
+  if (Head.Sort && !Head.RTL) Info.SortGlyphPos.X = X;
+}
+
+void PlaceHeadCentered(THeadLayout& Head, THeaderPaintInfo& Info) {
+  if (Head.Side) {
+    Integer X = (Head.W - Head.GW - Head.Sp - Head.TW) / 2;
+    if (Head.GlyphLeft) {
+      Info.GlyphPos.X = X;
+      X += Head.GW + Head.Sp;
+    }
+    Head.TextX = X;
+    if (Head.GlyphRight) Info.GlyphPos.X = X + Head.Sp + Head.TW;
+  } else {
+    Info.GlyphPos.X = (Head.W - Head.GW) / 2;
+    Head.TextX = (Head.W - Head.TW) / 2 - (Head.Sort ? Head.SW / 2 : 0);
+  }
+  Integer Left = Head.TextX, Right = Head.TextX + Head.TW;
+  if (Head.Glyph) {
+    Left = std::min(Info.GlyphPos.X, Head.TextX);
+    Right = std::max(Info.GlyphPos.X + Head.GW, Head.TextX + Head.TW);
+  }
+  if (Head.Sort) Info.SortGlyphPos.X = Head.RTL ? Left - Head.Spacing - Head.SW : Right + Head.Spacing;
+}
+
+void PlaceHeadRightJustified(THeadLayout& Head, THeaderPaintInfo& Info) {
+  Integer X = Head.W - Head.Margin;
+  if (Head.Sort && !Head.RTL) {
+    X -= Head.SW;
+    Info.SortGlyphPos.X = X;
+    X -= Head.Spacing;
+  }
+  if (Head.Side) {
+    if (Head.GlyphRight) {
+      Info.GlyphPos.X = X - Head.GW;
+      X = Info.GlyphPos.X - Head.Spacing;
+    }
+    Head.TextX = X - Head.TW;
+    X = Head.TextX - Head.Sp;
+    if (Head.GlyphLeft) {
+      Info.GlyphPos.X = X - Head.GW;
+      X = Info.GlyphPos.X - Head.Spacing;
+    }
+  } else {
+    Head.TextX = X - Head.TW;
+    if (Head.Glyph) {
+      Info.GlyphPos.X = (Head.W - Head.GW) / 2;
+      if (Info.GlyphPos.X + Head.GW + Head.Spacing > X) Info.GlyphPos.X = X - Head.GW - Head.Spacing;
+      X = std::min(Head.TextX - Head.Sp, Info.GlyphPos.X - Head.Spacing);
+    } else {
+      X = Head.TextX - Head.Sp;
+    }
+  }
+  if (Head.Sort && Head.RTL) Info.SortGlyphPos.X = X - Head.SW;
+}
+
+// Clamped into the head between the margins and moved onto the head's
+// rectangle; MainImage: the glyph lines up with the images of the rows.
+void ClampIntoHead(THeadLayout& Head, THeaderPaintInfo& Info, const TRect& P, bool MainImage) {
+  Integer MinX = Head.Margin, MaxX = Head.W - Head.Margin;
+  if (Head.Sort) {
+    if (!Head.RTL) {
+      if (Info.SortGlyphPos.X + Head.SW > MaxX) Info.SortGlyphPos.X = MaxX - Head.SW;
+      MaxX = Info.SortGlyphPos.X - Head.Spacing;
     }
     Info.SortGlyphPos.X = std::max(Info.SortGlyphPos.X, MinX);
-    if (RTL) MinX = Info.SortGlyphPos.X + SW + Spacing;
+    if (Head.RTL) MinX = Info.SortGlyphPos.X + Head.SW + Head.Spacing;
     Info.SortGlyphPos.X += P.Left;
     Info.SortGlyphPos.Y += P.Top;
   }
-  if (Glyph) {
-    if (Info.GlyphPos.X + GW > MaxX) Info.GlyphPos.X = MaxX - GW;
-    if (Column.Layout() == blGlyphRight) MaxX = Info.GlyphPos.X - Spacing;
+  if (Head.Glyph) {
+    if (Info.GlyphPos.X + Head.GW > MaxX) Info.GlyphPos.X = MaxX - Head.GW;
+    if (Head.Layout == blGlyphRight) MaxX = Info.GlyphPos.X - Head.Spacing;
     Info.GlyphPos.X = std::max(Info.GlyphPos.X, MinX);
-    if (Column.Layout() == blGlyphLeft) MinX = Info.GlyphPos.X + GW + Spacing;
-    // The main column's image lines up with the images of the rows below.
-    if (!(Column.Index() == Header().MainColumn() && !Column.CheckBox())) Info.GlyphPos.X -= 2;
+    if (Head.Layout == blGlyphLeft) MinX = Info.GlyphPos.X + Head.GW + Head.Spacing;
+    if (!MainImage) Info.GlyphPos.X -= 2;
     Info.GlyphPos.X += P.Left;
     Info.GlyphPos.Y += P.Top;
   }
-  if (HasText) {
-    TextX = std::max(TextX, MinX);
-    Info.TextRectangle = TRect{TextX, TextY, TextX + TW, TextY + TH};
+  if (Head.HasText) {
+    Head.TextX = std::max(Head.TextX, MinX);
+    Info.TextRectangle = TRect{Head.TextX, Head.TextY, Head.TextX + Head.TW, Head.TextY + Head.TH};
     Info.TextRectangle.Right = std::min(Info.TextRectangle.Right, MaxX);
     Info.TextRectangle.Left += P.Left;
     Info.TextRectangle.Right += P.Left;
     Info.TextRectangle.Top += P.Top;
     Info.TextRectangle.Bottom += P.Top;
-    if (Wrap) Column.SetCaptionText(WrapTextToWidth(DC, Column.Text(), Info.TextRectangle, RTLReading, DrawFormat));
   }
+}
+
+}  // namespace
+
+void TVastTreeControl::PlaceCaptionAndGlyphs(THeaderPaintInfo& Info, TVastTreeColumn& Column, UINT DrawFormat) {
+  const TRect P = Info.PaintRectangle;
+  THeadLayout Head;
+  Head.W = P.Width();
+  Head.Ht = P.Height();
+  Head.HasText = !Column.Text().empty();
+  Head.Glyph = Info.ShowHeaderGlyph;
+  Head.Sort = Info.ShowSortGlyph;
+  if (!Head.HasText && !Head.Glyph && !Head.Sort) return;
+  Head.RTL = Column.BiDiMode() != bdLeftToRight;
+  Head.Alignment = Column.CaptionAlignment();
+  if (Head.RTL)
+    Head.Alignment = Head.Alignment == taLeftJustify ? taRightJustify
+                                                     : (Head.Alignment == taRightJustify ? taLeftJustify : taCenter);
+  const TSize GlyphSize = Head.Glyph ? HeaderGlyphSize(Column) : TSize{0, 0};
+  Head.GW = GlyphSize.cx;
+  Head.GH = GlyphSize.cy;
+  Info.SortGlyphSize = Head.Sort ? TSize{ScaledPixels(16), ScaledPixels(4)} : TSize{0, 0};
+  Head.SW = Info.SortGlyphSize.cx;
+  if (Head.Sort) Info.SortGlyphPos.Y = (Head.Ht - Info.SortGlyphSize.cy) / 2;
+  Head.Spacing = Column.Spacing();
+  Head.Margin = Column.Margin();
+  Head.Layout = Column.Layout();
+  Head.Side = Head.Layout == blGlyphLeft || Head.Layout == blGlyphRight;
+  Head.GlyphLeft = Head.Glyph && Head.Layout == blGlyphLeft;
+  Head.GlyphRight = Head.Glyph && Head.Layout == blGlyphRight;
+  HDC DC = Info.TargetCanvas->Handle();
+  MeasureHeadCaption(DC, Column, P, DrawFormat, Head);
+  Info.TextRectangle = TRect{0, 0, Head.TW, Head.TH};
+  if (!Head.HasText && !Head.Glyph) {
+    Info.SortGlyphPos.X = (Head.W - Head.SW) / 2;
+  } else {
+    PlaceHeadVertically(Head, Info);
+    switch (Head.Alignment) {
+      case taLeftJustify:
+        PlaceHeadLeftJustified(Head, Info);
+        break;
+      case taCenter:
+        PlaceHeadCentered(Head, Info);
+        break;
+      case taRightJustify:
+        PlaceHeadRightJustified(Head, Info);
+        break;
+    }
+  }
+  // The main column's image lines up with the images of the rows below.
+  ClampIntoHead(Head, Info, P, Column.Index() == Header().MainColumn() && !Column.CheckBox());
+  if (Head.HasText && Column.Options().Contains(coWrapCaption))
+    Column.SetCaptionText(
+        WrapTextToWidth(DC, Column.Text(), Info.TextRectangle, (DrawFormat & DT_RTLREADING) != 0, DrawFormat));
 }
 
 void TVastTreeControl::DrawCaptionText(HDC DC, String Caption, const TRect& TextRect, bool Enabled, bool Hot,

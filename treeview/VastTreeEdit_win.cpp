@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rtl/ScopeExit.h"
 #include "rtl/Win32Handles.h"
 #include "vcl/Messages.h"
 
@@ -258,8 +259,8 @@ bool TStringEditLink::PrepareEdit(TBaseVastTree* Tree, PVastNode Node, TColumnIn
   // re-creation is no end of an edit.
   if (FEdit->HandleAllocated()) {
     FStopping = true;
+    const TScopeExit Recreated([this] { FStopping = false; });
     FEdit->RecreateWnd();
-    FStopping = false;
   }
   FEdit->HandleNeeded();
   FEdit->SetText(Text);

@@ -1088,11 +1088,71 @@ private:
   void ReadTopNodes(TStream& Stream, Integer Version, PVastNode Target, bool WholeTree);
   void SetStates(TVastTreeStates Value) { FStates.store(Value.Bits(), std::memory_order_release); }
 
+  // A button press as MouseButtonDown classifies it once, for the handler
+  // of what was hit.
+  struct TButtonDown {
+    const TVTMouseMessage& Message;
+    THitInfo& HitInfo;  // its node is watched while the press is handled
+    bool NodeHit = false;
+    TVTSelectionOptions Sel{};
+    TVTMiscOptions Misc{};
+    bool MultiSelect = false;
+    bool ColumnChange = false;
+    TColumnIndex NewColumn = NoColumn;
+    bool NodeChange = false;
+    TShiftState ShiftState{};  // without Alt
+    bool AltPressed = false, ShiftEmpty = false, RightButton = false;
+    bool LabelHit = false, CellHit = false, AnyHit = false;
+    bool NodeSelected = false, FullRowDrag = false, HeightTracking = false, AutoDrag = false;
+    bool HadSelection = false;  // set by SelectOnButtonDown
+    // A node that was hit has been freed by an event's handler.
+    bool HitGone() const { return NodeHit && !HitInfo.HitNode; }
+  };
+  // MouseButtonDown's stages: leaving panning and editing, the focus and
+  // the new hit test (false: the press ends there); the classification;
+  // then one handler per thing hit. A Boolean handler answers whether the
+  // press was handled (BeginHeightTracking) or goes on (SelectOnButtonDown).
+  bool PrepareButtonDown(const TVTMouseMessage& Message, THitInfo& HitInfo);
+  void ClassifyButtonDown(TButtonDown& Press);
+  bool BeginHeightTracking(const TButtonDown& Press);
+  void CheckOnButtonDown(const TButtonDown& Press);
+  bool SelectOnButtonDown(TButtonDown& Press);
+  void FocusOnButtonDown(const TButtonDown& Press);
   bool ChangeCheckState(PVastNode Node, TCheckState Value);
   bool HandleDrawSelection(Integer X, Integer Y);
   // Client x + this = the rubber band's x (absolute, as painted).
   Integer SelectionOffsetX();
+  // What the handlers of one navigation key share, read before the key
+  // acts. A handler may ask for a range selection (DoRangeSelect);
+  // LastFocused is watched while the key is handled.
+  struct TNavigationKey {
+    Word CharCode = 0;
+    TShiftState Shift{};
+    TVTHeader* H = nullptr;
+    bool UseColumns = false;
+    TVTSelectionOptions Sel{};
+    bool PerformMultiSelect = false;
+    bool DoRangeSelect = false;
+    bool ActAsGrid = false;
+    PVastNode LastFocused = nullptr;
+    Integer RTLFactor = 1;
+    Integer CW = 0, CH = 0;
+    Integer ScrollWidth = 0;
+    bool CenterIntoView = false;
+    bool NoHorzScroll = false;
+  };
+  // HandleNavigationKey dispatches each key to one handler (a pair of
+  // opposite keys shares one); a handler answers false when the key's work
+  // ends there, before the selection follows the focus.
   void HandleNavigationKey(Word CharCode, TShiftState Shift);
+  bool NavigateHomeEnd(TNavigationKey& Nav);
+  bool NavigatePage(TNavigationKey& Nav);
+  bool NavigateUpDown(TNavigationKey& Nav);
+  bool NavigateLeftRight(TNavigationKey& Nav);
+  bool NavigateBack(TNavigationKey& Nav);
+  bool NavigateTab(TNavigationKey& Nav);
+  // The selection after the focus moved: cleared, extended or toggled.
+  void SelectAfterNavigation(const TNavigationKey& Nav, bool ClearPending, bool NeedInvalidate);
   void HandleCommandKey(Word CharCode, TShiftState Shift);
   TColumnIndex ColumnWithSpans(TColumnIndex Column, bool Forward);
   bool IsEmptySpannedCell(PVastNode Node, TColumnIndex Column);

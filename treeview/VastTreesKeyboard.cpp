@@ -79,243 +79,254 @@ TColumnIndex TBaseVastTree::ColumnWithSpans(TColumnIndex Column, bool Forward) {
 }
 
 void TBaseVastTree::HandleNavigationKey(Word CharCode, TShiftState Shift) {
-  TVTHeader* H = HeaderObject();
-  const bool UseColumns = H && H->UseColumns();
-  const TVTSelectionOptions Sel = FOptions->SelectionOptions();
-  const bool MultiSelect = Sel.Contains(toMultiSelect);
-  const bool PerformMultiSelect = Shift.Contains(ssShift) && MultiSelect && !IsEditing();
-  bool DoRangeSelect = (CharCode == vkPrior || CharCode == vkNext || CharCode == vkEnd || CharCode == vkHome) &&
-                       PerformMultiSelect && !IsEditing();
-  const bool NeedInvalidate = DoRangeSelect || FSelectionCount > 1;
-  const bool ActAsGrid = FOptions->MiscOptions().Contains(toGridExtensions);
-  const bool ClearPending = Shift.Empty() || (ActAsGrid && !Shift.Contains(ssShift)) || !MultiSelect ||
+  static constexpr struct {
+    Word Key;
+    bool (TBaseVastTree::*Handler)(TNavigationKey&);
+  } Handlers[] = {
+      {vkHome, &TBaseVastTree::NavigateHomeEnd},   {vkEnd, &TBaseVastTree::NavigateHomeEnd},
+      {vkPrior, &TBaseVastTree::NavigatePage},     {vkNext, &TBaseVastTree::NavigatePage},
+      {vkUp, &TBaseVastTree::NavigateUpDown},      {vkDown, &TBaseVastTree::NavigateUpDown},
+      {vkLeft, &TBaseVastTree::NavigateLeftRight}, {vkRight, &TBaseVastTree::NavigateLeftRight},
+      {vkBack, &TBaseVastTree::NavigateBack},      {vkTab, &TBaseVastTree::NavigateTab},
+  };
+  TNavigationKey Nav{CharCode, Shift};
+  Nav.H = HeaderObject();
+  Nav.UseColumns = Nav.H && Nav.H->UseColumns();
+  Nav.Sel = FOptions->SelectionOptions();
+  const bool MultiSelect = Nav.Sel.Contains(toMultiSelect);
+  Nav.PerformMultiSelect = Shift.Contains(ssShift) && MultiSelect && !IsEditing();
+  Nav.DoRangeSelect = (CharCode == vkPrior || CharCode == vkNext || CharCode == vkEnd || CharCode == vkHome) &&
+                      Nav.PerformMultiSelect && !IsEditing();
+  const bool NeedInvalidate = Nav.DoRangeSelect || FSelectionCount > 1;
+  Nav.ActAsGrid = FOptions->MiscOptions().Contains(toGridExtensions);
+  const bool ClearPending = Shift.Empty() || (Nav.ActAsGrid && !Shift.Contains(ssShift)) || !MultiSelect ||
                             CharCode == vkBack || CharCode == vkTab;
-  PVastNode LastFocused = FFocusedNode;
-  if (!LastFocused && !Shift.Empty()) LastFocused = GetFirstVisible(nullptr, true);
+  Nav.LastFocused = FFocusedNode;
+  if (!Nav.LastFocused && !Shift.Empty()) Nav.LastFocused = GetFirstVisible(nullptr, true);
   // The events fired on the way (focus, selection, an edit's end) may free
   // the nodes kept here.
-  const TNodeWatch WatchLast(*this, LastFocused);
+  const TNodeWatch WatchLast(*this, Nav.LastFocused);
   if (!FRangeAnchor) {
     FRangeAnchor = GetFirstSelected();
     if (!FRangeAnchor) FRangeAnchor = GetFirst();
   }
-  const Integer RTLFactor = UseRightToLeftAlignment() ? -1 : 1;
-  const Integer CW = ClientWidth(), CH = ClientHeight();
-  const Integer ScrollWidth = UseColumns ? H->Columns().GetScrollWidth() : static_cast<Integer>(FIndent);
-  const bool CenterIntoView = Sel.Contains(toCenterScrollIntoView);
-  const bool NoHorzScroll = FOptions->AutoOptions().Contains(toDisableAutoscrollOnFocus);
-  bool Stop = false;
+  Nav.RTLFactor = UseRightToLeftAlignment() ? -1 : 1;
+  Nav.CW = ClientWidth();
+  Nav.CH = ClientHeight();
+  Nav.ScrollWidth = Nav.UseColumns ? Nav.H->Columns().GetScrollWidth() : static_cast<Integer>(FIndent);
+  Nav.CenterIntoView = Nav.Sel.Contains(toCenterScrollIntoView);
+  Nav.NoHorzScroll = FOptions->AutoOptions().Contains(toDisableAutoscrollOnFocus);
 
-  switch (CharCode) {
-    case vkHome:
-    case vkEnd: {
-      const bool HomeKey = (CharCode == vkHome) != UseRightToLeftAlignment();
-      PVastNode Target = HomeKey ? GetFirstVisible(nullptr, true) : GetLastVisible(nullptr, true);
-      const TNodeWatch WatchTarget(*this, Target);
-      if (Shift == TShiftState{ssCtrl} && !ActAsGrid) {
-        if (Target) ScrollIntoView(Target, CenterIntoView, !NoHorzScroll);
-        if (CharCode == vkHome && !UseRightToLeftAlignment())
-          SetOffsetX(0);
-        else
-          SetOffsetX(-2147483647);
-        break;
-      }
-      TColumnIndex Column = NoColumn;
-      if (UseColumns) {
-        TVastTreeColumns& Cols = H->Columns();
-        Column = HomeKey ? Cols.GetFirstVisibleColumn() : Cols.GetLastVisibleColumn();
-        while (Column >= 0 && !DoFocusChanging(FFocusedNode, Target, FFocusedColumn, Column))
-          Column = HomeKey ? Cols.GetNextVisibleColumn(Column) : Cols.GetPreviousVisibleColumn(Column);
-        if (Column == InvalidColumn || !Target) break;
-      }
-      if (!ActAsGrid || Shift.Contains(ssCtrl) || Sel.Contains(toFullRowSelect)) {
-        SetFocusedNode(Target);
-      } else {
-        SetFocusedColumn(Column);
-        if (!HomeKey && IsEmptySpannedCell(FFocusedNode, FFocusedColumn)) {
-          const TColumnIndex Previous = ColumnWithSpans(FFocusedColumn, false);
-          if (Previous >= 0) SetFocusedColumn(Previous);
-        }
-      }
-      break;
-    }
-    case vkPrior:
-    case vkNext: {
-      const bool Up = CharCode == vkPrior;
-      if (Shift == TShiftState{ssShift, ssCtrl}) {
-        SetOffsetX(FOffsetX + (Up ? CW : -CW));
-      } else if (Shift == TShiftState{ssShift, ssAlt}) {
-        if (!UseColumns) break;
-        TVastTreeColumns& Cols = H->Columns();
-        if (FFocusedColumn < 0) {
-          SetFocusedColumn(Cols.GetFirstVisibleColumn());
-          break;
-        }
-        Integer W = Cols.GetVisibleFixedWidth();
-        TColumnIndex C = FFocusedColumn;
-        for (;;) {
-          const TColumnIndex P = Up ? Cols.GetPreviousVisibleColumn(C) : Cols.GetNextVisibleColumn(C);
-          if (P < 0 || CW <= W + Cols[C].Width() || Cols[P].Options().Contains(coFixed)) break;
-          W += Cols[C].Width();
-          C = P;
-        }
-        SetFocusedColumn(C);
-      } else if (Shift.Contains(ssCtrl)) {
-        SetOffsetY(FOffsetY + (Up ? CH : -CH));
-      } else {
-        if (!FFocusedNode) {
-          SetFocusedNode(Up ? GetFirstVisible(nullptr, true) : GetLastVisible(nullptr, true));
-          break;
-        }
-        PVastNode N = FFocusedNode;
-        Integer S = 0;
-        for (;;) {
-          PVastNode M = Up ? GetPreviousVisible(N, true) : GetNextVisible(N, true);
-          if (!M || CH <= S + static_cast<Integer>(N->NodeHeight)) break;
-          if (Up) {
-            N = M;
-            S += static_cast<Integer>(M->NodeHeight);
-          } else {
-            S += static_cast<Integer>(N->NodeHeight);
-            N = M;
-          }
-        }
-        SetFocusedNode(N);
-      }
-      break;
-    }
-    case vkUp:
-    case vkDown: {
-      const bool Up = CharCode == vkUp;
-      if (Shift.Contains(ssCtrl)) {
-        SetOffsetY(FOffsetY + (Up ? 1 : -1) * static_cast<Integer>(FDefaultNodeHeight));
-        break;
-      }
-      PVastNode Target;
-      if (Up)
-        Target = FFocusedNode ? GetPreviousVisible(FFocusedNode, true) : GetLastVisible(nullptr, true);
-      else
-        Target = FFocusedNode ? GetNextVisible(FFocusedNode, true) : GetFirstVisible(nullptr, true);
-      if (!Target) {
-        if (FFocusedNode) InvalidateNode(FFocusedNode);
-        break;
-      }
-      const TNodeWatch WatchTarget(*this, Target);
-      if (!EndEditNode() || !Target) {
-        Stop = true;
-        break;
-      }
-      const Integer Order = LastFocused ? CompareNodePositions(LastFocused, Target, true) : 0;
-      if ((!PerformMultiSelect || (Up ? Order < -1 : Order > 1)) && FFocusedNode) ClearSelection(false);
-      if (!Target) {
-        Stop = true;
-        break;
-      }
-      if (FFocusedColumn <= NoColumn && H) FFocusedColumn = H->MainColumn();
-      SetFocusedNode(Target);
-      break;
-    }
-    case vkLeft:
-    case vkRight: {
-      const bool Left = CharCode == vkLeft;
-      if (Shift.Contains(ssCtrl)) {
-        SetOffsetX(FOffsetX + (Left ? 1 : -1) * RTLFactor * ScrollWidth);
-        break;
-      }
-      if (Sel.Contains(toExtendedFocus) && ActAsGrid) {
-        const TColumnIndex Column = ColumnWithSpans(FFocusedColumn, !Left);
-        if (Column > NoColumn) SetFocusedColumn(Column);
-        break;
-      }
-      if (!FFocusedNode) {
-        SetFocusedNode(GetFirstVisible(nullptr, true));
-        break;
-      }
-      const bool Expanded = FFocusedNode->States.Contains(vsExpanded);
-      const bool HasChildren = FFocusedNode->States.Contains(vsHasChildren);
-      if (Left) {
-        if (Expanded && HasChildren && Shift.Empty()) {
-          ToggleNode(FFocusedNode);
-        } else if (FFocusedNode->Parent != FRoot) {
-          if (PerformMultiSelect) {
-            if (FFocusedNode->Index > 0)
-              DoRangeSelect = true;
-            else if (FRangeAnchor && CompareNodePositions(FFocusedNode->Parent, FRangeAnchor) > 0)
-              RemoveFromSelection(FFocusedNode);
-          }
-          SetFocusedNode(FFocusedNode->Parent);
-        } else {
-          SetOffsetX(FOffsetX + RTLFactor * ScrollWidth);
-        }
-      } else {
-        if (!Expanded && HasChildren && Shift.Empty()) {
-          ToggleNode(FFocusedNode);
-        } else {
-          PVastNode Child = GetFirstVisibleChild(FFocusedNode);
-          if (Child) {
-            if (PerformMultiSelect && FRangeAnchor && CompareNodePositions(Child, FRangeAnchor) < 0)
-              RemoveFromSelection(FFocusedNode);
-            SetFocusedNode(Child);
-          } else {
-            SetOffsetX(FOffsetX - RTLFactor * ScrollWidth);
-          }
-        }
-      }
-      break;
-    }
-    case vkBack:
-      if (HasState(tsIncrementalSearching))
-        DoStateChange({tsIncrementalSearchPending});
-      else if (FFocusedNode && FFocusedNode->Parent != FRoot)
-        SetFocusedNode(FFocusedNode->Parent);
-      break;
-    case vkTab: {
-      if (!Sel.Contains(toExtendedFocus) || !UseColumns) break;
-      TVastTreeColumns& Cols = H->Columns();
-      const bool Back = Shift.Contains(ssShift);
-      PVastNode Node = FFocusedNode;
-      const TNodeWatch WatchNode(*this, Node);
-      TColumnIndex Column =
-          Back ? Cols.GetPreviousVisibleColumn(FFocusedColumn, true) : Cols.GetNextVisibleColumn(FFocusedColumn, true);
-      while (Node) {
-        while (Column >= 0 &&
-               (!DoFocusChanging(FFocusedNode, Node, FFocusedColumn, Column) || IsEmptySpannedCell(Node, Column)))
-          Column = Back ? Cols.GetPreviousVisibleColumn(Column, true) : Cols.GetNextVisibleColumn(Column, true);
-        if (Column >= 0) {
-          FocusNodeAndColumn(Node, Column);
-          break;
-        }
-        Node = Back ? GetPreviousVisible(Node, true) : GetNextVisible(Node, true);
-        Column = Back ? Cols.GetLastVisibleColumn() : Cols.GetFirstVisibleColumn();
-        if (Node && Column >= 0 && Cols.IsValidColumn(Column) && Cols[Column].Options().Contains(coAllowFocus)) {
-          FocusNodeAndColumn(Node, Column);
-          break;
-        }
-      }
-      break;
-    }
-    default:
-      break;
+  for (const auto& Entry : Handlers) {
+    if (Entry.Key != CharCode) continue;
+    if (!(this->*Entry.Handler)(Nav)) return;
+    break;
   }
-  if (Stop) return;
+  SelectAfterNavigation(Nav, ClearPending, NeedInvalidate);
+}
 
+bool TBaseVastTree::NavigateHomeEnd(TNavigationKey& Nav) {
+  const bool HomeKey = (Nav.CharCode == vkHome) != UseRightToLeftAlignment();
+  PVastNode Target = HomeKey ? GetFirstVisible(nullptr, true) : GetLastVisible(nullptr, true);
+  const TNodeWatch WatchTarget(*this, Target);
+  if (Nav.Shift == TShiftState{ssCtrl} && !Nav.ActAsGrid) {
+    if (Target) ScrollIntoView(Target, Nav.CenterIntoView, !Nav.NoHorzScroll);
+    if (Nav.CharCode == vkHome && !UseRightToLeftAlignment())
+      SetOffsetX(0);
+    else
+      SetOffsetX(-2147483647);
+    return true;
+  }
+  TColumnIndex Column = NoColumn;
+  if (Nav.UseColumns) {
+    TVastTreeColumns& Cols = Nav.H->Columns();
+    Column = HomeKey ? Cols.GetFirstVisibleColumn() : Cols.GetLastVisibleColumn();
+    while (Column >= 0 && !DoFocusChanging(FFocusedNode, Target, FFocusedColumn, Column))
+      Column = HomeKey ? Cols.GetNextVisibleColumn(Column) : Cols.GetPreviousVisibleColumn(Column);
+    if (Column == InvalidColumn || !Target) return true;
+  }
+  if (!Nav.ActAsGrid || Nav.Shift.Contains(ssCtrl) || Nav.Sel.Contains(toFullRowSelect)) {
+    SetFocusedNode(Target);
+  } else {
+    SetFocusedColumn(Column);
+    if (!HomeKey && IsEmptySpannedCell(FFocusedNode, FFocusedColumn)) {
+      const TColumnIndex Previous = ColumnWithSpans(FFocusedColumn, false);
+      if (Previous >= 0) SetFocusedColumn(Previous);
+    }
+  }
+  return true;
+}
+
+bool TBaseVastTree::NavigatePage(TNavigationKey& Nav) {
+  const bool Up = Nav.CharCode == vkPrior;
+  if (Nav.Shift == TShiftState{ssShift, ssCtrl}) {
+    SetOffsetX(FOffsetX + (Up ? Nav.CW : -Nav.CW));
+  } else if (Nav.Shift == TShiftState{ssShift, ssAlt}) {
+    if (!Nav.UseColumns) return true;
+    TVastTreeColumns& Cols = Nav.H->Columns();
+    if (FFocusedColumn < 0) {
+      SetFocusedColumn(Cols.GetFirstVisibleColumn());
+      return true;
+    }
+    Integer W = Cols.GetVisibleFixedWidth();
+    TColumnIndex C = FFocusedColumn;
+    for (;;) {
+      const TColumnIndex P = Up ? Cols.GetPreviousVisibleColumn(C) : Cols.GetNextVisibleColumn(C);
+      if (P < 0 || Nav.CW <= W + Cols[C].Width() || Cols[P].Options().Contains(coFixed)) break;
+      W += Cols[C].Width();
+      C = P;
+    }
+    SetFocusedColumn(C);
+  } else if (Nav.Shift.Contains(ssCtrl)) {
+    SetOffsetY(FOffsetY + (Up ? Nav.CH : -Nav.CH));
+  } else {
+    if (!FFocusedNode) {
+      SetFocusedNode(Up ? GetFirstVisible(nullptr, true) : GetLastVisible(nullptr, true));
+      return true;
+    }
+    PVastNode N = FFocusedNode;
+    Integer S = 0;
+    for (;;) {
+      PVastNode M = Up ? GetPreviousVisible(N, true) : GetNextVisible(N, true);
+      if (!M || Nav.CH <= S + static_cast<Integer>(N->NodeHeight)) break;
+      if (Up) {
+        N = M;
+        S += static_cast<Integer>(M->NodeHeight);
+      } else {
+        S += static_cast<Integer>(N->NodeHeight);
+        N = M;
+      }
+    }
+    SetFocusedNode(N);
+  }
+  return true;
+}
+
+bool TBaseVastTree::NavigateUpDown(TNavigationKey& Nav) {
+  const bool Up = Nav.CharCode == vkUp;
+  if (Nav.Shift.Contains(ssCtrl)) {
+    SetOffsetY(FOffsetY + (Up ? 1 : -1) * static_cast<Integer>(FDefaultNodeHeight));
+    return true;
+  }
+  PVastNode Target;
+  if (Up)
+    Target = FFocusedNode ? GetPreviousVisible(FFocusedNode, true) : GetLastVisible(nullptr, true);
+  else
+    Target = FFocusedNode ? GetNextVisible(FFocusedNode, true) : GetFirstVisible(nullptr, true);
+  if (!Target) {
+    if (FFocusedNode) InvalidateNode(FFocusedNode);
+    return true;
+  }
+  const TNodeWatch WatchTarget(*this, Target);
+  if (!EndEditNode() || !Target) return false;
+  const Integer Order = Nav.LastFocused ? CompareNodePositions(Nav.LastFocused, Target, true) : 0;
+  if ((!Nav.PerformMultiSelect || (Up ? Order < -1 : Order > 1)) && FFocusedNode) ClearSelection(false);
+  if (!Target) return false;
+  if (FFocusedColumn <= NoColumn && Nav.H) FFocusedColumn = Nav.H->MainColumn();
+  SetFocusedNode(Target);
+  return true;
+}
+
+bool TBaseVastTree::NavigateLeftRight(TNavigationKey& Nav) {
+  const bool Left = Nav.CharCode == vkLeft;
+  if (Nav.Shift.Contains(ssCtrl)) {
+    SetOffsetX(FOffsetX + (Left ? 1 : -1) * Nav.RTLFactor * Nav.ScrollWidth);
+    return true;
+  }
+  if (Nav.Sel.Contains(toExtendedFocus) && Nav.ActAsGrid) {
+    const TColumnIndex Column = ColumnWithSpans(FFocusedColumn, !Left);
+    if (Column > NoColumn) SetFocusedColumn(Column);
+    return true;
+  }
+  if (!FFocusedNode) {
+    SetFocusedNode(GetFirstVisible(nullptr, true));
+    return true;
+  }
+  const bool Expanded = FFocusedNode->States.Contains(vsExpanded);
+  const bool HasChildren = FFocusedNode->States.Contains(vsHasChildren);
+  if (Left) {
+    if (Expanded && HasChildren && Nav.Shift.Empty()) {
+      ToggleNode(FFocusedNode);
+    } else if (FFocusedNode->Parent != FRoot) {
+      if (Nav.PerformMultiSelect) {
+        if (FFocusedNode->Index > 0)
+          Nav.DoRangeSelect = true;
+        else if (FRangeAnchor && CompareNodePositions(FFocusedNode->Parent, FRangeAnchor) > 0)
+          RemoveFromSelection(FFocusedNode);
+      }
+      SetFocusedNode(FFocusedNode->Parent);
+    } else {
+      SetOffsetX(FOffsetX + Nav.RTLFactor * Nav.ScrollWidth);
+    }
+  } else {
+    if (!Expanded && HasChildren && Nav.Shift.Empty()) {
+      ToggleNode(FFocusedNode);
+    } else {
+      PVastNode Child = GetFirstVisibleChild(FFocusedNode);
+      if (Child) {
+        if (Nav.PerformMultiSelect && FRangeAnchor && CompareNodePositions(Child, FRangeAnchor) < 0)
+          RemoveFromSelection(FFocusedNode);
+        SetFocusedNode(Child);
+      } else {
+        SetOffsetX(FOffsetX - Nav.RTLFactor * Nav.ScrollWidth);
+      }
+    }
+  }
+  return true;
+}
+
+bool TBaseVastTree::NavigateBack(TNavigationKey&) {
+  if (HasState(tsIncrementalSearching))
+    DoStateChange({tsIncrementalSearchPending});
+  else if (FFocusedNode && FFocusedNode->Parent != FRoot)
+    SetFocusedNode(FFocusedNode->Parent);
+  return true;
+}
+
+bool TBaseVastTree::NavigateTab(TNavigationKey& Nav) {
+  if (!Nav.Sel.Contains(toExtendedFocus) || !Nav.UseColumns) return true;
+  TVastTreeColumns& Cols = Nav.H->Columns();
+  const bool Back = Nav.Shift.Contains(ssShift);
+  PVastNode Node = FFocusedNode;
+  const TNodeWatch WatchNode(*this, Node);
+  TColumnIndex Column =
+      Back ? Cols.GetPreviousVisibleColumn(FFocusedColumn, true) : Cols.GetNextVisibleColumn(FFocusedColumn, true);
+  while (Node) {
+    while (Column >= 0 &&
+           (!DoFocusChanging(FFocusedNode, Node, FFocusedColumn, Column) || IsEmptySpannedCell(Node, Column)))
+      Column = Back ? Cols.GetPreviousVisibleColumn(Column, true) : Cols.GetNextVisibleColumn(Column, true);
+    if (Column >= 0) {
+      FocusNodeAndColumn(Node, Column);
+      break;
+    }
+    Node = Back ? GetPreviousVisible(Node, true) : GetNextVisible(Node, true);
+    Column = Back ? Cols.GetLastVisibleColumn() : Cols.GetFirstVisibleColumn();
+    if (Node && Column >= 0 && Cols.IsValidColumn(Column) && Cols[Column].Options().Contains(coAllowFocus)) {
+      FocusNodeAndColumn(Node, Column);
+      break;
+    }
+  }
+  return true;
+}
+
+void TBaseVastTree::SelectAfterNavigation(const TNavigationKey& Nav, bool ClearPending, bool NeedInvalidate) {
   bool ForceSelection = false;
-  if (ClearPending && (FFocusedNode != LastFocused || FSelectionCount != 1)) {
+  if (ClearPending && (FFocusedNode != Nav.LastFocused || FSelectionCount != 1)) {
     ClearSelection(FFocusedNode == nullptr);
     ForceSelection = true;
   }
-  if (Shift.Empty()) {
+  if (Nav.Shift.Empty()) {
     FRangeAnchor = FFocusedNode;
     FLastSelectionLevel = GetNodeLevelForSelectConstraint(FFocusedNode);
   }
   if (FFocusedNode) {
-    if (DoRangeSelect) {
-      ToggleRangeSelection(LastFocused, FFocusedNode);
-    } else if (FFocusedNode != LastFocused) {
+    if (Nav.DoRangeSelect) {
+      ToggleRangeSelection(Nav.LastFocused, FFocusedNode);
+    } else if (FFocusedNode != Nav.LastFocused) {
       if (ForceSelection)
         AddToSelection(FFocusedNode, false);
       else
-        ToggleRangeSelection(LastFocused, FFocusedNode);
+        ToggleRangeSelection(Nav.LastFocused, FFocusedNode);
     }
   }
   if (NeedInvalidate) Invalidate();

@@ -31,15 +31,36 @@ bool TBaseVastTree::CanResizeNodeHeight(TPoint P, PVastNode Node, TColumnIndex C
 }
 
 void TBaseVastTree::MouseButtonDown(const TVTMouseMessage& Message, THitInfo& HitInfo) {
-  if (!FRoot->FirstChild) return;
+  if (!PrepareButtonDown(Message, HitInfo)) return;
+  // Handlers of the events fired below may delete the hit node: the click
+  // then ends there.
+  const TNodeWatch WatchHit(*this, HitInfo.HitNode);
+  TButtonDown Press{Message, HitInfo, HitInfo.HitNode != nullptr};
+  ClassifyButtonDown(Press);
+  if (Press.HitGone()) return;
+  if (Press.HeightTracking && BeginHeightTracking(Press)) return;
+  const THitPositions& Pos = HitInfo.HitPositions;
+  if (Pos.Contains(hiOnItemButton) && HitInfo.HitNode->States.Contains(vsHasChildren)) {
+    ToggleNode(HitInfo.HitNode);
+    return;
+  }
+  if (Pos.Contains(hiOnItemCheckbox)) {
+    CheckOnButtonDown(Press);
+    return;
+  }
+  if (SelectOnButtonDown(Press)) FocusOnButtonDown(Press);
+}
+
+bool TBaseVastTree::PrepareButtonDown(const TVTMouseMessage& Message, THitInfo& HitInfo) {
+  if (!FRoot->FirstChild) return false;
   if (IsPanning()) {
     EndWheelPanning();
-    return;
+    return false;
   }
   StopPendingEdit();
   FLastHitInfo = HitInfo;
   if (IsEditing()) {
-    if (!DoEndEdit()) return;
+    if (!DoEndEdit()) return false;
     GetHitTestInfoAt(Message.X, Message.Y, true, HitInfo);
   }
   if (!FHost->Focused() && FHost->CanFocus()) {
@@ -48,159 +69,170 @@ void TBaseVastTree::MouseButtonDown(const TVTMouseMessage& Message, THitInfo& Hi
   }
   TVTHeader* H = HeaderObject();
   if (H) H->Columns().SetClickIndex(HitInfo.HitColumn);
-  // Handlers of the events fired below may delete the hit node: the click
-  // then ends there.
-  const TNodeWatch WatchHit(*this, HitInfo.HitNode);
-  const bool NodeHit = HitInfo.HitNode != nullptr;
-  auto HitGone = [&] { return NodeHit && !HitInfo.HitNode; };
+  return true;
+}
 
-  const TVTSelectionOptions Sel = FOptions->SelectionOptions();
-  const TVTMiscOptions Misc = FOptions->MiscOptions();
+void TBaseVastTree::ClassifyButtonDown(TButtonDown& Press) {
+  const THitInfo& HitInfo = Press.HitInfo;
+  Press.Sel = FOptions->SelectionOptions();
+  Press.Misc = FOptions->MiscOptions();
+  const TVTSelectionOptions Sel = Press.Sel;
+  const TVTMiscOptions Misc = Press.Misc;
   const THitPositions& Pos = HitInfo.HitPositions;
-  const bool MultiSelect = Sel.Contains(toMultiSelect);
-  bool ColumnChange = false;
-  TColumnIndex NewColumn = FFocusedColumn;
+  Press.MultiSelect = Sel.Contains(toMultiSelect);
+  Press.NewColumn = FFocusedColumn;
   if (Pos.Contains(hiOnItemLabel) || Sel.Contains(toFullRowSelect) || Misc.Contains(toGridExtensions)) {
-    ColumnChange = HitInfo.HitColumn != FFocusedColumn;
-    NewColumn = Sel.Contains(toExtendedFocus) ? HitInfo.HitColumn : FHeader->MainColumn();
-    if (ColumnChange && !FHeader->AllowFocus(NewColumn)) {
-      ColumnChange = false;
-      NewColumn = FFocusedColumn;
+    Press.ColumnChange = HitInfo.HitColumn != FFocusedColumn;
+    Press.NewColumn = Sel.Contains(toExtendedFocus) ? HitInfo.HitColumn : FHeader->MainColumn();
+    if (Press.ColumnChange && !FHeader->AllowFocus(Press.NewColumn)) {
+      Press.ColumnChange = false;
+      Press.NewColumn = FFocusedColumn;
     }
   }
-  const bool NodeChange = HitInfo.HitNode != FFocusedNode;
-  TShiftState ShiftState = Message.Keys * TShiftState{ssShift, ssAlt, ssCtrl};
-  const bool AltPressed = ShiftState.Contains(ssAlt);
-  ShiftState.Exclude(ssAlt);
-  const bool ShiftEmpty = ShiftState.Empty();
-  const bool RightButton = Message.Button == mbRight;
+  Press.NodeChange = HitInfo.HitNode != FFocusedNode;
+  Press.ShiftState = Press.Message.Keys * TShiftState{ssShift, ssAlt, ssCtrl};
+  Press.AltPressed = Press.ShiftState.Contains(ssAlt);
+  Press.ShiftState.Exclude(ssAlt);
+  Press.ShiftEmpty = Press.ShiftState.Empty();
+  Press.RightButton = Press.Message.Button == mbRight;
 
-  const bool LabelHit = !AltPressed && !Sel.Contains(toSimpleDrawSelection) &&
-                        (Pos.Contains(hiOnItemLabel) || Pos.Contains(hiOnNormalIcon));
-  const bool CellHit = !AltPressed && !LabelHit && HitInfo.HitNode && !Pos.Contains(hiNowhere) &&
-                       !Pos.Contains(hiOnItemButton) && !Pos.Contains(hiOnItemCheckbox) &&
-                       (Sel.Contains(toFullRowSelect) || (Misc.Contains(toGridExtensions) && HitInfo.HitColumn >= 0));
+  Press.LabelHit = !Press.AltPressed && !Sel.Contains(toSimpleDrawSelection) &&
+                   (Pos.Contains(hiOnItemLabel) || Pos.Contains(hiOnNormalIcon));
+  Press.CellHit = !Press.AltPressed && !Press.LabelHit && HitInfo.HitNode && !Pos.Contains(hiNowhere) &&
+                  !Pos.Contains(hiOnItemButton) && !Pos.Contains(hiOnItemCheckbox) &&
+                  (Sel.Contains(toFullRowSelect) || (Misc.Contains(toGridExtensions) && HitInfo.HitColumn >= 0));
   // Beside the label (indentation, free space) is no hit on the row unless
   // the whole row or cell counts.
-  const bool AnyHit = LabelHit || CellHit;
-  const bool NodeSelected = AnyHit && HitInfo.HitNode && GetSelected(HitInfo.HitNode);
-  bool FullRowDrag;
-  if (!MultiSelect || Sel.Contains(toDisableDrawSelection))
-    FullRowDrag = Misc.Contains(toFullRowDrag);
+  Press.AnyHit = Press.LabelHit || Press.CellHit;
+  Press.NodeSelected = Press.AnyHit && HitInfo.HitNode && GetSelected(HitInfo.HitNode);
+  if (!Press.MultiSelect || Sel.Contains(toDisableDrawSelection))
+    Press.FullRowDrag = Misc.Contains(toFullRowDrag);
   else
-    FullRowDrag = CellHit && Misc.Contains(toFullRowDrag) && !Pos.Contains(hiNowhere) &&
-                  (NodeSelected || Pos.Contains(hiOnItemLabel) || Pos.Contains(hiOnNormalIcon));
-  const bool HeightTracking = Message.Button == mbLeft && Pos.Contains(hiOnItem) &&
-                              (Pos.Contains(hiUpperSplitter) || Pos.Contains(hiLowerSplitter));
-  bool AutoDrag = HasState(tsOLEDragging) && (!CellHit || FullRowDrag);
-  if (HitInfo.HitNode && !AutoDrag) AutoDrag = DoDragAllowed(HitInfo.HitNode, NewColumn) && (FullRowDrag || LabelHit);
-  if (HitGone()) return;
+    Press.FullRowDrag = Press.CellHit && Misc.Contains(toFullRowDrag) && !Pos.Contains(hiNowhere) &&
+                        (Press.NodeSelected || Pos.Contains(hiOnItemLabel) || Pos.Contains(hiOnNormalIcon));
+  Press.HeightTracking = Press.Message.Button == mbLeft && Pos.Contains(hiOnItem) &&
+                         (Pos.Contains(hiUpperSplitter) || Pos.Contains(hiLowerSplitter));
+  Press.AutoDrag = HasState(tsOLEDragging) && (!Press.CellHit || Press.FullRowDrag);
+  if (HitInfo.HitNode && !Press.AutoDrag)
+    Press.AutoDrag = DoDragAllowed(HitInfo.HitNode, Press.NewColumn) && (Press.FullRowDrag || Press.LabelHit);
+}
 
-  if (HeightTracking) {
-    PVastNode Node = Pos.Contains(hiUpperSplitter) ? GetPreviousVisible(HitInfo.HitNode, true) : HitInfo.HitNode;
-    const TNodeWatch WatchNode(*this, Node);
-    if (Node && CanResizeNodeHeight(TPoint{Message.X, Message.Y}, Node, HitInfo.HitColumn) && Node) {
-      FHeightTrackNode = Node;
-      FHeightTrackColumn = HitInfo.HitColumn;
-      const TRect R = GetDisplayRect(Node, FHeightTrackColumn, false);
-      FHeightTrackPoint = TPoint{R.Left, R.Top};
-      DoStateChange({tsNodeHeightTrackPending});
-      FHost->SetMouseCapture(true);
-      return;
-    }
+bool TBaseVastTree::BeginHeightTracking(const TButtonDown& Press) {
+  const THitInfo& HitInfo = Press.HitInfo;
+  PVastNode Node =
+      HitInfo.HitPositions.Contains(hiUpperSplitter) ? GetPreviousVisible(HitInfo.HitNode, true) : HitInfo.HitNode;
+  const TNodeWatch WatchNode(*this, Node);
+  if (Node && CanResizeNodeHeight(TPoint{Press.Message.X, Press.Message.Y}, Node, HitInfo.HitColumn) && Node) {
+    FHeightTrackNode = Node;
+    FHeightTrackColumn = HitInfo.HitColumn;
+    const TRect R = GetDisplayRect(Node, FHeightTrackColumn, false);
+    FHeightTrackPoint = TPoint{R.Left, R.Top};
+    DoStateChange({tsNodeHeightTrackPending});
+    FHost->SetMouseCapture(true);
+    return true;
   }
+  return false;
+}
 
-  if (Pos.Contains(hiOnItemButton) && HitInfo.HitNode->States.Contains(vsHasChildren)) {
-    ToggleNode(HitInfo.HitNode);
-    return;
+void TBaseVastTree::CheckOnButtonDown(const TButtonDown& Press) {
+  const THitInfo& HitInfo = Press.HitInfo;
+  TCheckState NewState = NextCheckState(HitInfo.HitNode->CheckType, GetCheckState(HitInfo.HitNode));
+  if (Press.Message.Button == mbLeft && DoChecking(HitInfo.HitNode, NewState) && !Press.HitGone()) {
+    if (GetSelected(HitInfo.HitNode) && FSelectionCount > 1 && !Press.Sel.Contains(toSyncCheckboxesWithSelection))
+      SetCheckStateForAll(NewState, true, true);
+    else
+      DoCheckClick(HitInfo.HitNode, NewState);
   }
+}
 
-  if (Pos.Contains(hiOnItemCheckbox)) {
-    TCheckState NewState = NextCheckState(HitInfo.HitNode->CheckType, GetCheckState(HitInfo.HitNode));
-    if (Message.Button == mbLeft && DoChecking(HitInfo.HitNode, NewState) && !HitGone()) {
-      if (GetSelected(HitInfo.HitNode) && FSelectionCount > 1 && !Sel.Contains(toSyncCheckboxesWithSelection))
-        SetCheckStateForAll(NewState, true, true);
-      else
-        DoCheckClick(HitInfo.HitNode, NewState);
-    }
-    return;
-  }
-
-  if (ShiftEmpty || FSelectionCount == 0) {
+bool TBaseVastTree::SelectOnButtonDown(TButtonDown& Press) {
+  const THitInfo& HitInfo = Press.HitInfo;
+  const TVTMouseMessage& Message = Press.Message;
+  const TVTSelectionOptions Sel = Press.Sel;
+  const THitPositions& Pos = HitInfo.HitPositions;
+  if (Press.ShiftEmpty || FSelectionCount == 0) {
     PVastNode Level = HitInfo.HitNode ? HitInfo.HitNode : GetLastVisible(nullptr, true);
     FLastSelectionLevel = GetNodeLevelForSelectConstraint(Level);
   }
   const bool SelectOnDown =
-      !AutoDrag && (!RightButton || !PopupMenuAvailable(HitInfo.HitNode, HitInfo.HitColumn, HitInfo.HitPoint));
-  if (HitGone()) return;
-  if (MultiSelect && ShiftEmpty && AnyHit && AutoDrag && NodeSelected && !FSelectionLocked)
+      !Press.AutoDrag &&
+      (!Press.RightButton || !PopupMenuAvailable(HitInfo.HitNode, HitInfo.HitColumn, HitInfo.HitPoint));
+  if (Press.HitGone()) return false;
+  if (Press.MultiSelect && Press.ShiftEmpty && Press.AnyHit && Press.AutoDrag && Press.NodeSelected &&
+      !FSelectionLocked)
     DoStateChange({tsClearPending});
-  if (!Sel.Contains(toDisableDrawSelection) && !LabelHit && !FullRowDrag && MultiSelect) {
+  if (!Sel.Contains(toDisableDrawSelection) && !Press.LabelHit && !Press.FullRowDrag && Press.MultiSelect) {
     FHost->SetMouseCapture(true);
     DoStateChange({tsDrawSelPending});
-    FDrawSelShiftState = ShiftState;
+    FDrawSelShiftState = Press.ShiftState;
     FNewSelRect = TRect{Message.X + SelectionOffsetX(), Message.Y - FOffsetY, Message.X + SelectionOffsetX(),
                         Message.Y - FOffsetY};
     FLastSelRect = TRect{0, 0, 0, 0};
   }
-  const bool HadSelection = FSelectionCount > 0;
-  if (!FSelectionLocked &&
-      ((!AnyHit && !FullRowDrag && MultiSelect && ShiftEmpty) ||
-       (AnyHit && (!NodeSelected || SelectOnDown) && (ShiftEmpty || !MultiSelect || RightButton)))) {
-    if (NodeSelected ||
-        (AltPressed && HitInfo.HitNode && HitInfo.HitColumn == FHeader->MainColumn() && !Pos.Contains(hiNowhere))) {
+  Press.HadSelection = FSelectionCount > 0;
+  if (!FSelectionLocked && ((!Press.AnyHit && !Press.FullRowDrag && Press.MultiSelect && Press.ShiftEmpty) ||
+                            (Press.AnyHit && (!Press.NodeSelected || SelectOnDown) &&
+                             (Press.ShiftEmpty || !Press.MultiSelect || Press.RightButton)))) {
+    if (Press.NodeSelected || (Press.AltPressed && HitInfo.HitNode && HitInfo.HitColumn == FHeader->MainColumn() &&
+                               !Pos.Contains(hiNowhere))) {
       EmptySelection();
-      if (HitGone()) return;
+      if (Press.HitGone()) return false;
       InsertIntoSelection(HitInfo.HitNode, true);
-      if (HadSelection) {
+      if (Press.HadSelection) {
         Invalidate();
         Change(nullptr);
       }
     } else if (Sel.Contains(toAlwaysSelectNode) && Pos.Contains(hiNowhere)) {
-      if (!ShiftState.Contains(ssCtrl)) DoStateChange({tsClearOnNewSelection});
+      if (!Press.ShiftState.Contains(ssCtrl)) DoStateChange({tsClearOnNewSelection});
     } else {
       ClearSelection(false);
     }
-    if (HitGone()) return;
+    if (Press.HitGone()) return false;
   }
-  if (FHost->Focused() && (LabelHit || (Misc.Contains(toGridExtensions) && Pos.Contains(hiOnItem))) && NodeSelected &&
-      !ColumnChange && ShiftEmpty && FSelectionCount == 1)
+  if (FHost->Focused() && (Press.LabelHit || (Press.Misc.Contains(toGridExtensions) && Pos.Contains(hiOnItem))) &&
+      Press.NodeSelected && !Press.ColumnChange && Press.ShiftEmpty && FSelectionCount == 1)
     DoStateChange({tsEditPending});
+  return true;
+}
 
-  if (Sel.Contains(toDisableDrawSelection) || LabelHit || FullRowDrag || CellHit ||
-      (!MultiSelect && !Pos.Contains(hiNowhere))) {
-    FLastClickPos = TPoint{Message.X, Message.Y};
-    if (AnyHit && DoFocusChanging(FFocusedNode, HitInfo.HitNode, FFocusedColumn, NewColumn)) {
-      if (HitGone()) return;
-      if (ColumnChange) {
-        InvalidateColumn(FFocusedColumn);
-        InvalidateColumn(NewColumn);
-        FFocusedColumn = NewColumn;
-      }
-      if (NodeChange) DoFocusNode(HitInfo.HitNode, false);
-      if (HitGone()) return;
-      if (!MultiSelect || ShiftEmpty || RightButton) {
-        if (ShiftEmpty) FRangeAnchor = HitInfo.HitNode;
-        if (!GetSelected(HitInfo.HitNode)) AddToSelection(HitInfo.HitNode, true);
-      } else {
-        ClickSelect(HitInfo.HitNode, ShiftState.Contains(ssCtrl), ShiftState.Contains(ssShift), AutoDrag);
-      }
-      if (HitGone()) return;
-      if (NodeChange || ColumnChange) {
-        ScrollIntoView(FFocusedNode, false,
-                       !FOptions->AutoOptions().Contains(toDisableAutoscrollOnFocus) && !Sel.Contains(toFullRowSelect));
-        DoFocusChanged(FFocusedNode, FFocusedColumn);
-        if (HitGone()) return;
-      }
-    }
-    if (FSelectionCount == 0 && HadSelection) Change(nullptr);
-    if (HitGone()) return;
-    if (AutoDrag && AnyHit &&
-        (HasState(tsLeftButtonDown) || HasState(tsRightButtonDown) || HasState(tsMiddleButtonDown)))
-      BeginDrag(false);
-  } else if (HadSelection) {
-    Change(nullptr);
+void TBaseVastTree::FocusOnButtonDown(const TButtonDown& Press) {
+  const THitInfo& HitInfo = Press.HitInfo;
+  const TVTSelectionOptions Sel = Press.Sel;
+  if (!(Sel.Contains(toDisableDrawSelection) || Press.LabelHit || Press.FullRowDrag || Press.CellHit ||
+        (!Press.MultiSelect && !HitInfo.HitPositions.Contains(hiNowhere)))) {
+    if (Press.HadSelection) Change(nullptr);
+    return;
   }
+  FLastClickPos = TPoint{Press.Message.X, Press.Message.Y};
+  if (Press.AnyHit && DoFocusChanging(FFocusedNode, HitInfo.HitNode, FFocusedColumn, Press.NewColumn)) {
+    if (Press.HitGone()) return;
+    if (Press.ColumnChange) {
+      InvalidateColumn(FFocusedColumn);
+      InvalidateColumn(Press.NewColumn);
+      FFocusedColumn = Press.NewColumn;
+    }
+    if (Press.NodeChange) DoFocusNode(HitInfo.HitNode, false);
+    if (Press.HitGone()) return;
+    if (!Press.MultiSelect || Press.ShiftEmpty || Press.RightButton) {
+      if (Press.ShiftEmpty) FRangeAnchor = HitInfo.HitNode;
+      if (!GetSelected(HitInfo.HitNode)) AddToSelection(HitInfo.HitNode, true);
+    } else {
+      ClickSelect(HitInfo.HitNode, Press.ShiftState.Contains(ssCtrl), Press.ShiftState.Contains(ssShift),
+                  Press.AutoDrag);
+    }
+    if (Press.HitGone()) return;
+    if (Press.NodeChange || Press.ColumnChange) {
+      ScrollIntoView(FFocusedNode, false,
+                     !FOptions->AutoOptions().Contains(toDisableAutoscrollOnFocus) && !Sel.Contains(toFullRowSelect));
+      DoFocusChanged(FFocusedNode, FFocusedColumn);
+      if (Press.HitGone()) return;
+    }
+  }
+  if (FSelectionCount == 0 && Press.HadSelection) Change(nullptr);
+  if (Press.HitGone()) return;
+  if (Press.AutoDrag && Press.AnyHit &&
+      (HasState(tsLeftButtonDown) || HasState(tsRightButtonDown) || HasState(tsMiddleButtonDown)))
+    BeginDrag(false);
 }
 
 void TBaseVastTree::MouseButtonUp(const TVTMouseMessage& Message, const THitInfo& Hit) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "rtl/CountScope.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/UpdateGuard.h"
 #include "treeview/VastTreeWorker.h"
@@ -225,9 +226,8 @@ void TBaseVastTree::SetRootNodeCount(Cardinal Value) {
 }
 
 Cardinal TBaseVastTree::TotalCount() {
-  ++FUpdateCount;
   {
-    const TScopeExit Done([this] { --FUpdateCount; });
+    const TCountScope Update(FUpdateCount);
     ValidateNode(FRoot, true);
   }
   return FRoot->TotalCount - 1;
@@ -796,8 +796,7 @@ void TBaseVastTree::DeleteChildren(PVastNode Node, bool ResetHasChildren) {
   const Integer OldX = FOffsetX, OldY = FOffsetY;
   {
     // The deletions below run as one update without OnUpdating.
-    ++FUpdateCount;
-    const TScopeExit Updated([this] { --FUpdateCount; });
+    const TCountScope Updated(FUpdateCount);
     StopCacheValidation();
     // Deeper levels are emptied first, from the bottom up, so that no
     // deletion below nests more than one level however deep the tree is.

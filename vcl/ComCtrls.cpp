@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "rtl/FlagScope.h"
 #include "rtl/Resources.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
@@ -150,20 +151,21 @@ void TPageControl::RemovePage(TTabSheet* Page) {
 
 void TPageControl::UpdateTabs() {
   if (!FHandle || FUpdatingTabs) return;
-  FUpdatingTabs = true;
-  ::SendMessageW(FHandle, TCM_DELETEALLITEMS, 0, 0);
-  Integer index = 0;
-  for (TTabSheet* page : FPages) {
-    if (!page->FTabVisible) continue;
-    String caption = page->Caption();
-    TCITEMW item{};
-    item.mask = TCIF_TEXT | TCIF_IMAGE;
-    item.pszText = reinterpret_cast<wchar_t*>(caption.data());
-    item.iImage = page->FImageIndex;
-    ::SendMessageW(FHandle, TCM_INSERTITEMW, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&item));
+  {
+    const TFlagScope Updating(FUpdatingTabs);
+    ::SendMessageW(FHandle, TCM_DELETEALLITEMS, 0, 0);
+    Integer index = 0;
+    for (TTabSheet* page : FPages) {
+      if (!page->FTabVisible) continue;
+      String caption = page->Caption();
+      TCITEMW item{};
+      item.mask = TCIF_TEXT | TCIF_IMAGE;
+      item.pszText = reinterpret_cast<wchar_t*>(caption.data());
+      item.iImage = page->FImageIndex;
+      ::SendMessageW(FHandle, TCM_INSERTITEMW, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&item));
+    }
+    if (FActivePage) ::SendMessageW(FHandle, TCM_SETCURSEL, static_cast<WPARAM>(FActivePage->TabIndex()), 0);
   }
-  if (FActivePage) ::SendMessageW(FHandle, TCM_SETCURSEL, static_cast<WPARAM>(FActivePage->TabIndex()), 0);
-  FUpdatingTabs = false;
   Realign();
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "rtl/CountScope.h"
 #include "rtl/ScopeExit.h"
 
 #include "rtl/SysUtils.h"
@@ -825,8 +826,7 @@ void TWinControl::AlignControls(TControl*) {
 }
 
 void TWinControl::AlignPass() {
-  ++FAligning;
-  const TScopeExit aligned([this] { --FAligning; });
+  const TCountScope aligned(FAligning);
   const TRect client = ClientRect();
   const TSize size{client.Width(), client.Height()};
   TRect inner = client;

@@ -84,10 +84,12 @@ void TCustomForm::AfterConstruction() {
   if (FScaled && ppi != FPixelsPerInch && FPixelsPerInch > 0) {
     const TRect client = ClientRect();
     const Integer m = ppi, d = FPixelsPerInch;
-    DisableAlign();
-    for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->ScaleBy(m, d);
-    if (!ParentFont()) Font()->SetHeight(::MulDiv(Font()->Height(), m, d));
-    EnableAlign();
+    {
+      DisableAlign();
+      const TScopeExit enable([this] { EnableAlign(); });
+      for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->ScaleBy(m, d);
+      if (!ParentFont()) Font()->SetHeight(::MulDiv(Font()->Height(), m, d));
+    }
     SetClientSize(::MulDiv(client.Width(), m, d), ::MulDiv(client.Height(), m, d));
     FPixelsPerInch = ppi;
   }

@@ -212,8 +212,12 @@ protected:
   friend class TKelSimpleXML;
   // LoadFromStringStream, leaving the node marked cut short when it raises.
   void LoadMarked(TKelStringStream* StringStream) {
-    FCutShort = true;
-    LoadFromStringStream(StringStream);
+    try {
+      LoadFromStringStream(StringStream);
+    } catch (...) {
+      FCutShort = true;
+      throw;
+    }
     FCutShort = false;
   }
   TKelSimpleXMLElem* FParent = nullptr;  // not owned

@@ -6,6 +6,7 @@
 
 #include "chart/drawing/VivIzudeGraphics.h"
 #include "chart/drawing/VivIzudeUtils.h"
+#include "rtl/CountScope.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -992,10 +993,7 @@ TTagAction TEngine::Control(TPass& P, const String& T) {
 // ---------------------------------------------------------------- entries
 bool RenderMarkupOn(TVivIzudeMarkupSurface& ASurface, const String& AText, const TRectF& ARect,
                     const TVivIzudeMarkupOptions& AOptions, TVivIzudeMarkupResults& AResults) {
-  struct TNest {
-    TNest() { ++Nesting; }
-    ~TNest() { --Nesting; }
-  } Nest;
+  const TCountScope Nest(Nesting);
   TEngine Engine(ASurface, ARect, AOptions, AResults);
   return Engine.Run(Nesting > MaxNesting ? String() : AText);
 }

@@ -5,6 +5,7 @@
 
 #include "chart/model/ChartHelpers.h"
 #include "chart/model/VivIzude.h"
+#include "rtl/FlagScope.h"
 #include "rtl/SysUtils.h"
 
 TChartSeries::~TChartSeries() = default;
@@ -28,10 +29,13 @@ TChartSerie& TChartSeries::Add() { return Insert(Count()); }
 TChartSerie& TChartSeries::Insert(Integer Index) {
   FMode = cmInit;
   Index = std::clamp<Integer>(Index, 0, Count());
-  FInserting = true;
-  FInsertAt = Index;
-  std::unique_ptr<TChartSerie> S = CreateItem();
-  FInserting = false;
+  std::unique_ptr<TChartSerie> S;
+  {
+    // The new serie's constructor reads the place it is made for.
+    const TFlagScope Inserting(FInserting);
+    FInsertAt = Index;
+    S = CreateItem();
+  }
   FItems.insert(FItems.begin() + Index, std::move(S));
   return *FItems[Index];
 }

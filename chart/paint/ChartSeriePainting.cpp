@@ -4,6 +4,7 @@
 
 #include "chart/model/ChartHelpers.h"
 #include "rtl/DateUtils.h"
+#include "rtl/FlagScope.h"
 #include "rtl/SysUtils.h"
 
 void InstallCanvasPainter(TVivIzude& Chart) { Chart.SetSeriePainter(std::make_unique<TChartSeriePainter>()); }
@@ -163,73 +164,74 @@ void TChartSeriePainter::InitializeDrawPoints(TChartSerie& S, TChartCanvas&, TRe
 
 void TChartSeriePainter::DrawSerie(TChartSerie& S, TChartCanvas& Canvas, TRect R, double SX, double SY) {
   if (S.IsDrawing || S.SerieType() == stZoomControl || !S.Visible()) return;
-  S.IsDrawing = true;
-  SetLinePen(S, Canvas, SX);
-  SetSerieBrush(S, Canvas);
-  S.StackedRectsBar.clear();
-  bool OldMode = Canvas.SetBackgroundTransparent(true);
-  size_t Things = S.IsPieLike() ? 1 : S.DrawPoints.size();
-  if (Things > 0) {
-    Canvas.SetBackgroundTransparent(OldMode);
-    switch (S.ChartType()) {
-      case ctNone:
-        break;
-      case ctLine:
-      case ctXYLine:
-        DrawLine(S, Canvas, R, SX, SY);
-        break;
-      case ctArea:
-      case ctStackedArea:
-      case ctStackedPercArea:
-      case ctBand:
-        DrawArea(S, Canvas, R, SX, SY);
-        break;
-      case ctBar:
-      case ctLineBar:
-      case ctHistogram:
-      case ctLineHistogram:
-      case ctStackedBar:
-      case ctStackedPercBar:
-        DrawBars(S, Canvas, R, SX, SY);
-        break;
-      case ctCandleStick:
-      case ctLineCandleStick:
-      case ctBoxPlot:
-        DrawCandles(S, Canvas, R, SX, SY);
-        break;
-      case ctOHLC:
-        DrawOHLC(S, Canvas, R, SX, SY);
-        break;
-      // The markers pass paints these points.
-      case ctMarkers:
-      case ctRenko:
-      case ctXYMarkers:
-        S.DrawValuesDP = S.DrawPoints;
-        break;
-      case ctError:
-        DrawErrors(S, Canvas, R, SX, SY);
-        break;
-      case ctArrow:
-      case ctScaledArrow:
-        DrawArrows(S, Canvas, R, SX, SY);
-        break;
-      case ctBubble:
-      case ctScaledBubble:
-        DrawBubbles(S, Canvas, R, SX, SY);
-        break;
-      case ctDigitalLine:
-      case ctXYDigitalLine:
-        DrawDigitalLine(S, Canvas, R, SX, SY);
-        break;
-      case ctGantt:
-        DrawGantt(S, Canvas, R, SX, SY);
-        break;
-      default:
-        if (S.IsPieLike()) DrawPieBranch(S, Canvas, R, SX, SY);
-        break;
+  {
+    const TFlagScope Drawing(S.IsDrawing);
+    SetLinePen(S, Canvas, SX);
+    SetSerieBrush(S, Canvas);
+    S.StackedRectsBar.clear();
+    bool OldMode = Canvas.SetBackgroundTransparent(true);
+    size_t Things = S.IsPieLike() ? 1 : S.DrawPoints.size();
+    if (Things > 0) {
+      Canvas.SetBackgroundTransparent(OldMode);
+      switch (S.ChartType()) {
+        case ctNone:
+          break;
+        case ctLine:
+        case ctXYLine:
+          DrawLine(S, Canvas, R, SX, SY);
+          break;
+        case ctArea:
+        case ctStackedArea:
+        case ctStackedPercArea:
+        case ctBand:
+          DrawArea(S, Canvas, R, SX, SY);
+          break;
+        case ctBar:
+        case ctLineBar:
+        case ctHistogram:
+        case ctLineHistogram:
+        case ctStackedBar:
+        case ctStackedPercBar:
+          DrawBars(S, Canvas, R, SX, SY);
+          break;
+        case ctCandleStick:
+        case ctLineCandleStick:
+        case ctBoxPlot:
+          DrawCandles(S, Canvas, R, SX, SY);
+          break;
+        case ctOHLC:
+          DrawOHLC(S, Canvas, R, SX, SY);
+          break;
+        // The markers pass paints these points.
+        case ctMarkers:
+        case ctRenko:
+        case ctXYMarkers:
+          S.DrawValuesDP = S.DrawPoints;
+          break;
+        case ctError:
+          DrawErrors(S, Canvas, R, SX, SY);
+          break;
+        case ctArrow:
+        case ctScaledArrow:
+          DrawArrows(S, Canvas, R, SX, SY);
+          break;
+        case ctBubble:
+        case ctScaledBubble:
+          DrawBubbles(S, Canvas, R, SX, SY);
+          break;
+        case ctDigitalLine:
+        case ctXYDigitalLine:
+          DrawDigitalLine(S, Canvas, R, SX, SY);
+          break;
+        case ctGantt:
+          DrawGantt(S, Canvas, R, SX, SY);
+          break;
+        default:
+          if (S.IsPieLike()) DrawPieBranch(S, Canvas, R, SX, SY);
+          break;
+      }
     }
   }
-  S.IsDrawing = false;
   if (S.OnSerieDrawPoint) {
     Integer From = S.Chart() ? S.Chart()->Range().RangeFrom() : 0;
     for (size_t N = 0; N < S.DrawValuesDP.size() && N < S.DrawPoints.size(); ++N) {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "rtl/DateUtils.h"
+#include "rtl/UpdateGuard.h"
 // The visual-style calls, after the Windows header the view brings in.
 #include <uxtheme.h>
 #include <vssym32.h>
@@ -113,10 +114,9 @@ bool TVivIzudeView::DesigningNow() const {
 }
 
 void TVivIzudeView::InitSample() {
-  BeginUpdate();
+  const TUpdateGuard Update(*this);
   FPanes->Clear();
   FPanes->Add()->InitSample();
-  EndUpdate();
 }
 
 void TVivIzudeView::RenewSampleValues() {

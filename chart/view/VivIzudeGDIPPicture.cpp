@@ -3,7 +3,7 @@
 
 #include "chart/model/ChartImageHeaders.h"
 #include "chart/view/VivIzudeGDIPPicture.h"
-#include "rtl/ScopeExit.h"
+#include "rtl/FlagScope.h"
 #include "vcl/Pictures.h"
 #include "rtl/Resources.h"
 #include "rtl/SysUtils.h"
@@ -239,8 +239,7 @@ void TChartGDIPPicture::GDIPDraw(TGPGraphics& G, const TRect& R) {
 
 void TChartGDIPPicture::GDIPDraw(TGPGraphics& G, const TGPRectF& R) {
   if (FDrawing) return;
-  FDrawing = true;
-  const TScopeExit Drawn([this] { FDrawing = false; });
+  const TFlagScope Drawn(FDrawing);
   TGPBitmap* I = ImageToDraw();
   if (!I) return;
   if (const std::optional<ARGB> Key = ColorKey(*I)) {

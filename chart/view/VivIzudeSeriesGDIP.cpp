@@ -8,6 +8,7 @@
 
 #include "chart/model/ChartHelpers.h"
 #include "chart/paint/ChartPaintSupport.h"
+#include "rtl/FlagScope.h"
 #include "chart/view/VivIzudeGDIPPaintSupport.h"
 
 using namespace gdip_paint;
@@ -129,40 +130,41 @@ void TGDIPChartSeriePainter::DrawSerie(TChartSerie& S, TChartCanvas& Canvas, TRe
     return;
   }
   if (S.IsDrawing || S.SerieType() == stZoomControl || !S.Visible()) return;
-  S.IsDrawing = true;
-  S.StackedRectsBar.clear();
-  const bool OldMode = Canvas.SetBackgroundTransparent(true);
-  if (!S.DrawPoints.empty()) {
-    Canvas.SetBackgroundTransparent(OldMode);
-    SetLinePen(S, Canvas, SX);
-    SetSerieBrush(S, Canvas);
-    switch (S.ChartType()) {
-      case ctLine:
-      case ctXYLine:
-        DrawLineGP(S, Canvas, DC, R, SX, SY);
-        break;
-      case ctArea:
-      case ctStackedArea:
-      case ctStackedPercArea:
-      case ctBand:
-        DrawAreaGP(S, DC, R, SX, SY);
-        break;
-      case ctArrow:
-      case ctScaledArrow:
-        DrawArrowsGP(S, DC, R, SX, SY);
-        break;
-      case ctBubble:
-      case ctScaledBubble:
-        DrawBubblesGP(S, DC, R, SX, SY);
-        break;
-      default:
-        DrawDigitalLineGP(S, DC, R, SX, SY);
-        break;
+  {
+    const TFlagScope Drawing(S.IsDrawing);
+    S.StackedRectsBar.clear();
+    const bool OldMode = Canvas.SetBackgroundTransparent(true);
+    if (!S.DrawPoints.empty()) {
+      Canvas.SetBackgroundTransparent(OldMode);
+      SetLinePen(S, Canvas, SX);
+      SetSerieBrush(S, Canvas);
+      switch (S.ChartType()) {
+        case ctLine:
+        case ctXYLine:
+          DrawLineGP(S, Canvas, DC, R, SX, SY);
+          break;
+        case ctArea:
+        case ctStackedArea:
+        case ctStackedPercArea:
+        case ctBand:
+          DrawAreaGP(S, DC, R, SX, SY);
+          break;
+        case ctArrow:
+        case ctScaledArrow:
+          DrawArrowsGP(S, DC, R, SX, SY);
+          break;
+        case ctBubble:
+        case ctScaledBubble:
+          DrawBubblesGP(S, DC, R, SX, SY);
+          break;
+        default:
+          DrawDigitalLineGP(S, DC, R, SX, SY);
+          break;
+      }
+    } else {
+      S.DrawValuesDP.clear();
     }
-  } else {
-    S.DrawValuesDP.clear();
   }
-  S.IsDrawing = false;
   if (S.OnSerieDrawPoint) {
     const Integer From = S.Chart() ? S.Chart()->Range().RangeFrom() : 0;
     for (size_t N = 0; N < S.DrawValuesDP.size() && N < S.DrawPoints.size(); ++N) {

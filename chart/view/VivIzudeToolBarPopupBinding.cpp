@@ -3,6 +3,7 @@
 // popup's choices to that serie.
 #include "chart/view/VivIzudeView.h"
 #include "rtl/SysUtils.h"
+#include "rtl/UpdateGuard.h"
 
 void TChartPopup::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TChartPopup*>(Source);
@@ -230,21 +231,19 @@ void TVivIzudeView::SeriesSelected(Integer AItemIndex) {
 }
 
 void TVivIzudeView::SeriesDownClicked() {
-  BeginUpdate();
+  const TUpdateGuard Update(*this);
   if (TChartSerie* S = Active(*this, FActiveSerie)) {
     const Integer I = S->Index();
     if (S->Collection() && I >= 0 && I < S->Collection()->Count() - 1) S->MoveTo(I + 1);
   }
-  EndUpdate();
 }
 
 void TVivIzudeView::SeriesUpClicked() {
-  BeginUpdate();
+  const TUpdateGuard Update(*this);
   if (TChartSerie* S = Active(*this, FActiveSerie)) {
     const Integer I = S->Index();
     if (I > 0) S->MoveTo(I - 1);
   }
-  EndUpdate();
 }
 
 // ---------------------------------------------------------------- the popup's tool bar

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "controls/win/OxOXCLUtils.h"
-#include "rtl/ScopeExit.h"
+#include "rtl/FlagScope.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -52,8 +52,7 @@ void TOxUpDown::BeforeDestruction() {
 void TOxUpDown::WndProc(TMessage& Message) {
   if ((Message.Msg == CN_VSCROLL || Message.Msg == CN_HSCROLL) && LOWORD(Message.WParam) == SB_THUMBPOSITION) {
     if (FChanging) return;
-    FChanging = true;
-    const TScopeExit Changed([this] { FChanging = false; });
+    const TFlagScope Changed(FChanging);
     const Integer position = static_cast<Integer>(::SendMessageW(FHandle, UDM_GETPOS32, 0, 0));
     if (position > 0)
       DoClick(btNext);

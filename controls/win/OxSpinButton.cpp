@@ -6,6 +6,7 @@
 
 #include "controls/win/OxOXCLUtils.h"
 #include "controls/win/OxThemes.h"
+#include "rtl/FlagScope.h"
 #include "rtl/Math.h"
 
 namespace {
@@ -358,9 +359,11 @@ void TOxSpinButton::SetDownGlyph(TBitmap* Value) {
 
 void TOxSpinButton::GlyphChanged(TObject* Sender) {
   if (FGlyphChanging) return;
-  FGlyphChanging = true;
-  if (auto* bitmap = dynamic_cast<TBitmap*>(Sender)) bitmap->SetTransparent(true);
-  FGlyphChanging = false;
+  if (auto* bitmap = dynamic_cast<TBitmap*>(Sender)) {
+    // The bitmap reports its own change back here.
+    const TFlagScope Changing(FGlyphChanging);
+    bitmap->SetTransparent(true);
+  }
   ReleaseButtons();
   Invalidate();
 }

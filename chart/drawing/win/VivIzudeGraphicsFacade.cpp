@@ -10,10 +10,12 @@
 #include "chart/drawing/VivIzudeUtils.h"
 #include "chart/drawing/win/VivIzudeGraphicsValues.h"
 #include "chart/drawing/win/VivIzudePictures.h"
+#include "rtl/CountScope.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
+#include "rtl/UpdateGuard.h"
 #include "vcl/Graphics.h"
 #include "vcl/Pictures.h"
 
@@ -159,11 +161,7 @@ namespace {
 template <class F>
 void Guarded(Integer& ABlock, F&& AWork) {
   if (ABlock > 0) return;
-  ++ABlock;
-  struct TDone {
-    Integer& B;
-    ~TDone() { --B; }
-  } Done{ABlock};
+  const TCountScope Block(ABlock);
   AWork();
 }
 }  // namespace
@@ -243,15 +241,16 @@ void TVivIzudeGraphics::SetStrokeWidth(float AWidth) {
 
 void TVivIzudeGraphics::Assign(const TVivIzudeGraphics* Source) {
   if (!Source) return;
-  FFill->BeginUpdate();
-  FFill->Assign(Source->Fill());
-  FFill->EndUpdate();
-  FStroke->BeginUpdate();
-  FStroke->Assign(Source->Stroke());
-  FStroke->EndUpdate();
-  FFont->BeginUpdate();
+  {
+    const TUpdateGuard Update(*FFill);
+    FFill->Assign(Source->Fill());
+  }
+  {
+    const TUpdateGuard Update(*FStroke);
+    FStroke->Assign(Source->Stroke());
+  }
+  const TUpdateGuard Update(*FFont);
   FFont->AssignSource(Source->Font());
-  FFont->EndUpdate();
 }
 
 std::unique_ptr<TVivIzudeGraphicsSaveState> TVivIzudeGraphics::SaveState(bool ACanvasOnly) {

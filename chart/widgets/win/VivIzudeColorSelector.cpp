@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "rtl/ScopeExit.h"
+#include "rtl/FlagScope.h"
 #include "rtl/UpdateGuard.h"
 
 namespace {
@@ -178,8 +178,7 @@ void TVivIzudeCustomColorSelector::DoItemSelected(Integer AItemIndex) {
   const TColor V = FindColorByItem(AItemIndex);
   if (FColorWheel && !BlockChange) {
     // The wheel follows the swatch without reporting it back.
-    BlockChange = true;
-    TScopeExit Unblock([this] { BlockChange = false; });
+    const TFlagScope Unblock(BlockChange);
     FColorWheel->SetSelectedColor(V);
     if (FMode == csmExtendedMore && Items()->Count() > 0) Items()->Items(Items()->Count() - 1)->SetColor(V);
   }
@@ -206,9 +205,7 @@ void TVivIzudeCustomColorSelector::ShowColorWheel() {
   SetBounds(Left(), Top(), WheelPageWidth, NewHeight);
   SizeChanged(static_cast<float>(WheelPageWidth), static_cast<float>(NewHeight));
   {
-    const bool Blocked = BlockChange;
-    BlockChange = true;
-    TScopeExit Restore([this, Blocked] { BlockChange = Blocked; });
+    const TFlagScope Block(BlockChange);
     FColorWheel->SetSelectedColor(FindColorByItem(Items()->Count() - 1));
   }
   FPanel->SetVisible(true);
@@ -227,8 +224,7 @@ void TVivIzudeCustomColorSelector::BackButtonClick(TObject*) {
 
 void TVivIzudeCustomColorSelector::ColorWheelColorChanged(TObject*, TColor ASelectedColor) {
   if (BlockChange) return;
-  BlockChange = true;
-  TScopeExit Unblock([this] { BlockChange = false; });
+  const TFlagScope Unblock(BlockChange);
   SetSelectedItemIndex(-1);
   if (Items()->Count() > 0) Items()->Items(Items()->Count() - 1)->SetColor(ASelectedColor);
   SetSelectedColor(ASelectedColor);

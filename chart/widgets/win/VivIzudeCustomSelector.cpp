@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chart/widgets/VivIzudeStyles.h"
+#include "rtl/CountScope.h"
 #include "rtl/UpdateGuard.h"
 #include "rtl/Win32.h"
 
@@ -251,9 +252,10 @@ TVivIzudeCustomSelector::~TVivIzudeCustomSelector() {
 }
 
 void TVivIzudeCustomSelector::InitItems() {
-  ++FUpdateCount;
-  FItems = CreateItems();
-  --FUpdateCount;
+  {
+    const TCountScope Update(FUpdateCount);
+    FItems = CreateItems();
+  }
   FDisplayList.clear();
 }
 

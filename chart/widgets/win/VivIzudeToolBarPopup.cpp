@@ -209,25 +209,42 @@ void RegisterVivIzudeToolBarPopupClasses() {
 }
 
 TVivIzudeToolBar* TVivIzudeToolBarPopup::CreateToolBar() {
+  using P = TVivIzudeToolBarPopup;
   auto* T = new TVivIzudeToolBarEx(this);
   T->Appearance()->SetVerticalSpacing(2);
   T->Appearance()->SetHorizontalSpacing(2);
   const NativeUInt Inst = GetInstance();
+  AddSeriesColorPicker(T, FChartFill, u"Series Fill Color", u"TVivIzudeToolBarPopupFill", Inst,
+                       &P::DoSeriesFillColorSelected);
+  AddSeriesColorPicker(T, FChartStroke, u"Series Line Color", u"TVivIzudeToolBarPopupLine", Inst,
+                       &P::DoSeriesLineColorSelected);
+  AddTypePicker(T, Inst);
+  AddLineStylePicker(T, Inst);
+  AddSeriesNumberPicker(T, FChartLineWidth, u"Series Line Width", 10, false, &P::DoSeriesLineWidthSelected);
+  T->AddSeparator(-1)->SetHeight(static_cast<Integer>(ElementHeight));
+  AddMarkerPicker(T, Inst);
+  AddSeriesColorPicker(T, FChartMarkerFill, u"Series Marker Color", u"TVivIzudeToolBarPopupMarkerFill", Inst,
+                       &P::DoSeriesMarkerFillColorSelected);
+  AddSeriesNumberPicker(T, FChartMarkerSize, u"Series Marker Size", 50, true, &P::DoSeriesMarkerSizeSelected);
+  AddLabelsPicker(T, Inst);
+  AddSeriesSelector(T);
+  AddMoveButtons(T);
+  return T;
+}
 
-  FChartFill = T->AddColorPicker(-1);
-  SetUpElement(FChartFill, 35, u"Series Fill Color");
-  FChartFill->SetDropDownPosition(ddpBottom);
-  SetFacePicture(FChartFill, u"TVivIzudeToolBarPopupFill", Inst);
-  FChartFill->OnColorSelected = [this](TObject*, TColor C) { DoSeriesFillColorSelected(C); };
-  FChartFill->OnClick = [this](TObject*) { DoSeriesFillColorSelected(FChartFill->SelectedColor()); };
+void TVivIzudeToolBarPopup::AddSeriesColorPicker(TVivIzudeToolBarEx* T, TVivIzudeToolBarColorPicker*& Picker,
+                                                 const String& AHint, const String& AResource, NativeUInt Inst,
+                                                 void (TVivIzudeToolBarPopup::*Selected)(TColor)) {
+  Picker = T->AddColorPicker(-1);
+  SetUpElement(Picker, 35, AHint);
+  Picker->SetDropDownPosition(ddpBottom);
+  SetFacePicture(Picker, AResource, Inst);
+  Picker->OnColorSelected = [this, Selected](TObject*, TColor C) { (this->*Selected)(C); };
+  // Picker is the member field: a click reads the picker it holds then.
+  Picker->OnClick = [this, &Picker, Selected](TObject*) { (this->*Selected)(Picker->SelectedColor()); };
+}
 
-  FChartStroke = T->AddColorPicker(-1);
-  SetUpElement(FChartStroke, 35, u"Series Line Color");
-  FChartStroke->SetDropDownPosition(ddpBottom);
-  SetFacePicture(FChartStroke, u"TVivIzudeToolBarPopupLine", Inst);
-  FChartStroke->OnColorSelected = [this](TObject*, TColor C) { DoSeriesLineColorSelected(C); };
-  FChartStroke->OnClick = [this](TObject*) { DoSeriesLineColorSelected(FChartStroke->SelectedColor()); };
-
+void TVivIzudeToolBarPopup::AddTypePicker(TVivIzudeToolBarEx* T, NativeUInt Inst) {
   FChartType = T->AddBitmapPicker(-1);
   SetUpElement(FChartType, 35, u"Series Type");
   FChartType->SetDropDownPosition(ddpBottom);
@@ -246,7 +263,9 @@ TVivIzudeToolBar* TVivIzudeToolBarPopup::CreateToolBar() {
   };
   FChartType->OnBitmapSelected = [TypeChosen](TObject* S, TPicture*) { TypeChosen(S); };
   FChartType->OnClick = TypeChosen;
+}
 
+void TVivIzudeToolBarPopup::AddLineStylePicker(TVivIzudeToolBarEx* T, NativeUInt Inst) {
   FChartLineStyle = T->AddBitmapPicker(-1);
   SetUpElement(FChartLineStyle, 35, u"Series Line Style");
   FChartLineStyle->SetDropDownPosition(ddpBottom);
@@ -266,19 +285,25 @@ TVivIzudeToolBar* TVivIzudeToolBarPopup::CreateToolBar() {
   };
   FChartLineStyle->OnBitmapSelected = [StyleChosen](TObject* S, TPicture*) { StyleChosen(S); };
   FChartLineStyle->OnClick = StyleChosen;
+}
 
-  FChartLineWidth = T->AddItemPicker(-1);
-  SetUpNumberPicker(FChartLineWidth, u"Series Line Width", 10);
-  FChartLineWidth->SetDropDownPosition(ddpBottom);
-  auto WidthChosen = [this](TObject*) {
-    const Integer N = SelectedNumber(FChartLineWidth);
-    if (FChartLineWidth->SelectedItemIndex() >= 0) DoSeriesLineWidthSelected(N);
+void TVivIzudeToolBarPopup::AddSeriesNumberPicker(TVivIzudeToolBarEx* T, TVivIzudeToolBarItemPicker*& Picker,
+                                                  const String& AHint, Integer ACount, bool ALast,
+                                                  void (TVivIzudeToolBarPopup::*Selected)(Integer)) {
+  Picker = T->AddItemPicker(-1);
+  SetUpNumberPicker(Picker, AHint, ACount);
+  Picker->SetDropDownPosition(ddpBottom);
+  if (ALast) Picker->SetLastElement(true);
+  // Picker is the member field: a choice reads the picker it holds then.
+  auto NumberChosen = [this, &Picker, Selected](TObject*) {
+    const Integer N = SelectedNumber(Picker);
+    if (Picker->SelectedItemIndex() >= 0) (this->*Selected)(N);
   };
-  FChartLineWidth->OnItemSelected = [WidthChosen](TObject* S, Integer) { WidthChosen(S); };
-  FChartLineWidth->OnClick = WidthChosen;
+  Picker->OnItemSelected = [NumberChosen](TObject* S, Integer) { NumberChosen(S); };
+  Picker->OnClick = NumberChosen;
+}
 
-  T->AddSeparator(-1)->SetHeight(static_cast<Integer>(ElementHeight));
-
+void TVivIzudeToolBarPopup::AddMarkerPicker(TVivIzudeToolBarEx* T, NativeUInt Inst) {
   FChartMarker = T->AddBitmapPicker(-1);
   SetUpElement(FChartMarker, 35, u"Series Marker Type");
   FChartMarker->SetDropDownPosition(ddpBottom);
@@ -303,25 +328,9 @@ TVivIzudeToolBar* TVivIzudeToolBarPopup::CreateToolBar() {
   };
   FChartMarker->OnBitmapSelected = [MarkerChosen](TObject* S, TPicture*) { MarkerChosen(S); };
   FChartMarker->OnClick = MarkerChosen;
+}
 
-  FChartMarkerFill = T->AddColorPicker(-1);
-  SetUpElement(FChartMarkerFill, 35, u"Series Marker Color");
-  FChartMarkerFill->SetDropDownPosition(ddpBottom);
-  SetFacePicture(FChartMarkerFill, u"TVivIzudeToolBarPopupMarkerFill", Inst);
-  FChartMarkerFill->OnColorSelected = [this](TObject*, TColor C) { DoSeriesMarkerFillColorSelected(C); };
-  FChartMarkerFill->OnClick = [this](TObject*) { DoSeriesMarkerFillColorSelected(FChartMarkerFill->SelectedColor()); };
-
-  FChartMarkerSize = T->AddItemPicker(-1);
-  SetUpNumberPicker(FChartMarkerSize, u"Series Marker Size", 50);
-  FChartMarkerSize->SetDropDownPosition(ddpBottom);
-  FChartMarkerSize->SetLastElement(true);
-  auto SizeChosen = [this](TObject*) {
-    const Integer N = SelectedNumber(FChartMarkerSize);
-    if (FChartMarkerSize->SelectedItemIndex() >= 0) DoSeriesMarkerSizeSelected(N);
-  };
-  FChartMarkerSize->OnItemSelected = [SizeChosen](TObject* S, Integer) { SizeChosen(S); };
-  FChartMarkerSize->OnClick = SizeChosen;
-
+void TVivIzudeToolBarPopup::AddLabelsPicker(TVivIzudeToolBarEx* T, NativeUInt Inst) {
   FChartLabels = T->AddItemPicker(-1);
   SetUpElement(FChartLabels, 113, u"Series Label Type");
   FChartLabels->SetDropDownPosition(ddpBottom);
@@ -337,7 +346,9 @@ TVivIzudeToolBar* TVivIzudeToolBarPopup::CreateToolBar() {
   };
   FChartLabels->OnItemSelected = [LabelsChosen](TObject* S, Integer) { LabelsChosen(S); };
   FChartLabels->OnClick = LabelsChosen;
+}
 
+void TVivIzudeToolBarPopup::AddSeriesSelector(TVivIzudeToolBarEx* T) {
   FChartSelector = T->AddItemPicker(-1);
   SetUpElement(FChartSelector, 109, u"Series Selector");
   FChartSelector->SetDropDownPosition(ddpBottom);
@@ -350,14 +361,15 @@ TVivIzudeToolBar* TVivIzudeToolBarPopup::CreateToolBar() {
   };
   // A click reports the index as it is, -1 included.
   FChartSelector->OnClick = [this](TObject*) { DoSeriesSelected(FChartSelector->SelectedItemIndex()); };
+}
 
+void TVivIzudeToolBarPopup::AddMoveButtons(TVivIzudeToolBarEx* T) {
   FChartUpButton = T->AddButton(35, ElementHeight, u"TVivIzudeToolBarPopupUp", u"TVivIzudeToolBarPopupUp", u"");
   SetUpElement(FChartUpButton, 35, u"Move Active Series Up");
   FChartUpButton->OnClick = [this](TObject*) { DoSeriesUpClicked(); };
   FChartDownButton = T->AddButton(35, ElementHeight, u"TVivIzudeToolBarPopupDown", u"TVivIzudeToolBarPopupDown", u"");
   SetUpElement(FChartDownButton, 35, u"Move Active Series Down");
   FChartDownButton->OnClick = [this](TObject*) { DoSeriesDownClicked(); };
-  return T;
 }
 
 void TVivIzudeToolBarPopup::BeforeDestruction() {

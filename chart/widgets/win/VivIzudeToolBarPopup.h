@@ -139,6 +139,19 @@ protected:
 private:
   // The placement control's choices interface, or nullptr.
   IVivIzudeToolBarPopup* Target() const;
+  // CreateToolBar's elements, each made, set up and wired to its Do
+  // method; Inst holds the pictures. A shared helper sets the field given
+  // and fires Selected with the choice.
+  void AddSeriesColorPicker(TVivIzudeToolBarEx* T, TVivIzudeToolBarColorPicker*& Picker, const String& AHint,
+                            const String& AResource, NativeUInt Inst, void (TVivIzudeToolBarPopup::*Selected)(TColor));
+  void AddSeriesNumberPicker(TVivIzudeToolBarEx* T, TVivIzudeToolBarItemPicker*& Picker, const String& AHint,
+                             Integer ACount, bool ALast, void (TVivIzudeToolBarPopup::*Selected)(Integer));
+  void AddTypePicker(TVivIzudeToolBarEx* T, NativeUInt Inst);
+  void AddLineStylePicker(TVivIzudeToolBarEx* T, NativeUInt Inst);
+  void AddMarkerPicker(TVivIzudeToolBarEx* T, NativeUInt Inst);
+  void AddLabelsPicker(TVivIzudeToolBarEx* T, NativeUInt Inst);
+  void AddSeriesSelector(TVivIzudeToolBarEx* T);
+  void AddMoveButtons(TVivIzudeToolBarEx* T);
 
   TVivIzudeToolBarColorPicker* FChartFill = nullptr;  // the elements belong to the tool bar
   TVivIzudeToolBarColorPicker* FChartStroke = nullptr;

@@ -4,6 +4,9 @@
 // 0..100 gives y = 300 - 3 v.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "ChartPaintFixture.h"
 
 namespace {
@@ -91,6 +94,24 @@ TEST(BarPainting, NegativeBarHangsBelowTheZeroLineWithItsTextMirrored) {
   EXPECT_TRUE(HDown->Flags.Contains(dtRight));  // left-justified text of a bar to the left: against its far end
   EXPECT_EQ(HDown->Rect.Right, 200 - 4);
   EXPECT_EQ(HDown->Rect.Left, 200 - 4 * 20 + 4);  // the bar is 80 wide
+}
+
+TEST(BarPainting, AValueTextHandlerThatRaisesLeavesTheSerieToTheNextPaint) {
+  TBars F(2);
+  TChartSerie& S = F.AddFixed(ctBar, clRed, -50, 50);
+  S.AddSinglePoint(30);
+  S.AddSinglePoint(-20);
+  bool Raise = true;
+  S.OnGetBarValueText = [&Raise](TObject*, Integer, Integer, TChartFont&, String& Text, TAlignment&) {
+    if (Raise) throw std::runtime_error("handler");
+    Text = u"v";
+  };
+  EXPECT_THROW(F.Paint(), std::runtime_error);
+  Raise = false;
+  F.Paint();
+  EXPECT_EQ(F.Bodies(clRed).size(), 2u);
+  const std::vector<String> Texts = F.Texts();
+  EXPECT_EQ(std::count(Texts.begin(), Texts.end(), u"v"), 2);
 }
 
 TEST(BarPainting, StackedBarsOfOneGroupShareASlotAndAHigherGroupMovesOn) {

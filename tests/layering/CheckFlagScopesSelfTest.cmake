@@ -1,0 +1,55 @@
+# Runs the flag check over two small trees: flags/fail, where each listed
+# line gives back by hand a hold taken in the same block, and flags/pass,
+# which holds only near misses (locals, states kept between calls, holds
+# split over blocks or cases, holds given to scopes, look-alikes in
+# comments, literals and macros). Files under rtl/, tests/ and folders
+# outside the table hold the pattern too and must not be reported.
+#
+#   cmake -DPYTHON=<python3> -DCHECKER=<check_flag_scopes.py> -P CheckFlagScopesSelfTest.cmake
+cmake_policy(VERSION 3.25)
+set(expected
+  "controls/win/Spin.h:9: FChanging: set to true at line 7 "
+  "net/Proxy.cpp:7: FLoading: set to true at line 5 "
+  "net/Proxy.cpp:13: FBypass: set to true at line 11 "
+  "net/Proxy.cpp:21: FBusy: set to true at line 19 "
+  "net/Proxy.cpp:28: FDepth: raised at line 26 "
+  "net/Proxy.cpp:31: FLevel: raised at line 29 "
+  "net/Proxy.cpp:34: FNest: raised at line 32 "
+  "net/Proxy.cpp:40: S.IsDrawing: set to true at line 38 "
+  "net/Proxy.cpp:43: List: BeginUpdate() at line 41 "
+  "net/Proxy.cpp:46: this: BeginUpdate() at line 44 "
+  "net/Proxy.cpp:54: FDepth: raised at line 52 ")
+
+execute_process(
+  COMMAND ${PYTHON} ${CHECKER} ${CMAKE_CURRENT_LIST_DIR}/flags/fail
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(report "${out}${err}")
+if(rc EQUAL 0)
+  message(FATAL_ERROR "the check passed a tree with flags held by hand:\n${report}")
+endif()
+
+string(REGEX MATCHALL "[^\n]*:[0-9]+: [^\n]*by hand[^\n]*" found "${report}")
+foreach(line IN LISTS expected)
+  set(hit OFF)
+  foreach(f IN LISTS found)
+    string(FIND "${f}" "${line}" at)
+    if(at EQUAL 0)
+      set(hit ON)
+    endif()
+  endforeach()
+  if(NOT hit)
+    message(SEND_ERROR "not reported: ${line}")
+  endif()
+endforeach()
+list(LENGTH expected n_expected)
+list(LENGTH found n_found)
+if(NOT n_found EQUAL n_expected)
+  message(SEND_ERROR "${n_found} holds reported, ${n_expected} expected:\n${report}")
+endif()
+
+execute_process(
+  COMMAND ${PYTHON} ${CHECKER} ${CMAKE_CURRENT_LIST_DIR}/flags/pass
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(SEND_ERROR "the check refused a tree without flags held by hand:\n${out}${err}")
+endif()

@@ -1,0 +1,6 @@
+// Tests are not production code: not checked.
+void TProxyTest::Run() {
+  FRunning = true;
+  Work();
+  FRunning = false;
+}

@@ -1,0 +1,101 @@
+// Near misses: none of these is a flag held by hand in one block.
+#include "net/Client.h"
+
+namespace {
+const int Table[] = {1, 2};
+struct TLocal {
+  int FCount = 0;
+};
+}  // namespace
+
+// A state kept between calls: set in one function, cleared in another.
+void TClient::Start() { FRunning = true; }
+void TClient::Stop() { FRunning = false; }
+
+bool TClient::Find(const TList& List) {
+  // Locals are the function's own business.
+  bool Found = true;
+  Found = false;
+  Matched = true;
+  Work();
+  Matched = false;
+  ++I;
+  --I;
+  return Found || Matched;
+}
+
+void TClient::Branches(bool A, bool B) {
+  // Set in one block, cleared in another, or under a condition.
+  if (A) {
+    FOpen = true;
+  }
+  FOpen = false;
+  if (A) FOpen = true;
+  Work();
+  if (B) FOpen = false;
+  if (A)
+    FOpen = true;
+  else
+    FOpen = false;
+  // Cleared first and set after: a state that ends here, not a hold.
+  FDone = false;
+  Work();
+  FDone = true;
+  // A counter raised in one block and lowered in another.
+  if (A) {
+    ++FCurrent;
+  }
+  if (B) {
+    --FCurrent;
+  }
+  // Raised in one case of a switch, lowered in another.
+  switch (Next()) {
+    case TToken::Open:
+      Push();
+      ++FDepth;
+      break;
+    case TToken::Close:
+      Pop();
+      --FDepth;
+      break;
+    default:
+      FDepth = 0;
+  }
+  for (FIndex = 0; FIndex < 3; ++FIndex) {
+    Work();
+  }
+  ++FCount;
+  --FOther;
+}
+
+void TClient::Scoped() {
+  const TFlagScope Busy(FBusy);
+  const TCountScope Depth(FDepth);
+  const TUpdateGuard Update(*FList);
+  FLoading = true;
+  const TScopeExit Loaded([this] { FLoading = false; });
+  Work();
+}
+
+void TClient::MarkOnFailure() {
+  try {
+    Load();
+  } catch (...) {
+    FCutShort = true;
+    throw;
+  }
+  FCutShort = false;
+}
+
+void TClient::Text() {
+  // Comments, texts and macros that read like holds.
+  // Was: Work(); FBusy = true; Work(); FBusy = false;
+  /* Was: Work(); ++FDepth; Work(); --FDepth; */
+  Log("Was: Work(); FBusy = true; FBusy = false;");
+  Log(R"(Was: Work(); FBusy = true; } FBusy = false; {)");
+  Log('{');
+#define HOLD_BY_HAND \
+  Work();            \
+  FBusy = true;      \
+  FBusy = false;
+}
