@@ -575,7 +575,7 @@ public:
 
 // The whole tree, its header among it, as it paints itself; Client is
 // where its client area starts in the picture.
-std::unique_ptr<TBitmap> PrintWindow(TVastTreeControl* Tree, TPoint& Client) {
+std::unique_ptr<TBitmap> PrintWithHeader(TVastTreeControl* Tree, TPoint& Client) {
   RECT Window;
   GetWindowRect(Tree->Handle(), &Window);
   POINT Origin{0, 0};
@@ -637,7 +637,7 @@ TEST_F(TTreeLookTest, UnderACustomStyleTheBackgroundAndTheTextsAreTheStyles) {
     return A;
   };
   TPoint Client;
-  auto B = PrintWindow(Tree, Client);
+  auto B = PrintWithHeader(Tree, Client);
   SavePng(*B, u"tree_custom_style_colours.png");
   auto A = Areas(Client);
   const auto All = [](const TRect& R) { return R.Width() * R.Height(); };
@@ -653,14 +653,14 @@ TEST_F(TTreeLookTest, UnderACustomStyleTheBackgroundAndTheTextsAreTheStyles) {
   // A disabled header under the style: its captions flat in the style's
   // text colour.
   Tree->SetEnabled(false);
-  B = PrintWindow(Tree, Client);
+  B = PrintWithHeader(Tree, Client);
   SavePng(*B, u"tree_custom_style_colours_disabled.png");
   EXPECT_EQ(CountColour(*B, A.Header, TColourStyle::HeaderText), HeaderText);
   Tree->SetEnabled(true);
 
   // The style paints neither the client nor the fonts: the tree's own.
   Tree->SetStyleElements(TStyleElements{seBorder});
-  B = PrintWindow(Tree, Client);
+  B = PrintWithHeader(Tree, Client);
   SavePng(*B, u"tree_custom_style_colours_own.png");
   EXPECT_EQ(CountColour(*B, A.Below, clInfoBk), All(A.Below));
   EXPECT_EQ(CountColour(*B, A.Cell, clInfoBk), All(A.Cell));
