@@ -2,6 +2,7 @@
 #include "treeview/VastTreeControl_win.h"
 
 #include "rtl/ScopeExit.h"
+#include "vcl/Themes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +109,9 @@ void TVastTreeControl::FillSlideStrip(HDC DC, Integer Top, Integer Bottom, HBRUS
   }
   TVTHeader& H = Header();
   if (!H.UseColumns()) return;
-  // Each column's part in the column's colour, as the rows below show it.
+  // Each column's part in the column's colour, as the rows below show it;
+  // under a custom style every column shows the style's background.
+  const bool Styled = FVclStyleEnabled && !StyleServices().IsSystemStyle();
   TVastTreeColumns& Cols = H.Columns();
   const Integer RTL = UseRightToLeftAlignment() ? RightToLeftOffset(true) : 0;
   for (TColumnIndex Column = Cols.GetFirstVisibleColumn(); Column >= 0; Column = Cols.GetNextVisibleColumn(Column)) {
@@ -118,7 +121,7 @@ void TVastTreeControl::FillSlideStrip(HDC DC, Integer Top, Integer Bottom, HBRUS
     C.UnscrolledBounds(L, Rt);
     const Integer Shift = (C.Options().Contains(coFixed) ? 0 : -EffectiveOffsetX()) + RTL;
     if (L + Shift >= CW) break;
-    TGdiObject Brush(CreateSolidBrush(static_cast<COLORREF>(RGBOf(C.Color()))));
+    TGdiObject Brush(CreateSolidBrush(static_cast<COLORREF>(RGBOf(Styled ? Colors().BackGroundColor() : C.Color()))));
     RECT R{L + Shift, Top, Rt + Shift, Bottom};
     ::FillRect(DC, &R, static_cast<HBRUSH>(Brush.Get()));
   }
@@ -137,7 +140,7 @@ void TVastTreeControl::AnimateToggle(PVastNode Node, bool Expanding, Integer Dis
   // Over a background picture the strips stay as they are until the repaint.
   const bool Picture = TreeOptions().PaintOptions().Contains(toShowBackground) && FBackground.Graphic() &&
                        !FBackground.Graphic()->Empty();
-  TGdiObject Brush(Picture ? nullptr : CreateSolidBrush(static_cast<COLORREF>(RGBOf(TControl::Color()))));
+  TGdiObject Brush(Picture ? nullptr : CreateSolidBrush(static_cast<COLORREF>(RGBOf(Colors().BackGroundColor()))));
   HBRUSH Background = static_cast<HBRUSH>(Brush.Get());
   // The longer distance drives the steps; the other follows by the ratio.
   const bool AboveDrives = A >= B;

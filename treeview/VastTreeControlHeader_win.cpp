@@ -360,9 +360,10 @@ void TVastTreeControl::DrawCaptionText(HDC DC, String Caption, const TRect& Text
   RECT TR = ToRECT(TextRect);
   const auto* Text = WideCStr(Caption);
   const int Length = static_cast<int>(Caption.size());
-  if (Enabled) {
-    SetTextColor(
-        DC, static_cast<COLORREF>(RGBOf(Hot ? Colors().HeaderHotColor() : static_cast<TColor>(Header().Font().Color))));
+  if (Enabled || FVclStyleEnabled) {
+    // A custom style's header shows a disabled caption in its text colour.
+    SetTextColor(DC,
+                 static_cast<COLORREF>(RGBOf(Enabled && Hot ? Colors().HeaderHotColor() : Colors().HeaderFontColor())));
     DrawTextW(DC, Text, Length, &TR, DrawFormat);
     return;
   }

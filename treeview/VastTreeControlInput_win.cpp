@@ -643,7 +643,7 @@ void TVastTreeControl::PrepareDragImage(const TPoint& HotSpot, IDataObject* Data
   }
   TBitmap Image(W, H);
   Image.SetPixelFormat(pf32bit);
-  Image.Canvas()->Brush()->SetColor(TControl::Color());
+  Image.Canvas()->Brush()->SetColor(Colors().BackGroundColor());
   Image.Canvas()->FillRect(TRect{0, 0, W, H});
   TVTInternalPaintOptions Options{poDrawSelection, poSelectedOnly};
   if (DragImageKind() == diMainColumnOnly) Options.Include(poMainOnly);
@@ -657,7 +657,7 @@ void TVastTreeControl::PrepareDragImage(const TPoint& HotSpot, IDataObject* Data
     FDragImage->SetTransparency(200);
   }
   FDragImage->EndDrag();
-  FDragImage->SetColorKey(TControl::Color());
+  FDragImage->SetColorKey(Colors().BackGroundColor());
   FDragImage->SetBackdropWindow(FHandle);
   FDragImage->PrepareDrag(&Image, Position, ClientToScreen(HotSpot), DataObject);
 }

@@ -380,7 +380,7 @@ void TVastTreeControl::PrepareClassicButtons() {
     } else {
       C->Pen()->SetColor(Colors().TreeLineColor());
       if (ButtonFillMode() == fmTreeColor)
-        C->Brush()->SetColor(TControl::Color());
+        C->Brush()->SetColor(Colors().BackGroundColor());
       else if (ButtonFillMode() == fmWindowColor)
         C->Brush()->SetColor(clWindow);
       else
@@ -388,7 +388,7 @@ void TVastTreeControl::PrepareClassicButtons() {
       C->Rectangle(0, 0, Size, Size);
       C->Brush()->SetStyle(bsSolid);
     }
-    C->Pen()->SetColor(Font()->Color());
+    C->Pen()->SetColor(Colors().NodeFontColor());
     C->MoveTo(2, Size / 2);
     C->LineTo(Size - 2, Size / 2);
     if (Plus) {
@@ -428,11 +428,9 @@ TColor TVastTreeControl::ButtonKeyColor() const {
   // shown on, the edges blend with the cell instead of showing magenta.
   if (!(HasState(tsUseExplorerTheme) && IsWindowsSixOrLater()) && !StyledClient()) return static_cast<TColor>(0xFF00FF);
   TVTHeader& H = Header();
-  if (H.UseColumns() && H.Columns().IsValidColumn(H.MainColumn())) {
-    const TVastTreeColumn& Main = H.Columns()[H.MainColumn()];
-    if (!Main.Options().Contains(coParentColor)) return Main.Color();
-  }
-  return TControl::Color();
+  if (H.UseColumns() && H.Columns().IsValidColumn(H.MainColumn()))
+    return H.Columns()[H.MainColumn()].GetEffectiveColor();
+  return Colors().BackGroundColor();
 }
 
 void TVastTreeControl::PrepareButtonImages(bool Buttons, bool Lines) {
@@ -596,7 +594,7 @@ void TVastTreeControl::PaintBackgroundPicture(TCanvas* Canvas, const TRect& R, I
     // Rendered once: the picture over the background colour.
     FBackgroundBitmap = std::make_unique<TBitmap>(W, H);
     TCanvas* C = FBackgroundBitmap->Canvas();
-    C->Brush()->SetColor(TControl::Color());
+    C->Brush()->SetColor(Colors().BackGroundColor());
     C->FillRect(TRect{0, 0, W, H});
     if (FBackgroundImageTransparent) Picture->SetTransparent(true);
     C->Draw(0, 0, Picture);
@@ -606,7 +604,7 @@ void TVastTreeControl::PaintBackgroundPicture(TCanvas* Canvas, const TRect& R, I
   TSavedDC Saved(DC);
   IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
   if (TreeOptions().PaintOptions().Contains(toStaticBackground)) {
-    Canvas->Brush()->SetColor(TControl::Color());
+    Canvas->Brush()->SetColor(Colors().BackGroundColor());
     RECT Rc = ToRECT(R);
     ::FillRect(DC, &Rc, Canvas->Brush()->Handle());
     // At the offsets in the window: tree x = window x + the horizontal
@@ -631,7 +629,7 @@ bool TVastTreeControl::BlendsSelection(TCanvas* Canvas) const {
 }
 
 void TVastTreeControl::EraseRowBackground(TVTPaintInfo& PaintInfo, const TRect& R, bool UseBackground, Integer RowTop) {
-  TColor ItemColor = TControl::Color();
+  TColor ItemColor = Colors().BackGroundColor();
   TItemEraseAction Action = eaDefault;
   DoBeforeItemErase(PaintInfo.Canvas, PaintInfo.Node, R, ItemColor, Action);
   TCanvas* C = PaintInfo.Canvas;
@@ -649,7 +647,7 @@ void TVastTreeControl::EraseRowBackground(TVTPaintInfo& PaintInfo, const TRect& 
                  !BlendsSelection(C) && !HasState(tsUseExplorerTheme)) {
         TRect Sel = R;
         if (Paint.Contains(toShowHorzGridLines)) {
-          C->Brush()->SetColor(TControl::Color());
+          C->Brush()->SetColor(Colors().BackGroundColor());
           C->FillRect(TRect{Sel.Left, Sel.Bottom - 1, Sel.Right, Sel.Bottom});
           --Sel.Bottom;
         }
@@ -658,7 +656,7 @@ void TVastTreeControl::EraseRowBackground(TVTPaintInfo& PaintInfo, const TRect& 
         const Integer Radius = static_cast<Integer>(SelectionCurveRadius());
         C->RoundRect(Sel.Left, Sel.Top, Sel.Right, Sel.Bottom, Radius, Radius);
       } else {
-        C->Brush()->SetColor(TControl::Color());
+        C->Brush()->SetColor(Colors().BackGroundColor());
         C->FillRect(R);
       }
       break;
@@ -731,7 +729,7 @@ void TVastTreeControl::ComputeContentLayout(TVTPaintInfo& PaintInfo) {
 void TVastTreeControl::DrawDottedHorizontalLine(TVTPaintInfo& PaintInfo, Integer Left, Integer Right, Integer Top) {
   HDC DC = PaintInfo.Canvas->Handle();
   RECT R{std::min(Left, Right), Top, std::max(Left, Right) + 1, Top + 1};
-  SetBkColor(DC, static_cast<COLORREF>(RGBOf(TControl::Color())));
+  SetBkColor(DC, static_cast<COLORREF>(RGBOf(Colors().BackGroundColor())));
   ::FillRect(DC, &R, static_cast<HBRUSH>(FDottedBrush.Get()));
 }
 
@@ -739,7 +737,7 @@ void TVastTreeControl::DrawDottedVerticalLine(TVTPaintInfo& PaintInfo, Integer T
                                               bool UseSelectedBkColor) {
   HDC DC = PaintInfo.Canvas->Handle();
   RECT R{Left, std::min(Top, Bottom), Left + 1, std::max(Top, Bottom) + 1};
-  SetBkColor(DC, static_cast<COLORREF>(RGBOf(UseSelectedBkColor ? SelectionColor() : TControl::Color())));
+  SetBkColor(DC, static_cast<COLORREF>(RGBOf(UseSelectedBkColor ? SelectionColor() : Colors().BackGroundColor())));
   ::FillRect(DC, &R, static_cast<HBRUSH>(FDottedBrush.Get()));
 }
 
@@ -897,8 +895,9 @@ void TVastTreeControl::PaintNodeImage(TVTPaintInfo& PaintInfo, TVTImageInfoIndex
       Overlay.Index = -1;
     }
   }
-  const COLORREF BlendColor = (!Selected || CutNode || Info.Ghosted) ? static_cast<COLORREF>(RGBOf(TControl::Color()))
-                                                                     : static_cast<COLORREF>(RGBOf(SelectionColor()));
+  const COLORREF BlendColor = (!Selected || CutNode || Info.Ghosted)
+                                  ? static_cast<COLORREF>(RGBOf(Colors().BackGroundColor()))
+                                  : static_cast<COLORREF>(RGBOf(SelectionColor()));
   ImageList_DrawEx(Info.Images->Handle(), Info.Index, PaintInfo.Canvas->Handle(), Info.XPos, Info.YPos, 0, 0, CLR_NONE,
                    Blend ? BlendColor : CLR_DEFAULT, Style);
   if (Overlay.Index >= 0 && Overlay.Images)
@@ -912,10 +911,7 @@ void TVastTreeControl::PaintCellBackground(TVTPaintInfo& PaintInfo) {
   const TVTSelectionOptions Sel = TreeOptions().SelectionOptions();
   const TVTMiscOptions Misc = TreeOptions().MiscOptions();
   if (PaintInfo.PaintOptions.Contains(poColumnColor) && PaintInfo.Column >= 0) {
-    TVastTreeColumn& Col = H.Columns()[PaintInfo.Column];
-    TColor Color = Col.Color();
-    if (Col.Options().Contains(coParentColor)) Color = TControl::Color();
-    C->Brush()->SetColor(Color);
+    C->Brush()->SetColor(H.Columns()[PaintInfo.Column].GetEffectiveColor());
     C->FillRect(PaintInfo.CellRect);
   }
   TRect Content = PaintInfo.ContentRect;
@@ -1299,7 +1295,7 @@ void TVastTreeControl::PaintEmptyArea(const TRowPaint& Pass, TCanvas* C, const T
   } else if (Pass.UseBackground) {
     PaintBackgroundPicture(C, Area, NodeTop);
   } else {
-    C->Brush()->SetColor(TControl::Color());
+    C->Brush()->SetColor(Colors().BackGroundColor());
     C->FillRect(Area);
     if (H.UseColumns()) {
       for (TColumnIndex Column = Cols.GetFirstVisibleColumn(); Column >= 0;
@@ -1309,7 +1305,8 @@ void TVastTreeControl::PaintEmptyArea(const TRowPaint& Pass, TCanvas* C, const T
         if (R <= Window.Left) continue;
         if (L >= Window.Right) break;
         TVastTreeColumn& Col = Cols[Column];
-        C->Brush()->SetColor(Col.Options().Contains(coParentColor) ? TControl::Color() : Col.Color());
+        // As the column's rows show it, under a custom style too.
+        C->Brush()->SetColor(Col.GetEffectiveColor());
         C->FillRect(TRect{L, 0, R, Height});
         if (PaintOptions.Contains(poGridLines) && Paint.Contains(toShowVertGridLines) &&
             Paint.Contains(toFullVertGridLines) &&
@@ -1338,7 +1335,7 @@ TSize TVastStringTree::DoMeasureText(TCanvas* Canvas, PVastNode Node, TColumnInd
 void TVastStringTree::PrepareTextFont(TVTPaintInfo& PaintInfo) {
   TCanvas* C = PaintInfo.Canvas;
   C->SetFont(Font());
-  C->Font()->SetColor(TControl::Enabled() ? Font()->Color() : Colors().DisabledColor());
+  C->Font()->SetColor(TControl::Enabled() ? Colors().NodeFontColor() : Colors().DisabledColor());
   const TVTSelectionOptions Sel = TreeOptions().SelectionOptions();
   const bool InColumn = PaintInfo.Column == FocusedColumn() || PaintInfo.Column < 0 || Sel.Contains(toFullRowSelect);
   // The row under the mouse: underlined, in the hot colour unless selected.
@@ -1351,15 +1348,8 @@ void TVastStringTree::PrepareTextFont(TVTPaintInfo& PaintInfo) {
   if (PaintInfo.PaintOptions.Contains(poDrawSelection) && InColumn) {
     const bool DropTarget =
         PaintInfo.Node == DropTargetNode() && (LastDropMode() == dmOnNode || GetSelected(PaintInfo.Node));
-    if (DropTarget || GetSelected(PaintInfo.Node)) C->Font()->SetColor(SelectedTextColor());
+    if (DropTarget || GetSelected(PaintInfo.Node)) C->Font()->SetColor(Colors().SelectedTextColor(TreeFocused()));
   }
-}
-
-TColor TVastStringTree::SelectedTextColor() const {
-  if (!TreeFocused()) return Colors().UnfocusedColor();
-  // The explorer look keeps the text as it is on its light selection.
-  if (HasState(tsUseExplorerTheme) && !IsHighContrastOn()) return Font()->Color();
-  return Colors().SelectionTextColor();
 }
 
 void TVastStringTree::ApplyTextBackground(TCanvas* Canvas) {
@@ -1489,7 +1479,7 @@ void TVastStringTree::DrawStaticText(TVTPaintInfo& PaintInfo, TAlignment Alignme
       Selected = LastDropMode() == dmOnNode || GetSelected(Node);
     else
       Selected = GetSelected(Node) && (TreeFocused() || TreeOptions().PaintOptions().Contains(toPopupMode));
-    C->Font()->SetColor(Selected ? SelectedTextColor() : Font()->Color());
+    C->Font()->SetColor(Selected ? Colors().SelectedTextColor(TreeFocused()) : Colors().NodeFontColor());
   }
   C->TextFlags = 0;
   DoPaintText(PaintInfo.Node, C, ttStatic, PaintInfo.Column);

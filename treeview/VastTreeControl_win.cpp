@@ -481,6 +481,35 @@ TColor TVastTreeControl::ColorInUse(TVTColors::TIndex Index, TColor Stored) cons
   }
 }
 
+TColor TVastTreeControl::OwnColorInUse(TVTColors::TOwnColor Which) const {
+  TCustomStyleServices& Style = StyleServices();
+  const bool Styled = FVclStyleEnabled && !Style.IsSystemStyle();
+  // A style without a colour of its own for the part shows its version of
+  // the tree's.
+  const auto Element = [&](TThemedElement Details, TColor Own) {
+    TColor C = clNone;
+    return Style.GetElementColor(Details, ecTextColor, C) && C != clNone ? C : Style.GetSystemColor(Own);
+  };
+  switch (Which) {
+    case TVTColors::BackGroundKind: {
+      const TColor Own = TControl::Color();
+      if (!Styled || !StyleElements().Contains(seClient)) return Own;
+      const TColor C = Style.GetStyleColor(scTreeView);
+      return C != clNone ? C : Style.GetSystemColor(Own);
+    }
+    case TVTColors::HeaderFontKind: {
+      const TColor Own = Header().Font().Color;
+      return Styled && StyleElements().Contains(seFont) ? Element(thHeaderItemNormal, Own) : Own;
+    }
+    case TVTColors::NodeFontKind:
+      break;
+  }
+  const TColor Own = Font()->Color();
+  return Styled && StyleElements().Contains(seFont) ? Element(ttItemNormal, Own) : Own;
+}
+
+bool TVastTreeControl::HighContrastOn() const { return IsHighContrastOn(); }
+
 bool TVastTreeControl::ThemeServicesEnabled() { return IsAppThemed() && IsThemeActive(); }
 
 void TVastTreeControl::SetWindowTheme(const char16_t* Theme) {

@@ -507,8 +507,10 @@ protected:
   void SetCursorFor(TMessage& Message);
   // Whether a custom style of the class library is active now.
   virtual void UpdateStyleEnabled();
-  bool VclStyleEnabled() const { return FVclStyleEnabled; }
+  bool VclStyleEnabled() const override { return FVclStyleEnabled; }
   TColor ColorInUse(TVTColors::TIndex Index, TColor Stored) const override;
+  TColor OwnColorInUse(TVTColors::TOwnColor Which) const override;
+  bool HighContrastOn() const override;
   void UpdateStyleElements() override;
   // Whether the active custom style paints the client area (its buttons
   // and check boxes among it).
@@ -707,8 +709,6 @@ protected:
   virtual void DrawNormalText(TVTPaintInfo& PaintInfo, const String& Text);
   virtual void DrawStaticText(TVTPaintInfo& PaintInfo, TAlignment Alignment, const String& Text);
   void PrepareTextFont(TVTPaintInfo& PaintInfo);
-  // The colour of a selected cell's text, for the tree's focus.
-  TColor SelectedTextColor() const;
   // Text on the brush colour where a paint handler asked for ETO_OPAQUE,
   // else on whatever lies under it.
   static void ApplyTextBackground(TCanvas* Canvas);

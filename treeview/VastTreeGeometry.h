@@ -76,6 +76,8 @@ private:
   Word FIncrementY = 20;
 };
 
+class TVastStringTree;
+
 // The seventeen colours of tree and header painting. Without an application
 // style (this program has none) each property answers what was stored;
 // with one, the tree answers them as the style shows them.
@@ -127,7 +129,20 @@ public:
   TColor SelectionTextColor() const { return Get(SelectionTextIndex); }
   TColor UnfocusedColor() const { return Get(UnfocusedIndex); }
 
+  // The colours painting takes from the tree itself: its background, the
+  // text of its nodes and of its header's captions. Without an application
+  // style they are the tree's colour, its font's and its header font's.
+  enum TOwnColor : Byte { BackGroundKind, HeaderFontKind, NodeFontKind };
+  TColor BackGroundColor() const;
+  TColor HeaderFontColor() const;
+  TColor NodeFontColor() const;
+
 private:
+  // The string tree's painting colours the text of selected nodes.
+  friend class TVastStringTree;
+  // The text colour of a selected node in a tree that has the focus or not.
+  TColor SelectedTextColor(bool Focused) const;
+
   TBaseVastTree* FOwner;  // not owned
   std::array<TColor, ColorCount> FColors;
 };

@@ -243,6 +243,13 @@ void TVastTreeColumn::SetColor(TColor Value) {
   FOwner->FHeader->InvalidateTree();
 }
 
+TColor TVastTreeColumn::GetEffectiveColor() const {
+  const TBaseVastTree* Tree = FOwner->FHeader->Treeview();
+  if (FOptions.Contains(coParentColor) || (FOptions.Contains(coStyleColor) && Tree->VclStyleEnabled()))
+    return Tree->Colors().BackGroundColor();
+  return FColor;
+}
+
 void TVastTreeColumn::SetCheckBox(bool Value) {
   if (Value == FCheckBox) return;
   FCheckBox = Value;

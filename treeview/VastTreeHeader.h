@@ -149,6 +149,10 @@ public:
   void ParentBiDiModeChanged(TBiDiMode Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
+  // The colour its cells show: the tree's background with coParentColor,
+  // or with coStyleColor while the tree shows an application style;
+  // otherwise its own Color.
+  TColor GetEffectiveColor() const;
   bool CheckBox() const { return FCheckBox; }
   void SetCheckBox(bool Value);
   TCheckType CheckType() const { return FCheckType; }

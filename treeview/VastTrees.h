@@ -988,6 +988,14 @@ protected:
     (void)Index;
     return Stored;
   }
+  // The tree's background, node text or header text colour as painting
+  // uses it; a windowless tree answers the window's defaults.
+  virtual TColor OwnColorInUse(TVTColors::TOwnColor Which) const;
+  // Whether the system shows its high-contrast scheme.
+  virtual bool HighContrastOn() const { return false; }
+  // Whether the window shows an application style (a windowless tree has
+  // none).
+  virtual bool VclStyleEnabled() const { return false; }
   // The header has just been told to follow the tree's font: the window
   // hands it that font now (a windowless tree has none).
   virtual void HeaderFollowsTreeFont() {}

@@ -76,6 +76,31 @@ void TVTColors::Assign(const TVTColors& Source) {
   if (FOwner->UpdateCount() == 0) FOwner->Invalidate();
 }
 
+TColor TVTColors::BackGroundColor() const { return FOwner->OwnColorInUse(BackGroundKind); }
+
+TColor TVTColors::HeaderFontColor() const { return FOwner->OwnColorInUse(HeaderFontKind); }
+
+TColor TVTColors::NodeFontColor() const { return FOwner->OwnColorInUse(NodeFontKind); }
+
+TColor TVTColors::SelectedTextColor(bool Focused) const {
+  // The explorer look keeps the text as it is on its light selection.
+  if (Focused && FOwner->HasState(tsUseExplorerTheme) && !FOwner->HighContrastOn()) return NodeFontColor();
+  return Get(Focused ? SelectionTextIndex : UnfocusedIndex);
+}
+
+TColor TBaseVastTree::OwnColorInUse(TVTColors::TOwnColor Which) const {
+  switch (Which) {
+    case TVTColors::BackGroundKind:
+      return clWindow;
+    case TVTColors::HeaderFontKind:
+      if (const TVTHeader* H = HeaderObject()) return H->Font().Color;
+      return clWindowText;
+    case TVTColors::NodeFontKind:
+      break;
+  }
+  return clWindowText;
+}
+
 // ---------------------------------------------------------------------------
 // Appearance properties
 

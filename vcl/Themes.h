@@ -41,7 +41,7 @@ enum TThemedScrollBar : Integer {
 
 // The other parts a style draws or colours: tree view items, lines and
 // expand glyphs, the button parts a check column shows (normal, hot,
-// pressed, disabled for each), and hints.
+// pressed, disabled for each), hints and header items.
 enum TThemedElement : Integer {
   ttItemNormal,
   ttItemHot,
@@ -77,6 +77,7 @@ enum TThemedElement : Integer {
   tbPushButtonDisabled,
   tbButtonRoot,
   thHintNormal,
+  thHeaderItemNormal,
   thHeaderItemHot,
 };
 

@@ -555,6 +555,121 @@ TEST_F(TTreeLookTest, AStyleColouredColumnFollowsTheStyleOnlyWhileOneIsActive) {
   EXPECT_EQ(CellPixel(), ColorToRGB(Own));
 }
 
+namespace {
+
+// A custom style with colours of its own for the tree's background, its
+// node texts and its header's captions.
+class TColourStyle : public TCustomStyleServices {
+public:
+  bool IsSystemStyle() const override { return false; }
+  bool GetElementColor(TThemedElement Details, TElementColor Kind, TColor& Color) override {
+    if (Kind != ecTextColor || (Details != ttItemNormal && Details != thHeaderItemNormal)) return false;
+    Color = Details == ttItemNormal ? NodeText : HeaderText;
+    return true;
+  }
+  TColor GetStyleColor(TStyleColor Color) override { return Color == scTreeView ? Back : clNone; }
+  static constexpr TColor Back = RGBToColor(40, 44, 60);
+  static constexpr TColor NodeText = RGBToColor(250, 210, 60);
+  static constexpr TColor HeaderText = RGBToColor(90, 220, 250);
+};
+
+// The whole tree, its header among it, as it paints itself; Client is
+// where its client area starts in the picture.
+std::unique_ptr<TBitmap> PrintWithHeader(TVastTreeControl* Tree, TPoint& Client) {
+  RECT Window;
+  GetWindowRect(Tree->Handle(), &Window);
+  POINT Origin{0, 0};
+  ClientToScreen(Tree->Handle(), &Origin);
+  Client = TPoint{Origin.x - Window.left, Origin.y - Window.top};
+  auto B = std::make_unique<TBitmap>(Window.right - Window.left, Window.bottom - Window.top);
+  SendMessageW(Tree->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(B->Canvas()->Handle()), PRF_NONCLIENT | PRF_CLIENT);
+  return B;
+}
+
+}  // namespace
+
+// Under a custom style the tree's background (rows, the empty space below
+// them, a style-coloured column's cells and the space below them), its node texts and its header captions
+// (a disabled header's too, flat) take the style's colours. Without the
+// client and the font among the style elements, the tree's own colours
+// come back; without a style they never leave.
+TEST_F(TTreeLookTest, UnderACustomStyleTheBackgroundAndTheTextsAreTheStyles) {
+  TVTHeader& H = Tree->Header();
+  H.Columns()[0].SetText(u"WWWW");
+  H.Columns()[1].SetText(u"WWWW");
+  H.SetParentFont(false);
+  TVTHeaderFont HeaderFont = H.Font();
+  HeaderFont.Color = clHighlight;
+  HeaderFont.Style = TFontStyles{fsBold}.Bits();
+  H.SetFont(HeaderFont);
+  TVastTreeColumn& Second = H.Columns()[1];
+  const TColor Own = RGBToColor(250, 220, 120);
+  Second.SetColor(Own);
+  Second.SetOptions(Second.Options() + TVTColumnOptions{coStyleColor});
+  Tree->SetColor(clInfoBk);
+  Tree->Font()->SetColor(clWindowText);
+  Tree->Font()->SetStyle(TFontStyles{fsBold});
+  Tree->OnGetText = [](TBaseVastTree*, PVastNode, TColumnIndex Column, TVSTTextType, String& Text) {
+    Text = Column == 0 ? String(u"WWWW") : String();
+  };
+  // The tree's own colours, system colours as they stand.
+  EXPECT_EQ(Tree->Colors().BackGroundColor(), clInfoBk);
+  EXPECT_EQ(Tree->Colors().NodeFontColor(), clWindowText);
+  EXPECT_EQ(Tree->Colors().HeaderFontColor(), clHighlight);
+
+  TColourStyle Style;
+  SetStyleServices(&Style);
+  const TScopeExit SystemLook([] { SetStyleServices(nullptr); });
+  Tree->RecreateWindow();
+  testsupport::PumpMessagesFor(20);
+  ASSERT_TRUE(Tree->VclStyleEnabled());
+  PVastNode First = Tree->GetFirst(), Last = Tree->GetLast();
+  const auto Areas = [&](const TPoint& C) {
+    const TRect Text = Tree->GetDisplayRect(First, 0, true);
+    const TRect Cell = Tree->GetDisplayRect(Last, 1, false);
+    const Integer Below = Tree->GetDisplayRect(Last, NoColumn, false).Bottom;
+    struct {
+      TRect Text, Cell, Below, Header;
+    } A{TRect{C.X + Text.Left, C.Y + Text.Top, C.X + Text.Right, C.Y + Text.Bottom},
+        TRect{C.X + Cell.Left + 2, C.Y + Cell.Top + 2, C.X + Cell.Right - 2, C.Y + Cell.Bottom - 2},
+        TRect{C.X, C.Y + Below, C.X + Tree->ClientWidth(), C.Y + Tree->ClientHeight()},
+        TRect{C.X, C.Y - H.Height(), C.X + Tree->ClientWidth(), C.Y}};
+    return A;
+  };
+  TPoint Client;
+  auto B = PrintWithHeader(Tree, Client);
+  SavePng(*B, u"tree_custom_style_colours.png");
+  auto A = Areas(Client);
+  const auto All = [](const TRect& R) { return R.Width() * R.Height(); };
+  ASSERT_GT(All(A.Below), 0);
+  EXPECT_EQ(CountColour(*B, A.Below, TColourStyle::Back), All(A.Below));
+  EXPECT_EQ(CountColour(*B, A.Cell, TColourStyle::Back), All(A.Cell));
+  EXPECT_GT(CountColour(*B, A.Text, TColourStyle::NodeText), 10);
+  EXPECT_EQ(CountColour(*B, A.Text, clWindowText), 0);
+  const int HeaderText = CountColour(*B, A.Header, TColourStyle::HeaderText);
+  EXPECT_GT(HeaderText, 10);
+  EXPECT_EQ(CountColour(*B, A.Header, clHighlight), 0);
+
+  // A disabled header under the style: its captions flat in the style's
+  // text colour.
+  Tree->SetEnabled(false);
+  B = PrintWithHeader(Tree, Client);
+  SavePng(*B, u"tree_custom_style_colours_disabled.png");
+  EXPECT_EQ(CountColour(*B, A.Header, TColourStyle::HeaderText), HeaderText);
+  Tree->SetEnabled(true);
+
+  // The style paints neither the client nor the fonts: the tree's own.
+  Tree->SetStyleElements(TStyleElements{seBorder});
+  B = PrintWithHeader(Tree, Client);
+  SavePng(*B, u"tree_custom_style_colours_own.png");
+  EXPECT_EQ(CountColour(*B, A.Below, clInfoBk), All(A.Below));
+  EXPECT_EQ(CountColour(*B, A.Cell, clInfoBk), All(A.Cell));
+  EXPECT_GT(CountColour(*B, A.Text, clWindowText), 10);
+  EXPECT_EQ(CountColour(*B, A.Text, TColourStyle::NodeText), 0);
+  EXPECT_GT(CountColour(*B, A.Header, clHighlight), 10);
+  EXPECT_EQ(CountColour(*B, A.Header, TColourStyle::HeaderText), 0);
+}
+
 // One tree takes another's settings: the control's and the tree's, the
 // header with its columns; never the nodes' contents. A read-only tree
 // takes nothing.
