@@ -668,7 +668,12 @@ void TScanSession::Deconnecte() {
   if (FSuppression || FDansRemise > 0) return;
   StopScan();
   FReconnexionPermise = false;
-  if (FFTP.Logout()) Statut(Panneau::Connexion, AppMsg(u"Deco"));
+  // QUIT fails where a forced stop closed the connection or the server has
+  // gone: the connection is closed either way, and the window says so.
+  FFTP.Logout();
+  if (TTCPBlockSocket* s = FFTP.Sock()) s->CloseSocket();
+  FSink.ConnectionChanged(false);
+  Statut(Panneau::Connexion, AppMsg(u"Deco"));
 }
 
 bool TScanSession::Reconnecte(String& Raison) {

@@ -588,6 +588,30 @@ TEST(Scan, StopWhileASlowListBlocks) {
   EXPECT_EQ(h.session.TailleTotale(), 4);
 }
 
+// Disconnect while a listing blocks: the forced stop closes the connection,
+// so QUIT cannot be sent; the window must still say disconnected.
+TEST(Scan, DisconnectAfterAForcedStopSaysDisconnected) {
+  FtpServerOptions o;
+  o.slowListSeconds = 5;
+  FtpServer server(o);
+  server.Start();
+  server.MakeFile("one.bin", 4096);
+  Harness<> h;
+  h.ftp.Timeout = 30000;
+  h.session.ToursArret = 2;
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.PumpUntil([&] {
+    for (const String& c : server.Commands())
+      if (c.rfind(u"LIST", 0) == 0) return true;
+    return false;
+  }));
+  h.session.Deconnecte();
+  EXPECT_TRUE(h.session.DernierArretForce());
+  EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
+  EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
+  EXPECT_FALSE(h.session.ConnexionOuverte());
+}
+
 // The data connection goes to a host that drops every packet: stopping the
 // scan ends the pending connect at once instead of after the system's
 // connect time-out.
