@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TreeWindowTest_win.h"
+#include "tests/support/MouseInput_win.h"
 #include "rtl/Win32Handles.h"
 #include "treeview/VastTreeControl_win.h"
 #include "treeview/VastTreeDragImage_win.h"
@@ -335,6 +336,34 @@ TEST_F(TTreeClipboardTest, TheDataObjectAnswersAndOutlivesItsTree) {
   EXPECT_EQ(Data->GetData(&Native, &Medium), E_FAIL);
 }
 
+// Real mouse input from a second thread, pressed at Start, moved in steps
+// to End and released there; Middle runs on the driving thread once the
+// pointer rests at End, before the release.
+void DriveMouseDrag(TPoint Start, TPoint End, const std::function<void()>& Middle) {
+  using testsupport::SendMouseInput;
+  std::atomic<bool> Done{false};
+  std::thread Driver([&] {
+    SendMouseInput(Start, 0);
+    Sleep(150);
+    SendMouseInput(Start, MOUSEEVENTF_LEFTDOWN);
+    Sleep(200);
+    for (int I = 1; I <= 10; ++I) {
+      SendMouseInput(TPoint{Start.X + (End.X - Start.X) * I / 10, Start.Y + (End.Y - Start.Y) * I / 10}, 0);
+      Sleep(80);
+    }
+    SendMouseInput(End, 0);
+    Sleep(200);
+    Middle();
+    SendMouseInput(TPoint{End.X + 1, End.Y}, 0);
+    Sleep(400);
+    SendMouseInput(TPoint{End.X + 1, End.Y}, MOUSEEVENTF_LEFTUP);
+    Sleep(300);
+    Done = true;
+  });
+  testsupport::PumpMessagesUntil([&] { return Done.load(); }, 15000);
+  Driver.join();
+}
+
 // Real mouse input from a second thread drives the system's drag loop: a
 // node of one tree is dragged onto a node of the other. Between trees the
 // drag proposes a copy; from a source that allows moving only it moves, and
@@ -364,15 +393,6 @@ TEST_F(TTreeClipboardTest, OleDragsCopyOrMoveNodesBetweenTrees) {
       testsupport::ScreenImageOfWindow(Form->Handle(), SRCCOPY | CAPTUREBLT)->SaveToFile(ShotFile);
     }
   };
-  const int ScreenW = GetSystemMetrics(SM_CXSCREEN), ScreenH = GetSystemMetrics(SM_CYSCREEN);
-  auto Mouse = [&](TPoint P, DWORD Flags) {
-    INPUT In{};
-    In.type = INPUT_MOUSE;
-    In.mi.dx = static_cast<LONG>((P.X * 65536 + ScreenW / 2) / ScreenW);
-    In.mi.dy = static_cast<LONG>((P.Y * 65536 + ScreenH / 2) / ScreenH);
-    In.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
-    SendInput(1, &In, sizeof(In));
-  };
   auto Drag = [&](Integer FromKey, Integer ToKey, const char16_t* File) {
     Seen.clear();
     ShotFile = File;
@@ -380,27 +400,7 @@ TEST_F(TTreeClipboardTest, OleDragsCopyOrMoveNodesBetweenTrees) {
     const TPoint Start = Tree->ClientToScreen(TPoint{From.Left + 6, (From.Top + From.Bottom) / 2});
     const TRect To = Other->GetDisplayRect(Find(Other, ToKey), NoColumn, true);
     const TPoint End = Other->ClientToScreen(TPoint{To.Left + 6, (To.Top + To.Bottom) / 2});
-    std::atomic<bool> Done{false};
-    std::thread Driver([&] {
-      Mouse(Start, 0);
-      Sleep(150);
-      Mouse(Start, MOUSEEVENTF_LEFTDOWN);
-      Sleep(200);
-      for (int I = 1; I <= 10; ++I) {
-        Mouse(TPoint{Start.X + (End.X - Start.X) * I / 10, Start.Y + (End.Y - Start.Y) * I / 10}, 0);
-        Sleep(80);
-      }
-      Mouse(End, 0);
-      Sleep(200);
-      Shot = true;
-      Mouse(TPoint{End.X + 1, End.Y}, 0);
-      Sleep(400);
-      Mouse(TPoint{End.X + 1, End.Y}, MOUSEEVENTF_LEFTUP);
-      Sleep(300);
-      Done = true;
-    });
-    testsupport::PumpMessagesUntil([&] { return Done.load(); }, 15000);
-    Driver.join();
+    DriveMouseDrag(Start, End, [&] { Shot = true; });
     Pump(200);
   };
 
@@ -423,42 +423,6 @@ TEST_F(TTreeClipboardTest, OleDragsCopyOrMoveNodesBetweenTrees) {
   EXPECT_FALSE(Tree->Dragging());
   Other->FullExpand();
   Screenshot(u"treeclip_dropped.bmp");
-}
-
-// Real mouse input from a second thread, pressed at Start, moved in steps
-// to End and released there; Middle runs on the driving thread once the
-// pointer rests at End, before the release.
-void DriveMouseDrag(TPoint Start, TPoint End, const std::function<void()>& Middle) {
-  const int ScreenW = GetSystemMetrics(SM_CXSCREEN), ScreenH = GetSystemMetrics(SM_CYSCREEN);
-  auto Mouse = [&](TPoint P, DWORD Flags) {
-    INPUT In{};
-    In.type = INPUT_MOUSE;
-    In.mi.dx = static_cast<LONG>((P.X * 65536 + ScreenW / 2) / ScreenW);
-    In.mi.dy = static_cast<LONG>((P.Y * 65536 + ScreenH / 2) / ScreenH);
-    In.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
-    SendInput(1, &In, sizeof(In));
-  };
-  std::atomic<bool> Done{false};
-  std::thread Driver([&] {
-    Mouse(Start, 0);
-    Sleep(150);
-    Mouse(Start, MOUSEEVENTF_LEFTDOWN);
-    Sleep(200);
-    for (int I = 1; I <= 10; ++I) {
-      Mouse(TPoint{Start.X + (End.X - Start.X) * I / 10, Start.Y + (End.Y - Start.Y) * I / 10}, 0);
-      Sleep(80);
-    }
-    Mouse(End, 0);
-    Sleep(200);
-    Middle();
-    Mouse(TPoint{End.X + 1, End.Y}, 0);
-    Sleep(400);
-    Mouse(TPoint{End.X + 1, End.Y}, MOUSEEVENTF_LEFTUP);
-    Sleep(300);
-    Done = true;
-  });
-  testsupport::PumpMessagesUntil([&] { return Done.load(); }, 15000);
-  Driver.join();
 }
 
 // The class library's own drag (dtVCL), driven by real mouse input: a node

@@ -9,6 +9,7 @@
 #include "chart/widgets/win/VivIzudeToolBar.h"
 #include "tests/chart/widgets/win/WidgetsTestSupport.h"
 #include "tests/support/MessagePump_win.h"
+#include "tests/support/MouseInput_win.h"
 #include "tests/support/ScreenCapture_win.h"
 
 using namespace widgets_test;
@@ -49,14 +50,8 @@ void ClickArrow(TVivIzudeCustomToolBarButton* B) {
 // as it does for a person.
 void RealClick(TWinControl* C, Integer X, Integer Y) {
   const TPoint P = C->ClientToScreen({X, Y});
-  const int ScreenW = ::GetSystemMetrics(SM_CXSCREEN), ScreenH = ::GetSystemMetrics(SM_CYSCREEN);
   for (DWORD Flags : {DWORD(0), DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
-    INPUT In{};
-    In.type = INPUT_MOUSE;
-    In.mi.dx = static_cast<LONG>((P.X * 65536 + ScreenW / 2) / ScreenW);
-    In.mi.dy = static_cast<LONG>((P.Y * 65536 + ScreenH / 2) / ScreenH);
-    In.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
-    ::SendInput(1, &In, sizeof(In));
+    testsupport::SendMouseInput(P, Flags);
     testsupport::PumpMessagesFor(100);
   }
 }
