@@ -117,6 +117,12 @@ protected:
       if (*T->GetNodeData<Integer>(Run) == K) return Run;
     return nullptr;
   }
+  // Where a drag takes hold of a node: on its caption, a little in from
+  // the left, in screen coordinates.
+  static TPoint GripPoint(TVastStringTree* T, PVastNode Node) {
+    const TRect R = T->GetDisplayRect(Node, NoColumn, true);
+    return T->ClientToScreen(TPoint{R.Left + 6, (R.Top + R.Bottom) / 2});
+  }
   void Select(TBaseVastTree* T, std::initializer_list<Integer> Keys) {
     T->ClearSelection();
     for (Integer K : Keys) T->SetSelected(Find(T, K), true);
@@ -396,10 +402,8 @@ TEST_F(TTreeClipboardTest, OleDragsCopyOrMoveNodesBetweenTrees) {
   auto Drag = [&](Integer FromKey, Integer ToKey, const char16_t* File) {
     Seen.clear();
     ShotFile = File;
-    const TRect From = Tree->GetDisplayRect(Find(Tree, FromKey), NoColumn, true);
-    const TPoint Start = Tree->ClientToScreen(TPoint{From.Left + 6, (From.Top + From.Bottom) / 2});
-    const TRect To = Other->GetDisplayRect(Find(Other, ToKey), NoColumn, true);
-    const TPoint End = Other->ClientToScreen(TPoint{To.Left + 6, (To.Top + To.Bottom) / 2});
+    const TPoint Start = GripPoint(Tree, Find(Tree, FromKey));
+    const TPoint End = GripPoint(Other, Find(Other, ToKey));
     DriveMouseDrag(Start, End, [&] { Shot = true; });
     Pump(200);
   };
@@ -460,10 +464,8 @@ TEST_F(TTreeClipboardTest, ClassLibraryDragMovesANodeToTheOtherTree) {
     Seen.push_back(Shift.Contains(ssCtrl) ? "ctrl" : "no keys");
     Tree->MoveTo(Tree->GetFirstSelected(), Other->DropTargetNode(), amAddChildLast, false);
   };
-  const TRect From = Tree->GetDisplayRect(Find(Tree, 2), NoColumn, true);
-  const TPoint Start = Tree->ClientToScreen(TPoint{From.Left + 6, (From.Top + From.Bottom) / 2});
-  const TRect To = Other->GetDisplayRect(Find(Other, 102), NoColumn, true);
-  const TPoint End = Other->ClientToScreen(TPoint{To.Left + 6, (To.Top + To.Bottom) / 2});
+  const TPoint Start = GripPoint(Tree, Find(Tree, 2));
+  const TPoint End = GripPoint(Other, Find(Other, 102));
   DriveMouseDrag(Start, End, [&] {
     Shot = true;
     Sleep(150);
@@ -489,7 +491,7 @@ TEST_F(TTreeClipboardTest, ClassLibraryDragMovesANodeToTheOtherTree) {
   Screenshot(u"treeclip_vcldropped.bmp");
 
   // A release where nothing accepts drops nothing: the drag is given up.
-  const TPoint Outside = Tree->ClientToScreen(TPoint{From.Left + 6, Tree->ClientHeight() - 4});
+  const TPoint Outside{Start.X, Tree->ClientToScreen(TPoint{0, Tree->ClientHeight() - 4}).Y};
   Seen.clear();
   DriveMouseDrag(Start, Outside, [] {});
   Pump(200);
@@ -548,10 +550,8 @@ TEST_F(TTreeClipboardTest, DragImageTakesTheTargetsRepaintedRowsUnderIt) {
   Other->OnDragDrop = [&](TBaseVastTree*, TObject*, IDataObject* Data, const TFormatArray&, TShiftState, TPoint,
                           Integer& Effect,
                           TDropMode) { Other->ProcessDrop(Data, Other->DropTargetNode(), Effect, amAddChildLast); };
-  const TRect From = Tree->GetDisplayRect(Find(Tree, 3), NoColumn, true);
-  const TPoint Start = Tree->ClientToScreen(TPoint{From.Left + 6, (From.Top + From.Bottom) / 2});
-  const TRect To = Other->GetDisplayRect(Find(Other, 101), NoColumn, true);
-  const TPoint End = Other->ClientToScreen(TPoint{To.Left + 6, (To.Top + To.Bottom) / 2});
+  const TPoint Start = GripPoint(Tree, Find(Tree, 3));
+  const TPoint End = GripPoint(Other, Find(Other, 101));
   DriveMouseDrag(Start, End, [&] {
     Shot = true;
     Sleep(150);
@@ -608,10 +608,8 @@ TEST_F(TTreeClipboardTest, AnAutoExpandedTargetShowsItsNewRowsUnderTheDragImage)
     }
   };
   const UINT_PTR Timer = SetTimer(nullptr, 0, 60, &TLookTimer::Fire);
-  const TRect From = Tree->GetDisplayRect(Find(Tree, 3), NoColumn, true);
-  const TPoint Start = Tree->ClientToScreen(TPoint{From.Left + 6, (From.Top + From.Bottom) / 2});
-  const TRect To = Other->GetDisplayRect(Parent, NoColumn, true);
-  const TPoint End = Other->ClientToScreen(TPoint{To.Left + 6, (To.Top + To.Bottom) / 2});
+  const TPoint Start = GripPoint(Tree, Find(Tree, 3));
+  const TPoint End = GripPoint(Other, Parent);
   DriveMouseDrag(Start, End, [&] {
     Sleep(300);  // the delay passes, the parent opens
     Resting = true;
