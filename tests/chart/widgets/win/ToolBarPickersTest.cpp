@@ -68,7 +68,7 @@ RECT ScreenRectOf(TWinControl* C, Integer ExtraBelow = 0) {
   return RECT{P.X - 4, P.Y - 4, P.X + C->Width() + 4, P.Y + C->Height() + 4 + ExtraBelow};
 }
 
-struct PickersTest : ::testing::Test {
+struct PickersTest : FormTest {
   void SetUp() override {
     Form = NewForm(640, 300);
     Form->SetColor(0xF0F0F0);
@@ -79,16 +79,6 @@ struct PickersTest : ::testing::Test {
     Bar->SetTop(10);
     Bar->SetParent(Form.get());
   }
-  void TearDown() override {
-    Form.reset();
-    Application->ProcessMessages();
-  }
-  void ShowForm() {
-    Form->Show();
-    Form->Update();
-    testsupport::PumpMessagesFor(100);
-  }
-  TFormPtr Form;
   TVivIzudeToolBar* Bar = nullptr;
 };
 
