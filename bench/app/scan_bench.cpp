@@ -40,6 +40,18 @@ FtpServer& Server() {
   return server;
 }
 
+// The counters of a walk: processor time per folder since Cpu0, the last
+// walk's folders and files, and folders per second.
+void ReportWalk(benchmark::State& State, std::clock_t Cpu0, long Folders, long long Files) {
+  const double CpuMs = 1000.0 * static_cast<double>(std::clock() - Cpu0) / CLOCKS_PER_SEC;
+  State.counters["cpu_us/folder"] =
+      Folders ? 1000.0 * CpuMs / (static_cast<double>(Folders) * static_cast<double>(State.iterations())) : 0.0;
+  State.counters["folders"] = static_cast<double>(Folders);
+  State.counters["files"] = static_cast<double>(Files);
+  State.counters["folders/s"] = benchmark::Counter(
+      static_cast<double>(Folders) * static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_ScanSession(benchmark::State& State) {
   const bool Passive = State.range(0) != 0;
   FtpServer& Srv = Server();
@@ -62,13 +74,7 @@ void BM_ScanSession(benchmark::State& State) {
     Folders = Count.Folders;
     Files = Count.Files;
   }
-  const double CpuMs = 1000.0 * static_cast<double>(std::clock() - Cpu0) / CLOCKS_PER_SEC;
-  State.counters["cpu_us/folder"] =
-      Folders ? 1000.0 * CpuMs / (static_cast<double>(Folders) * static_cast<double>(State.iterations())) : 0.0;
-  State.counters["folders"] = static_cast<double>(Folders);
-  State.counters["files"] = static_cast<double>(Files);
-  State.counters["folders/s"] = benchmark::Counter(
-      static_cast<double>(Folders) * static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+  ReportWalk(State, Cpu0, Folders, Files);
 }
 
 // The bare client on one thread, for comparison.
@@ -90,13 +96,7 @@ void BM_ClientOnly(benchmark::State& State) {
     Folders = Count.Folders;
     Files = Count.Files;
   }
-  const double CpuMs = 1000.0 * static_cast<double>(std::clock() - Cpu0) / CLOCKS_PER_SEC;
-  State.counters["cpu_us/folder"] =
-      Folders ? 1000.0 * CpuMs / (static_cast<double>(Folders) * static_cast<double>(State.iterations())) : 0.0;
-  State.counters["folders"] = static_cast<double>(Folders);
-  State.counters["files"] = static_cast<double>(Files);
-  State.counters["folders/s"] = benchmark::Counter(
-      static_cast<double>(Folders) * static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+  ReportWalk(State, Cpu0, Folders, Files);
 }
 
 }  // namespace
