@@ -96,14 +96,9 @@ void TChartSeriePainter::DrawPieBranch(TChartSerie& S, TChartCanvas& Canvas, TRe
   }
   double Start = 0, Sweep = 0;
   Integer Rr = R;
-  for (Integer I = 0; I < N; ++I) {
-    TChartPoint P = S.GetPoint(I);
-    if (!P.Defined || !(P.SingleValue > 0)) continue;
-    TColor Fill = SliceColor(S, P, I, N);
-    if (Fill == clNone)
-      Canvas.Brush.SetStyle(bsClear);
-    else
-      Canvas.Brush.SetColor(Fill);
+  // On to point P's slice: where it starts and how far it sweeps, and its
+  // radius where the type sizes slices by value.
+  const auto NextSlice = [&](const TChartPoint& P) {
     Start += Sweep;
     Sweep = SweepOf(P.SingleValue, Total, Full);
     if (IsSizedType(T)) {
@@ -112,6 +107,16 @@ void TChartSeriePainter::DrawPieBranch(TChartSerie& S, TChartCanvas& Canvas, TRe
     } else if (IsVarRadiusType(T)) {
       Rr = RoundI(R / M * P.SecondValue);
     }
+  };
+  for (Integer I = 0; I < N; ++I) {
+    TChartPoint P = S.GetPoint(I);
+    if (!P.Defined || !(P.SingleValue > 0)) continue;
+    TColor Fill = SliceColor(S, P, I, N);
+    if (Fill == clNone)
+      Canvas.Brush.SetStyle(bsClear);
+    else
+      Canvas.Brush.SetColor(Fill);
+    NextSlice(P);
     if (!IsSpiderType(T)) {
       DrawPieSlice(S, Canvas, Ctr, Rr, Ctr.X, Ctr.Y, P.PixelValue1, Start, Sweep, I, SX, SY);
     } else {
@@ -139,14 +144,7 @@ void TChartSeriePainter::DrawPieBranch(TChartSerie& S, TChartCanvas& Canvas, TRe
   for (Integer I = 0; I < N; ++I) {
     TChartPoint P = S.GetPoint(I);
     if (!P.Defined) continue;
-    Start += Sweep;
-    Sweep = SweepOf(P.SingleValue, Total, Full);
-    if (IsSizedType(T)) {
-      Sweep = Full / std::max<Integer>(K, 1);
-      Rr = RoundI(R / M * P.SingleValue);
-    } else if (IsVarRadiusType(T)) {
-      Rr = RoundI(R / M * P.SecondValue);
-    }
+    NextSlice(P);
     if (S.Pie().ShowValues()) {
       double TextR = Rr;
       if (IsRingType(T) && S.Pie().ValuePosition() == vpInsideSlice) TextR += Rin;
