@@ -162,6 +162,18 @@ void TChartSeriePainter::DrawPieBranch(TChartSerie& S, TChartCanvas& Canvas, TRe
 
 namespace {
 
+// The text of a slice's value: the value or its percentage as the serie
+// formats it, with the legend in front where the slices show it.
+String SliceValueText(TChartSerie& S, const TChartPoint& P) {
+  String Text;
+  if (!S.ValueFormat().empty()) {
+    if (S.ValueType() == cvNormal) Text = S.FormatValue(P.SingleValue);
+    if (S.ValueType() == cvPercentage) Text = S.GetPercentageValue(P.SingleValue) + u"%";
+  }
+  if (S.Pie().ShowLegendOnSlice()) Text = P.LegendValue + u" (" + Text + u")";
+  return Text;
+}
+
 // Whether point Q lies in the sector of radius Radius around Center that
 // starts at angle From (degrees, counter-clockwise, y growing downwards)
 // and sweeps Sweep degrees.
@@ -234,12 +246,7 @@ void TChartSeriePainter::DrawSliceValue(TChartSerie& S, TChartCanvas& Canvas, In
   double D = Outside ? Radius + Indent : Radius / 2 + Indent;
   TPoint A{Center.X + RoundI(D * std::cos(Beta)), Center.Y + RoundI(D * std::sin(Beta))};
   TChartPoint P = S.GetPoint(Index);
-  String Text;
-  if (!S.ValueFormat().empty()) {
-    if (S.ValueType() == cvNormal) Text = S.FormatValue(P.SingleValue);
-    if (S.ValueType() == cvPercentage) Text = S.GetPercentageValue(P.SingleValue) + u"%";
-  }
-  if (S.Pie().ShowLegendOnSlice()) Text = P.LegendValue + u" (" + Text + u")";
+  String Text = SliceValueText(S, P);
   if (S.OnSerieSliceGetValue) S.OnSerieSliceGetValue(&S, S.Index(), P.LegendValue, P.SingleValue, Index, A, Text);
   if (Text.empty()) return;
   Integer W = Canvas.TextWidth(Text), H = Canvas.TextHeight(Text);
@@ -336,12 +343,7 @@ void TChartSeriePainter::DrawFunnelValue(TChartSerie& S, TChartCanvas& Canvas, c
                                          Integer Index) {
   if (!S.Pie().ShowValues() || S.ValueType() == cvNone) return;
   TChartPoint P = S.GetPoint(Index);
-  String Text;
-  if (!S.ValueFormat().empty()) {
-    if (S.ValueType() == cvNormal) Text = S.FormatValue(P.SingleValue);
-    if (S.ValueType() == cvPercentage) Text = S.GetPercentageValue(P.SingleValue) + u"%";
-  }
-  if (S.Pie().ShowLegendOnSlice()) Text = P.LegendValue + u" (" + Text + u")";
+  String Text = SliceValueText(S, P);
   Integer W = Canvas.TextWidth(Text), H = Canvas.TextHeight(Text);
   if (S.Pie().ValuePosition() == vpInsideSlice)
     Canvas.TextOut(Q[0].X + (Q[1].X - Q[0].X - W) / 2, Q[0].Y + (Q[2].Y - Q[1].Y - H) / 2, Text);
