@@ -370,6 +370,16 @@ void DriveMouseDrag(TPoint Start, TPoint End, const std::function<void()>& Middl
   Driver.join();
 }
 
+// A drag whose target takes its picture on the way: Shot is raised once
+// the pointer rests on the target, and the drag held HoldMs for it.
+void DragForPicture(TPoint Start, TPoint End, std::atomic<bool>& Shot, int HoldMs) {
+  DriveMouseDrag(Start, End, [&] {
+    Shot = true;
+    if (HoldMs > 0) Sleep(HoldMs);
+  });
+  testsupport::PumpMessagesFor(200);
+}
+
 // Real mouse input from a second thread drives the system's drag loop: a
 // node of one tree is dragged onto a node of the other. Between trees the
 // drag proposes a copy; from a source that allows moving only it moves, and
@@ -404,8 +414,7 @@ TEST_F(TTreeClipboardTest, OleDragsCopyOrMoveNodesBetweenTrees) {
     ShotFile = File;
     const TPoint Start = GripPoint(Tree, Find(Tree, FromKey));
     const TPoint End = GripPoint(Other, Find(Other, ToKey));
-    DriveMouseDrag(Start, End, [&] { Shot = true; });
-    Pump(200);
+    DragForPicture(Start, End, Shot, 0);
   };
 
   Drag(3, 102, u"treeclip_dragging.bmp");
@@ -466,11 +475,7 @@ TEST_F(TTreeClipboardTest, ClassLibraryDragMovesANodeToTheOtherTree) {
   };
   const TPoint Start = GripPoint(Tree, Find(Tree, 2));
   const TPoint End = GripPoint(Other, Find(Other, 102));
-  DriveMouseDrag(Start, End, [&] {
-    Shot = true;
-    Sleep(150);
-  });
-  Pump(200);
+  DragForPicture(Start, End, Shot, 150);
   EXPECT_TRUE(DraggingMidway);
   EXPECT_TRUE(TargetMidway);
   EXPECT_TRUE(Entered);
@@ -552,11 +557,7 @@ TEST_F(TTreeClipboardTest, DragImageTakesTheTargetsRepaintedRowsUnderIt) {
                           TDropMode) { Other->ProcessDrop(Data, Other->DropTargetNode(), Effect, amAddChildLast); };
   const TPoint Start = GripPoint(Tree, Find(Tree, 3));
   const TPoint End = GripPoint(Other, Find(Other, 101));
-  DriveMouseDrag(Start, End, [&] {
-    Shot = true;
-    Sleep(150);
-  });
-  Pump(200);
+  DragForPicture(Start, End, Shot, 150);
   if (Checks == 0 && !Tree->DragImage()) GTEST_SKIP() << "the system draws the drag picture here";
   EXPECT_GT(Checks, 0);
   EXPECT_GT(Marked, 0);
