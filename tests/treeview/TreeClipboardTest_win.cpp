@@ -370,6 +370,25 @@ void DriveMouseDrag(TPoint Start, TPoint End, const std::function<void()>& Middl
   Driver.join();
 }
 
+// Control's whole window as it paints itself now, without what lies over
+// it on the screen (a drag picture), read by screen point.
+class TWindowPrint {
+public:
+  explicit TWindowPrint(TWinControl* Control) : FPrint(Control->Width(), Control->Height()) {
+    FPrint.SetPixelFormat(pf32bit);
+    SendMessageW(Control->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(FPrint.Canvas()->Handle()),
+                 PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
+    GetWindowRect(Control->Handle(), &FWindow);
+  }
+  COLORREF At(TPoint Screen) {
+    return GetPixel(FPrint.Canvas()->Handle(), Screen.X - FWindow.left, Screen.Y - FWindow.top);
+  }
+
+private:
+  TBitmap FPrint;
+  RECT FWindow{};
+};
+
 // A drag whose target takes its picture on the way: Shot is raised once
 // the pointer rests on the target, and the drag held HoldMs for it.
 void DragForPicture(TPoint Start, TPoint End, std::atomic<bool>& Shot, int HoldMs) {
@@ -539,13 +558,8 @@ TEST_F(TTreeClipboardTest, DragImageTakesTheTargetsRepaintedRowsUnderIt) {
     const TPoint P = Other->ClientToScreen(Local);
     const TColor Under = Image->BackgroundPixel(P);
     if (Under == clNone) return;
-    TBitmap Print(Other->Width(), Other->Height());
-    Print.SetPixelFormat(pf32bit);
-    SendMessageW(Other->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(Print.Canvas()->Handle()),
-                 PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
-    RECT Window;
-    GetWindowRect(Other->Handle(), &Window);
-    const COLORREF Now = GetPixel(Print.Canvas()->Handle(), P.X - Window.left, P.Y - Window.top);
+    TWindowPrint Print(Other);
+    const COLORREF Now = Print.At(P);
     ++Checks;
     if (static_cast<COLORREF>(Under) != Now) ++Stale;
     if (Now != static_cast<COLORREF>(ColorToRGB(Other->Color()))) ++Marked;
@@ -586,20 +600,14 @@ TEST_F(TTreeClipboardTest, AnAutoExpandedTargetShowsItsNewRowsUnderTheDragImage)
     TVTDragImage* Image = Tree->DragImage();
     if (!Resting || !Image || !Image->Visible() || !Other->GetExpanded(Find(Other, 102))) return;
     const TRect Row = Other->GetDisplayRect(Find(Other, 1021), NoColumn, false);
-    TBitmap Print(Other->Width(), Other->Height());
-    Print.SetPixelFormat(pf32bit);
-    SendMessageW(Other->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(Print.Canvas()->Handle()),
-                 PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
-    RECT Window;
-    GetWindowRect(Other->Handle(), &Window);
+    TWindowPrint Print(Other);
     int Compared = 0;
     for (Integer X = Row.Left; X < Row.Right; ++X) {
       const TPoint P = Other->ClientToScreen(TPoint{X, (Row.Top + Row.Bottom) / 2});
       const TColor Under = Image->BackgroundPixel(P);
       if (Under == clNone) continue;
       ++Compared;
-      if (static_cast<COLORREF>(Under) != GetPixel(Print.Canvas()->Handle(), P.X - Window.left, P.Y - Window.top))
-        ++Stale;
+      if (static_cast<COLORREF>(Under) != Print.At(P)) ++Stale;
     }
     if (Compared > 0) ++Looks;
   };
