@@ -16,6 +16,29 @@ const AnsiString CRLF = "\r\n";
 
 bool OptFailed(Integer r) { return r == SOCKET_ERROR_RESULT; }
 
+// The socket's whole-number option Name at Level, or IfFailed when it
+// cannot be read.
+Integer IntSockOpt(TSocket S, Integer Level, Integer Name, Integer IfFailed) {
+  Integer v = 0;
+  Integer len = sizeof(v);
+  return OptFailed(GetSockOpt(S, Level, Name, &v, len)) ? IfFailed : v;
+}
+
+// Options kept until the socket exists: one with a number (time-outs,
+// buffer sizes, TTL) and one switched on or off.
+TWirraOption NumberOption(TWirraOptionType Type, Integer Value) {
+  TWirraOption o;
+  o.Option = Type;
+  o.Value = Value;
+  return o;
+}
+TWirraOption SwitchOption(TWirraOptionType Type, bool Enabled) {
+  TWirraOption o;
+  o.Option = Type;
+  o.Enabled = Enabled;
+  return o;
+}
+
 Integer FamilyToAF(TSocketFamily f) {
   switch (f) {
     case SF_IP4:
@@ -512,76 +535,28 @@ void TBlockSocket::SetTimeout(Integer Timeout) {
   SetRecvTimeout(Timeout);
 }
 
-void TBlockSocket::SetSendTimeout(Integer Timeout) {
-  TWirraOption o;
-  o.Option = SOT_SendTimeout;
-  o.Value = Timeout;
-  DelayedOption(o);
-}
+void TBlockSocket::SetSendTimeout(Integer Timeout) { DelayedOption(NumberOption(SOT_SendTimeout, Timeout)); }
 
-void TBlockSocket::SetRecvTimeout(Integer Timeout) {
-  TWirraOption o;
-  o.Option = SOT_RecvTimeout;
-  o.Value = Timeout;
-  DelayedOption(o);
-}
+void TBlockSocket::SetRecvTimeout(Integer Timeout) { DelayedOption(NumberOption(SOT_RecvTimeout, Timeout)); }
 
-void TBlockSocket::EnableReuse(bool Value) {
-  TWirraOption o;
-  o.Option = SOT_Reuse;
-  o.Enabled = Value;
-  DelayedOption(o);
-}
+void TBlockSocket::EnableReuse(bool Value) { DelayedOption(SwitchOption(SOT_Reuse, Value)); }
 
-Integer TBlockSocket::SizeRecvBuffer() {
-  Integer v = 0;
-  Integer len = sizeof(v);
-  if (OptFailed(GetSockOpt(FSocket, Ws::SolSocket, Ws::SoRcvBuf, &v, len))) return 1024;
-  return v;
-}
+Integer TBlockSocket::SizeRecvBuffer() { return IntSockOpt(FSocket, Ws::SolSocket, Ws::SoRcvBuf, 1024); }
 
-void TBlockSocket::SetSizeRecvBuffer(Integer Size) {
-  TWirraOption o;
-  o.Option = SOT_RecvBuff;
-  o.Value = Size;
-  DelayedOption(o);
-}
+void TBlockSocket::SetSizeRecvBuffer(Integer Size) { DelayedOption(NumberOption(SOT_RecvBuff, Size)); }
 
-Integer TBlockSocket::SizeSendBuffer() {
-  Integer v = 0;
-  Integer len = sizeof(v);
-  if (OptFailed(GetSockOpt(FSocket, Ws::SolSocket, Ws::SoSndBuf, &v, len))) return 1024;
-  return v;
-}
+Integer TBlockSocket::SizeSendBuffer() { return IntSockOpt(FSocket, Ws::SolSocket, Ws::SoSndBuf, 1024); }
 
-void TBlockSocket::SetSizeSendBuffer(Integer Size) {
-  TWirraOption o;
-  o.Option = SOT_SendBuff;
-  o.Value = Size;
-  DelayedOption(o);
-}
+void TBlockSocket::SetSizeSendBuffer(Integer Size) { DelayedOption(NumberOption(SOT_SendBuff, Size)); }
 
 Integer TBlockSocket::TTL() {
-  Integer v = 0;
-  Integer len = sizeof(v);
-  const Integer r = FIP6used ? GetSockOpt(FSocket, Ws::IpprotoIpv6, Ws::Ipv6UnicastHops, &v, len)
-                             : GetSockOpt(FSocket, Ws::IpprotoIp, Ws::IpTtl, &v, len);
-  return OptFailed(r) ? -1 : v;
+  return FIP6used ? IntSockOpt(FSocket, Ws::IpprotoIpv6, Ws::Ipv6UnicastHops, -1)
+                  : IntSockOpt(FSocket, Ws::IpprotoIp, Ws::IpTtl, -1);
 }
 
-void TBlockSocket::SetTTL(Integer TTL) {
-  TWirraOption o;
-  o.Option = SOT_TTL;
-  o.Value = TTL;
-  DelayedOption(o);
-}
+void TBlockSocket::SetTTL(Integer TTL) { DelayedOption(NumberOption(SOT_TTL, TTL)); }
 
-void TBlockSocket::SetNonBlockMode(bool Value) {
-  TWirraOption o;
-  o.Option = SOT_NonBlock;
-  o.Enabled = Value;
-  DelayedOption(o);
-}
+void TBlockSocket::SetNonBlockMode(bool Value) { DelayedOption(SwitchOption(SOT_NonBlock, Value)); }
 
 void TBlockSocket::SetMaxBandwidth(Integer Value) {
   FMaxSendBandwidth = Value;

@@ -40,27 +40,30 @@ FtpServer& Server() {
   return server;
 }
 
-void BM_ScanSession(benchmark::State& State) {
-  const bool Passive = State.range(0) != 0;
-  FtpServer& Srv = Server();
+// What one walk found, or why it failed.
+struct TWalkResult {
+  const char* Error = nullptr;
+  long Folders = 0;
+  long long Files = 0;
+};
+
+// Runs Walk once an iteration and reports processor time per folder, the
+// last walk's folders and files, and folders per second.
+template <class TWalk>
+void MeasureWalks(benchmark::State& State, TWalk Walk) {
   long Folders = 0;
   long long Files = 0;
   // Processor time of the whole process (every thread): the client's and
   // the walk's own work, without the server's.
   const std::clock_t Cpu0 = std::clock();
   for (auto _ : State) {
-    const bench_scan::TSessionCount Count =
-        bench_scan::RunSession(Srv.Host(), Srv.Port(), Srv.User(), Srv.Password(), Passive);
-    if (!Count.LoggedIn) {
-      State.SkipWithError("login failed");
+    const TWalkResult Result = Walk();
+    if (Result.Error) {
+      State.SkipWithError(Result.Error);
       break;
     }
-    if (!Count.Finished) {
-      State.SkipWithError("scan did not finish");
-      break;
-    }
-    Folders = Count.Folders;
-    Files = Count.Files;
+    Folders = Result.Folders;
+    Files = Result.Files;
   }
   const double CpuMs = 1000.0 * static_cast<double>(std::clock() - Cpu0) / CLOCKS_PER_SEC;
   State.counters["cpu_us/folder"] =
@@ -71,32 +74,28 @@ void BM_ScanSession(benchmark::State& State) {
       static_cast<double>(Folders) * static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_ScanSession(benchmark::State& State) {
+  const bool Passive = State.range(0) != 0;
+  FtpServer& Srv = Server();
+  MeasureWalks(State, [&]() -> TWalkResult {
+    const bench_scan::TSessionCount Count =
+        bench_scan::RunSession(Srv.Host(), Srv.Port(), Srv.User(), Srv.Password(), Passive);
+    if (!Count.LoggedIn) return {"login failed"};
+    if (!Count.Finished) return {"scan did not finish"};
+    return {nullptr, Count.Folders, Count.Files};
+  });
+}
+
 // The bare client on one thread, for comparison.
 void BM_ClientOnly(benchmark::State& State) {
   const bool Passive = State.range(0) != 0;
   FtpServer& Srv = Server();
-  long Folders = 0;
-  long long Files = 0;
-  // Processor time of the whole process (every thread): the client's and
-  // the walk's own work, without the server's.
-  const std::clock_t Cpu0 = std::clock();
-  for (auto _ : State) {
+  MeasureWalks(State, [&]() -> TWalkResult {
     const bench_tree::TWalkCount Count =
         bench_tree::LoginAndWalk(Srv.Host(), Srv.Port(), Srv.User(), Srv.Password(), Passive);
-    if (!Count.LoggedIn) {
-      State.SkipWithError("login failed");
-      break;
-    }
-    Folders = Count.Folders;
-    Files = Count.Files;
-  }
-  const double CpuMs = 1000.0 * static_cast<double>(std::clock() - Cpu0) / CLOCKS_PER_SEC;
-  State.counters["cpu_us/folder"] =
-      Folders ? 1000.0 * CpuMs / (static_cast<double>(Folders) * static_cast<double>(State.iterations())) : 0.0;
-  State.counters["folders"] = static_cast<double>(Folders);
-  State.counters["files"] = static_cast<double>(Files);
-  State.counters["folders/s"] = benchmark::Counter(
-      static_cast<double>(Folders) * static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+    if (!Count.LoggedIn) return {"login failed"};
+    return {nullptr, Count.Folders, Count.Files};
+  });
 }
 
 }  // namespace

@@ -96,14 +96,9 @@ void TChartSeriePainter::DrawPieBranch(TChartSerie& S, TChartCanvas& Canvas, TRe
   }
   double Start = 0, Sweep = 0;
   Integer Rr = R;
-  for (Integer I = 0; I < N; ++I) {
-    TChartPoint P = S.GetPoint(I);
-    if (!P.Defined || !(P.SingleValue > 0)) continue;
-    TColor Fill = SliceColor(S, P, I, N);
-    if (Fill == clNone)
-      Canvas.Brush.SetStyle(bsClear);
-    else
-      Canvas.Brush.SetColor(Fill);
+  // On to point P's slice: where it starts and how far it sweeps, and its
+  // radius where the type sizes slices by value.
+  const auto NextSlice = [&](const TChartPoint& P) {
     Start += Sweep;
     Sweep = SweepOf(P.SingleValue, Total, Full);
     if (IsSizedType(T)) {
@@ -112,6 +107,16 @@ void TChartSeriePainter::DrawPieBranch(TChartSerie& S, TChartCanvas& Canvas, TRe
     } else if (IsVarRadiusType(T)) {
       Rr = RoundI(R / M * P.SecondValue);
     }
+  };
+  for (Integer I = 0; I < N; ++I) {
+    TChartPoint P = S.GetPoint(I);
+    if (!P.Defined || !(P.SingleValue > 0)) continue;
+    TColor Fill = SliceColor(S, P, I, N);
+    if (Fill == clNone)
+      Canvas.Brush.SetStyle(bsClear);
+    else
+      Canvas.Brush.SetColor(Fill);
+    NextSlice(P);
     if (!IsSpiderType(T)) {
       DrawPieSlice(S, Canvas, Ctr, Rr, Ctr.X, Ctr.Y, P.PixelValue1, Start, Sweep, I, SX, SY);
     } else {
@@ -139,14 +144,7 @@ void TChartSeriePainter::DrawPieBranch(TChartSerie& S, TChartCanvas& Canvas, TRe
   for (Integer I = 0; I < N; ++I) {
     TChartPoint P = S.GetPoint(I);
     if (!P.Defined) continue;
-    Start += Sweep;
-    Sweep = SweepOf(P.SingleValue, Total, Full);
-    if (IsSizedType(T)) {
-      Sweep = Full / std::max<Integer>(K, 1);
-      Rr = RoundI(R / M * P.SingleValue);
-    } else if (IsVarRadiusType(T)) {
-      Rr = RoundI(R / M * P.SecondValue);
-    }
+    NextSlice(P);
     if (S.Pie().ShowValues()) {
       double TextR = Rr;
       if (IsRingType(T) && S.Pie().ValuePosition() == vpInsideSlice) TextR += Rin;
@@ -163,6 +161,18 @@ void TChartSeriePainter::DrawPieBranch(TChartSerie& S, TChartCanvas& Canvas, TRe
 }
 
 namespace {
+
+// The text of a slice's value: the value or its percentage as the serie
+// formats it, with the legend in front where the slices show it.
+String SliceValueText(TChartSerie& S, const TChartPoint& P) {
+  String Text;
+  if (!S.ValueFormat().empty()) {
+    if (S.ValueType() == cvNormal) Text = S.FormatValue(P.SingleValue);
+    if (S.ValueType() == cvPercentage) Text = S.GetPercentageValue(P.SingleValue) + u"%";
+  }
+  if (S.Pie().ShowLegendOnSlice()) Text = P.LegendValue + u" (" + Text + u")";
+  return Text;
+}
 
 // Whether point Q lies in the sector of radius Radius around Center that
 // starts at angle From (degrees, counter-clockwise, y growing downwards)
@@ -236,12 +246,7 @@ void TChartSeriePainter::DrawSliceValue(TChartSerie& S, TChartCanvas& Canvas, In
   double D = Outside ? Radius + Indent : Radius / 2 + Indent;
   TPoint A{Center.X + RoundI(D * std::cos(Beta)), Center.Y + RoundI(D * std::sin(Beta))};
   TChartPoint P = S.GetPoint(Index);
-  String Text;
-  if (!S.ValueFormat().empty()) {
-    if (S.ValueType() == cvNormal) Text = S.FormatValue(P.SingleValue);
-    if (S.ValueType() == cvPercentage) Text = S.GetPercentageValue(P.SingleValue) + u"%";
-  }
-  if (S.Pie().ShowLegendOnSlice()) Text = P.LegendValue + u" (" + Text + u")";
+  String Text = SliceValueText(S, P);
   if (S.OnSerieSliceGetValue) S.OnSerieSliceGetValue(&S, S.Index(), P.LegendValue, P.SingleValue, Index, A, Text);
   if (Text.empty()) return;
   Integer W = Canvas.TextWidth(Text), H = Canvas.TextHeight(Text);
@@ -338,12 +343,7 @@ void TChartSeriePainter::DrawFunnelValue(TChartSerie& S, TChartCanvas& Canvas, c
                                          Integer Index) {
   if (!S.Pie().ShowValues() || S.ValueType() == cvNone) return;
   TChartPoint P = S.GetPoint(Index);
-  String Text;
-  if (!S.ValueFormat().empty()) {
-    if (S.ValueType() == cvNormal) Text = S.FormatValue(P.SingleValue);
-    if (S.ValueType() == cvPercentage) Text = S.GetPercentageValue(P.SingleValue) + u"%";
-  }
-  if (S.Pie().ShowLegendOnSlice()) Text = P.LegendValue + u" (" + Text + u")";
+  String Text = SliceValueText(S, P);
   Integer W = Canvas.TextWidth(Text), H = Canvas.TextHeight(Text);
   if (S.Pie().ValuePosition() == vpInsideSlice)
     Canvas.TextOut(Q[0].X + (Q[1].X - Q[0].X - W) / 2, Q[0].Y + (Q[2].Y - Q[1].Y - H) / 2, Text);

@@ -18,6 +18,24 @@ constexpr Integer kDragThreshold = 10;
 // axis, and the other one.
 Integer Along(bool Horz, Integer X, Integer Y) { return Horz ? Y : X; }
 Integer Across(bool Horz, Integer X, Integer Y) { return Horz ? X : Y; }
+
+// Where the navigator's scroll buttons stand in a pane: the top and size of
+// the square buttons, and the edges inside the axes that the left button
+// starts at and the right button ends at.
+struct TNavigatorButtons {
+  Integer Top, Size, Left, Right;
+};
+TNavigatorButtons NavigatorButtonsOf(TChartPane& P) {
+  TVivIzude& C = P.Chart();
+  const TRect R = P.Rectangle();
+  const bool Horz = P.Series().IsHorizontal();
+  const Integer N = C.Navigator().BottomSize(), S = C.Navigator().ScrollButtonsSize();
+  const Integer XB = Horz ? C.YAxis().RightSize() : C.XAxis().BottomSize();
+  const Integer YL = Horz ? C.XAxis().BottomSize() : C.YAxis().LeftSize();
+  const Integer YR = Horz ? C.XAxis().TopSize() : C.YAxis().RightSize();
+  const Integer T = R.Bottom - N - XB - C.Title().BottomSize() - C.Margin().BottomMargin() + 5;
+  return {T, S, R.Left + YL + C.Margin().LeftMargin() + 5, R.Right - C.Margin().RightMargin() - YR - 5};
+}
 }  // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -52,30 +70,14 @@ void TVivIzudeView::FocusPane(Integer Index) {
 
 bool TVivIzudeView::IsOnNavigatorLeftButton(Integer X, Integer Y) {
   if (CurrentPane < 0 || CurrentPane >= FPanes->Count()) return false;
-  TChartPane& P = *FPanes->Items(CurrentPane);
-  TVivIzude& C = P.Chart();
-  const TRect R = P.Rectangle();
-  const bool Horz = P.Series().IsHorizontal();
-  const Integer N = C.Navigator().BottomSize(), S = C.Navigator().ScrollButtonsSize();
-  const Integer XB = Horz ? C.YAxis().RightSize() : C.XAxis().BottomSize();
-  const Integer YL = Horz ? C.XAxis().BottomSize() : C.YAxis().LeftSize();
-  const Integer T = R.Bottom - N - XB - C.Title().BottomSize() - C.Margin().BottomMargin() + 5;
-  const Integer L = R.Left + YL + C.Margin().LeftMargin() + 5;
-  return Y > T && Y < T + S && X > L && X < L + S;
+  const TNavigatorButtons B = NavigatorButtonsOf(*FPanes->Items(CurrentPane));
+  return Y > B.Top && Y < B.Top + B.Size && X > B.Left && X < B.Left + B.Size;
 }
 
 bool TVivIzudeView::IsOnNavigatorRightButton(Integer X, Integer Y) {
   if (CurrentPane < 0 || CurrentPane >= FPanes->Count()) return false;
-  TChartPane& P = *FPanes->Items(CurrentPane);
-  TVivIzude& C = P.Chart();
-  const TRect R = P.Rectangle();
-  const bool Horz = P.Series().IsHorizontal();
-  const Integer N = C.Navigator().BottomSize(), S = C.Navigator().ScrollButtonsSize();
-  const Integer XB = Horz ? C.YAxis().RightSize() : C.XAxis().BottomSize();
-  const Integer YR = Horz ? C.XAxis().TopSize() : C.YAxis().RightSize();
-  const Integer T = R.Bottom - N - XB - C.Title().BottomSize() - C.Margin().BottomMargin() + 5;
-  const Integer Right = R.Right - C.Margin().RightMargin() - YR - 5;
-  return Y > T && Y < T + S && X > Right - S && X < Right;
+  const TNavigatorButtons B = NavigatorButtonsOf(*FPanes->Items(CurrentPane));
+  return Y > B.Top && Y < B.Top + B.Size && X > B.Right - B.Size && X < B.Right;
 }
 
 // ---------------------------------------------------------------- hit tests

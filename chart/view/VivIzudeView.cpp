@@ -80,22 +80,18 @@ TChartPane::TChartPane(TCollection* Collection)
   FSplitter->OnChange = [this](TObject*) { ChartChanged(); };
   FScrollTimer->SetEnabled(false);
   FZoomOutTimer->SetEnabled(false);
-  FScrollTimer->OnTimer = [this](TObject*) {
+  // A step of the timer: on every pane when the view keeps its panes in
+  // step, else on this one.
+  const auto StepOnPanes = [this](void (TChartPane::*Step)(Integer, Integer, bool)) {
     TVivIzudeView* V = ChartView();
     if (!V) return;
     if (V->PanesSynched())
-      for (Integer I = 0; I < V->Panes().Count(); ++I) DoScrolling(I, V->CurrentPane, true);
+      for (Integer I = 0; I < V->Panes().Count(); ++I) (this->*Step)(I, V->CurrentPane, true);
     else
-      DoScrolling(-1, V->CurrentPane, false);
+      (this->*Step)(-1, V->CurrentPane, false);
   };
-  FZoomOutTimer->OnTimer = [this](TObject*) {
-    TVivIzudeView* V = ChartView();
-    if (!V) return;
-    if (V->PanesSynched())
-      for (Integer I = 0; I < V->Panes().Count(); ++I) DoZoomOut(I, V->CurrentPane, true);
-    else
-      DoZoomOut(-1, V->CurrentPane, false);
-  };
+  FScrollTimer->OnTimer = [StepOnPanes](TObject*) { StepOnPanes(&TChartPane::DoScrolling); };
+  FZoomOutTimer->OnTimer = [StepOnPanes](TObject*) { StepOnPanes(&TChartPane::DoZoomOut); };
   FName = u"ChartPane " + IntToStr(ID());
 }
 

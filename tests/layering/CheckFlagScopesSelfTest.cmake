@@ -7,6 +7,7 @@
 #
 #   cmake -DPYTHON=<python3> -DCHECKER=<check_flag_scopes.py> -P CheckFlagScopesSelfTest.cmake
 cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/ExpectReported.cmake)
 set(expected
   "controls/win/Spin.h:9: FChanging: set to true at line 7 "
   "net/Proxy.cpp:7: FLoading: set to true at line 5 "
@@ -20,32 +21,8 @@ set(expected
   "net/Proxy.cpp:46: this: BeginUpdate() at line 44 "
   "net/Proxy.cpp:54: FDepth: raised at line 52 ")
 
-execute_process(
-  COMMAND ${PYTHON} ${CHECKER} ${CMAKE_CURRENT_LIST_DIR}/flags/fail
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(report "${out}${err}")
-if(rc EQUAL 0)
-  message(FATAL_ERROR "the check passed a tree with flags held by hand:\n${report}")
-endif()
-
-string(REGEX MATCHALL "[^\n]*:[0-9]+: [^\n]*by hand[^\n]*" found "${report}")
-foreach(line IN LISTS expected)
-  set(hit OFF)
-  foreach(f IN LISTS found)
-    string(FIND "${f}" "${line}" at)
-    if(at EQUAL 0)
-      set(hit ON)
-    endif()
-  endforeach()
-  if(NOT hit)
-    message(SEND_ERROR "not reported: ${line}")
-  endif()
-endforeach()
-list(LENGTH expected n_expected)
-list(LENGTH found n_found)
-if(NOT n_found EQUAL n_expected)
-  message(SEND_ERROR "${n_found} holds reported, ${n_expected} expected:\n${report}")
-endif()
+expect_reported("[^\n]*:[0-9]+: [^\n]*by hand[^\n]*" holds ${expected}
+  COMMAND ${PYTHON} ${CHECKER} ${CMAKE_CURRENT_LIST_DIR}/flags/fail)
 
 execute_process(
   COMMAND ${PYTHON} ${CHECKER} ${CMAKE_CURRENT_LIST_DIR}/flags/pass

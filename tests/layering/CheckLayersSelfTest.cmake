@@ -4,6 +4,7 @@
 #
 #   cmake -DCHECKER=<CheckLayers.cmake> -P CheckLayersSelfTest.cmake
 cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/ExpectReported.cmake)
 set(expected
   "app/core/Scan.cpp:4: #include \"treeview/Tree.h\": app/core/ may not use treeview/"
   "controls/Spin.cpp:2: #include \"vcl/Classes.h\": controls/ may not use vcl/"
@@ -16,29 +17,5 @@ set(expected
   "treeview/Tree.cpp:3: #include \"vcl/Classes.h\": treeview/ may not use vcl/"
   "treeview/Tree.cpp:4: #include <vcl/Classes.h>: treeview/ may not use vcl/")
 
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}/data -P ${CHECKER}
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(report "${out}${err}")
-if(rc EQUAL 0)
-  message(FATAL_ERROR "the check passed a tree with forbidden includes:\n${report}")
-endif()
-
-string(REGEX MATCHALL "[^\n]*:[0-9]+: #include [^\n]*" found "${report}")
-foreach(line IN LISTS expected)
-  set(hit OFF)
-  foreach(f IN LISTS found)
-    string(FIND "${f}" "${line}" at)
-    if(at EQUAL 0)
-      set(hit ON)
-    endif()
-  endforeach()
-  if(NOT hit)
-    message(SEND_ERROR "not reported: ${line}")
-  endif()
-endforeach()
-list(LENGTH expected n_expected)
-list(LENGTH found n_found)
-if(NOT n_found EQUAL n_expected)
-  message(SEND_ERROR "${n_found} faults reported, ${n_expected} expected:\n${report}")
-endif()
+expect_reported("[^\n]*:[0-9]+: #include [^\n]*" faults ${expected}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}/data -P ${CHECKER})

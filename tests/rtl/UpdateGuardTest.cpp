@@ -27,12 +27,11 @@ TEST(UpdateGuard, EveryWayOutEndsTheUpdate) {
   EXPECT_EQ(c.Depth, 0);
 
   // The body raises: the update ends and the body's exception goes on.
-  EXPECT_THROW(
-      {
-        TUpdateGuard Update(c);
-        throw std::runtime_error("from the body");
-      },
-      std::runtime_error);
+  const auto BodyRaises = [&] {
+    TUpdateGuard Update(c);
+    throw std::runtime_error("from the body");
+  };
+  EXPECT_THROW(BodyRaises(), std::runtime_error);
   EXPECT_EQ(c.Depth, 0);
 
   // EndUpdate raises on a normal exit: the caller sees it.
@@ -41,12 +40,7 @@ TEST(UpdateGuard, EveryWayOutEndsTheUpdate) {
   EXPECT_EQ(c.Depth, 0);
 
   // Both raise: the body's exception is the one that leaves.
-  EXPECT_THROW(
-      {
-        TUpdateGuard Update(c);
-        throw std::runtime_error("from the body");
-      },
-      std::runtime_error);
+  EXPECT_THROW(BodyRaises(), std::runtime_error);
   EXPECT_EQ(c.Depth, 0);
   EXPECT_EQ(c.Ends, 4);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TreeWindowTest_win.h"
+#include "tests/support/MouseInput_win.h"
 #include "rtl/Win32Handles.h"
 #include "treeview/VastTreeControl_win.h"
 #include "treeview/VastTreeDragImage_win.h"
@@ -115,6 +116,12 @@ protected:
     for (PVastNode Run = T->GetFirstNoInit(); Run; Run = T->GetNextNoInit(Run))
       if (*T->GetNodeData<Integer>(Run) == K) return Run;
     return nullptr;
+  }
+  // Where a drag takes hold of a node: on its caption, a little in from
+  // the left, in screen coordinates.
+  static TPoint GripPoint(TVastStringTree* T, PVastNode Node) {
+    const TRect R = T->GetDisplayRect(Node, NoColumn, true);
+    return T->ClientToScreen(TPoint{R.Left + 6, (R.Top + R.Bottom) / 2});
   }
   void Select(TBaseVastTree* T, std::initializer_list<Integer> Keys) {
     T->ClearSelection();
@@ -335,6 +342,63 @@ TEST_F(TTreeClipboardTest, TheDataObjectAnswersAndOutlivesItsTree) {
   EXPECT_EQ(Data->GetData(&Native, &Medium), E_FAIL);
 }
 
+// Real mouse input from a second thread, pressed at Start, moved in steps
+// to End and released there; Middle runs on the driving thread once the
+// pointer rests at End, before the release.
+void DriveMouseDrag(TPoint Start, TPoint End, const std::function<void()>& Middle) {
+  using testsupport::SendMouseInput;
+  std::atomic<bool> Done{false};
+  std::thread Driver([&] {
+    SendMouseInput(Start, 0);
+    Sleep(150);
+    SendMouseInput(Start, MOUSEEVENTF_LEFTDOWN);
+    Sleep(200);
+    for (int I = 1; I <= 10; ++I) {
+      SendMouseInput(TPoint{Start.X + (End.X - Start.X) * I / 10, Start.Y + (End.Y - Start.Y) * I / 10}, 0);
+      Sleep(80);
+    }
+    SendMouseInput(End, 0);
+    Sleep(200);
+    Middle();
+    SendMouseInput(TPoint{End.X + 1, End.Y}, 0);
+    Sleep(400);
+    SendMouseInput(TPoint{End.X + 1, End.Y}, MOUSEEVENTF_LEFTUP);
+    Sleep(300);
+    Done = true;
+  });
+  testsupport::PumpMessagesUntil([&] { return Done.load(); }, 15000);
+  Driver.join();
+}
+
+// Control's whole window as it paints itself now, without what lies over
+// it on the screen (a drag picture), read by screen point.
+class TWindowPrint {
+public:
+  explicit TWindowPrint(TWinControl* Control) : FPrint(Control->Width(), Control->Height()) {
+    FPrint.SetPixelFormat(pf32bit);
+    SendMessageW(Control->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(FPrint.Canvas()->Handle()),
+                 PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
+    GetWindowRect(Control->Handle(), &FWindow);
+  }
+  COLORREF At(TPoint Screen) {
+    return GetPixel(FPrint.Canvas()->Handle(), Screen.X - FWindow.left, Screen.Y - FWindow.top);
+  }
+
+private:
+  TBitmap FPrint;
+  RECT FWindow{};
+};
+
+// A drag whose target takes its picture on the way: Shot is raised once
+// the pointer rests on the target, and the drag held HoldMs for it.
+void DragForPicture(TPoint Start, TPoint End, std::atomic<bool>& Shot, int HoldMs) {
+  DriveMouseDrag(Start, End, [&] {
+    Shot = true;
+    if (HoldMs > 0) Sleep(HoldMs);
+  });
+  testsupport::PumpMessagesFor(200);
+}
+
 // Real mouse input from a second thread drives the system's drag loop: a
 // node of one tree is dragged onto a node of the other. Between trees the
 // drag proposes a copy; from a source that allows moving only it moves, and
@@ -364,44 +428,12 @@ TEST_F(TTreeClipboardTest, OleDragsCopyOrMoveNodesBetweenTrees) {
       testsupport::ScreenImageOfWindow(Form->Handle(), SRCCOPY | CAPTUREBLT)->SaveToFile(ShotFile);
     }
   };
-  const int ScreenW = GetSystemMetrics(SM_CXSCREEN), ScreenH = GetSystemMetrics(SM_CYSCREEN);
-  auto Mouse = [&](TPoint P, DWORD Flags) {
-    INPUT In{};
-    In.type = INPUT_MOUSE;
-    In.mi.dx = static_cast<LONG>((P.X * 65536 + ScreenW / 2) / ScreenW);
-    In.mi.dy = static_cast<LONG>((P.Y * 65536 + ScreenH / 2) / ScreenH);
-    In.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
-    SendInput(1, &In, sizeof(In));
-  };
   auto Drag = [&](Integer FromKey, Integer ToKey, const char16_t* File) {
     Seen.clear();
     ShotFile = File;
-    const TRect From = Tree->GetDisplayRect(Find(Tree, FromKey), NoColumn, true);
-    const TPoint Start = Tree->ClientToScreen(TPoint{From.Left + 6, (From.Top + From.Bottom) / 2});
-    const TRect To = Other->GetDisplayRect(Find(Other, ToKey), NoColumn, true);
-    const TPoint End = Other->ClientToScreen(TPoint{To.Left + 6, (To.Top + To.Bottom) / 2});
-    std::atomic<bool> Done{false};
-    std::thread Driver([&] {
-      Mouse(Start, 0);
-      Sleep(150);
-      Mouse(Start, MOUSEEVENTF_LEFTDOWN);
-      Sleep(200);
-      for (int I = 1; I <= 10; ++I) {
-        Mouse(TPoint{Start.X + (End.X - Start.X) * I / 10, Start.Y + (End.Y - Start.Y) * I / 10}, 0);
-        Sleep(80);
-      }
-      Mouse(End, 0);
-      Sleep(200);
-      Shot = true;
-      Mouse(TPoint{End.X + 1, End.Y}, 0);
-      Sleep(400);
-      Mouse(TPoint{End.X + 1, End.Y}, MOUSEEVENTF_LEFTUP);
-      Sleep(300);
-      Done = true;
-    });
-    testsupport::PumpMessagesUntil([&] { return Done.load(); }, 15000);
-    Driver.join();
-    Pump(200);
+    const TPoint Start = GripPoint(Tree, Find(Tree, FromKey));
+    const TPoint End = GripPoint(Other, Find(Other, ToKey));
+    DragForPicture(Start, End, Shot, 0);
   };
 
   Drag(3, 102, u"treeclip_dragging.bmp");
@@ -423,42 +455,6 @@ TEST_F(TTreeClipboardTest, OleDragsCopyOrMoveNodesBetweenTrees) {
   EXPECT_FALSE(Tree->Dragging());
   Other->FullExpand();
   Screenshot(u"treeclip_dropped.bmp");
-}
-
-// Real mouse input from a second thread, pressed at Start, moved in steps
-// to End and released there; Middle runs on the driving thread once the
-// pointer rests at End, before the release.
-void DriveMouseDrag(TPoint Start, TPoint End, const std::function<void()>& Middle) {
-  const int ScreenW = GetSystemMetrics(SM_CXSCREEN), ScreenH = GetSystemMetrics(SM_CYSCREEN);
-  auto Mouse = [&](TPoint P, DWORD Flags) {
-    INPUT In{};
-    In.type = INPUT_MOUSE;
-    In.mi.dx = static_cast<LONG>((P.X * 65536 + ScreenW / 2) / ScreenW);
-    In.mi.dy = static_cast<LONG>((P.Y * 65536 + ScreenH / 2) / ScreenH);
-    In.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
-    SendInput(1, &In, sizeof(In));
-  };
-  std::atomic<bool> Done{false};
-  std::thread Driver([&] {
-    Mouse(Start, 0);
-    Sleep(150);
-    Mouse(Start, MOUSEEVENTF_LEFTDOWN);
-    Sleep(200);
-    for (int I = 1; I <= 10; ++I) {
-      Mouse(TPoint{Start.X + (End.X - Start.X) * I / 10, Start.Y + (End.Y - Start.Y) * I / 10}, 0);
-      Sleep(80);
-    }
-    Mouse(End, 0);
-    Sleep(200);
-    Middle();
-    Mouse(TPoint{End.X + 1, End.Y}, 0);
-    Sleep(400);
-    Mouse(TPoint{End.X + 1, End.Y}, MOUSEEVENTF_LEFTUP);
-    Sleep(300);
-    Done = true;
-  });
-  testsupport::PumpMessagesUntil([&] { return Done.load(); }, 15000);
-  Driver.join();
 }
 
 // The class library's own drag (dtVCL), driven by real mouse input: a node
@@ -496,15 +492,9 @@ TEST_F(TTreeClipboardTest, ClassLibraryDragMovesANodeToTheOtherTree) {
     Seen.push_back(Shift.Contains(ssCtrl) ? "ctrl" : "no keys");
     Tree->MoveTo(Tree->GetFirstSelected(), Other->DropTargetNode(), amAddChildLast, false);
   };
-  const TRect From = Tree->GetDisplayRect(Find(Tree, 2), NoColumn, true);
-  const TPoint Start = Tree->ClientToScreen(TPoint{From.Left + 6, (From.Top + From.Bottom) / 2});
-  const TRect To = Other->GetDisplayRect(Find(Other, 102), NoColumn, true);
-  const TPoint End = Other->ClientToScreen(TPoint{To.Left + 6, (To.Top + To.Bottom) / 2});
-  DriveMouseDrag(Start, End, [&] {
-    Shot = true;
-    Sleep(150);
-  });
-  Pump(200);
+  const TPoint Start = GripPoint(Tree, Find(Tree, 2));
+  const TPoint End = GripPoint(Other, Find(Other, 102));
+  DragForPicture(Start, End, Shot, 150);
   EXPECT_TRUE(DraggingMidway);
   EXPECT_TRUE(TargetMidway);
   EXPECT_TRUE(Entered);
@@ -525,7 +515,7 @@ TEST_F(TTreeClipboardTest, ClassLibraryDragMovesANodeToTheOtherTree) {
   Screenshot(u"treeclip_vcldropped.bmp");
 
   // A release where nothing accepts drops nothing: the drag is given up.
-  const TPoint Outside = Tree->ClientToScreen(TPoint{From.Left + 6, Tree->ClientHeight() - 4});
+  const TPoint Outside{Start.X, Tree->ClientToScreen(TPoint{0, Tree->ClientHeight() - 4}).Y};
   Seen.clear();
   DriveMouseDrag(Start, Outside, [] {});
   Pump(200);
@@ -568,13 +558,8 @@ TEST_F(TTreeClipboardTest, DragImageTakesTheTargetsRepaintedRowsUnderIt) {
     const TPoint P = Other->ClientToScreen(Local);
     const TColor Under = Image->BackgroundPixel(P);
     if (Under == clNone) return;
-    TBitmap Print(Other->Width(), Other->Height());
-    Print.SetPixelFormat(pf32bit);
-    SendMessageW(Other->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(Print.Canvas()->Handle()),
-                 PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
-    RECT Window;
-    GetWindowRect(Other->Handle(), &Window);
-    const COLORREF Now = GetPixel(Print.Canvas()->Handle(), P.X - Window.left, P.Y - Window.top);
+    TWindowPrint Print(Other);
+    const COLORREF Now = Print.At(P);
     ++Checks;
     if (static_cast<COLORREF>(Under) != Now) ++Stale;
     if (Now != static_cast<COLORREF>(ColorToRGB(Other->Color()))) ++Marked;
@@ -584,15 +569,9 @@ TEST_F(TTreeClipboardTest, DragImageTakesTheTargetsRepaintedRowsUnderIt) {
   Other->OnDragDrop = [&](TBaseVastTree*, TObject*, IDataObject* Data, const TFormatArray&, TShiftState, TPoint,
                           Integer& Effect,
                           TDropMode) { Other->ProcessDrop(Data, Other->DropTargetNode(), Effect, amAddChildLast); };
-  const TRect From = Tree->GetDisplayRect(Find(Tree, 3), NoColumn, true);
-  const TPoint Start = Tree->ClientToScreen(TPoint{From.Left + 6, (From.Top + From.Bottom) / 2});
-  const TRect To = Other->GetDisplayRect(Find(Other, 101), NoColumn, true);
-  const TPoint End = Other->ClientToScreen(TPoint{To.Left + 6, (To.Top + To.Bottom) / 2});
-  DriveMouseDrag(Start, End, [&] {
-    Shot = true;
-    Sleep(150);
-  });
-  Pump(200);
+  const TPoint Start = GripPoint(Tree, Find(Tree, 3));
+  const TPoint End = GripPoint(Other, Find(Other, 101));
+  DragForPicture(Start, End, Shot, 150);
   if (Checks == 0 && !Tree->DragImage()) GTEST_SKIP() << "the system draws the drag picture here";
   EXPECT_GT(Checks, 0);
   EXPECT_GT(Marked, 0);
@@ -621,20 +600,14 @@ TEST_F(TTreeClipboardTest, AnAutoExpandedTargetShowsItsNewRowsUnderTheDragImage)
     TVTDragImage* Image = Tree->DragImage();
     if (!Resting || !Image || !Image->Visible() || !Other->GetExpanded(Find(Other, 102))) return;
     const TRect Row = Other->GetDisplayRect(Find(Other, 1021), NoColumn, false);
-    TBitmap Print(Other->Width(), Other->Height());
-    Print.SetPixelFormat(pf32bit);
-    SendMessageW(Other->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(Print.Canvas()->Handle()),
-                 PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
-    RECT Window;
-    GetWindowRect(Other->Handle(), &Window);
+    TWindowPrint Print(Other);
     int Compared = 0;
     for (Integer X = Row.Left; X < Row.Right; ++X) {
       const TPoint P = Other->ClientToScreen(TPoint{X, (Row.Top + Row.Bottom) / 2});
       const TColor Under = Image->BackgroundPixel(P);
       if (Under == clNone) continue;
       ++Compared;
-      if (static_cast<COLORREF>(Under) != GetPixel(Print.Canvas()->Handle(), P.X - Window.left, P.Y - Window.top))
-        ++Stale;
+      if (static_cast<COLORREF>(Under) != Print.At(P)) ++Stale;
     }
     if (Compared > 0) ++Looks;
   };
@@ -644,10 +617,8 @@ TEST_F(TTreeClipboardTest, AnAutoExpandedTargetShowsItsNewRowsUnderTheDragImage)
     }
   };
   const UINT_PTR Timer = SetTimer(nullptr, 0, 60, &TLookTimer::Fire);
-  const TRect From = Tree->GetDisplayRect(Find(Tree, 3), NoColumn, true);
-  const TPoint Start = Tree->ClientToScreen(TPoint{From.Left + 6, (From.Top + From.Bottom) / 2});
-  const TRect To = Other->GetDisplayRect(Parent, NoColumn, true);
-  const TPoint End = Other->ClientToScreen(TPoint{To.Left + 6, (To.Top + To.Bottom) / 2});
+  const TPoint Start = GripPoint(Tree, Find(Tree, 3));
+  const TPoint End = GripPoint(Other, Parent);
   DriveMouseDrag(Start, End, [&] {
     Sleep(300);  // the delay passes, the parent opens
     Resting = true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rtl/ScopeExit.h"
+#include "TreeWindowTest_win.h"
 #include "tests/support/MessagePump_win.h"
 #include "treeview/VastTreeControl_win.h"
 #include "vcl/Forms.h"
@@ -74,25 +75,13 @@ public:
   String Long = u"one two three four five six seven eight nine ten eleven twelve";
 };
 
-class TTreeLookTest : public ::testing::Test {
+class TTreeLookTest : public TTreeFormTest<TLookForm, TProbeTree> {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    Form.reset(TCustomForm::Create<TLookForm>(Application));
-    Tree = Form->Tree;
-    Form->Show();
+    MakeForm();
     Tree->SetRootNodeCount(3);
     testsupport::PumpMessagesFor(40);
   }
-  void TearDown() override {
-    Form.reset();
-    Application->ProcessMessages();
-  }
-  struct TFormDeleter {
-    void operator()(TCustomForm* F) const { delete F; }
-  };
-  std::unique_ptr<TLookForm, TFormDeleter> Form;
-  TProbeTree* Tree = nullptr;
 };
 
 TEST_F(TTreeLookTest, ThemesFollowTheSystemAndTheOptions) {

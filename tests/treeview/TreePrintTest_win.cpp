@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "TreeWindowTest_win.h"
 #include "tests/support/MessagePump_win.h"
 #include "treeview/VastTreeControl_win.h"
 #include "vcl/Forms.h"
@@ -130,24 +131,12 @@ public:
   TVastStringTree* Tree;
 };
 
-class TTreePrintTest : public ::testing::Test {
+class TTreePrintTest : public TTreeFormTest<TPrintForm> {
 protected:
   void SetUp() override {
-    Application->Initialize();
-    Form.reset(TCustomForm::Create<TPrintForm>(Application));
-    Tree = Form->Tree;
-    Form->Show();
+    MakeForm();
     testsupport::PumpMessagesFor(40);
   }
-  void TearDown() override {
-    Form.reset();
-    Application->ProcessMessages();
-  }
-  struct TFormDeleter {
-    void operator()(TCustomForm* F) const { delete F; }
-  };
-  std::unique_ptr<TPrintForm, TFormDeleter> Form;
-  TVastStringTree* Tree = nullptr;
 };
 
 TEST_F(TTreePrintTest, PagesTileThePictureAndAnExactMultipleTakesNoBlankPage) {

@@ -856,18 +856,16 @@ TEST(Scan, AHostThatNeverGreetsIsToldAsSuch) {
   const TextesVisibles textes;
   FtpServer server({.blackhole = true});
   server.Start();
-  TTCPBlockSocket muet;
-  muet.Bind(u"127.0.0.1", u"0");
-  muet.Listen();
-  ASSERT_EQ(muet.LastError(), 0);
+  SilentHost muet;
+  ASSERT_EQ(muet.Error(), 0);
   const struct {
     const char* name;
     int port;
     Integer delaiMs;
     String raison;
   } cases[] = {
-      {"never greets, 0.7 s", muet.GetLocalSinPort(), 700, u"SansAccueil[1]"},
-      {"never greets, 2 s", muet.GetLocalSinPort(), 2000, u"SansAccueil[2]"},
+      {"never greets, 0.7 s", muet.Port(), 700, u"SansAccueil[1]"},
+      {"never greets, 2 s", muet.Port(), 2000, u"SansAccueil[2]"},
       {"connect never completes", server.BlackholePort(), 700, String()},
   };
   for (const auto& c : cases) {
@@ -897,19 +895,16 @@ TEST(LoginWorker, ASilentHostKeepsTheWindowRunningAndAClickCancels) {
   using namespace std::chrono;
   FtpServer server({.blackhole = true});
   server.Start();
-  // Connections complete in the listener's backlog; nothing ever greets.
-  TTCPBlockSocket muet;
-  muet.Bind(u"127.0.0.1", u"0");
-  muet.Listen();
-  ASSERT_EQ(muet.LastError(), 0);
+  SilentHost muet;
+  ASSERT_EQ(muet.Error(), 0);
   const struct {
     const char* name;
     int port;
     bool close;  // StopScan (closing the window) rather than the click
   } cases[] = {
       {"never accepts, click", server.BlackholePort(), false},
-      {"accepts and never greets, click", muet.GetLocalSinPort(), false},
-      {"accepts and never greets, window closed", muet.GetLocalSinPort(), true},
+      {"accepts and never greets, click", muet.Port(), false},
+      {"accepts and never greets, window closed", muet.Port(), true},
   };
   FtpServer vrai;
   vrai.Start();

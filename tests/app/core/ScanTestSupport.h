@@ -16,6 +16,7 @@
 #include "app/core/Dossiers.h"
 #include "app/core/Messages.h"
 #include "app/core/ThreadScan.h"
+#include "net/blcksock.h"
 #include "net/ftpsend.h"
 #include "rtl/Dispatcher.h"
 #include "rtl/Encoding.h"
@@ -244,6 +245,31 @@ inline bool HasCommand(const std::vector<String>& commands, const String& c) {
   for (const String& x : commands)
     if (x == c) return true;
   return false;
+}
+
+// A host on loopback that takes connections (they complete in its
+// listener's backlog) and never greets.
+struct SilentHost {
+  SilentHost() {
+    Socket.Bind(u"127.0.0.1", u"0");
+    Socket.Listen();
+  }
+  Integer Error() const { return Socket.LastError(); }
+  Integer Port() { return Socket.GetLocalSinPort(); }
+  TTCPBlockSocket Socket;
+};
+
+// Entries whose names differ only by blanks at their edges: in pairs/,
+// "  lead2.txt" beside "lead2.txt" and "aaa.txt " beside "aaa.txt"; at the
+// root, the folders " dir", "dir" and "dir ", one file each.
+inline void MakeBlankEdgedNames(FtpServer& server) {
+  server.MakeFile("pairs/  lead2.txt", 3000);
+  server.MakeFile("pairs/lead2.txt", 5000);
+  server.MakeFile("pairs/aaa.txt ", 7000);
+  server.MakeFile("pairs/aaa.txt", 9000);
+  server.MakeFile(" dir/lead.bin", 1024);
+  server.MakeFile("dir/plain.bin", 2048);
+  server.MakeFile("dir /trail.bin", 4096);
 }
 
 }  // namespace scantest

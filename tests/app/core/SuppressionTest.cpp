@@ -653,13 +653,7 @@ String NomNumero(int i) {
 TEST(DeletionsByName, BlanksAtTheEdgesOfANameNameAnotherEntry) {
   FtpServer server;
   server.Start();
-  server.MakeFile("pairs/  lead2.txt", 3000);
-  server.MakeFile("pairs/lead2.txt", 5000);
-  server.MakeFile("pairs/aaa.txt ", 7000);
-  server.MakeFile("pairs/aaa.txt", 9000);
-  server.MakeFile(" dir/lead.bin", 1024);
-  server.MakeFile("dir/plain.bin", 2048);
-  server.MakeFile("dir /trail.bin", 4096);
+  MakeBlankEdgedNames(server);
   Harness<> h;
   ASSERT_TRUE(h.Connect(h.Params(server)));
   ASSERT_TRUE(h.RunToEnd());

@@ -36,12 +36,10 @@ protected:
 // connection and never greets: the window shows at once and keeps
 // painting while the log-in waits, and a click on the busy bar ends it.
 TEST_F(AttenteTest, ALoginToASilentHostKeepsTheWindowRunningAndTheBusyBarCancelsIt) {
-  TTCPBlockSocket muet;  // connections complete in its backlog; it never greets
-  muet.Bind(u"127.0.0.1", u"0");
-  muet.Listen();
-  ASSERT_EQ(muet.LastError(), 0);
+  scantest::SilentHost muet;
+  ASSERT_EQ(muet.Error(), 0);
   const auto debut = steady_clock::now();
-  Demarre({u"-host=127.0.0.1", u"-port=" + IntToStr(muet.GetLocalSinPort()), u"-user=u", u"-pass=p", u"-US"});
+  Demarre({u"-host=127.0.0.1", u"-port=" + IntToStr(muet.Port()), u"-user=u", u"-pass=p", u"-US"});
   EXPECT_LT(steady_clock::now() - debut, seconds(5));
   EXPECT_TRUE(::IsWindowVisible(Main->Handle()));
   ASSERT_TRUE(Main->Session()->LoginEnCours());

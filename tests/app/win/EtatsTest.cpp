@@ -160,17 +160,15 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
 // the log-in waits, Esc ends the wait at once; left to the log-in delay, the
 // reason says that no greeting came, and in how long.
 TEST_F(EtatsTest, ASilentHostIsNamedWhileWaitingEscCancelsAndTheReasonSaysNoGreeting) {
-  TTCPBlockSocket muet;  // connections complete in its backlog; it never greets
-  muet.Bind(u"127.0.0.1", u"0");
-  muet.Listen();
-  ASSERT_EQ(muet.LastError(), 0);
+  scantest::SilentHost muet;
+  ASSERT_EQ(muet.Error(), 0);
   EcritReglages("<Quorvel><Options><AutoCheck>0</AutoCheck><Langue>US</Langue></Options></Quorvel>");
   Demarre({});
   Main->edHost->SetText(u"127.0.0.1");
-  Main->SetPort(muet.GetLocalSinPort());
+  Main->SetPort(muet.Port());
   Main->edUser->SetText(u"u");
   Main->edPass->SetText(u"p");
-  const String attente = u"Connecting to 127.0.0.1:" + IntToStr(muet.GetLocalSinPort()) + u"...";
+  const String attente = u"Connecting to 127.0.0.1:" + IntToStr(muet.Port()) + u"...";
 
   Main->Session()->DelaiLoginMs = 60000;
   ClicConnexion();

@@ -355,13 +355,7 @@ protected:
 TEST_F(SuppressionNomsTest, BlanksAtTheEdgesOfANameShowAndOnlyTheClickedRowGoes) {
   FtpServer server;
   server.Start();
-  server.MakeFile("pairs/  lead2.txt", 3000);
-  server.MakeFile("pairs/lead2.txt", 5000);
-  server.MakeFile("pairs/aaa.txt ", 7000);
-  server.MakeFile("pairs/aaa.txt", 9000);
-  server.MakeFile(" dir/lead.bin", 1024);
-  server.MakeFile("dir/plain.bin", 2048);
-  server.MakeFile("dir /trail.bin", 4096);
+  scantest::MakeBlankEdgedNames(server);
   Demarre(Params(server, {u"-passive", u"-US"}));
   ASSERT_TRUE(AttendScan());
   ::SetForegroundWindow(Main->Handle());

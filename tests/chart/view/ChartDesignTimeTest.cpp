@@ -108,12 +108,6 @@ struct ChartDesignTimeTest : ::testing::Test {
     Application->ProcessMessages();
     return View;
   }
-  std::unique_ptr<TBitmap> Snapshot(TVivGDIPChartView& View) {
-    auto B = std::make_unique<TBitmap>(View.Width(), View.Height());
-    B->SetPixelFormat(pf24bit);
-    View.PaintTo(B->Canvas()->Handle(), 0, 0);
-    return B;
-  }
   void Save(TBitmap& Picture, const std::string& Name) {
     const String File = String(Name.begin(), Name.end()) + u".png";
     SaveBitmapToImage(Picture.Handle(), File, itPNG, 100);

@@ -37,9 +37,7 @@ struct ChartGalleryTest : ::testing::Test {
   // The view as painted, with the tracker window painted over it where it
   // stands on the screen.
   std::unique_ptr<TBitmap> Snapshot(TVivGDIPChartView& View) {
-    auto B = std::make_unique<TBitmap>(View.Width(), View.Height());
-    B->SetPixelFormat(pf24bit);
-    View.PaintTo(B->Canvas()->Handle(), 0, 0);
+    auto B = chartview_test::Snapshot(View);
     if (TTrackerForm* F = View.Tracker().TrackerForm(); F && F->Visible()) {
       TTrackerList& L = F->TrackerList();
       const TPoint At = View.ScreenToClient(L.ClientToScreen({0, 0}));

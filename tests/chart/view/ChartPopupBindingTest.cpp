@@ -3,7 +3,9 @@
 // popup reports applied to the active serie.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "ChartViewTestSupport.h"
 #include "chart/view/VivIzudeViewGDIP.h"
@@ -64,54 +66,58 @@ TEST_F(PopupBindingTest, SettingsDefaultsAndAssign) {
 }
 
 TEST_F(PopupBindingTest, EveryPopupTypeGivesTheChartTypeOfItsName) {
-  // The picker's order is the model's but for the XY digital line, which
-  // the model keeps last.
-  const TChartType Expected[ToolBarPopupSeriesTypeCount] = {ctLine,
-                                                            ctArea,
-                                                            ctBar,
-                                                            ctLineBar,
-                                                            ctHistogram,
-                                                            ctLineHistogram,
-                                                            ctCandleStick,
-                                                            ctLineCandleStick,
-                                                            ctOHLC,
-                                                            ctMarkers,
-                                                            ctStackedBar,
-                                                            ctStackedArea,
-                                                            ctStackedPercArea,
-                                                            ctStackedPercBar,
-                                                            ctError,
-                                                            ctArrow,
-                                                            ctScaledArrow,
-                                                            ctBubble,
-                                                            ctScaledBubble,
-                                                            ctPie,
-                                                            ctHalfPie,
-                                                            ctDonut,
-                                                            ctHalfDonut,
-                                                            ctBand,
-                                                            ctSpider,
-                                                            ctHalfSpider,
-                                                            ctVarRadiusPie,
-                                                            ctVarRadiusHalfPie,
-                                                            ctVarRadiusDonut,
-                                                            ctVarRadiusHalfDonut,
-                                                            ctSizedPie,
-                                                            ctSizedHalfPie,
-                                                            ctSizedDonut,
-                                                            ctSizedHalfDonut,
-                                                            ctDigitalLine,
-                                                            ctXYDigitalLine,
-                                                            ctBoxPlot,
-                                                            ctRenko,
-                                                            ctXYLine,
-                                                            ctXYMarkers,
-                                                            ctGantt,
-                                                            ctFunnel};
+  // Each picker item is paired with the chart type of the same name; the
+  // picker keeps the items in its own order.
+  const std::pair<TVivIzudeToolBarPopupSeriesType, TChartType> Types[] = {
+      {tpstLine, ctLine},
+      {tpstArea, ctArea},
+      {tpstBar, ctBar},
+      {tpstLineBar, ctLineBar},
+      {tpstHistogram, ctHistogram},
+      {tpstLineHistogram, ctLineHistogram},
+      {tpstCandleStick, ctCandleStick},
+      {tpstLineCandleStick, ctLineCandleStick},
+      {tpstOHLC, ctOHLC},
+      {tpstMarkers, ctMarkers},
+      {tpstStackedBar, ctStackedBar},
+      {tpstStackedArea, ctStackedArea},
+      {tpstStackedPercArea, ctStackedPercArea},
+      {tpstStackedPercBar, ctStackedPercBar},
+      {tpstError, ctError},
+      {tpstArrow, ctArrow},
+      {tpstScaledArrow, ctScaledArrow},
+      {tpstBubble, ctBubble},
+      {tpstScaledBubble, ctScaledBubble},
+      {tpstPie, ctPie},
+      {tpstHalfPie, ctHalfPie},
+      {tpstDonut, ctDonut},
+      {tpstHalfDonut, ctHalfDonut},
+      {tpstBand, ctBand},
+      {tpstSpider, ctSpider},
+      {tpstHalfSpider, ctHalfSpider},
+      {tpstVarRadiusPie, ctVarRadiusPie},
+      {tpstVarRadiusHalfPie, ctVarRadiusHalfPie},
+      {tpstVarRadiusDonut, ctVarRadiusDonut},
+      {tpstVarRadiusHalfDonut, ctVarRadiusHalfDonut},
+      {tpstSizedPie, ctSizedPie},
+      {tpstSizedHalfPie, ctSizedHalfPie},
+      {tpstSizedDonut, ctSizedDonut},
+      {tpstSizedHalfDonut, ctSizedHalfDonut},
+      {tpstDigitalLine, ctDigitalLine},
+      {tpstXYDigitalLine, ctXYDigitalLine},
+      {tpstBoxPlot, ctBoxPlot},
+      {tpstRenko, ctRenko},
+      {tpstXYLine, ctXYLine},
+      {tpstXYMarkers, ctXYMarkers},
+      {tpstGantt, ctGantt},
+      {tpstFunnel, ctFunnel}};
+  static_assert(std::size(Types) == ToolBarPopupSeriesTypeCount);
   View->ShowToolBarPopupAtSeries(&Serie(0));
   for (int T = 0; T < ToolBarPopupSeriesTypeCount; ++T) {
-    View->SeriesTypeSelected(static_cast<TVivIzudeToolBarPopupSeriesType>(T));
-    EXPECT_EQ(Serie(0).ChartType(), Expected[T]) << "popup type " << T;
+    const auto [From, To] = Types[T];
+    ASSERT_EQ(From, T) << "the table follows the picker's order";
+    View->SeriesTypeSelected(From);
+    EXPECT_EQ(Serie(0).ChartType(), To) << "popup type " << T;
   }
 }
 

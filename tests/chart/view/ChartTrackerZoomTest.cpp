@@ -272,12 +272,7 @@ TEST(ZoomControlPainting, TheOverviewStaysInItsStripUnderTheCrosshairValues) {
   const TPoint Mid = S.DrawValuesDP.at(10);
   SendMessageW(View->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(Mid.X, Mid.Y));
   Application->ProcessMessages();
-  auto Shot = [&] {
-    auto B = std::make_unique<TBitmap>(View->Width(), View->Height());
-    B->SetPixelFormat(pf24bit);
-    View->PaintTo(B->Canvas()->Handle(), 0, 0);
-    return B;
-  };
+  auto Shot = [&] { return Snapshot(*View); };
   auto With = Shot();
   SaveBitmapToImage(With->Handle(), u"zoom-strip.png", itPNG, 100);
   Integer Label = 0;

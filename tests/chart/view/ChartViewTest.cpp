@@ -9,16 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "ChartViewTestSupport.h"
 #include "FolderPie.h"
 #include "chart/model/ChartHelpers.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 
-namespace {
+using namespace chartview_test;
 
-struct TFormDeleter {
-  void operator()(TCustomForm* Form) const { delete Form; }
-};
+namespace {
 
 // A shown form holding the main window's pie view, 420 x 560.
 class FolderPieTest : public ::testing::Test {
@@ -39,27 +38,10 @@ protected:
     Application->ProcessMessages();
   }
   // The control painted through its own paint message into a bitmap.
-  std::unique_ptr<TBitmap> Snapshot() {
-    auto B = std::make_unique<TBitmap>(View->Width(), View->Height());
-    B->SetPixelFormat(pf24bit);
-    View->PaintTo(B->Canvas()->Handle(), 0, 0);
-    return B;
-  }
+  std::unique_ptr<TBitmap> Snapshot() { return chartview_test::Snapshot(*View); }
   std::unique_ptr<TCustomForm, TFormDeleter> Form;
   TVivGDIPChartView* View = nullptr;
 };
-
-String FullPath(const String& Name) {
-  wchar_t Buffer[MAX_PATH] = {};
-  GetFullPathNameW(WideCStr(Name), MAX_PATH, Buffer, nullptr);
-  return String(reinterpret_cast<const Char*>(Buffer));
-}
-
-std::string NarrowText(const String& S) {
-  std::string A;
-  for (Char C : S) A += C < 128 ? char(C) : '?';
-  return A;
-}
 
 double ParseNumber(String Text) {
   std::string A;
@@ -174,7 +156,7 @@ TEST(GdiPlusObjects, FontsFallBackFamilyByFamilyAndStyleByStyle) {
     Status Last = Ok;
     GpFont* Font = CreateFallbackFont(GdiPlus(), K.Name, K.Style, Make, Last);
     const std::string Label =
-        NarrowText(K.Name) + " style " + std::to_string(K.Style) + " refused " + std::to_string(K.Refused);
+        Narrow(K.Name) + " style " + std::to_string(K.Style) + " refused " + std::to_string(K.Refused);
     EXPECT_EQ(Tried, K.Tried) << Label;
     if (K.Refused >= int(K.Tried.size())) {
       EXPECT_EQ(Font, nullptr) << Label;

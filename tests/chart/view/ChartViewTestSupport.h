@@ -1,10 +1,13 @@
 #pragma once
 // Shared helpers of the chart view tests under Wine: temporary folders,
 // full paths, shown forms and snapshots of a control.
+#include <memory>
 #include <string>
 
 #include "rtl/SysUtils.h"
+#include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/Graphics.h"
 
 namespace chartview_test {
 
@@ -45,6 +48,14 @@ inline void WriteFileBytes(const String& Name, const TBytes& Data) {
 struct TFormDeleter {
   void operator()(TCustomForm* Form) const { delete Form; }
 };
+
+// The control painted through its own paint message into a 24-bit bitmap.
+inline std::unique_ptr<TBitmap> Snapshot(TWinControl& Control) {
+  auto B = std::make_unique<TBitmap>(Control.Width(), Control.Height());
+  B->SetPixelFormat(pf24bit);
+  Control.PaintTo(B->Canvas()->Handle(), 0, 0);
+  return B;
+}
 
 // Red, green and blue of a class-library colour.
 inline int RedOf(TColor C) { return C & 0xFF; }

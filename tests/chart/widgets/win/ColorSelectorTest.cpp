@@ -10,6 +10,7 @@
 #include "WidgetsTestSupport.h"
 #include "chart/widgets/win/VivIzudeColorSelector.h"
 #include "tests/support/MessagePump_win.h"
+#include "tests/support/MouseInput_win.h"
 #include "tests/support/ScreenCapture_win.h"
 
 using namespace widgets_test;
@@ -207,13 +208,7 @@ struct ColorWheelPageTest : ::testing::Test {
     return std::string(H.begin(), H.end());
   }
   static void Input(const TPoint& Screen, DWORD Flags) {
-    const int ScreenW = ::GetSystemMetrics(SM_CXSCREEN), ScreenH = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT In{};
-    In.type = INPUT_MOUSE;
-    In.mi.dx = static_cast<LONG>((Screen.X * 65536 + ScreenW / 2) / ScreenW);
-    In.mi.dy = static_cast<LONG>((Screen.Y * 65536 + ScreenH / 2) / ScreenH);
-    In.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
-    ::SendInput(1, &In, sizeof(In));
+    testsupport::SendMouseInput(Screen, Flags);
     testsupport::PumpMessagesFor(30);
   }
   // A left click at a client point of C.

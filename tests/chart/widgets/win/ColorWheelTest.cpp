@@ -11,6 +11,7 @@
 #include "WidgetsTestSupport.h"
 #include "chart/widgets/win/VivIzudeColorWheel.h"
 #include "tests/support/MessagePump_win.h"
+#include "tests/support/MouseInput_win.h"
 #include "tests/support/ScreenCapture_win.h"
 
 using namespace widgets_test;
@@ -56,13 +57,7 @@ struct ColorWheelTest : ::testing::Test {
   // Real input: the pointer moves to a point of the picture control.
   void MoveTo(float X, float Y, DWORD Flags = 0) {
     const TPoint S = W->Image()->ClientToScreen({static_cast<Integer>(X), static_cast<Integer>(Y)});
-    const int ScreenW = ::GetSystemMetrics(SM_CXSCREEN), ScreenH = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT In{};
-    In.type = INPUT_MOUSE;
-    In.mi.dx = static_cast<LONG>((S.X * 65536 + ScreenW / 2) / ScreenW);
-    In.mi.dy = static_cast<LONG>((S.Y * 65536 + ScreenH / 2) / ScreenH);
-    In.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
-    ::SendInput(1, &In, sizeof(In));
+    testsupport::SendMouseInput(S, Flags);
     // Until this thread has taken the input from its queue: a loaded machine
     // may deliver it late, and a button-up seen after the next move would
     // make that move a drag.

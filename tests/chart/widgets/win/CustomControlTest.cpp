@@ -10,6 +10,7 @@
 #include "chart/widgets/win/VivIzudeCustomControl.h"
 #include "tests/chart/widgets/win/WidgetsTestSupport.h"
 #include "tests/support/MessagePump_win.h"
+#include "tests/support/MouseInput_win.h"
 #include "tests/support/ScreenCapture_win.h"
 
 using namespace widgets_test;
@@ -46,14 +47,7 @@ public:
 
 // Real mouse input: the pointer to a client point of C, with Flags.
 void MouseAt(TControl* C, Integer X, Integer Y, DWORD Flags = 0) {
-  const TPoint S = C->ClientToScreen({X, Y});
-  const int ScreenW = ::GetSystemMetrics(SM_CXSCREEN), ScreenH = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT In{};
-  In.type = INPUT_MOUSE;
-  In.mi.dx = static_cast<LONG>((S.X * 65536 + ScreenW / 2) / ScreenW);
-  In.mi.dy = static_cast<LONG>((S.Y * 65536 + ScreenH / 2) / ScreenH);
-  In.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
-  ::SendInput(1, &In, sizeof(In));
+  testsupport::SendMouseInput(C->ClientToScreen({X, Y}), Flags);
 }
 
 // The rest of a drag, played by a timer while the drag's own message loop

@@ -53,16 +53,12 @@ void TypeText(HWND Wnd, const String& Text) {
   }
 }
 
-struct EditTest : ::testing::Test {
+struct EditTest : FormTest {
   void SetUp() override {
     FormatSettings.DecimalSeparator = u'.';
     FormatSettings.ThousandSeparator = u',';
     Form = NewForm(420, 260);
     Form->SetColor(0xF0F0F0);
-  }
-  void TearDown() override {
-    Form.reset();
-    Application->ProcessMessages();
   }
   TVivIzudeEdit* NewEdit(Integer X, Integer Y, TVivIzudeEditType T) {
     auto* E = new TVivIzudeEdit(Form.get());
@@ -71,12 +67,6 @@ struct EditTest : ::testing::Test {
     E->SetEditType(T);
     return E;
   }
-  void ShowForm() {
-    Form->Show();
-    Form->Update();
-    testsupport::PumpMessagesFor(100);
-  }
-  TFormPtr Form;
 };
 
 }  // namespace

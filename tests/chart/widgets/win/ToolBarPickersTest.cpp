@@ -9,6 +9,7 @@
 #include "chart/widgets/win/VivIzudeToolBar.h"
 #include "tests/chart/widgets/win/WidgetsTestSupport.h"
 #include "tests/support/MessagePump_win.h"
+#include "tests/support/MouseInput_win.h"
 #include "tests/support/ScreenCapture_win.h"
 
 using namespace widgets_test;
@@ -49,14 +50,8 @@ void ClickArrow(TVivIzudeCustomToolBarButton* B) {
 // as it does for a person.
 void RealClick(TWinControl* C, Integer X, Integer Y) {
   const TPoint P = C->ClientToScreen({X, Y});
-  const int ScreenW = ::GetSystemMetrics(SM_CXSCREEN), ScreenH = ::GetSystemMetrics(SM_CYSCREEN);
   for (DWORD Flags : {DWORD(0), DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
-    INPUT In{};
-    In.type = INPUT_MOUSE;
-    In.mi.dx = static_cast<LONG>((P.X * 65536 + ScreenW / 2) / ScreenW);
-    In.mi.dy = static_cast<LONG>((P.Y * 65536 + ScreenH / 2) / ScreenH);
-    In.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
-    ::SendInput(1, &In, sizeof(In));
+    testsupport::SendMouseInput(P, Flags);
     testsupport::PumpMessagesFor(100);
   }
 }
@@ -73,7 +68,7 @@ RECT ScreenRectOf(TWinControl* C, Integer ExtraBelow = 0) {
   return RECT{P.X - 4, P.Y - 4, P.X + C->Width() + 4, P.Y + C->Height() + 4 + ExtraBelow};
 }
 
-struct PickersTest : ::testing::Test {
+struct PickersTest : FormTest {
   void SetUp() override {
     Form = NewForm(640, 300);
     Form->SetColor(0xF0F0F0);
@@ -84,16 +79,6 @@ struct PickersTest : ::testing::Test {
     Bar->SetTop(10);
     Bar->SetParent(Form.get());
   }
-  void TearDown() override {
-    Form.reset();
-    Application->ProcessMessages();
-  }
-  void ShowForm() {
-    Form->Show();
-    Form->Update();
-    testsupport::PumpMessagesFor(100);
-  }
-  TFormPtr Form;
   TVivIzudeToolBar* Bar = nullptr;
 };
 

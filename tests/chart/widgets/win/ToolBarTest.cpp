@@ -45,19 +45,10 @@ void CALLBACK PickMenuItem(HWND, UINT, UINT_PTR Id, DWORD) {
   ::PostMessageW(Menu, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001));
 }
 
-struct ToolBarTest : ::testing::Test {
+struct ToolBarTest : FormTest {
   void SetUp() override {
     Form = NewForm(640, 300);
     Form->SetColor(0xF0F0F0);
-  }
-  void TearDown() override {
-    Form.reset();
-    Application->ProcessMessages();
-  }
-  void ShowForm() {
-    Form->Show();
-    Form->Update();
-    testsupport::PumpMessagesFor(100);
   }
   TVivIzudeToolBar* NewToolBar(TWinControl* Parent, Integer X, Integer Y) {
     auto* T = new TVivIzudeToolBar(Form.get());
@@ -74,7 +65,6 @@ struct ToolBarTest : ::testing::Test {
       B->SetWidth(60);
     }
   }
-  TFormPtr Form;
 };
 
 }  // namespace
@@ -217,6 +207,16 @@ TEST_F(ToolBarTest, OptionsMenuHidesAndShowsElements) {
   T->AddSeparator(1);
   ShowForm();
   auto* Opt = T->GetOptionsMenuButtonControl();
+  // A click on the options button; while its menu is open, Down pressed
+  // Steps times, then Enter. Answers whether a menu opened.
+  const auto PickFromMenu = [&](int Steps, int WaitMs) {
+    MenuSteps() = Steps;
+    MenuSeen() = false;
+    ::SetTimer(nullptr, 0, 300, &PickMenuItem);
+    Click(Opt, 5, 5);
+    testsupport::PumpMessagesFor(WaitMs);
+    return MenuSeen();
+  };
 
   // The separator and the options button are not listed.
   T->BuildOptionsMenu();
@@ -227,12 +227,7 @@ TEST_F(ToolBarTest, OptionsMenuHidesAndShowsElements) {
   EXPECT_TRUE(Items->Items(1)->Checked());
 
   // A click on the options button, then Down and Enter: the second entry.
-  MenuSteps() = 2;
-  MenuSeen() = false;
-  ::SetTimer(nullptr, 0, 300, &PickMenuItem);
-  Click(Opt, 5, 5);
-  testsupport::PumpMessagesFor(100);
-  EXPECT_TRUE(MenuSeen());
+  EXPECT_TRUE(PickFromMenu(2, 100));
   EXPECT_EQ(Second->Parent(), nullptr);
   EXPECT_FALSE(Second->Visible());
   ASSERT_EQ(T->HiddenControls().size(), 1u);
@@ -245,12 +240,7 @@ TEST_F(ToolBarTest, OptionsMenuHidesAndShowsElements) {
   ASSERT_EQ(T->AutoOptionsMenu()->Items()->Count(), 3);
   EXPECT_EQ(T->AutoOptionsMenu()->Items()->Items(2)->Caption(), u"Second item");
   EXPECT_FALSE(T->AutoOptionsMenu()->Items()->Items(2)->Checked());
-  MenuSteps() = 3;
-  MenuSeen() = false;
-  ::SetTimer(nullptr, 0, 300, &PickMenuItem);
-  Click(Opt, 5, 5);
-  testsupport::PumpMessagesFor(100);
-  EXPECT_TRUE(MenuSeen());
+  EXPECT_TRUE(PickFromMenu(3, 100));
   EXPECT_EQ(Second->Parent(), T);
   EXPECT_TRUE(Second->Visible());
   EXPECT_TRUE(T->HiddenControls().empty());
@@ -259,20 +249,12 @@ TEST_F(ToolBarTest, OptionsMenuHidesAndShowsElements) {
 
   // An item click whose handler refuses the default toggles nothing.
   T->OnOptionsMenuItemClick = [](TObject*, TControl*, TMenuItem*, bool& Execute) { Execute = false; };
-  MenuSeen() = false;
-  ::SetTimer(nullptr, 0, 300, &PickMenuItem);
-  Click(Opt, 5, 5);
-  testsupport::PumpMessagesFor(100);
-  EXPECT_TRUE(MenuSeen());
+  EXPECT_TRUE(PickFromMenu(3, 100));
   EXPECT_EQ(Second->Parent(), T);
 
   // All items refused: no menu opens.
   T->OnOptionsMenuItemCanShow = [](TObject*, TControl*, bool& Show) { Show = false; };
-  MenuSeen() = false;
-  ::SetTimer(nullptr, 0, 300, &PickMenuItem);
-  Click(Opt, 5, 5);
-  testsupport::PumpMessagesFor(400);
-  EXPECT_FALSE(MenuSeen());
+  EXPECT_FALSE(PickFromMenu(3, 400));
 }
 
 TEST_F(ToolBarTest, CompactModeStoresAndRestoresElements) {

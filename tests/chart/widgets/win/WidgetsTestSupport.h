@@ -1,11 +1,14 @@
 #pragma once
 // What the widget tests share: plain-coloured PNG pictures written to a
 // scratch folder, and a form to put widgets on.
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Win32.h"
+#include "tests/support/MessagePump_win.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
 #include "vcl/Pictures.h"
@@ -70,5 +73,21 @@ inline TFormPtr NewForm(Integer W, Integer H) {
   Form->SetClientHeight(H);
   return Form;
 }
+
+// A fixture whose form (made by the test's SetUp) goes after each test,
+// with the messages its going leaves handled.
+struct FormTest : ::testing::Test {
+  void TearDown() override {
+    Form.reset();
+    Application->ProcessMessages();
+  }
+  // Shows the form and lets it paint.
+  void ShowForm() {
+    Form->Show();
+    Form->Update();
+    testsupport::PumpMessagesFor(100);
+  }
+  TFormPtr Form;
+};
 
 }  // namespace widgets_test
