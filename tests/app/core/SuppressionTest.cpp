@@ -643,10 +643,6 @@ String NomNumero(int i) {
   return Wire(nom);
 }
 
-// A folder of 2000 files deleted on the worker and stopped half-way by the
-// busy bar's click: what the server removed left the model and the screen,
-// what it did not is still on both, no RMD was sent, and panel 3 says the
-// deletion stopped. The rest goes with a second deletion.
 // Names that differ only by blanks at their edges are different entries:
 // the scan enters each folder by its own name, and Delete removes the entry
 // chosen, never its neighbour.
@@ -756,6 +752,10 @@ TEST(DeletionsByName, ANameTwoEntriesShareIsNeverSent) {
   EXPECT_FALSE(server.Exists("site/other.txt"));
 }
 
+// A folder of 2000 files deleted on the worker and stopped half-way by the
+// busy bar's click: what the server removed left the model and the screen,
+// what it did not is still on both, no RMD was sent, and panel 3 says the
+// deletion stopped. The rest goes with a second deletion.
 TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
   constexpr int N = 2000;
   FtpServer server;
