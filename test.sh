@@ -18,7 +18,12 @@ root=$PWD
 # and the wineserver this run started are stopped on the way out.
 xvfb_pid=
 wine_started=
+other_pid=
 cleanup() {
+  if [ -n "$other_pid" ]; then
+    kill -- -"$other_pid" 2>/dev/null || kill "$other_pid" 2>/dev/null || true
+    wait "$other_pid" 2>/dev/null || true
+  fi
   if [ -n "$wine_started" ]; then wineserver -k 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
@@ -223,10 +228,34 @@ if wanted "$win"; then
   # One wineserver for the whole run instead of one per test program.
   wineserver -p 60 || true
   took "$win prefix"
+  # Of the other one, the program and every library (its tests would add
+  # half again to the run for code the tested build already compiles). The
+  # tested programs mostly wait on windows, timers and sockets, one at a
+  # time: that compile runs beside them at the lowest priority, so it takes
+  # the idle processors and never theirs. Its output comes after theirs.
+  if wanted "$other"; then
+    other_log=build/$other-build.log
+    setsid bash -c 'cmake --preset "$1" >/dev/null && nice -n 19 cmake --build --preset "$1" -j "$2" --target libraries' \
+      sh "$other" "$jobs" >"$other_log" 2>&1 &
+    other_pid=$!
+  fi
   test_preset "$win"
 fi
-# Of the other one, the program and every library (its tests would add half
-# again to the run for code the tested build already compiles).
-if wanted "$other"; then build_preset "$other" --target libraries; fi
+if wanted "$other"; then
+  if [ -n "$other_pid" ]; then
+    begin "$other: configure and build (beside the $win tests)"
+    other_ok=1
+    wait "$other_pid" || other_ok=
+    other_pid=
+    cat "$other_log" >&2
+    took "$other build (rest)"
+    if [ -z "$other_ok" ]; then
+      summaries+=("[$other] BUILD FAILED (the output above, also in $other_log)")
+      status=1
+    fi
+  else
+    build_preset "$other" --target libraries
+  fi
+fi
 
 finish
