@@ -12,8 +12,11 @@ inline void SendMouseInput(TPoint Screen, DWORD Flags = 0) {
   const int ScreenW = ::GetSystemMetrics(SM_CXSCREEN), ScreenH = ::GetSystemMetrics(SM_CYSCREEN);
   INPUT In{};
   In.type = INPUT_MOUSE;
-  In.mi.dx = static_cast<LONG>((Screen.X * 65536 + ScreenW / 2) / ScreenW);
-  In.mi.dy = static_cast<LONG>((Screen.Y * 65536 + ScreenH / 2) / ScreenH);
+  // The system maps back by dx * width / 65536, rounded down: rounding up
+  // here lands on the pixel asked for, where the nearest value can land one
+  // short of it.
+  In.mi.dx = static_cast<LONG>((Screen.X * 65536 + ScreenW - 1) / ScreenW);
+  In.mi.dy = static_cast<LONG>((Screen.Y * 65536 + ScreenH - 1) / ScreenH);
   In.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
   ::SendInput(1, &In, sizeof(In));
 }

@@ -61,14 +61,17 @@ struct ColorWheelTest : ::testing::Test {
     // Until this thread has taken the input from its queue: a loaded machine
     // may deliver it late, and a button-up seen after the next move would
     // make that move a drag.
+    // Seconds, not milliseconds, on a machine busy with builds; a wait that
+    // runs out fails here rather than as a wrong colour further on.
     const bool WantDown = (Flags & MOUSEEVENTF_LEFTDOWN) != 0 || ((Flags & MOUSEEVENTF_LEFTUP) == 0 && ButtonDown);
-    PumpMessagesUntil(
+    const bool Taken = PumpMessagesUntil(
         [&] {
           const DWORD P = ::GetMessagePos();
           const bool Down = (::GetKeyState(VK_LBUTTON) & 0x8000) != 0;
           return static_cast<short>(LOWORD(P)) == S.X && static_cast<short>(HIWORD(P)) == S.Y && Down == WantDown;
         },
-        2000);
+        15000);
+    EXPECT_TRUE(Taken) << "the mouse input at " << S.X << "," << S.Y << " never reached the window";
     PumpMessagesFor(20);
   }
   void Press(float X, float Y) {
