@@ -11,8 +11,6 @@ namespace {
 
 TColor RGBOf(TColor C) { return ColorToRGB(C); }
 
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -22,8 +22,6 @@ TColor RGBOf(TColor C) { return ColorToRGB(C); }
 constexpr Word DottedBits[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
 constexpr Word SolidBits[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
-
 using TThemeHandle = TWinHandle<HTHEME, &CloseThemeData>;
 
 // The part of R (logical coordinates) inside DC's clipping and on the

@@ -13,8 +13,6 @@ namespace {
 // The focus bit of a tree-view item state (not in every header set).
 constexpr UINT TvisFocused = 0x0001;
 
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
-
 // Copies Size bytes from Address of this process into Out; False, with
 // nothing read, where that memory cannot be read. For pointers the tree
 // did not make (the tree-view queries' arguments).

@@ -34,8 +34,6 @@ struct TStyleHookRegistration {
 
 TColor RGBOf(TColor C) { return ColorToRGB(C); }
 
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
-
 }  // namespace
 
 bool IsWindowsSixOrLater() { return LOBYTE(LOWORD(GetVersion())) >= 6; }

@@ -10,8 +10,6 @@
 
 namespace {
 
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
-
 using TThemeHandle = TWinHandle<HTHEME, &CloseThemeData>;
 
 bool ContainsPoint(const TRect& R, const TPoint& P) {

@@ -43,8 +43,6 @@ const wchar_t* OwnWindowClass(UINT Style) {
 
 bool IsMouseMessage(UINT Msg) { return Msg >= WM_MOUSEFIRST && Msg <= WM_MBUTTONDBLCLK; }
 
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
-
 }  // namespace
 
 // ---------------------------------------------------------------- helpers

@@ -359,7 +359,6 @@ std::vector<POINT> ToPoints(const std::vector<TPoint>& Points) {
   for (const TPoint& p : Points) out.push_back(POINT{p.X, p.Y});
   return out;
 }
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 }  // namespace
 
 void TCanvas::Polyline(const std::vector<TPoint>& Points) {
