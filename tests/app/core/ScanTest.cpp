@@ -554,6 +554,17 @@ TEST(Scan, StopDuringTheWalk) {
   EXPECT_TRUE(h.ftp.NoOp());
 }
 
+// Connects and returns once the server has the first LIST: the client is
+// then waiting for a listing the server holds back.
+void ConnectUntilListPending(Harness<>& h, FtpServer& server) {
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.PumpUntil([&] {
+    for (const String& c : server.Commands())
+      if (c.rfind(u"LIST", 0) == 0) return true;
+    return false;
+  }));
+}
+
 TEST(Scan, StopWhileASlowListBlocks) {
   FtpServerOptions o;
   o.slowListSeconds = 5;
@@ -563,13 +574,7 @@ TEST(Scan, StopWhileASlowListBlocks) {
   Harness<> h;
   h.ftp.Timeout = 30000;     // the client would wait for the listing
   h.session.ToursArret = 5;  // 1 s of rounds instead of 5.2 s
-  ASSERT_TRUE(h.Connect(h.Params(server)));
-  // The server has the LIST: the client waits for its reply.
-  ASSERT_TRUE(h.PumpUntil([&] {
-    for (const String& c : server.Commands())
-      if (c.rfind(u"LIST", 0) == 0) return true;
-    return false;
-  }));
+  ASSERT_NO_FATAL_FAILURE(ConnectUntilListPending(h, server));
   const auto t0 = std::chrono::steady_clock::now();
   h.session.StopScan();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
@@ -599,12 +604,7 @@ TEST(Scan, DisconnectAfterAForcedStopSaysDisconnected) {
   Harness<> h;
   h.ftp.Timeout = 30000;
   h.session.ToursArret = 2;
-  ASSERT_TRUE(h.Connect(h.Params(server)));
-  ASSERT_TRUE(h.PumpUntil([&] {
-    for (const String& c : server.Commands())
-      if (c.rfind(u"LIST", 0) == 0) return true;
-    return false;
-  }));
+  ASSERT_NO_FATAL_FAILURE(ConnectUntilListPending(h, server));
   h.session.Deconnecte();
   EXPECT_TRUE(h.session.DernierArretForce());
   EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
