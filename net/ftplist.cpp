@@ -150,7 +150,8 @@ constexpr std::array<bool, 256> kPermissionChars = MakePermissionChars();
 bool IsPermissionChar(char c) { return kPermissionChars[static_cast<unsigned char>(c)]; }
 
 // The name of a symbolic link entry "name -> target". A name never ends
-// before it begins: " -> x" is a name of its own.
+// before it begins: " -> x" is a name of its own. Only a link's line is
+// split: a file may be named "x -> y.txt".
 std::string_view BeforeLinkTarget(std::string_view name) {
   for (std::size_t i = 2; i + 2 < name.size(); ++i) {
     if (name[i] == '-' && name[i + 1] == '>' && name[i - 1] == ' ' && name[i + 2] == ' ') return name.substr(0, i - 1);
@@ -649,6 +650,23 @@ std::size_t DirColumnEnd(std::string_view line, std::size_t iv) {
   return after;
 }
 
+// Where the name that ends the line begins, after the field before it
+// (read from Field to Iv). The one blank after the field separates them;
+// blanks beyond it are the name's. A time-or-year field is five columns:
+// "10:30", a year right-aligned in it (two or more blanks before the year:
+// the field ends with it, and the field step read the separator too) or
+// left-aligned (one blank before the year and two or more after it: the
+// first blank after it is the field's, the next one the separator).
+std::size_t NameStartAfter(std::string_view line, std::size_t iv, std::string_view field) {
+  const auto blank = [line](std::size_t i) { return line[i] == ' ' || line[i] == '\t'; };
+  if (iv == 0 || !blank(iv)) return iv;
+  if (!blank(iv - 1)) return iv + 1;
+  const std::size_t start = iv - std::min(field.size(), iv);
+  const bool year = field.size() == 5 && field.back() == ' ' && AllDigits(field.substr(0, 4));
+  const bool leftAligned = year && start >= 2 && blank(start - 1) && !blank(start - 2);
+  return leftAligned ? iv + 1 : iv;
+}
+
 }  // namespace
 
 struct TFTPList::TParseState {
@@ -948,6 +966,38 @@ Integer TFTPList::MatchLineToMask(std::string_view Value, std::string_view NextV
   return RunMask(state.Scratch, Value, NextValue, false);
 }
 
+void TFTPList::TakeSnap(std::string_view Line, std::size_t Iv, Integer Result) {
+  TParseState& state = *FState;
+  auto& snap = state.Snap;
+  snap.Dirty = state.Dirty;
+  for (std::uint32_t bits = state.Dirty; bits != 0; bits &= bits - 1) {
+    const int f = std::countr_zero(bits);
+    snap.Lengths[f] = (this->*kScratchFields[f]).size();
+  }
+  snap.Line = Line;
+  snap.Iv = Iv;
+  snap.Result = Result;
+  snap.NameStarted = state.NameStarted;
+  snap.NameStartOk = state.NameStartOk;
+  snap.Taken = true;
+}
+
+void TFTPList::RestoreSnap(std::string_view& Line, std::size_t& Iv, Integer& Result) {
+  TParseState& state = *FState;
+  // The fields hold what the run before added after these steps too.
+  const auto& snap = state.Snap;
+  for (std::uint32_t bits = state.Dirty; bits != 0; bits &= bits - 1) {
+    const int f = std::countr_zero(bits);
+    (this->*kScratchFields[f]).resize((snap.Dirty >> f) & 1 ? snap.Lengths[f] : 0);
+  }
+  state.Dirty = snap.Dirty;
+  Line = snap.Line;
+  Iv = snap.Iv;
+  Result = snap.Result;
+  state.NameStarted = snap.NameStarted;
+  state.NameStartOk = snap.NameStartOk;
+}
+
 Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view Value, std::string_view NextValue,
                           bool RejectEarly, std::size_t StartAt) {
   TParseState& state = *FState;
@@ -955,18 +1005,7 @@ Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view V
   std::size_t iv = 0;
   Integer result = 1;
   if (StartAt > 0) {
-    // The fields hold what the run before added after these steps too.
-    const auto& snap = state.Snap;
-    for (std::uint32_t bits = state.Dirty; bits != 0; bits &= bits - 1) {
-      const int f = std::countr_zero(bits);
-      (this->*kScratchFields[f]).resize((snap.Dirty >> f) & 1 ? snap.Lengths[f] : 0);
-    }
-    state.Dirty = snap.Dirty;
-    line = snap.Line;
-    iv = snap.Iv;
-    result = snap.Result;
-    state.NameStarted = snap.NameStarted;
-    state.NameStartOk = snap.NameStartOk;
+    RestoreSnap(line, iv, result);
   } else {
     state.NameStartOk = true;
     state.NameStarted = false;
@@ -987,20 +1026,7 @@ Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view V
   for (std::size_t k = StartAt; k < Steps.size(); ++k) {
     const MaskStep& step = Steps[k];
     state.EndedAt = k;
-    if (k == state.SnapAt) {
-      auto& snap = state.Snap;
-      snap.Dirty = state.Dirty;
-      for (std::uint32_t bits = state.Dirty; bits != 0; bits &= bits - 1) {
-        const int f = std::countr_zero(bits);
-        snap.Lengths[f] = (this->*kScratchFields[f]).size();
-      }
-      snap.Line = line;
-      snap.Iv = iv;
-      snap.Result = result;
-      snap.NameStarted = state.NameStarted;
-      snap.NameStartOk = state.NameStartOk;
-      snap.Taken = true;
-    }
+    if (k == state.SnapAt) TakeSnap(line, iv, result);
     // A used-up line fails the mask, except at a "*", where the match ends.
     if (iv >= line.size()) {
       if (!IsStar(step.Kind)) return 0;
@@ -1070,7 +1096,8 @@ Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view V
         while (iv < line.size() && (line[iv] == ' ' || line[iv] == '\t')) ++iv;
         break;
       case StepKind::NameSeparator:
-        if (iv > 0 && line[iv - 1] != ' ' && line[iv - 1] != '\t' && (line[iv] == ' ' || line[iv] == '\t')) ++iv;
+        iv = NameStartAfter(line, iv,
+                            k > 0 && Steps[k - 1].Field == &TFTPList::YearTime ? std::string_view(YearTime) : "");
         break;
       case StepKind::DirColumn:
         iv = DirColumnEnd(line, iv);
@@ -1112,7 +1139,8 @@ bool TFTPList::LineUtf8(std::string_view Line) {
 
 std::string_view TFTPList::CapturedName() const {
   if (!VMSFileName.empty()) return VMSFileName;
-  return BeforeLinkTarget(FileName);
+  const bool link = !Permissions.empty() && UpperAscii(Permissions[0]) == 'L';
+  return link ? BeforeLinkTarget(FileName) : std::string_view(FileName);
 }
 
 void TFTPList::FillName(TFTPListRec& Value, std::string_view Name, std::size_t Captured) const {

@@ -151,6 +151,10 @@ private:
   // is the snapshot the mask run before took there (see ParseLines).
   Integer RunMask(const std::vector<ftplist_detail::MaskStep>& Steps, std::string_view Value,
                   std::string_view NextValue, bool RejectEarly, std::size_t StartAt = 0);
+  // The state of a mask run after the steps the next mask shares with it,
+  // and its restoring into the next mask's run.
+  void TakeSnap(std::string_view Line, std::size_t Iv, Integer Result);
+  void RestoreSnap(std::string_view& Line, std::size_t& Iv, Integer& Result);
   // Whether Line is UTF-8 with bytes above ASCII (asked once per line).
   bool LineUtf8(std::string_view Line);
   // EPLF from bytes; Text is the line's text for OriginalLine.

@@ -746,10 +746,23 @@ TEST_F(FtpListTest, NamesKeepTheirLeadingAndTrailingBlanks) {
       {"unix, time: both", unix + "Jan  4 10:30  both  ", " both  ", false, 3},
       {"unix, right-aligned year: the year took the blank", unix + "Mar  5  2019  lead", " lead", false, 3},
       {"unix, right-aligned year, plain", unix + "Mar  5  2019 plain", "plain", false, 3},
+      {"unix, right-aligned year, lead", unix + "Mar  1  2003  x", " x", false, 3},
+      // A year left-aligned in the five columns: its first blank after it is
+      // the field's, the next one separates, the rest is the name's.
+      {"unix, left-aligned year", "-rw-r--r--  1 owner  12  731 Apr  4 2006  .profile", ".profile", false, 3},
+      {"unix, left-aligned year, folder", "drwxr-xr-x   2 owner    group        4096 Apr  4 2006  pub", "pub", true, 3},
+      {"unix, left-aligned year, lead", unix + "Mar  1 2003   x", " x", false, 3},
+      {"unix, left-aligned year, link", "lrwxrwxrwx   1 owner    group          10 Apr  4 2006  ln -> target", "ln",
+       true, 3},
+      {"unix, left-aligned year, day first", unix + "4 Apr 2006  .profile", ".profile", false, 4},
+      {"unix, year between single blanks", unix + "Mar 1 2003 x", "x", false, 3},
       {"unix, time with seconds and year", unix + "Jan 14 10:30:45 2021  lead", " lead", false, 1},
       {"unix, no group", "-rw-r--r--   1 owner        3000 Jan 14 10:30  nogroup ", " nogroup ", false, 5},
       {"unix folder", "drwxr-xr-x   2 owner    group        4096 Jan 14 10:30  dir ", " dir ", true, 3},
       {"unix link", "lrwxrwxrwx   1 owner    group          10 Jan 14 10:30  ln  -> target", " ln ", true, 3},
+      {"unix file whose name holds an arrow", unix + "Jan 14 10:30 x -> y.txt", "x -> y.txt", false, 3},
+      {"unix folder whose name holds an arrow", "drwxr-xr-x   2 owner    group        4096 Jan 14 10:30 a -> b",
+       "a -> b", true, 3},
       {"as pyftpdlib lists", "-rw-r--r--   1 quorvel  quorvel      3000 Mar 04 05:06   lead2.txt", "  lead2.txt", false,
        3},
       {"windows file: one blank after the size", iis + "                 3000   lead2.txt", "  lead2.txt", false, 8},
@@ -770,6 +783,19 @@ TEST_F(FtpListTest, NamesKeepTheirLeadingAndTrailingBlanks) {
     EXPECT_EQ(rec.FileName, UTF8ToUTF16(c.name));
     EXPECT_EQ(rec.Directory, c.directory);
     EXPECT_EQ(MaskNumber(rec), c.mask);
+    // Only a link's line has a target.
+    EXPECT_EQ(rec.LinkTarget.empty(), c.line[0] != 'l');
+    // The list's shortcuts give what the mask steps one by one give.
+    if (c.mask > 0) {
+      struct StepByStepList : TFTPList {};
+      StepByStepList stepped;
+      stepped.Clock = list.Clock;
+      stepped.Lines = list.Lines;
+      stepped.ParseLines();
+      ASSERT_EQ(stepped.Count(), 1);
+      EXPECT_EQ(stepped.Items(0)->RawFileName, c.name);
+      EXPECT_EQ(stepped.Items(0)->Mask, rec.Mask);
+    }
   }
 
   // The two pairs in one listing: four names, none shared.
