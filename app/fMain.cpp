@@ -500,6 +500,8 @@ void TMain::listeDossierGetText(TBaseVastTree*, PVastNode Node, TColumnIndex Col
     CellText = GetMsg(u"NonParcouru");  // not an empty folder's "0 Kio"
   else if (Column == 1 && d->EstRacine() && d->Etat == TEtatDossier::AccesRefuse)
     CellText = GetMsg(u"Introuvable");  // the start folder: nothing was measured
+  else if (Column == 1 && d->Illisible())
+    CellText = GetMsg(u"Illisible");  // not an empty folder's "0 Kio" either
   else if (Column == 1 && d->Partiel)
     CellText = PrefixePartiel + FormatOctets(d->OctetsTotal());
   else if (Column == 1)

@@ -85,9 +85,11 @@ TGraphique CalculeGraphique(const TDossier& D, Int64 TailleTotale, Int64 Autoris
   TGraphique g;
   // Nothing is known of what such a folder holds: a pie, even the free
   // space's, would pass for a scanned empty folder's.
-  if (D.Etat == TEtatDossier::NonParcouru || (D.EstRacine() && D.Etat == TEtatDossier::AccesRefuse)) {
-    g.Titre = AppMsg(D.Etat == TEtatDossier::NonParcouru ? u"DossierNonParcouru" : u"DossierIntrouvable") + u"\r\n" +
-              D.Chemin;
+  if (D.Etat == TEtatDossier::NonParcouru || D.Illisible()) {
+    const Char* cle = D.Etat == TEtatDossier::NonParcouru                    ? u"DossierNonParcouru"
+                      : D.EstRacine() && D.Etat == TEtatDossier::AccesRefuse ? u"DossierIntrouvable"
+                                                                             : u"DossierIllisible";
+    g.Titre = AppMsg(cle) + u"\r\n" + D.Chemin;
     return g;
   }
   // Slices in bytes, shown in KiB.

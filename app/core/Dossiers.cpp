@@ -63,18 +63,22 @@ std::ptrdiff_t TDossier::IndexOf(const TDossier* Enfant) const {
   return -1;
 }
 
-void MarqueDossiersPartiels(TDossier* Racine) {
-  if (!Racine) return;
+Integer MarqueDossiersPartiels(TDossier* Racine) {
+  if (!Racine) return 0;
   // Children before parents, without recursion (deep trees).
   std::vector<TDossier*> ordre{Racine};
   for (std::size_t i = 0; i < ordre.size(); ++i)
     for (const auto& c : ordre[i]->SousDossiers) ordre.push_back(c.get());
+  Integer illisibles = 0;
   for (auto it = ordre.rbegin(); it != ordre.rend(); ++it) {
     TDossier* d = *it;
     d->Partiel = d->ListeCoupee;
-    for (const auto& c : d->SousDossiers)
-      if (c->Partiel || c->Etat == TEtatDossier::NonParcouru) d->Partiel = true;
+    for (const auto& c : d->SousDossiers) {
+      if (c->Partiel || c->Etat == TEtatDossier::NonParcouru || c->Illisible()) d->Partiel = true;
+      if (c->Illisible()) ++illisibles;
+    }
   }
+  return illisibles;
 }
 
 void TModeleScan::Clear() {

@@ -101,6 +101,9 @@ public:
   bool Partiel = false;
 
   Int64 OctetsTotal() const { return Octets + OctetsSousDossier; }
+  // The server refused to open or to list it: nothing of what it holds is
+  // known, and its ancestors' totals are lower bounds.
+  bool Illisible() const { return Etat == TEtatDossier::AccesRefuse || Etat == TEtatDossier::ListeEchouee; }
   // KiB, derived from the byte sums: own files, the whole folder, and the
   // rest (Total() - Taille(), so that the two add up to the total).
   Int64 Taille() const;
@@ -126,10 +129,11 @@ public:
 };
 
 // Sets Partiel on every folder from Racine down: true where the folder's
-// own listing was cut (ListeCoupee) or a folder below it is NonParcouru or
-// Partiel, so that an ancestor of a folder the walk never reached does not
-// pass for complete. Nothing for nil.
-void MarqueDossiersPartiels(TDossier* Racine);
+// own listing was cut (ListeCoupee) or a folder below it is NonParcouru,
+// Illisible or Partiel, so that an ancestor of a folder the walk never
+// reached or could not read does not pass for complete. Returns how many
+// folders below Racine are Illisible. Nothing (0) for nil.
+Integer MarqueDossiersPartiels(TDossier* Racine);
 
 // The per-node record of the folder tree and of the file list; the field
 // order is the record's layout behind each node. Folder-tree node: isDossier

@@ -579,7 +579,7 @@ void TScanSession::ScanTermine(ThreadScan* Thread) {
   r.LignesNonComprises = Thread->FLignesNonComprises;
   r.ConnexionPerdue = Thread->FConnexionPerdue;
   r.Remplace = FRemplacement;
-  MarqueDossiersPartiels(r.Racine);
+  r.DossiersIllisibles = MarqueDossiersPartiels(r.Racine);
   r.Partiel = r.Racine && r.Racine->Partiel;
   if (r.ConnexionPerdue) {
     // The worker has returned: nothing drives the client now. Nothing more
@@ -599,6 +599,10 @@ void TScanSession::ScanTermine(ThreadScan* Thread) {
     FSink.LogText(texte);
   } else if (r.Fin == TFinScan::Annule) {
     Statut(Panneau::Progression, AppMsg(r.Partiel ? u"AnnulePartiel" : u"Annule"));
+  } else if (r.DossiersIllisibles > 0) {
+    const String texte = Message(u"TerminePartiel", {IntToStr(r.DossiersIllisibles)}, IntToStr(r.DossiersIllisibles));
+    Statut(Panneau::Progression, texte);
+    FSink.LogText(texte);
   } else if (r.LignesNonComprises > 0) {
     Statut(Panneau::Progression,
            Message(u"TermineIncomplet", {IntToStr(r.LignesNonComprises)}, IntToStr(r.LignesNonComprises)));

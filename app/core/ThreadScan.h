@@ -115,6 +115,9 @@ struct TResultatScan {
   // The root's total is a lower bound (TDossier::Partiel): the walk ended
   // before reaching every folder it listed.
   bool Partiel = false;
+  // Folders the server refused to open or to list (TDossier::Illisible):
+  // their ancestors' totals are lower bounds.
+  Integer DossiersIllisibles = 0;
   // The control connection stopped answering during the walk: it was
   // closed, and Disconnect and Delete have nothing to work on until the
   // next Connect.

@@ -299,8 +299,10 @@ TEST_F(Affichage, PieOfPartialAndUnknownFolders) {
       {"root not found", TEtatDossier::AccesRefuse, false, true, u"** DossierIntrouvable **\r\n/site", 0},
       {"root not reached", TEtatDossier::NonParcouru, false, true, u"** DossierNonParcouru **\r\n/site", 0},
       {"folder not reached", TEtatDossier::NonParcouru, false, false, u"** DossierNonParcouru **\r\n/site/d", 0},
-      // A refused sub-folder still shows as an empty folder, as before.
-      {"folder refused", TEtatDossier::AccesRefuse, false, false, u"** FolderOf ** 0 Kio\r\n/site/d", 1},
+      // Nothing is known of what a folder the server would not open or list
+      // holds: no pie, not even the free space's.
+      {"folder refused", TEtatDossier::AccesRefuse, false, false, u"** DossierIllisible **\r\n/site/d", 0},
+      {"folder listing failed", TEtatDossier::ListeEchouee, false, false, u"** DossierIllisible **\r\n/site/d", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nom);

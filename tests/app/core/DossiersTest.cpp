@@ -195,13 +195,13 @@ TEST(Dossiers, PartialTotalsReachEveryAncestor) {
       {"a top folder never reached", {{u"c", TEtatDossier::NonParcouru, false}}, {u"r"}},
       {"a listing cut while handed over", {{u"a2", TEtatDossier::Normal, true}}, {u"a2", u"a", u"r"}},
       {"the root's own listing cut", {{u"r", TEtatDossier::Normal, true}}, {u"r"}},
-      // Verdicts of a walk that went on: the folder says why, its
-      // ancestors' totals are complete.
-      {"refused, failed, loop",
-       {{u"a11", TEtatDossier::AccesRefuse, false},
-        {u"a2", TEtatDossier::ListeEchouee, false},
-        {u"b", TEtatDossier::Boucle, false}},
-       {}},
+      // A folder the server would not open or list holds what nobody
+      // knows: its ancestors' totals are lower bounds.
+      {"a deep folder refused", {{u"a11", TEtatDossier::AccesRefuse, false}}, {u"a1", u"a", u"r"}},
+      {"a listing failed", {{u"a2", TEtatDossier::ListeEchouee, false}}, {u"a", u"r"}},
+      // A link back is not entered on purpose: what it leads to is counted
+      // where it is.
+      {"a loop", {{u"b", TEtatDossier::Boucle, false}}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nom);
@@ -219,10 +219,12 @@ TEST(Dossiers, PartialTotalsReachEveryAncestor) {
       d[e.dossier]->Etat = e.etat;
       d[e.dossier]->ListeCoupee = e.coupee;
     }
-    MarqueDossiersPartiels(m.Racine());
+    const Integer illisibles = MarqueDossiersPartiels(m.Racine());
+    EXPECT_EQ(illisibles,
+              std::count_if(c.etats.begin(), c.etats.end(), [&](const Etat& e) { return d[e.dossier]->Illisible(); }));
     for (const auto& [nom, dossier] : d) EXPECT_EQ(dossier->Partiel, c.partiels.count(nom) == 1) << UTF16ToUTF8(nom);
   }
-  MarqueDossiersPartiels(nullptr);
+  EXPECT_EQ(MarqueDossiersPartiels(nullptr), 0);
 }
 
 // Once the unreached folder is gone (deleted), its ancestors are whole.

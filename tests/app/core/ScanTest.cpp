@@ -102,7 +102,12 @@ TEST(Scan, WithoutStartFolderAnchorsOnLoginFolderAndMatchesDisk) {
   ASSERT_TRUE(h.RunToEnd());
   const TResultatScan& r = *h.sink.result;
   EXPECT_EQ(r.Fin, TFinScan::Termine) << UTF16ToUTF8(r.Message);
-  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"Termine"));
+  // Walked to the end, but one folder could not be read: the totals above
+  // it are lower bounds, and the end says so.
+  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"TerminePartiel"));
+  EXPECT_EQ(h.sink.log.back(), AppMsg(u"TerminePartiel"));
+  EXPECT_EQ(r.DossiersIllisibles, 1);
+  EXPECT_TRUE(r.Partiel);
   ASSERT_GE(h.sink.panel3.size(), 2u);  // after the log-in's "ConnexionA"
   EXPECT_EQ(h.sink.panel3[1], u"racine");
   EXPECT_FALSE(h.session.ScanEnCours());
@@ -141,10 +146,16 @@ TEST(Scan, WithoutStartFolderAnchorsOnLoginFolderAndMatchesDisk) {
   EXPECT_EQ(link->Reponse, u"/loop");  // where it leads
   EXPECT_FALSE(HasCommand(commands, u"CWD /loop/inner/back to loop"));
 
-  // The folder whose CWD is refused: marked, empty, never listed.
+  // The folder whose CWD is refused: marked, empty, never listed; its
+  // ancestors' totals are partial, and no other folder's is.
   TDossier* interdit = Child(site, u"interdit");
   ASSERT_NE(interdit, nullptr);
   EXPECT_EQ(interdit->Etat, TEtatDossier::AccesRefuse);
+  EXPECT_TRUE(interdit->Illisible());
+  EXPECT_TRUE(site->Partiel);
+  EXPECT_TRUE(root->Partiel);
+  EXPECT_FALSE(Child(site, u"a")->Partiel);
+  EXPECT_FALSE(Child(root, u"loop")->Partiel);
   EXPECT_NE(interdit->Reponse.find(u"550"), String::npos);
   EXPECT_TRUE(interdit->Fichiers.empty());
   EXPECT_TRUE(interdit->SousDossiers.empty());
