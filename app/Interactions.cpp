@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rtl/SysUtils.h"
@@ -39,6 +41,62 @@ public:
   int MessageBox(HWND Owner, const String& Text, const String& Caption, UINT Flags) override {
     return ::MessageBoxW(Owner, WideCStr(Text), WideCStr(Caption), Flags);
   }
+
+  int MessageBoxLive(HWND Owner, const std::function<String()>& Text, const String& Caption, UINT Flags) override {
+    TBoiteVivante boite{Text, Text(), Caption};
+    TBoiteVivante* const avant = std::exchange(Vivante, &boite);
+    const UINT_PTR minuterie = ::SetTimer(nullptr, 0, PeriodeBoiteVivanteMs, &Actualise);
+    const int r = ::MessageBoxW(Owner, WideCStr(boite.Montre), WideCStr(Caption), Flags);
+    if (minuterie) ::KillTimer(nullptr, minuterie);
+    Vivante = avant;
+    return r;
+  }
+
+private:
+  static constexpr UINT PeriodeBoiteVivanteMs = 200;
+  // The box being shown by MessageBoxLive on this (the user-interface)
+  // thread, and the text it shows.
+  struct TBoiteVivante {
+    const std::function<String()>& Texte;
+    String Montre;
+    String Titre;
+    HWND Fenetre = nullptr;
+  };
+  static inline TBoiteVivante* Vivante = nullptr;
+
+  // The box is a dialog of this thread with the caption asked for; its text
+  // is the static control that shows the text given.
+  static BOOL CALLBACK TrouveBoite(HWND Fenetre, LPARAM) {
+    wchar_t classe[16] = {};
+    ::GetClassNameW(Fenetre, classe, 16);
+    if (std::wstring_view(classe) != L"#32770" || TexteFenetre(Fenetre) != Vivante->Titre) return TRUE;
+    Vivante->Fenetre = Fenetre;
+    return FALSE;
+  }
+  static BOOL CALLBACK ChangeTexte(HWND Enfant, LPARAM Nouveau) {
+    if (TexteFenetre(Enfant) != Vivante->Montre) return TRUE;
+    ::SetWindowTextW(Enfant, reinterpret_cast<const wchar_t*>(Nouveau));
+    return FALSE;
+  }
+  static String TexteFenetre(HWND Fenetre) {
+    String s(static_cast<std::size_t>(::GetWindowTextLengthW(Fenetre)) + 1, u'\0');
+    s.resize(static_cast<std::size_t>(
+        ::GetWindowTextW(Fenetre, reinterpret_cast<wchar_t*>(s.data()), static_cast<int>(s.size()))));
+    return s;
+  }
+  static void CALLBACK Actualise(HWND, UINT, UINT_PTR, DWORD) {
+    TBoiteVivante* b = Vivante;
+    if (!b) return;
+    if (!b->Fenetre || !::IsWindow(b->Fenetre)) {
+      b->Fenetre = nullptr;
+      ::EnumThreadWindows(::GetCurrentThreadId(), &TrouveBoite, 0);
+      if (!b->Fenetre) return;
+    }
+    const String texte = b->Texte();
+    if (texte == b->Montre) return;
+    ::EnumChildWindows(b->Fenetre, &ChangeTexte, reinterpret_cast<LPARAM>(WideCStr(texte)));
+    b->Montre = texte;
+  }
 };
 
 TSystemInteractions& System() {
@@ -49,6 +107,8 @@ TSystemInteractions& System() {
 IInteractions* Replacement = nullptr;
 
 }  // namespace
+
+IInteractions& SystemInteractions() { return System(); }
 
 IInteractions& Interactions() { return Replacement ? *Replacement : static_cast<IInteractions&>(System()); }
 

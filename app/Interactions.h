@@ -3,6 +3,8 @@
 // document in the shell, starting another program, and asking the user in a
 // message box. One replaceable service, so that tests never start a browser
 // or FileZilla and can answer the boxes themselves.
+#include <functional>
+
 #include "rtl/Types.h"
 #include "rtl/Win32.h"
 
@@ -19,7 +21,16 @@ public:
   virtual bool StartProcess(const String& CommandLine, String& ErrorText) = 0;
   // A modal message box (MB_* flags); answers the button chosen (ID*).
   virtual int MessageBox(HWND Owner, const String& Text, const String& Caption, UINT Flags) = 0;
+  // The same box, whose text follows Text while it is shown (a count that
+  // goes on changing meanwhile). Without a way to change a shown box: a
+  // box of Text's first value.
+  virtual int MessageBoxLive(HWND Owner, const std::function<String()>& Text, const String& Caption, UINT Flags) {
+    return MessageBox(Owner, Text(), Caption, Flags);
+  }
 };
+
+// The system's service, whichever one is in use.
+IInteractions& SystemInteractions();
 
 // The service in use: the system's unless a test replaced it.
 IInteractions& Interactions();

@@ -758,14 +758,22 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
     return;
   }
   // Stopping a deletion leaves its folder half-deleted: the user chooses
-  // (Yes stops it and quits, No keeps it going and the window open).
+  // (Yes stops it and quits, No keeps it going and the window open). The
+  // deletion goes on while the box waits: its count follows.
   if (FSession && FSession->SuppressionEnCours()) {
-    const String question = FormatMsg(u"QuitSuppr", IntToStr(FSupprimesEnCours));
-    if (Interactions().MessageBox(HandleAllocated() ? Handle() : nullptr, question, u"Confirmation",
-                                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+    const int avant = SuppressionsTerminees;
+    const HWND proprietaire = HandleAllocated() ? Handle() : nullptr;
+    if (Interactions().MessageBoxLive(
+            proprietaire, [this] { return FormatMsg(u"QuitSuppr", IntToStr(FSupprimesEnCours)); }, u"Confirmation",
+            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
       CanClose = false;
       return;
     }
+    StopScan();
+    // The window is about to go, and the log with it: what went and what
+    // is left is said before.
+    if (SuppressionsTerminees > avant && DerniereSuppression.Issue == TIssueSuppression::Arretee)
+      Interactions().MessageBox(proprietaire, BilanArret(DerniereSuppression), u"Quorvel", MB_OK | MB_ICONINFORMATION);
   }
   StopScan();
   CanClose = true;

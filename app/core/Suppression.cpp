@@ -6,6 +6,19 @@
 #include "rtl/Format.h"
 #include "rtl/SysUtils.h"
 
+String BilanArret(const TRapportSuppression& Rapport) {
+  const String texte = AppMsg(u"SupprBilanReste");
+  const String supprimes = IntToStr(Rapport.Supprimes), restants = IntToStr(Rapport.Restants);
+  const String brut = texte + u" " + Rapport.Chemin + u" " + supprimes + u" " + restants;
+  // A text without its "%s" (a missing translation) still shows the figures.
+  if (texte.find(u'%') == String::npos) return brut;
+  try {
+    return Format(texte, {Rapport.Chemin, supprimes, restants});
+  } catch (const Exception&) {
+    return brut;
+  }
+}
+
 String FormatMsg(const String& Key, const String& Arg) {
   const String text = AppMsg(Key);
   try {
@@ -188,6 +201,14 @@ struct TDossierASupprimer {
 
 namespace {
 
+// The entries a plan names: its files, its folders (itself included) and
+// what lies below them.
+int Entrees(const TDossierASupprimer& D, bool AvecDossier) {
+  int n = static_cast<int>(D.Fichiers.size()) + (AvecDossier ? 1 : 0);
+  for (const TDossierASupprimer& c : D.Enfants) n += Entrees(c, true);
+  return n;
+}
+
 TDossierASupprimer Plan(TDossier* D, bool AvecContenu, const std::vector<TFichier*>& Fichiers = {}) {
   TDossierASupprimer p{D, D->Nom, D->Chemin, D->CheminOctets, D->Lien, {}, {}};
   if (AvecContenu && !D->Lien) {
@@ -255,6 +276,8 @@ protected:
                 : r.Supprimes > 0 ? TIssueSuppression::Partielle
                                   : TIssueSuppression::Refusee;
     }
+    r.Chemin = FPlan.Chemin;
+    r.Restants = std::max(0, Entrees(FPlan, FDossier) - r.Supprimes);
     FinCommune(s, r);
     // The log keeps where and how much went, also after panel 3 moved on.
     s.Sink().LogText(FormatMsg2(r.Issue == TIssueSuppression::Arretee ? u"SupprBilanArret" : u"SupprBilan",

@@ -81,7 +81,14 @@ struct TRapportSuppression {
                               // "CWD path: reply" per refused CWD
   String Reponse;             // the last refusal's reply (or the failed CWD's,
                               // or why the connection could not be restored)
+  String Chemin;              // the folder deleted, or whose files were
+  int Restants = 0;           // entries asked for that are still on the
+                              // server (a folder's contents counted one by one)
 };
+
+// What a stopped deletion removed and left, in one sentence
+// ("SupprBilanReste").
+String BilanArret(const TRapportSuppression& Rapport);
 
 // The end of a deletion, on the user-interface thread, after the common end.
 using TFinSuppression = std::function<void(const TRapportSuppression&)>;

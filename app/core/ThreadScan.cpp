@@ -669,7 +669,9 @@ void TScanSession::StopScan() {
 }
 
 void TScanSession::Deconnecte() {
-  if (FSuppression || FDansRemise > 0) return;
+  if (FDansRemise > 0) return;
+  // A deletion stops between two commands, as at the busy bar's click, and
+  // says what went before the connection closes.
   StopScan();
   FReconnexionPermise = false;
   // QUIT fails where a forced stop closed the connection or the server has

@@ -340,7 +340,9 @@ public:
   // connection, no longer in step, is closed. Returns when the worker has
   // ended and its completion step has run.
   void StopScan();
-  // The Disconnect action: StopScan, then QUIT.
+  // The Disconnect action: StopScan (a running deletion stops between two
+  // commands, as at the busy bar's click, and its end tells what went),
+  // then QUIT.
   void Deconnecte();
   // After the server dropped the control connection a Connect opened (an
   // idle session closed, a 421, a NAT box that forgot it): logs in once more

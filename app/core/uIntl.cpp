@@ -168,6 +168,7 @@ const std::vector<String>& MessageKeys() {
       u"SupprArretee",
       u"SupprBilan",
       u"SupprBilanArret",
+      u"SupprBilanReste",
       u"NomAmbigu",
       u"QuitSuppr",
       u"LangueAuto",

@@ -792,6 +792,11 @@ TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
 
   EXPECT_EQ(fin->Issue, TIssueSuppression::Arretee);
   EXPECT_EQ(fin->Supprimes, N / 2);
+  // Left: the other files, s.bin, sub and big itself.
+  EXPECT_EQ(fin->Restants, N / 2 + 3);
+  EXPECT_EQ(fin->Chemin, u"/site/big");
+  EXPECT_EQ(BilanArret(*fin),
+            AppMsg(u"SupprBilanReste") + u" /site/big " + IntToStr(N / 2) + u" " + IntToStr(N / 2 + 3));
   EXPECT_FALSE(h.session.SuppressionEnCours());
   EXPECT_EQ(h.sink.deletionDone, 1);
   EXPECT_EQ(h.sink.panel[Panneau::Progression], FormatMsg(u"SupprArretee", IntToStr(N / 2)));
@@ -836,6 +841,52 @@ TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
   EXPECT_TRUE(server.Exists("site/other.bin"));
   EXPECT_EQ(h.session.TailleTotale(), 4);
   EXPECT_EQ(h.sink.panel[Panneau::Progression], u"");
+}
+
+// Disconnect while a deletion runs: the deletion stops between two
+// commands, says what went, and the connection closes; nothing more is
+// deleted on the server.
+TEST(DeletionWorker, DisconnectStopsADeletion) {
+  constexpr int N = 300;
+  FtpServer server;
+  server.Start();
+  for (int i = 0; i < N; ++i) server.MakeFile("site/big/" + Bytes(NomNumero(i)), 1024);
+  Harness<> h;
+  ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
+  ASSERT_TRUE(h.RunToEnd());
+  TDossier* big = Child(h.session.Racine(), u"big");
+  ASSERT_NE(big, nullptr);
+  bool moitie = false;
+  h.sink.onFileRemoving = [&](TFichier*) { moitie |= h.sink.removedFiles.size() >= N / 2; };
+  std::optional<TRapportSuppression> fin;
+  ASSERT_EQ(LanceSuppressionDossier(
+                h.session, big, [](const String&) { return true; }, [&](const TRapportSuppression& R) { fin = R; })
+                .Issue,
+            TIssueSuppression::EnCours);
+  // The worker waits for each removal's hand-over: held at the last one
+  // served, it is still deleting when Disconnect comes.
+  ASSERT_TRUE(h.PumpUntil([&] { return moitie; }));
+  ASSERT_TRUE(h.session.SuppressionEnCours());
+  h.session.Deconnecte();
+
+  EXPECT_FALSE(h.session.SuppressionEnCours());
+  ASSERT_TRUE(fin.has_value());
+  EXPECT_EQ(fin->Issue, TIssueSuppression::Arretee);
+  EXPECT_GE(fin->Supprimes, N / 2);
+  EXPECT_LT(fin->Supprimes, N);
+  EXPECT_EQ(fin->Restants, N - fin->Supprimes + 1);  // the files left and big
+  EXPECT_NE(h.sink.log.back().find(u"SupprBilanArret"), String::npos) << Bytes(h.sink.log.back());
+  EXPECT_EQ(h.sink.panel[Panneau::Progression], FormatMsg(u"SupprArretee", IntToStr(fin->Supprimes)));
+  EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
+  EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
+  EXPECT_FALSE(h.session.ConnexionOuverte());
+  const std::vector<String> commands = server.Commands();
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back(), u"QUIT");
+  int restants = 0;
+  for (int i = 0; i < N; ++i) restants += server.Exists("site/big/" + Bytes(NomNumero(i)));
+  EXPECT_EQ(restants, N - fin->Supprimes);
+  EXPECT_EQ(big->Fichiers.size(), static_cast<std::size_t>(restants));
 }
 
 }  // namespace
