@@ -404,7 +404,9 @@ TEST_F(MainScanTest, ClosingTheWindowDuringAScanStopsItFirst) {
   ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
   // Released while the window serves nothing: the listing's hand-over waits
-  // for the stop that closing makes, and the walk must end there.
+  // for the stop that closing makes, and the walk must end there, with the
+  // held LIST as its last command.
+  const std::size_t vus = server.Commands().size();
   Main->Session()->ToursArret = 26 * 20;
   server.ReleaseList(attendu);
   ::SendMessageW(Main->Handle(), WM_CLOSE, 0, 0);
@@ -413,7 +415,6 @@ TEST_F(MainScanTest, ClosingTheWindowDuringAScanStopsItFirst) {
   EXPECT_EQ(Main->ScansTermines, 1);
   EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
   EXPECT_FALSE(Main->Visible());
-  const std::size_t vus = server.Commands().size();
   PumpMessagesFor(1500);
   const std::vector<String> apres = server.Commands();
   for (std::size_t i = vus; i < apres.size(); ++i) EXPECT_FALSE(parcours(apres[i])) << Utf8Text(apres[i]);
