@@ -565,20 +565,17 @@ TEST(Scan, StopDuringTheWalk) {
   EXPECT_TRUE(h.ftp.NoOp());
 }
 
-// Connects and returns once the server has the first LIST: the client is
-// then waiting for a listing the server holds back.
+// Connects and returns once the server holds the root's LIST (held from
+// the start): the client is then waiting for a listing that never comes by
+// itself.
 void ConnectUntilListPending(Harness<>& h, FtpServer& server) {
   ASSERT_TRUE(h.Connect(h.Params(server)));
-  ASSERT_TRUE(h.PumpUntil([&] {
-    for (const String& c : server.Commands())
-      if (c.rfind(u"LIST", 0) == 0) return true;
-    return false;
-  }));
+  ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/"); }));
 }
 
-TEST(Scan, StopWhileASlowListBlocks) {
+TEST(Scan, StopWhileAListBlocks) {
   FtpServerOptions o;
-  o.slowListSeconds = 5;
+  o.holdList = {"/"};
   FtpServer server(o);
   server.Start();
   server.MakeFile("one.bin", 4096);
@@ -589,8 +586,8 @@ TEST(Scan, StopWhileASlowListBlocks) {
   const auto t0 = std::chrono::steady_clock::now();
   h.session.StopScan();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_GE(ms, 900);   // the rounds first
-  EXPECT_LT(ms, 3500);  // then the pending wait is stopped, long before the listing
+  EXPECT_GE(ms, 900);                // the rounds first
+  EXPECT_LT(ms, h.ftp.Timeout / 2);  // then the pending wait is stopped, not waited out
   EXPECT_TRUE(h.session.DernierArretForce());
   EXPECT_FALSE(h.session.ScanEnCours());
   ASSERT_TRUE(h.sink.result.has_value());
@@ -598,6 +595,7 @@ TEST(Scan, StopWhileASlowListBlocks) {
   EXPECT_EQ(h.session.TailleTotale(), 0);
   // The connection, out of step, was closed; connecting again works.
   EXPECT_EQ(h.ftp.Sock()->Socket(), INVALID_SOCKET_HANDLE);
+  server.ReleaseList("/");
   ASSERT_TRUE(h.Connect(h.Params(server)));
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Termine);
@@ -608,7 +606,7 @@ TEST(Scan, StopWhileASlowListBlocks) {
 // so QUIT cannot be sent; the window must still say disconnected.
 TEST(Scan, DisconnectAfterAForcedStopSaysDisconnected) {
   FtpServerOptions o;
-  o.slowListSeconds = 5;
+  o.holdList = {"/"};
   FtpServer server(o);
   server.Start();
   server.MakeFile("one.bin", 4096);

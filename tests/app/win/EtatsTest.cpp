@@ -49,17 +49,18 @@ protected:
 };
 
 TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
-  FtpServer server({.generate = 2, .slowListSeconds = 0.4});
+  // The connection drops while the walk waits for a folder three levels
+  // down: its top folder is being walked, folders two levels down are listed.
+  const std::string attendu = "/Fotos 2019 2/Ørsted data/Übersicht";
+  FtpServer server({.generate = 2, .holdList = {attendu}});
   server.Start();
+  ASSERT_TRUE(server.Exists(attendu)) << "the generated tree changed";
   Demarre(Params(server, {u"-passive", u"-US"}));
-  // A folder two levels down listed: its top folder is being walked.
-  ASSERT_TRUE(Pump([&] {
-    if (!Main->Racine()) return false;
-    for (const TDossier* d : Tous(Main->Racine()))
-      if (Profondeur(d) == 2 && d->Etat == TEtatDossier::Normal) return true;
-    return false;
-  }));
+  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
+  bool deuxNiveaux = false;
+  for (const TDossier* d : Tous(Main->Racine())) deuxNiveaux |= Profondeur(d) == 2 && d->Etat == TEtatDossier::Normal;
+  EXPECT_TRUE(deuxNiveaux);
   EXPECT_EQ(Panneau(0), u"Connected");
   server.FaultSessions(FtpServer::SessionFault::Close);
   ASSERT_TRUE(AttendScan(1, 60000));
@@ -199,13 +200,21 @@ TEST_F(EtatsTest, ASilentHostIsNamedWhileWaitingEscCancelsAndTheReasonSaysNoGree
 // the screen at once (tree, file list, pie and its title, free space)
 // instead of standing as the new one while the log-in runs.
 TEST_F(EtatsTest, ConnectDuringAScanClearsTheViewBeforeTheNewOne) {
-  FtpServer server({.generate = 2, .slowListSeconds = 0.15});
+  // The first scan waits for one listing, the second for another.
+  const std::string premier = "/Fotos 2019 2", second = "/Documents 1";
+  FtpServer server({.generate = 2, .holdList = {premier}});
   server.Start();
   Demarre(Params(server, {u"-passive", u"-US"}));
-  ASSERT_TRUE(Pump([&] { return Main->Racine() && Main->Session()->Modele().NombreDossiers() > 3; }));
+  ASSERT_TRUE(Pump([&] { return server.ListHeld(premier); }));
+  ASSERT_GT(Main->Session()->Modele().NombreDossiers(), 3u);
   ASSERT_EQ(Main->listeDossier->RootNodeCount(), 1u);
   ASSERT_TRUE(Main->Session()->ScanEnCours());
 
+  // The first scan walked past the second's folder already. The window
+  // serves nothing meanwhile, so the released listing's hand-over waits for
+  // the stop that Connect makes: the walk ends there.
+  server.HoldList(second);
+  server.ReleaseList(premier);
   ClicConnexion();
   ASSERT_EQ(Main->ScansTermines, 1);
   EXPECT_TRUE(Main->DernierResultat.Remplace);
@@ -220,10 +229,12 @@ TEST_F(EtatsTest, ConnectDuringAScanClearsTheViewBeforeTheNewOne) {
   Capture(Main, DossierCaptures(), "main_connect_during_scan_us");
 
   // The new scan starts from nothing and shows no earlier total meanwhile.
-  ASSERT_TRUE(Pump([&] { return Main->Racine() && Main->Session()->Modele().NombreDossiers() > 3; }));
+  ASSERT_TRUE(Pump([&] { return server.ListHeld(second); }));
+  EXPECT_GT(Main->Session()->Modele().NombreDossiers(), 3u);
   EXPECT_EQ(TitreGraphique(Main->zolChart), u"-");
   EXPECT_TRUE(PointsGraphique(Main->zolChart).empty());
   Echap();
+  server.ReleaseList(second);
   ASSERT_TRUE(AttendScan(2, 30000));
   EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
   EXPECT_FALSE(Main->DernierResultat.Remplace);

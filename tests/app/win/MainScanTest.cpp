@@ -354,14 +354,17 @@ TEST_F(MainScanTest, VariantsOfModeRefusalAndDroppedConnection) {
 }
 
 TEST_F(MainScanTest, CancelKeepsPartialTotalsAndConnectAgainRestarts) {
-  FtpServer server({.generate = 2, .slowListSeconds = 0.15});
+  const std::string attendu = "/Fotos 2019 2";
+  FtpServer server({.generate = 2, .holdList = {attendu}});
   server.Start();
   Demarre(Params(server, {u"-passive", u"-US"}));
-  ASSERT_TRUE(Pump([&] { return Main->Racine() && Main->Session()->Modele().NombreDossiers() > 3; }));
-  // A click on the busy bar.
+  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_GT(Main->Session()->Modele().NombreDossiers(), 3u);
+  // A click on the busy bar while the walk waits for a listing.
   EXPECT_TRUE(Main->Wait->Visible());
   EXPECT_FALSE(Main->pbOccupe->Visible());
   Main->Wait->Click();
+  server.ReleaseList(attendu);
   ASSERT_TRUE(AttendScan(1));
   EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
   EXPECT_EQ(Panneau(3), u"Cancelled (partial totals)");
@@ -369,10 +372,19 @@ TEST_F(MainScanTest, CancelKeepsPartialTotalsAndConnectAgainRestarts) {
   EXPECT_EQ(Main->TailleTotale(), Main->Racine()->Total());
 
   // Connect while a scan runs: the scan stops, QUIT, a new log-in and scan.
+  // The second scan is caught at the same listing; released while the
+  // window serves nothing, its hand-over waits for the stop that Connect
+  // makes, which then ends the walk by itself (ample rounds, whatever the
+  // machine's pace), so that QUIT can follow.
   server.ClearCommands();
+  server.HoldList(attendu);
   Main->aConnectExecute(nullptr);
-  ASSERT_TRUE(Pump([&] { return Main->Session()->ScanEnCours(); }, 20000));
+  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_TRUE(Main->Session()->ScanEnCours());
+  Main->Session()->ToursArret = 26 * 20;
+  server.ReleaseList(attendu);
   Main->aConnectExecute(nullptr);
+  EXPECT_FALSE(Main->Session()->DernierArretForce());
   ASSERT_TRUE(AttendScan(3, 180000));
   const std::vector<String> c = server.Commands();
   EXPECT_EQ(std::count(c.begin(), c.end(), u"QUIT"), 2);
@@ -384,22 +396,25 @@ TEST_F(MainScanTest, CancelKeepsPartialTotalsAndConnectAgainRestarts) {
 // entered or listed, and the settings are written when the program ends.
 TEST_F(MainScanTest, ClosingTheWindowDuringAScanStopsItFirst) {
   EcritReglages("<Quorvel><Options><AutoCheck>0</AutoCheck><SaveLastConnect>1</SaveLastConnect></Options></Quorvel>");
-  FtpServer server({.generate = 2, .slowListSeconds = 1.0});
+  const std::string attendu = "/Fotos 2019 2";
+  FtpServer server({.generate = 2, .holdList = {attendu}});
   server.Start();
   Demarre(Params(server, {u"-passive", u"-US"}));
   auto parcours = [](const String& c) { return c.rfind(u"LIST", 0) == 0 || c.rfind(u"CWD", 0) == 0; };
-  auto lists = [&] {
-    const std::vector<String> c = server.Commands();
-    return std::count_if(c.begin(), c.end(), [](const String& x) { return x.rfind(u"LIST", 0) == 0; });
-  };
-  ASSERT_TRUE(Pump([&] { return lists() >= 2; }, 30000));
+  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
+  // Released while the window serves nothing: the listing's hand-over waits
+  // for the stop that closing makes, and the walk must end there, with the
+  // held LIST as its last command.
+  const std::size_t vus = server.Commands().size();
+  Main->Session()->ToursArret = 26 * 20;
+  server.ReleaseList(attendu);
   ::SendMessageW(Main->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(Main->Session()->DernierArretForce());
   EXPECT_FALSE(Main->Session()->ScanEnCours());
   EXPECT_EQ(Main->ScansTermines, 1);
   EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
   EXPECT_FALSE(Main->Visible());
-  const std::size_t vus = server.Commands().size();
   PumpMessagesFor(1500);
   const std::vector<String> apres = server.Commands();
   for (std::size_t i = vus; i < apres.size(); ++i) EXPECT_FALSE(parcours(apres[i])) << Utf8Text(apres[i]);
@@ -416,20 +431,27 @@ TEST_F(MainScanTest, ClosingTheWindowDuringAScanStopsItFirst) {
 // The tree shows the walk as it goes: it is painted during the scan, not
 // only once the scan is over.
 TEST_F(MainScanTest, TheFolderTreeIsPaintedWhileTheScanRuns) {
-  FtpServer server({.generate = 2, .slowListSeconds = 0.3});
+  // The walk is let go from one held listing to the next, which keeps the
+  // scan running while the folders between them come in.
+  const std::string premier = "/Documents 1", suivant = "/Fotos 2019 2";
+  FtpServer server({.generate = 2, .holdList = {premier, suivant}});
   server.Start();
   Cree(Params(server, {u"-passive", u"-US"}));
   int peintures = 0;
   Main->listeDossier->OnAfterPaint = [&](TBaseVastTree*, TCanvas*) { ++peintures; };
   Main->Show();
-  ASSERT_TRUE(Pump([&] { return Main->Racine() && Main->Session()->Modele().NombreDossiers() > 3; }));
+  ASSERT_TRUE(Pump([&] { return server.ListHeld(premier); }));
+  const std::size_t dossiers = Main->Session()->Modele().NombreDossiers();
   peintures = 0;
-  // Several ticks of the tree's screen updates.
-  PumpMessagesFor(1500);
-  ASSERT_TRUE(Main->Session()->ScanEnCours()) << "the scan ended too soon to tell";
-  EXPECT_GT(peintures, 0);
+  server.ReleaseList(premier);
+  ASSERT_TRUE(Pump([&] { return server.ListHeld(suivant); }));
+  ASSERT_GT(Main->Session()->Modele().NombreDossiers(), dossiers);
+  // The tree's screen updates show them while the scan still runs.
+  EXPECT_TRUE(Pump([&] { return peintures > 0; }, 30000));
+  ASSERT_TRUE(Main->Session()->ScanEnCours());
   Capture(Main, DossierCaptures(), "arbre-pendant-le-scan");
   Main->Wait->Click();
+  server.ReleaseList(suivant);
   ASSERT_TRUE(AttendScan());
 }
 

@@ -229,9 +229,12 @@ TEST_F(Programme, TheCommandLineScansAndTheOptionsAreKeptAtTheEnd) {
 
 // Closed while a listing is pending, the program stops its walk first: no
 // folder is entered or listed after the close, it ends cleanly without
-// waiting for the slow reply, and writes its settings.
+// waiting for the reply, and writes its settings.
 TEST_F(Programme, ClosingDuringAScanStopsTheWalkAndEndsCleanly) {
-  FtpServer server({.generate = 2, .slowListSeconds = 20});
+  // The listing after the root's is held until the server stops: the
+  // program ends only if its close does not wait for it.
+  const std::string attendu = "/Documents 1";
+  FtpServer server({.generate = 2, .holdList = {attendu}});
   server.Start();
   Reglages("<Quorvel><Options><AutoCheck>0</AutoCheck><SaveLastConnect>1</SaveLastConnect></Options></Quorvel>");
   std::vector<std::wstring> p = Connexion(server);
@@ -239,16 +242,9 @@ TEST_F(Programme, ClosingDuringAScanStopsTheWalkAndEndsCleanly) {
   Lance(p);
   HWND w = Fenetre();
   ASSERT_NE(w, nullptr) << "no main window";
-  auto lists = [&] {
-    const std::vector<String> c = server.Commands();
-    return std::count_if(c.begin(), c.end(), [](const String& x) { return x.rfind(u"LIST", 0) == 0; });
-  };
-  // The root's listing came after 20 s; the next one is pending.
-  ASSERT_TRUE(Attend([&] { return lists() >= 2; }, std::chrono::seconds(90)));
+  ASSERT_TRUE(Attend([&] { return server.ListHeld(attendu); }, std::chrono::seconds(90)));
   const std::size_t avant = server.Commands().size();
-  const auto debut = Clock::now();
   Ferme(w);
-  EXPECT_LT(Clock::now() - debut, std::chrono::seconds(18)) << "the close waited for the pending reply";
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const std::vector<String> apres = server.Commands();
   for (std::size_t i = avant; i < apres.size(); ++i)

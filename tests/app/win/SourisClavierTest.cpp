@@ -242,10 +242,13 @@ TEST_F(SourisClavierTest, DeletingWhatWasClickedRemovesItFromTheServer) {
 }
 
 TEST_F(SourisClavierTest, DuringAScanDeleteIsRefusedAndAClickOnTheBusyBarCancels) {
-  FtpServer server({.generate = 2, .slowListSeconds = 0.15});
+  // The walk waits for this listing until the busy bar is clicked.
+  const std::string attendu = "/Fotos 2019 2";
+  FtpServer server({.generate = 2, .holdList = {attendu}});
   server.Start();
   Demarre(Params(server, {u"-passive", u"-US"}));
-  ASSERT_TRUE(Pump([&] { return Main->Racine() && Main->Session()->Modele().NombreDossiers() > 3; }));
+  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_GT(Main->Session()->Modele().NombreDossiers(), 3u);
   Premier();
   ASSERT_TRUE(Main->Session()->ScanEnCours());
   ASSERT_TRUE(Main->Wait->Visible());
@@ -268,6 +271,7 @@ TEST_F(SourisClavierTest, DuringAScanDeleteIsRefusedAndAClickOnTheBusyBarCancels
   Capture(Main, DossierCaptures(), "main_scanning_us");
   const TPoint milieu{Main->Wait->Left() + Main->Wait->Width() / 2, Main->Wait->Top() + Main->Wait->Height() / 2};
   Clic(Main->SBar->Handle(), milieu.X, milieu.Y);
+  server.ReleaseList(attendu);
   ASSERT_TRUE(AttendScan(1, 30000));
   EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
   EXPECT_EQ(Panneau(3), u"Cancelled (partial totals)");

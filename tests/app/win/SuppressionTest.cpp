@@ -140,18 +140,23 @@ TEST_F(SuppressionTest, AfterTheServerDroppedTheConnectionItLogsInAgain) {
 }
 
 TEST_F(SuppressionTest, NothingIsDeletedWhileAScanRuns) {
-  FtpServer server({.generate = 1, .slowListSeconds = 0.2});
+  FtpServer server({.generate = 1});
   server.Start();
   Scanne(server);
+  // The second scan waits for this listing until the end of the test.
+  const std::string attendu = "/Leerer Ordner";
+  server.HoldList(attendu);
   server.ClearCommands();
   Main->aConnectExecute(nullptr);
-  ASSERT_TRUE(Pump([] { return Main->Session()->ScanEnCours(); }, 20000));
-  ASSERT_TRUE(Pump([] { return Main->Racine() && !Main->Racine()->SousDossiers.empty(); }));
+  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_TRUE(Main->Session()->ScanEnCours());
+  ASSERT_TRUE(Main->Racine() && !Main->Racine()->SousDossiers.empty());
   TDossier* d = Main->Racine()->SousDossiers.front().get();
   Monde.Reponses = {IDYES, IDYES};
   EXPECT_EQ(Fin(Main->SupprimeDossierChoisi(d)).Issue, TIssueSuppression::Impossible);
   EXPECT_TRUE(Monde.Boites.empty());
   Main->WaitClick(nullptr);
+  server.ReleaseList(attendu);
   ASSERT_TRUE(AttendScan(2));
   for (const String& cmd : server.Commands()) {
     EXPECT_NE(cmd.rfind(u"RMD", 0), 0u);
@@ -243,7 +248,7 @@ protected:
 // for the root, the folder or the files selected otherwise (after the same
 // question), and nothing at all while a scan runs.
 TEST_F(ToucheSupprTest, TheDeleteKeyFollowsTheMenusRules) {
-  FtpServer server({.slowListSeconds = 0.3});
+  FtpServer server;
   server.Start();
   server.MakeFile("docs/a.txt", 4096);
   server.MakeFile("docs/b.txt", 8192);
@@ -301,13 +306,16 @@ TEST_F(ToucheSupprTest, TheDeleteKeyFollowsTheMenusRules) {
   EXPECT_EQ(NoeudDeTexte(fichiers, u"a.txt"), nullptr);
   EXPECT_EQ(Suppressions(server), (std::vector<String>{u"RMD /old", u"DELE a.txt"}));
 
-  // During a scan: neither list deletes anything, nothing is asked.
+  // During a scan: neither list deletes anything, nothing is asked. The
+  // walk waits for its last folder's listing meanwhile, the root listed (its
+  // file and folders shown).
+  const std::string attendu = "/more/m5";
+  server.HoldList(attendu);
   server.ClearCommands();
   Main->aConnectExecute(nullptr);
-  ASSERT_TRUE(Pump([] { return Main->Session()->ScanEnCours(); }, 20000));
-  // The root listed (its file and folders shown), the walk goes on below.
-  ASSERT_TRUE(Pump([&] { return Main->Racine() && Main->Racine()->SousDossiers.size() >= 2; }));
-  ASSERT_TRUE(Main->Session()->ScanEnCours()) << "the scan ended too soon to tell";
+  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_TRUE(Main->Session()->ScanEnCours());
+  ASSERT_GE(Main->Racine()->SousDossiers.size(), 2u);
   docs = scantest::Child(Main->Racine(), u"docs");
   ASSERT_NE(docs, nullptr);
   // (The tree shows the walk a few times a second: a click lands once it has.)
@@ -326,6 +334,7 @@ TEST_F(ToucheSupprTest, TheDeleteKeyFollowsTheMenusRules) {
   EXPECT_TRUE(Main->Session()->ScanEnCours());
   EXPECT_EQ(Monde.Boites.size(), 3u);
   Main->WaitClick(nullptr);
+  server.ReleaseList(attendu);
   ASSERT_TRUE(AttendScan(2));
   EXPECT_TRUE(Suppressions(server).empty());
   EXPECT_TRUE(server.Exists("top.txt"));
