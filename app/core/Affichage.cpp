@@ -153,4 +153,9 @@ Int64 PourcentageOccupation(Int64 TailleTotale, Int64 AutoriseKio) {
   return DivArrondi(TailleTotale * 100, AutoriseKio);
 }
 
-Integer TaillePie(Integer Largeur, Integer Hauteur) { return std::min(Largeur - 20, Hauteur - 80); }
+Integer TaillePie(Integer Largeur, Integer Hauteur, Integer HauteurLegende) {
+  const Integer taille = std::min(Largeur - 20, Hauteur - 80);
+  if (HauteurLegende <= 0 || taille <= 0) return taille;
+  const Integer place = Hauteur - HauteurTitreGraphique - 3 * 5 - HauteurLegende;
+  return std::max(std::min(taille, place), taille / 2);
+}

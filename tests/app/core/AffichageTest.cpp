@@ -371,4 +371,23 @@ TEST_F(Affichage, UsageAndFreeSpace) {
   EXPECT_EQ(TaillePie(500, 200), 120);
 }
 
+// The pie leaves its legend the room it takes under the title, down to
+// half its size.
+TEST_F(Affichage, PieSizeLeavesTheLegendItsRoom) {
+  const struct {
+    Integer largeur, hauteur, legende, taille;
+  } cas[] = {
+      {300, 400, 0, 280},    // no legend: min(width - 20, height - 80)
+      {300, 400, 29, 280},   // a short legend fits in the 80 pixels
+      {300, 400, 100, 249},  // 400 - 36 - 15 - 100
+      {976, 833, 147, 635},  // a wide chart: the height with the legend decides
+      {488, 833, 147, 468},  // a narrow one: the width still does
+      {262, 481, 473, 121},  // a legend as tall as the chart: half the size
+      {10, 400, 100, -10},   // no room at all: as without a legend
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(TaillePie(c.largeur, c.hauteur, c.legende), c.taille)
+        << c.largeur << " x " << c.hauteur << ", legend " << c.legende;
+}
+
 }  // namespace
