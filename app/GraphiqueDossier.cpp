@@ -1,11 +1,38 @@
 #include "app/GraphiqueDossier.h"
 
+#include <optional>
+
 #include "app/core/Affichage.h"
 #include "chart/view/VivIzudeViewGDIP.h"
 
 namespace {
 
 TVivGDIPChartSerie& Serie(TVivGDIPChartView* View) { return View->Panes().Items(0)->Series().Items(0); }
+
+// The pie legend's box as the chart places it in its last layout, measured
+// as the painting measures it; nullopt when the chart shows none (hidden,
+// or no slices).
+std::optional<TRect> BoiteLegende(TVivGDIPChartView* View) {
+  TVivGDIPChart& chart = View->Panes().Items(0)->Chart();
+  IChartSeriePainter* peintre = chart.SeriePainter();
+  if (!peintre) return std::nullopt;
+  TMeasuringCanvas canvas(chart.TextMeasurer());
+  bool mesuree = false;
+  const TRect boite = peintre->DrawPieLegend(Serie(View), canvas, false, 1, 1, mesuree);
+  if (!mesuree) return std::nullopt;
+  return boite;
+}
+
+Integer HauteurLegende(TVivGDIPChartView* View) {
+  const std::optional<TRect> boite = BoiteLegende(View);
+  return boite ? boite->Height() : 0;
+}
+
+// The pie's diameter for a chart of this size and its legend as it now is.
+void DonneTaillePie(TVivGDIPChartView* View, Integer Largeur, Integer Hauteur) {
+  const Integer taille = TaillePie(Largeur, Hauteur, HauteurLegende(View));
+  Serie(View).Pie().SetSize(taille > 0 ? taille : 1);
+}
 
 }  // namespace
 
@@ -22,7 +49,7 @@ TVivGDIPChartView* CreeGraphiqueDossier(TComponent* Owner, TWinControl* Parent, 
   titre.SetAlignment(taCenter);
   // Two lines need the top alignment: the centred one is single-line.
   titre.SetVerticalAlignment(taAlignTop);
-  titre.SetSize(36);
+  titre.SetSize(HauteurTitreGraphique);
   titre.Font().SetStyle({fsBold});
   titre.Font().SetHeight(-11);
   titre.SetText(u"-");
@@ -75,30 +102,30 @@ void RemplitGraphiqueDossier(TVivGDIPChartView* View, const TGraphique* G) {
   if (!G) return;
   View->Panes().Items(0)->Title().SetText(G->Titre);
   for (const TPartGraphique& p : G->Parts) serie.AddPiePoints(p.Valeur, p.Legende, p.Couleur, clNone, 0, true);
+  // The legend's height follows the number of slices.
+  AdapteTaillePie(View);
   View->Refresh();
 }
 
 void VideGraphiqueDossier(TVivGDIPChartView* View) {
   Serie(View).ClearPoints();
   View->Panes().Items(0)->Title().SetText(u"-");
+  AdapteTaillePie(View);
   View->Repaint();
 }
 
 void RedessineGraphique(TVivGDIPChartView* View) { View->Repaint(); }
 
 void AdapteTaillePie(TVivGDIPChartView* View, Integer Largeur, Integer Hauteur) {
-  const Integer taille = TaillePie(Largeur, Hauteur);
-  Serie(View).Pie().SetSize(taille > 0 ? taille : 1);
+  DonneTaillePie(View, Largeur, Hauteur);
   View->Refresh();
 }
 
-void AdapteTaillePie(TVivGDIPChartView* View) {
-  const Integer taille = TaillePie(View->Width(), View->Height());
-  Serie(View).Pie().SetSize(taille > 0 ? taille : 1);
-}
+void AdapteTaillePie(TVivGDIPChartView* View) { DonneTaillePie(View, View->Width(), View->Height()); }
 
 void MontreLegendePie(TVivGDIPChartView* View, bool Visible) {
   Serie(View).Pie().SetLegendVisible(Visible);
+  AdapteTaillePie(View);
   View->Refresh();
 }
 
@@ -122,6 +149,8 @@ TRect RectanglePieGraphique(TVivGDIPChartView* View) {
   const Integer rayon = s.Pie().GetPieSize() / 2;
   return {centre.X - rayon, centre.Y - rayon, centre.X + rayon, centre.Y + rayon};
 }
+
+TRect RectangleLegendePie(TVivGDIPChartView* View) { return BoiteLegende(View).value_or(TRect{}); }
 
 TRect EcranGraphique(TVivGDIPChartView* View) {
   const TPoint o = View->ClientOrigin();

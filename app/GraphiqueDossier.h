@@ -29,7 +29,8 @@ void RemplitGraphiqueDossier(TVivGDIPChartView* View, const TGraphique* G);
 void VideGraphiqueDossier(TVivGDIPChartView* View);
 // Redraws the chart now.
 void RedessineGraphique(TVivGDIPChartView* View);
-// The pie's diameter follows the chart's size (min(width - 20, height - 80)).
+// The pie's diameter follows the chart's size (min(width - 20, height - 80))
+// and leaves its legend the room it takes (TaillePie).
 void AdapteTaillePie(TVivGDIPChartView* View);
 // The same for the size the chart is about to take (its alignment may not
 // have run yet), and the chart redrawn.
@@ -52,6 +53,9 @@ Integer TaillePieGraphique(TVivGDIPChartView* View);
 // The pie's bounds as the last painting laid it out, in the chart's client
 // coordinates (empty before the first painting).
 TRect RectanglePieGraphique(TVivGDIPChartView* View);
+// The pie legend's box as the last layout places it, in the chart's client
+// coordinates (empty when no legend shows).
+TRect RectangleLegendePie(TVivGDIPChartView* View);
 // The chart's client area on the screen.
 TRect EcranGraphique(TVivGDIPChartView* View);
 // Saves what the chart shows as a PNG picture of its size.

@@ -124,10 +124,6 @@ TGraphique CalculeGraphique(const TDossier& D, Int64 TailleTotale, Int64 Autoris
       ajoute(t, AppMsg(u"Dossier") + u" " + c->Nom);
   }
   if (groupe > 0) ajoute(groupe, AppMsg(u"Grouped"));
-  // A share the pie would show as "0.00%" gets no slice and no legend line.
-  double somme = 0;
-  for (const TPartGraphique& p : g.Parts) somme += p.Valeur;
-  std::erase_if(g.Parts, [somme](const TPartGraphique& p) { return p.Valeur * 10000 < somme * 0.5; });
   // Colours in order, starting over after the last; the pie closes on
   // itself, so a last slice that would take the first one's colour takes
   // the next colour instead (it differs from both of its neighbours).
@@ -159,4 +155,9 @@ Int64 PourcentageOccupation(Int64 TailleTotale, Int64 AutoriseKio) {
   return DivArrondi(TailleTotale * 100, AutoriseKio);
 }
 
-Integer TaillePie(Integer Largeur, Integer Hauteur) { return std::min(Largeur - 20, Hauteur - 80); }
+Integer TaillePie(Integer Largeur, Integer Hauteur, Integer HauteurLegende) {
+  const Integer taille = std::min(Largeur - 20, Hauteur - 80);
+  if (HauteurLegende <= 0 || taille <= 0) return taille;
+  const Integer place = Hauteur - HauteurTitreGraphique - 3 * 5 - HauteurLegende;
+  return std::max(std::min(taille, place), taille / 2);
+}

@@ -91,5 +91,12 @@ inline constexpr const Char* PrefixeAuPlus = u"\u2264 ";
 // whole number (halves to even), 0 when nothing is allowed. Not clamped:
 // the bar keeps it within its range.
 Int64 PourcentageOccupation(Int64 TailleTotale, Int64 AutoriseKio);
+// The band of the chart's title, above the pie.
+inline constexpr Integer HauteurTitreGraphique = 36;
 // The pie's diameter for a chart of this size: min(width - 20, height - 80).
-Integer TaillePie(Integer Largeur, Integer Hauteur);
+// With a legend of HauteurLegende pixels at the bottom of the chart, the
+// pie leaves it its room below the title (5 pixels above the pie, between
+// the pie and the legend, and under the legend), so that the legend hides
+// no slice, but keeps at least half of the former size: a legend taller
+// than that lies over the pie rather than leaving no pie at all.
+Integer TaillePie(Integer Largeur, Integer Hauteur, Integer HauteurLegende = 0);

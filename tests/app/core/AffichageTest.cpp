@@ -256,20 +256,33 @@ TEST_F(Affichage, PieNeighboursNeverShareAColour) {
   }
 }
 
-// A share the pie would show as "0.00%" has no slice and no legend line:
-// a few KiB beside gigabytes of free space; the shares that show stay.
-TEST_F(Affichage, PieLeavesOutZeroShares) {
+// Every part keeps its slice, and so its legend line, however small its
+// share: a 6.38 Mio folder against 10 Gio shows its folders above the
+// threshold and the grouped rest as "0.00%", not nothing.
+TEST_F(Affichage, PieKeepsSharesShownAsZero) {
   Pie p;
-  p.root->Octets = 4 * 1024;
-  p.Child(u"tiny", 1);
-  p.Child(u"small", 600);
-  const Int64 allowed = 10 * 1048576LL;  // 10 Gio
-  const TGraphique g = CalculeGraphique(*p.root, 605, allowed, true, false, TFormatSettings::English());
+  const struct {
+    const char16_t* nom;
+    Int64 kio;
+  } dossiers[] = {{u"alpha", 410},   {u"beta", 1100}, {u"bulk2000", 2000}, {u"delta", 1500},
+                  {u"epsilon", 800}, {u"gamma", 523}, {u"zeta", 100},      {u"eta", 100}};
+  Int64 total = 0;
+  for (const auto& d : dossiers) {
+    p.Child(d.nom, d.kio);
+    total += d.kio;
+  }
+  ASSERT_EQ(total, 6533);  // 6.38 Mio
+  const Int64 allowed = 10 * 1048576LL;
+  const TGraphique g = CalculeGraphique(*p.root, total, allowed, true, true, TFormatSettings::English());
   std::vector<String> legendes;
   for (const TPartGraphique& part : g.Parts) legendes.push_back(part.Legende);
-  // 600 of about 10,485,760: 0.0057 %, shown as 0.01 %; 4 and 1: 0.00 %.
-  EXPECT_EQ(legendes, (std::vector<String>{u"** Libre **", u"** Dossier ** small"}));
-  EXPECT_EQ(g.Parts[1].Couleur, CouleursGraphique[1]);
+  EXPECT_EQ(legendes, (std::vector<String>{u"** Libre **", u"** Dossier ** alpha", u"** Dossier ** beta",
+                                           u"** Dossier ** bulk2000", u"** Dossier ** delta", u"** Dossier ** epsilon",
+                                           u"** Dossier ** gamma", u"** Grouped **"}));
+  // alpha, gamma and the grouped rest are below 0.005 % of the pie.
+  for (std::size_t i : {1u, 6u, 7u}) EXPECT_LT(g.Parts[i].Valeur / allowed * 100, 0.005) << i;
+  EXPECT_EQ(g.Parts[7].Valeur, 200.0);
+  for (std::size_t i = 0; i < g.Parts.size(); ++i) EXPECT_EQ(g.Parts[i].Couleur, CouleursGraphique[i]);
 }
 
 TEST_F(Affichage, PieOfEmptyFolder) {
@@ -358,6 +371,25 @@ TEST_F(Affichage, UsageAndFreeSpace) {
   EXPECT_EQ(PourcentageOccupation(512, 1024), 50);
   EXPECT_EQ(TaillePie(300, 400), 280);
   EXPECT_EQ(TaillePie(500, 200), 120);
+}
+
+// The pie leaves its legend the room it takes under the title, down to
+// half its size.
+TEST_F(Affichage, PieSizeLeavesTheLegendItsRoom) {
+  const struct {
+    Integer largeur, hauteur, legende, taille;
+  } cas[] = {
+      {300, 400, 0, 280},    // no legend: min(width - 20, height - 80)
+      {300, 400, 29, 280},   // a short legend fits in the 80 pixels
+      {300, 400, 100, 249},  // 400 - 36 - 15 - 100
+      {976, 833, 147, 635},  // a wide chart: the height with the legend decides
+      {488, 833, 147, 468},  // a narrow one: the width still does
+      {262, 481, 473, 121},  // a legend as tall as the chart: half the size
+      {10, 400, 100, -10},   // no room at all: as without a legend
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(TaillePie(c.largeur, c.hauteur, c.legende), c.taille)
+        << c.largeur << " x " << c.hauteur << ", legend " << c.legende;
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // the panes a user reads (folder tree, file list, log) grow with the window
 // and keep their shares, the pie takes what is left; a splitter the user
 // moved sets the share kept from then on. Screenshots in French and English.
+// The pie of a small folder against a large allowance: its legend lists
+// every slice, and the pie lies in the chart clear of its legend.
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 #include "AppWinTestSupport.h"
 #include "app/GraphiqueDossier.h"
+#include "rtl/Math.h"
 #include "tests/fixture/FtpFixture.h"
 
 namespace {
@@ -160,8 +164,8 @@ TEST_F(FenetreAgrandieTest, MaximizedTheListsAndTheLogGrowWithTheWindow) {
 
 // The pie of that tree, every folder its own slice: the value texts drawn
 // never overlap and each lies in the pie; texts of thin slices are left
-// out while the legend keeps every share; no slice shows "0.00%"; no two
-// neighbouring slices share a colour.
+// out while the legend keeps every share; no two neighbouring slices share
+// a colour.
 TEST_F(FenetreAgrandieTest, PieValueTextsNeverOverlapAndNeighboursDiffer) {
   FtpServer server;
   server.Start();
@@ -181,12 +185,8 @@ TEST_F(FenetreAgrandieTest, PieValueTextsNeverOverlapAndNeighboursDiffer) {
 
   const std::vector<TPointGraphique> points = PointsGraphique(Main->zolChart);
   ASSERT_GE(points.size(), 27u) << "free space, files, 2 large and 24 small folders";
-  double somme = 0;
-  for (const TPointGraphique& p : points) somme += p.Valeur;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    EXPECT_GE(points[i].Valeur / somme * 100, 0.005) << Utf8Text(points[i].Legende) << " shows 0.00%";
+  for (std::size_t i = 0; i < points.size(); ++i)
     EXPECT_NE(points[i].Couleur, points[(i + 1) % points.size()].Couleur) << i;
-  }
   const std::vector<TRect> textes = TextesValeursGraphique(Main->zolChart);
   ASSERT_EQ(textes.size(), points.size());
   std::size_t montres = 0;
@@ -203,6 +203,123 @@ TEST_F(FenetreAgrandieTest, PieValueTextsNeverOverlapAndNeighboursDiffer) {
   EXPECT_GE(montres, 3u) << "the large slices keep their texts";
   EXPECT_LT(montres, points.size()) << "thin slices' texts are left out";
   CaptureEcran(Main, DossierCaptures(), "pie_small_folders");
+}
+
+// A folder of 6.38 Mio in eight folders, against the 10 Gio allowed by
+// default: alpha and gamma are above the grouping threshold (5 %, 327 Kio)
+// and eta and zeta below it; against the free space alpha, gamma and the
+// grouped rest are shares shown as 0.00 %.
+const std::pair<const char*, int> PetitDossier[] = {{"alpha", 410},  {"beta", 1100},   {"bulk2000", 2000},
+                                                    {"delta", 1500}, {"epsilon", 800}, {"gamma", 523},
+                                                    {"zeta", 100},   {"eta", 100}};
+
+class PieLegendeTest : public FenetreAgrandieTest {
+protected:
+  void DemarreSurPetitDossier(FtpServer& Server) {
+    for (const auto& [nom, kio] : PetitDossier) Server.MakeFile(std::string(nom) + "/data.bin", UInt64(kio) * 1024);
+    Demarre(Params(Server, {u"-US"}));
+    ASSERT_TRUE(AttendScan()) << Utf8Text(Panneau(3));
+    ASSERT_EQ(Main->EspaceAutorise(), 10 * 1048576LL);
+    PumpMessagesFor(300);
+  }
+
+  // How far a pixel of the screen is from a colour (sum of the three
+  // channels' differences).
+  static int Ecart(Integer X, Integer Y, TColor Couleur) {
+    HDC dc = ::GetDC(nullptr);
+    const COLORREF vu = ::GetPixel(dc, X, Y);
+    ::ReleaseDC(nullptr, dc);
+    const COLORREF attendu = static_cast<COLORREF>(ColorToRGB(Couleur));
+    return std::abs(int(GetRValue(vu)) - int(GetRValue(attendu))) +
+           std::abs(int(GetGValue(vu)) - int(GetGValue(attendu))) +
+           std::abs(int(GetBValue(vu)) - int(GetBValue(attendu)));
+  }
+
+  // One slice per part of the folder, each with its line in the legend:
+  // the screen shows every line's colour square in its slice's colour, in
+  // slice order, inside the legend's box.
+  void VerifieLegende() {
+    const std::vector<TPointGraphique> points = PointsGraphique(Main->zolChart);
+    std::vector<std::string> legendes;
+    for (const TPointGraphique& p : points) legendes.push_back(Utf8Text(p.Legende));
+    EXPECT_EQ(legendes, (std::vector<std::string>{"Free", "Folder alpha", "Folder beta", "Folder bulk2000",
+                                                  "Folder delta", "Folder epsilon", "Folder gamma", "Grouped"}));
+    const TRect legende = RectangleLegendePie(Main->zolChart);
+    const TRect ecran = EcranGraphique(Main->zolChart);
+    ASSERT_FALSE(legende.IsEmpty()) << "no legend";
+    EXPECT_GE(legende.Left, 0);
+    EXPECT_GE(legende.Top, 0);
+    EXPECT_LE(legende.Right, ecran.Width());
+    EXPECT_LE(legende.Bottom, ecran.Height());
+    const int n = static_cast<int>(points.size());
+    // Each line's square, 10 pixels, 5 from the box's left edge, within the
+    // line's first 15 pixels whatever the font's height.
+    for (int i = 0; i < n; ++i) {
+      const Integer y = legende.Top + 5 + static_cast<Integer>(Round(double(legende.Height() - 5) / n * i));
+      EXPECT_LT(Ecart(ecran.Left + legende.Left + 10, ecran.Top + y + 7, points[i].Couleur), 60)
+          << "no square in the colour of " << legendes[i] << " on line " << i << " of the legend";
+    }
+  }
+
+  // The pie as painted lies inside the chart, above its legend: the screen
+  // shows the largest slice (the free space) just inside the pie's rim on
+  // its left, right and bottom, where a legend laid over it would show.
+  void VerifiePieHorsLegende() {
+    const TRect pie = RectanglePieGraphique(Main->zolChart);
+    const TRect legende = RectangleLegendePie(Main->zolChart);
+    const TRect ecran = EcranGraphique(Main->zolChart);
+    ASSERT_FALSE(pie.IsEmpty());
+    EXPECT_GE(pie.Left, 0);
+    EXPECT_LE(pie.Right, ecran.Width());
+    EXPECT_GE(pie.Top, 0);
+    EXPECT_LE(pie.Bottom, legende.Top) << "pie down to " << pie.Bottom << ", legend from " << legende.Top;
+    const TColor libre = PointsGraphique(Main->zolChart).front().Couleur;
+    const Integer cx = (pie.Left + pie.Right) / 2, cy = (pie.Top + pie.Bottom) / 2;
+    for (const TPoint p : {TPoint{pie.Left + 4, cy + 10}, TPoint{pie.Right - 4, cy + 10}, TPoint{cx, pie.Bottom - 4},
+                           TPoint{cx - 20, pie.Bottom - 6}, TPoint{cx + 20, pie.Bottom - 6}})
+      EXPECT_LT(Ecart(ecran.Left + p.X, ecran.Top + p.Y, libre), 60)
+          << "the pie does not show at " << p.X << "," << p.Y << " (pie " << pie.Left << "," << pie.Top << " - "
+          << pie.Right << "," << pie.Bottom << ", chart " << ecran.Width() << " x " << ecran.Height() << ")";
+  }
+};
+
+TEST_F(PieLegendeTest, TheLegendListsEverySliceOfASmallFolderAgainstALargeAllowance) {
+  FtpServer server;
+  server.Start();
+  DemarreSurPetitDossier(server);
+  VerifieLegende();
+  VerifiePieHorsLegende();
+  CaptureEcran(Main, DossierCaptures(), "pie_legend_small_folder");
+  Main->SetWindowState(wsMaximized);
+  PumpMessagesFor(500);
+  VerifieLegende();
+  CaptureEcran(Main, DossierCaptures(), "pie_legend_small_folder_maximized");
+}
+
+// Maximized with the form's shares (the chart taller than wide) and after
+// the user narrowed the left panel (the chart wider than tall, where the
+// height decides the pie's size): the pie fits the chart, above its legend.
+TEST_F(PieLegendeTest, MaximizedThePieFitsTheChartAboveItsLegend) {
+  FtpServer server;
+  server.Start();
+  DemarreSurPetitDossier(server);
+  for (const Integer gauche : {0, 150}) {
+    SCOPED_TRACE(gauche ? "left panel narrowed" : "the form's shares");
+    Main->SetWindowState(wsNormal);
+    PumpMessagesFor(300);
+    if (gauche) {
+      Main->pGauche->SetWidth(gauche);
+      Main->splitGauche->OnMoved(Main->splitGauche);
+    }
+    Main->SetWindowState(wsMaximized);
+    PumpMessagesFor(500);
+    const TRect ecran = EcranGraphique(Main->zolChart);
+    EXPECT_EQ(ecran.Width() > ecran.Height(), gauche != 0) << ecran.Width() << " x " << ecran.Height();
+    VerifiePieDansGraphique();
+    VerifiePieHorsLegende();
+    VerifieLegende();
+    CaptureEcran(Main, DossierCaptures(), gauche ? "pie_maximized_wide" : "pie_maximized");
+  }
 }
 
 }  // namespace
