@@ -886,8 +886,10 @@ void TMain::ScanStarted() {
   FNoeuds.clear();
   FDossierSelectionne = nullptr;
   FGraphique = TGraphique();
-  // The title too: it would show the last scan's total during this one.
+  // The title too: it would show the last scan's total during this one;
+  // and the free space, which the end computes again.
   VideGraphiqueDossier(zolChart);
+  SBar->Panels()->Items(Panneau::EspaceLibre)->SetText(String());
   // Painted empty now: once drawing is deferred, the old rows would stay
   // on screen until the first tick.
   listeDossier->Update();
@@ -971,16 +973,7 @@ void TMain::ScanFinished(const TResultatScan& Result) {
     // A Connect stopped it: its partial result would stand on screen, as
     // if it were the new one, until the new scan starts. The model goes
     // once this returns.
-    listeFichiers->Clear();
-    listeDossier->Clear();
-    FNoeuds.clear();
-    FDossierSelectionne = nullptr;
-    FGraphique = TGraphique();
-    VideGraphiqueDossier(zolChart);
-    SBar->Panels()->Items(Panneau::EspaceLibre)->SetText(String());
-    pbOccupe->SetPosition(0);
-    listeDossier->Update();
-    listeFichiers->Update();
+    VideResultat();
     if (Screen) Screen->SetCursor(crDefault);
     return;
   }
@@ -995,6 +988,21 @@ void TMain::ScanFinished(const TResultatScan& Result) {
   pbOccupe->Show();
   if (Screen) Screen->SetCursor(crDefault);
 }
+
+void TMain::VideResultat() {
+  listeFichiers->Clear();
+  listeDossier->Clear();
+  FNoeuds.clear();
+  FDossierSelectionne = nullptr;
+  FGraphique = TGraphique();
+  VideGraphiqueDossier(zolChart);
+  SBar->Panels()->Items(Panneau::EspaceLibre)->SetText(String());
+  pbOccupe->SetPosition(0);
+  listeDossier->Update();
+  listeFichiers->Update();
+}
+
+void TMain::ResultDropped() { VideResultat(); }
 
 bool TMain::Confirme(const String& Question) {
   return Interactions().MessageBox(HandleAllocated() ? Handle() : nullptr, Question, u"Confirmation",
@@ -1314,7 +1322,8 @@ void TMain::Traduire() {
   // The status bar's texts were composed from the table loaded until now.
   const std::vector<String> anciens = MessagesCharges();
   ListeTraduction().Clear();
-  const String langue = ChoisitLangue(Parametres, Options.OptionLangue, UserDefaultPrimaryLanguage());
+  const String langue = ChoisitLangue(FLangueChoisie ? std::vector<String>() : Parametres, Options.OptionLangue,
+                                      UserDefaultPrimaryLanguage());
   if (LitLigneCommande(Parametres).Unlocalize) {
     const String dossier = ExtractFilePath(ParamStr(0)) + u"Ressources\\";
     ExportForm(this, dossier + u"Fr_Main.txt");
@@ -1403,7 +1412,11 @@ void TMain::aOptionsExecute(TObject*) {
   if (!BoiteOptions) return;
   if (FMajWeb) Options.LastCheck = FMajWeb->LastCheck();
   BoiteOptions->Valeurs = &Options;
-  BoiteOptions->OnLangueChangee = [this] { Traduire(); };
+  BoiteOptions->OnLangueChangee = [this] {
+    // The user's choice, made now, outranks the command line's switch.
+    FLangueChoisie = true;
+    Traduire();
+  };
   const Integer choix = BoiteOptions->ShowModal();
   if (FMajWeb) FMajWeb->SetAutoCheckType(Options.AutoCheckType);
   // Written now, as the site manager writes on OK: a session that does not

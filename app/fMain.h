@@ -234,6 +234,7 @@ public:
   void LoginStarted() override;
   void LoginFinished(bool Connected) override;
   void DeletionStarted() override;
+  void ResultDropped() override;
 
   // ---- IMajWebHost
   void MajWebEnable(bool Enabled) override;
@@ -263,6 +264,9 @@ private:
   void AppliqueOptionsAuxChamps();
   void RelitChampsDansOptions();
   void FinArret();
+  // Nothing of a result stays on screen: the lists, the pie and its title,
+  // the free space and the usage bar.
+  void VideResultat();
   void SuppressionFinie(const TRapportSuppression& Rapport);
   // The busy bar in place of the usage bar (a log-in, a deletion), or back.
   void MontreAttente(bool Visible);
@@ -294,6 +298,9 @@ private:
   void SignaleRefus(const TRapportSuppression& Rapport);
   int FArretEnCours = 0;
   bool FPremierAffichage = true;
+  // A language was chosen in the Options dialog: the "-FR"/"-US" switch of
+  // the command line no longer applies.
+  bool FLangueChoisie = false;
   // During a scan the walk's path in panel 3 and the log are brought up to
   // date by a timer, not at every folder: the walk never waits for the
   // screen more than it must.

@@ -15,6 +15,10 @@
 
 String NomRacineHote(const String& Host, Integer Port) { return Host + u":" + IntToStr(Port); }
 
+String CleServeur(const String& Host, const String& Port, const String& User) {
+  return LowerCase(Host) + u":" + Port + u" " + User;
+}
+
 String RaisonEchec(const TFTPSend& FTP) {
   // The socket's error first: after a refused connect or a time-out the
   // reply fields still hold an earlier connection's last reply.
@@ -503,6 +507,10 @@ bool TScanSession::Connecte(const TParamsConnexion& P) {
     // The sink let go of the stopped scan's objects in ScanFinished.
     FModele.Clear();
     FTailleTotale = 0;
+  } else if (FModele.Racine() && CleServeur(P.Host, IntToStr(P.Port), P.User) != FServeurModele) {
+    FSink.ResultDropped();
+    FModele.Clear();
+    FTailleTotale = 0;
   }
   Reap();
   FDossierLogin.clear();
@@ -528,6 +536,7 @@ bool TScanSession::LanceScan(const String& StartFolder, const String& Host, Inte
   // guess of its login folder.
   if (FFTP.Sock() && FFTP.Sock()->Socket() != FSocketLogin) LitDossierLogin();
   FFTP.ListHidden = true;
+  FServeurModele = CleServeur(FFTP.TargetHost, FFTP.TargetPort, FFTP.UserName);
   const AnsiString chemin =
       StartFolder.empty() ? FDossierLogin : CheminDepart(FDossierLogin, FFTP.EncodeText(StartFolder));
   TDossier* racine;

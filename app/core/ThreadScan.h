@@ -177,6 +177,11 @@ public:
   // A deletion starts on its worker: show and activate the busy bar, whose
   // click stops the deletion between two commands.
   virtual void DeletionStarted() {}
+  // A log-in to another server than the shown result's starts: the model
+  // is dropped once this returns (clear both lists, the pie and its title,
+  // the free space and the usage bar), so that nothing of the old server
+  // stays beside the new one's log-in, nor beside its failure.
+  virtual void ResultDropped() {}
 };
 
 // The client's time-out, shortened while it stands: a silent host must
@@ -319,7 +324,8 @@ public:
   // whether the log-in started (not while a log-in or a deletion runs, nor
   // from a hand-over). A scan it stops ends with TResultatScan::Remplace,
   // and its model is dropped (Racine() is nil, TailleTotale() 0) before the
-  // log-in starts, so that nothing of it stays on screen meanwhile.
+  // log-in starts, so that nothing of it stays on screen meanwhile. So is
+  // the model of another server (host, port or user), after ResultDropped.
   bool Connecte(const TParamsConnexion& P);
   // Starts a scan on the logged-in client (LanceScan). StartFolder is the
   // start-folder field (see the header comment; the full path scanned goes
@@ -435,6 +441,8 @@ private:
   bool FReconnexionPermise = false;
   // Connect is stopping the scan to start another one.
   bool FRemplacement = false;
+  // The server the model was scanned on (CleServeur).
+  String FServeurModele;
   void LitDossierLogin();
 };
 
@@ -456,6 +464,9 @@ bool LienVersAncetre(const String& Dossier, const String& Cible);
 // Why the client's last operation failed: the socket's error text and
 // code when it has one, else the server's last reply, else "no reply".
 String RaisonEchec(const TFTPSend& FTP);
+// Which server and account a connection reaches: host (in any case), port
+// and user.
+String CleServeur(const String& Host, const String& Port, const String& User);
 // The root name without a start folder: host, ":" and the port.
 String NomRacineHote(const String& Host, Integer Port);
 // The path a start folder names: itself with a leading "/", else below the

@@ -1041,4 +1041,71 @@ TEST(WalkHelpers, RootNames) {
   for (const auto& c : cases) EXPECT_EQ(CheminDepart(c.login, c.field), c.path) << c.login << " " << c.field;
 }
 
+// A log-in to another server (host, port or user) drops the result shown
+// before it starts, so that a failure leaves nothing of the old server on
+// screen; a log-in to the same one keeps it until its own scan starts.
+TEST(Scan, ALogInToAnotherServerDropsTheOldResult) {
+  FtpServer server, autre;
+  server.Start();
+  autre.Start();
+  server.MakeFile("a.bin", 4096);
+  // A port nothing listens on: bound, then closed.
+  int portFerme = 0;
+  {
+    FtpServer ferme;
+    ferme.Start();
+    portFerme = ferme.Port();
+  }
+  Harness<> h;
+  const auto scanne = [&] {
+    ASSERT_TRUE(h.Connect(h.Params(server)));
+    ASSERT_TRUE(h.RunToEnd());
+    ASSERT_NE(h.session.Racine(), nullptr);
+    ASSERT_EQ(h.session.TailleTotale(), 4);
+  };
+  const struct {
+    const char* cas;
+    std::function<TParamsConnexion()> params;
+    bool efface;
+  } cases[] = {
+      {"same server, wrong password",
+       [&] {
+         auto p = h.Params(server);
+         p.Pass = u"wrong";
+         return p;
+       },
+       false},
+      {"another port",
+       [&] {
+         auto p = h.Params(autre);
+         p.Pass = u"wrong";
+         return p;
+       },
+       true},
+      {"another user",
+       [&] {
+         auto p = h.Params(server);
+         p.User = u"other";
+         return p;
+       },
+       true},
+      {"a refused connection",
+       [&] {
+         auto p = h.Params(server);
+         p.Port = portFerme;
+         return p;
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cas);
+    ASSERT_NO_FATAL_FAILURE(scanne());
+    const int avant = h.sink.resultsDropped;
+    EXPECT_FALSE(h.Connect(c.params()));
+    EXPECT_EQ(h.sink.resultsDropped - avant, c.efface ? 1 : 0);
+    EXPECT_EQ(h.session.Racine() == nullptr, c.efface);
+    EXPECT_EQ(h.session.TailleTotale(), c.efface ? 0 : 4);
+  }
+}
+
 }  // namespace

@@ -74,6 +74,7 @@ public:
   void LoginStarted() override { ++loginsStarted; }
   void LoginFinished(bool) override { ++loginsFinished; }
   void DeletionStarted() override { ++deletionsStarted; }
+  void ResultDropped() override { ++resultsDropped; }
 
   std::optional<bool> connected;
   String startFolder;
@@ -84,6 +85,7 @@ public:
   int loginsStarted = 0;
   int loginsFinished = 0;
   int deletionsStarted = 0;
+  int resultsDropped = 0;
   std::vector<TDossier*> folders;
   std::size_t files = 0;
   std::vector<String> marked;

@@ -100,7 +100,7 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
     const Aspect a = AspectDe(Main->listeDossier, Main->NoeudDossier(d));
     EXPECT_EQ(a.couleur, clGrayText);
     EXPECT_EQ(a.overlay, -1);
-    EXPECT_EQ(a.hint, u"Partial total: folders below it were not scanned");
+    EXPECT_EQ(a.hint, u"Partial total: folders below it were not scanned or could not be read");
   }
   // The pie's title and the panels say it too.
   Main->SelectionneDossier(racine);
@@ -133,7 +133,7 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   EXPECT_EQ(TitreGraphique(Main->zolChart),
             u"Dossier de \u2265 " + FormatOctets(racine->OctetsTotal()) + u" (partiel)\r\n" + racine->Chemin);
   EXPECT_EQ(AspectDe(Main->listeDossier, Main->NoeudDossier(profond)).hint,
-            u"Total partiel : des dossiers en dessous n'ont pas \u00e9t\u00e9 parcourus");
+            u"Total partiel : des dossiers en dessous n'ont pas \u00e9t\u00e9 parcourus ou lus");
   Capture(Main, DossierCaptures(), "main_connection_lost_partial_fr");
   Main->Options.OptionLangue = u"US";
   Main->Traduire();
