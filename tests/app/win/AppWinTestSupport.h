@@ -56,11 +56,19 @@ public:
     Reponses.pop_front();
     return r;
   }
+  // Recorded with its first text; with BoitesVivantesReelles the system's
+  // box is shown, for the test to read and click.
+  int MessageBoxLive(HWND Owner, const std::function<String()>& Text, const String& Caption, UINT Flags) override {
+    if (!BoitesVivantesReelles) return IInteractions::MessageBoxLive(Owner, Text, Caption, Flags);
+    Boites.push_back({Text(), Caption, Flags});
+    return SystemInteractions().MessageBoxLive(Owner, Text, Caption, Flags);
+  }
   std::vector<String> Documents;
   std::vector<String> Processus;
   std::vector<TBoite> Boites;
   std::deque<int> Reponses;
   bool ProcessusReussit = true;
+  bool BoitesVivantesReelles = false;
 };
 
 inline std::string Utf8Text(const String& s) { return UTF16ToUTF8(s); }

@@ -242,4 +242,117 @@ TEST_F(EtatsTest, ConnectDuringAScanClearsTheViewBeforeTheNewOne) {
   EXPECT_EQ(Main->TailleTotale(), Main->Racine()->Total());
 }
 
+// A folder the server refuses to open reads "unreadable", grey, with the
+// server's reply as its hint; every folder above it reads "≥", grey, with
+// the partial hint; the end, the pie and the free space say the totals
+// are partial. A folder beside it stays as it is.
+TEST_F(EtatsTest, AFolderTheServerRefusesIsUnreadableAndItsAncestorsPartial) {
+  FtpServer server({.refuseCwd = {"/pub/secret"}});
+  server.Start();
+  server.MakeFile("pub/a.bin", 12000);
+  server.MakeFile("pub/secret/hidden.bin", 6000);
+  server.MakeFile("other/o.bin", 4096);
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  ASSERT_TRUE(AttendScan());
+  const TResultatScan& r = Main->DernierResultat;
+  EXPECT_EQ(r.Fin, TFinScan::Termine);
+  EXPECT_EQ(r.DossiersIllisibles, 1);
+  const String fin = u"Finished; 1 folder(s) could not be read (partial totals)";
+  EXPECT_EQ(Panneau(3), fin);
+  const std::vector<String> log = LignesLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), fin), log.end());
+  EXPECT_EQ(Panneau(2).rfind(u"Free: \u2264 ", 0), 0u) << Utf8Text(Panneau(2));
+
+  TDossier* racine = Main->Racine();
+  TDossier* pub = scantest::Child(racine, u"pub");
+  ASSERT_NE(pub, nullptr);
+  TDossier* secret = scantest::Child(pub, u"secret");
+  TDossier* other = scantest::Child(racine, u"other");
+  ASSERT_TRUE(secret && other);
+  Main->listeDossier->FullExpand(nullptr);
+  Main->SelectionneDossier(nullptr);
+  EXPECT_EQ(Taille(secret), u"unreadable");
+  const Aspect refuse = AspectDe(Main->listeDossier, Main->NoeudDossier(secret));
+  EXPECT_EQ(refuse.couleur, clGrayText);
+  EXPECT_EQ(refuse.overlay, Image::MarqueRefus);
+  EXPECT_EQ(refuse.hint.rfind(u"550", 0), 0u) << Utf8Text(refuse.hint);
+  for (TDossier* d : {pub, racine}) {
+    SCOPED_TRACE(Utf8Text(d->Chemin));
+    EXPECT_TRUE(d->Partiel);
+    EXPECT_EQ(Taille(d), u"\u2265 " + FormatOctets(d->OctetsTotal()));
+    const Aspect a = AspectDe(Main->listeDossier, Main->NoeudDossier(d));
+    EXPECT_EQ(a.couleur, clGrayText);
+    EXPECT_EQ(a.hint, u"Partial total: folders below it were not scanned or could not be read");
+  }
+  EXPECT_FALSE(other->Partiel);
+  EXPECT_EQ(Taille(other), FormatOctets(4096));
+  EXPECT_NE(AspectDe(Main->listeDossier, Main->NoeudDossier(other)).couleur, clGrayText);
+
+  Main->SelectionneDossier(pub);
+  EXPECT_EQ(TitreGraphique(Main->zolChart), u"Folder \u2265 " + FormatOctets(12000) + u" (partial)\r\n/pub");
+  Main->SelectionneDossier(secret);
+  EXPECT_EQ(TitreGraphique(Main->zolChart), u"Folder unreadable\r\n/pub/secret");
+  EXPECT_TRUE(PointsGraphique(Main->zolChart).empty());
+  Main->SelectionneDossier(pub);
+  Capture(Main, DossierCaptures(), "main_refused_folder_partial_us");
+}
+
+// A failed log-in to another server leaves nothing of the old one on
+// screen: the tree, the file list, the pie, the usage bar and the free
+// space go when it starts. A failed one to the same server keeps them:
+// they are still what that server holds.
+TEST_F(EtatsTest, AFailedLogInToAnotherServerClearsTheOldResult) {
+  FtpServer server, autre;
+  server.Start();
+  autre.Start();
+  server.MakeFile("a/a.bin", 300 * 1024);
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  ASSERT_TRUE(AttendScan());
+  Main->SetDispo(1);  // MiB: the usage bar shows 29 %
+  Main->seDispoChange(nullptr);
+  Main->SelectionneDossier(scantest::Child(Main->Racine(), u"a"));
+  auto montre = [] {
+    return Main->listeDossier->RootNodeCount() > 0 || Main->listeFichiers->RootNodeCount() > 0 ||
+           !PointsGraphique(Main->zolChart).empty() || TitreGraphique(Main->zolChart) != u"-" ||
+           Main->pbOccupe->Position() != 0;
+  };
+  ASSERT_TRUE(montre());
+  ASSERT_EQ(Main->pbOccupe->Position(), 29);
+  ASSERT_NE(Panneau(2), u"");
+  auto connecte = [&](int Port) {
+    Main->SetPort(Port);
+    Main->edPass->SetText(u"wrong");
+    ClicConnexion();
+    ASSERT_TRUE(Pump([] { return !Main->Session()->LoginEnCours(); }, 30000));
+    EXPECT_EQ(Panneau(0), u"Error");
+  };
+
+  ASSERT_NO_FATAL_FAILURE(connecte(server.Port()));
+  EXPECT_TRUE(montre());
+  EXPECT_EQ(Main->pbOccupe->Position(), 29);
+  EXPECT_NE(Panneau(2), u"");
+
+  ASSERT_NO_FATAL_FAILURE(connecte(autre.Port()));
+  EXPECT_EQ(Main->Racine(), nullptr);
+  EXPECT_FALSE(montre());
+  EXPECT_EQ(Panneau(2), u"");
+  EXPECT_EQ(Panneau(3).rfind(u"Error : ", 0), 0u) << Utf8Text(Panneau(3));
+  Capture(Main, DossierCaptures(), "main_failed_login_other_server_us");
+
+  // Back to the first server: while its new scan runs, the free space of
+  // the last one is not shown.
+  Main->SetPort(server.Port());
+  Main->edPass->SetText(server.Password());
+  ClicConnexion();
+  ASSERT_TRUE(AttendScan(2));
+  ASSERT_NE(Panneau(2), u"");
+  server.HoldList("/a");
+  ClicConnexion();
+  ASSERT_TRUE(Pump([&] { return server.ListHeld("/a"); }));
+  EXPECT_EQ(Panneau(2), u"");
+  server.ReleaseList("/a");
+  ASSERT_TRUE(AttendScan(3));
+  EXPECT_NE(Panneau(2), u"");
+}
+
 }  // namespace

@@ -299,7 +299,10 @@ TEST_F(MainScanTest, VariantsOfModeRefusalAndDroppedConnection) {
       const Int64 octets = scantest::ExpectedWalk(server.Root(), "", v.refuses, expected);
       scantest::CompareWithDisk(Main->Racine(), expected);
       EXPECT_EQ(Main->TailleTotale(), octets / 1024);
-      EXPECT_EQ(Panneau(3), u"Finished");
+      // A folder refused on the way leaves its ancestors' totals partial.
+      EXPECT_EQ(Panneau(3), v.refuses.empty() ? String(u"Finished")
+                                              : u"Finished; " + IntToStr(static_cast<Integer>(v.refuses.size())) +
+                                                    u" folder(s) could not be read (partial totals)");
       // A folder the walk listed: drawn as the others, no mark, no hint.
       TVastStringTree* arbre = Main->listeDossier;
       arbre->FullExpand(nullptr);

@@ -289,4 +289,33 @@ TEST_F(ReglagesTest, OptionsAreWrittenWhenTheDialogIsConfirmed) {
   }
 }
 
+// Started with "-US", the user then chooses French in Options: the choice
+// applies at once and for the rest of the session, and English chosen
+// again applies as well.
+TEST_F(ReglagesTest, ALanguageChosenInOptionsOutranksTheCommandLine) {
+  Demarre({u"-US"});
+  ASSERT_EQ(Main->Caption(), u"Folder sizes of FTP sites");
+  const struct {
+    int Bas;  // Down presses in the language list, from Automatic
+    const Char* Langue;
+    const Char* Titre;
+    const Char* Quitter;
+  } choix[] = {{1, u"FR", u"Occupation site FTP", u"Quitter"}, {2, u"US", u"Folder sizes of FTP sites", u"Quit"}};
+  for (const auto& c : choix) {
+    SCOPED_TRACE(Utf8Text(c.Langue));
+    {
+      const TPendantModal pendant([&] {
+        Touche(BoiteOptions->CBLangue->Handle(), VK_HOME);
+        for (int i = 0; i < c.Bas; ++i) Touche(BoiteOptions->CBLangue->Handle(), VK_DOWN);
+        ClicMilieu(BoiteOptions->OKBtn);
+      });
+      Main->aOptions->Execute();
+    }
+    EXPECT_EQ(Main->Options.OptionLangue, c.Langue);
+    EXPECT_EQ(Main->Caption(), c.Titre);
+    EXPECT_EQ(Main->aQuit->Caption(), c.Quitter);
+    Capture(Main, DossierCaptures(), "reglages_choice_over_switch_" + Utf8Text(c.Langue));
+  }
+}
+
 }  // namespace

@@ -431,6 +431,46 @@ TEST_F(SuppressionNomsTest, BlanksAtTheEdgesOfANameShowAndOnlyTheClickedRowGoes)
   EXPECT_NE(NoeudDeTexte(arbre, u"\"dir \""), nullptr);
 }
 
+// A file or folder whose name holds " -> " is an entry of that name, not a
+// link: it shows whole, and the clicked row goes, with a folder of such
+// files too.
+TEST_F(SuppressionNomsTest, NamesHoldingAnArrowAreNotLinks) {
+  FtpServer server;
+  server.Start();
+  server.MakeFile("a/x -> y.txt", 16000);
+  server.MakeFile("a/x", 100);
+  server.MakeFile("b/p -> q.bin", 2048);
+  server.MakeFile("c -> d/z.bin", 4096);
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  ASSERT_TRUE(AttendScan());
+  ::SetForegroundWindow(Main->Handle());
+  TVastStringTree* arbre = Main->listeDossier;
+  TVastStringTree* fichiers = Main->listeFichiers;
+  ClicNoeud(arbre, NoeudDeTexte(arbre, u"a"));
+  ASSERT_TRUE(Pump([&] { return fichiers->RootNodeCount() == 2; }, 5000));
+  PVastNode fleche = NoeudDeTexte(fichiers, u"x -> y.txt");
+  ASSERT_NE(fleche, nullptr);
+  EXPECT_EQ(fichiers->TCustomVastStringTree::GetText(fleche, 1), FormatOctets(16000));
+  Capture(Main, DossierCaptures(), "main_arrow_names_us");
+
+  server.ClearCommands();
+  SupprimeLigne(fichiers, fleche);
+  EXPECT_EQ(Main->DerniereSuppression.Issue, TIssueSuppression::Faite);
+  EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD /a", u"DELE x -> y.txt"}));
+  EXPECT_FALSE(server.Exists("a/x -> y.txt"));
+  EXPECT_TRUE(server.Exists("a/x"));
+
+  // A folder of such a file, and a folder of such a name, from the tree.
+  for (const char* dossier : {"b", "c -> d"}) {
+    SCOPED_TRACE(dossier);
+    SupprimeLigne(arbre, NoeudDeTexte(arbre, UTF8ToUTF16(dossier)));
+    EXPECT_EQ(Main->DerniereSuppression.Issue, TIssueSuppression::Faite);
+    EXPECT_FALSE(server.Exists(dossier));
+    EXPECT_EQ(NoeudDeTexte(arbre, UTF8ToUTF16(dossier)), nullptr);
+  }
+  EXPECT_EQ(Main->TailleTotale(), 0);  // a's x: 100 bytes
+}
+
 // Two rows the listing names alike: Delete says why it cannot choose, and
 // sends nothing.
 TEST_F(SuppressionNomsTest, ANameTwoRowsShareIsRefusedWithABox) {
@@ -464,32 +504,109 @@ namespace {
 
 using namespace apptest;
 
-bool gMenuQuitterOuvert = false;
+bool gMenuOuvert = false;
+int gMontees = 1;
 
-// The menu is open: Up selects its last item (Quit), Enter chooses it.
-void CALLBACK ChoisitDernier(HWND, UINT, UINT_PTR Id, DWORD) {
+// The menu is open: Up gMontees times from nothing selected (the first Up
+// selects its last item), then Enter chooses.
+void CALLBACK ChoisitParLeBas(HWND, UINT, UINT_PTR Id, DWORD) {
   ::KillTimer(nullptr, Id);
   HWND menu = ::FindWindowW(L"#32768", nullptr);
   if (!menu) return;
-  gMenuQuitterOuvert = true;
-  for (const WPARAM touche : {static_cast<WPARAM>(VK_UP), static_cast<WPARAM>(VK_RETURN)}) {
+  gMenuOuvert = true;
+  std::vector<WPARAM> touches(static_cast<std::size_t>(gMontees), VK_UP);
+  touches.push_back(VK_RETURN);
+  for (const WPARAM touche : touches) {
     ::PostMessageW(menu, WM_KEYDOWN, touche, 1);
     ::PostMessageW(menu, WM_KEYUP, touche, static_cast<LPARAM>(0xC0000001));
   }
 }
 
-// Quit during a deletion: the user is asked, and the log tells what went.
+// The system's question box while the window waits on it: its text when
+// first seen, its text once the count in it has moved on; then Yes is
+// clicked on it.
+struct TBoiteVue {
+  String premier, ensuite;
+  bool cliquee = false;
+};
+TBoiteVue gBoite;
+
+HWND BoiteConfirmation() {
+  HWND trouvee = nullptr;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND w, LPARAM p) -> BOOL {
+        wchar_t classe[16] = {}, titre[32] = {};
+        ::GetClassNameW(w, classe, 16);
+        ::GetWindowTextW(w, titre, 32);
+        if (std::wstring_view(classe) != L"#32770" || std::wstring_view(titre) != L"Confirmation") return TRUE;
+        *reinterpret_cast<HWND*>(p) = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&trouvee));
+  return trouvee;
+}
+
+// The box's text: the static control that holds the question.
+String TexteBoite(HWND Boite) {
+  String texte;
+  ::EnumChildWindows(
+      Boite,
+      [](HWND w, LPARAM p) -> BOOL {
+        wchar_t buf[512] = {};
+        ::GetWindowTextW(w, buf, 512);
+        if (std::wstring_view(buf).find(L"deletion") == std::wstring_view::npos) return TRUE;
+        *reinterpret_cast<String*>(p) = reinterpret_cast<const Char*>(buf);
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&texte));
+  return texte;
+}
+
+// The count of "Deleted so far: N item(s)" in a question; -1 without one.
+int CompteQuestion(const String& Texte) {
+  const String debut = u"Deleted so far: ";
+  const std::size_t i = Texte.find(debut);
+  if (i == String::npos) return -1;
+  return StrToIntDef(Texte.substr(i + debut.size(), Texte.find(u' ', i + debut.size()) - i - debut.size()), -1);
+}
+
+void CALLBACK ObserveBoite(HWND, UINT, UINT_PTR Id, DWORD) {
+  HWND boite = BoiteConfirmation();
+  if (!boite || gBoite.cliquee) return;
+  const String texte = TexteBoite(boite);
+  if (gBoite.premier.empty()) {
+    gBoite.premier = texte;
+    return;
+  }
+  // The deletion goes on while the box waits: its count must follow.
+  if (CompteQuestion(texte) <= CompteQuestion(gBoite.premier)) return;
+  gBoite.ensuite = texte;
+  gBoite.cliquee = true;
+  ::KillTimer(nullptr, Id);
+  HWND oui = ::GetDlgItem(boite, IDYES);
+  RECT r{};
+  ::GetClientRect(oui, &r);
+  Clic(oui, r.right / 2, r.bottom / 2);
+}
+
+// Quit or Disconnect during a deletion: the user is asked (Quit) or the
+// deletion stops (Disconnect), and what went and what is left is told.
 class QuitterPendantSuppressionTest : public AppFixture {
 protected:
-  // A click on "File" in the menu bar, then Quit chosen in its menu.
-  bool ClicQuitter() {
-    gMenuQuitterOuvert = false;
+  // A click on "File" in the menu bar, then its item Montees up from the
+  // bottom chosen: 1 Quit, 3 Disconnect.
+  bool ClicMenuFichier(int Montees) {
+    gMenuOuvert = false;
+    gMontees = Montees;
     const TRect r = Main->menuMain->ItemRect(0);
-    const UINT_PTR id = ::SetTimer(nullptr, 0, 300, &ChoisitDernier);
+    const UINT_PTR id = ::SetTimer(nullptr, 0, 300, &ChoisitParLeBas);
     Clic(Main->menuMain->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     ::KillTimer(nullptr, id);
-    return gMenuQuitterOuvert;
+    return gMenuOuvert;
   }
+  bool ClicQuitter() { return ClicMenuFichier(1); }
+  bool ClicDeconnexion() { return ClicMenuFichier(3); }
   // Deletes folder D with the mouse and waits until Part of its files went.
   void LanceSuppression(TDossier* D, std::size_t Part) {
     const std::size_t n = D->Fichiers.size();
@@ -504,17 +621,22 @@ protected:
     std::snprintf(s, sizeof s, "f%04d.bin", i);
     return s;
   }
-  static constexpr int N = 60;
+  int Restants(const std::string& Dossier, int N) const {
+    int n = 0;
+    for (int i = 0; i < N; ++i) n += Serveur->Exists(Dossier + "/" + Nom(i));
+    return n;
+  }
+  FtpServer* Serveur = nullptr;
 };
 
 TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQuit) {
+  constexpr int N = 60, M = 2000;
   // Each DELE takes a while, so that Quit comes while files are left.
   FtpServer server({.slowDeleSeconds = 0.05});
+  Serveur = &server;
   server.Start();
-  for (int i = 0; i < N; ++i) {
-    server.MakeFile("keep/" + Nom(i), 1024);
-    server.MakeFile("stop/" + Nom(i), 1024);
-  }
+  for (int i = 0; i < N; ++i) server.MakeFile("keep/" + Nom(i), 1024);
+  for (int i = 0; i < M; ++i) server.MakeFile("stop/" + Nom(i), 1024);
   server.MakeFile("other/o.bin", 4096);
   Demarre(Params(server, {u"-passive", u"-US"}));
   Application->SetMainForm(Main);  // as the program's entry makes it
@@ -523,7 +645,7 @@ TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQui
   TDossier* keep = scantest::Child(Main->Racine(), u"keep");
   TDossier* stop = scantest::Child(Main->Racine(), u"stop");
   ASSERT_TRUE(keep && stop);
-  const String question = u"A deletion is under way: ";
+  const String question = u"A deletion is under way.\r\n\r\nDeleted so far: ";
 
   // No: the deletion goes on to its end and the window stays.
   LanceSuppression(keep, 10);
@@ -532,7 +654,9 @@ TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQui
   ASSERT_EQ(Monde.Boites.size(), 2u);
   const TBoite& demande = Monde.Boites[1];
   EXPECT_EQ(demande.Text.rfind(question, 0), 0u) << Utf8Text(demande.Text);
-  EXPECT_NE(demande.Text.find(u"Stop it and quit? (No: keep deleting)"), String::npos) << Utf8Text(demande.Text);
+  EXPECT_GE(CompteQuestion(demande.Text), 10) << Utf8Text(demande.Text);
+  EXPECT_NE(demande.Text.find(u"item(s)\r\n\r\nStop it and quit? (No: keep deleting)"), String::npos)
+      << Utf8Text(demande.Text);
   EXPECT_EQ(demande.Flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
   EXPECT_EQ(demande.Caption, u"Confirmation");
   EXPECT_TRUE(Main->Visible());
@@ -544,31 +668,82 @@ TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQui
   EXPECT_FALSE(::PeekMessageW(&fin, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
   EXPECT_TRUE(Main->Visible());
 
-  // Yes: the deletion stops between two commands, the log says how much
-  // went, and the program ends.
+  // Yes, in the system's box: its count follows the deletion while it
+  // waits; then the deletion stops between two commands, a box says what
+  // went and what is left, and the program ends.
   LanceSuppression(stop, 10);
   Capture(Main, DossierCaptures(), "main_quit_during_deletion_us");
-  Monde.Reponses = {IDYES};
+  Monde.BoitesVivantesReelles = true;
+  gBoite = {};
+  const UINT_PTR observe = ::SetTimer(nullptr, 0, 100, &ObserveBoite);
   ASSERT_TRUE(ClicQuitter());
-  ASSERT_EQ(Monde.Boites.size(), 4u);
-  const String& texte = Monde.Boites[3].Text;
-  ASSERT_EQ(texte.rfind(question, 0), 0u) << Utf8Text(texte);
-  const int avant = StrToInt(texte.substr(question.size(), texte.find(u' ', question.size()) - question.size()));
-  EXPECT_GE(avant, 10);
+  ::KillTimer(nullptr, observe);
+  ASSERT_TRUE(gBoite.cliquee) << "Yes was never clicked in the box";
+  EXPECT_EQ(gBoite.premier.rfind(question, 0), 0u) << Utf8Text(gBoite.premier);
+  EXPECT_EQ(gBoite.ensuite.rfind(question, 0), 0u) << Utf8Text(gBoite.ensuite);
+  const int vu = CompteQuestion(gBoite.ensuite);
+  EXPECT_GT(vu, CompteQuestion(gBoite.premier));
   EXPECT_FALSE(Main->Session()->SuppressionEnCours());
   EXPECT_TRUE(::PeekMessageW(&fin, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program's loop would not end";
   EXPECT_FALSE(Main->Visible());
   const TRapportSuppression& r = Main->DerniereSuppression;
   EXPECT_EQ(r.Issue, TIssueSuppression::Arretee);
-  EXPECT_GE(r.Supprimes, avant);
-  EXPECT_LT(r.Supprimes, N);
+  EXPECT_GE(r.Supprimes, vu);
+  EXPECT_LT(r.Supprimes, M);
+  const int restants = Restants("stop", M);
+  EXPECT_EQ(restants, M - r.Supprimes);
+  EXPECT_EQ(static_cast<int>(stop->Fichiers.size()), restants);
+  // Told before the window went: the files left and their folder.
+  ASSERT_EQ(Monde.Boites.size(), 4u);
+  EXPECT_EQ(Monde.Boites[3].Text, u"Deletion in \"/stop\" stopped: " + IntToStr(r.Supprimes) + u" item(s) deleted, " +
+                                      IntToStr(restants + 1) + u" item(s) left on the server.");
+  EXPECT_EQ(Monde.Boites[3].Flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
   EXPECT_EQ(LignesLog().back(), u"Deletion in \"/stop\" stopped: " + IntToStr(r.Supprimes) +
                                     u" item(s) deleted, the rest is still on the server");
-  int restants = 0;
-  for (int i = 0; i < N; ++i) restants += server.Exists("stop/" + Nom(i));
-  EXPECT_EQ(restants, N - r.Supprimes);
-  EXPECT_EQ(static_cast<int>(stop->Fichiers.size()), restants);
   EXPECT_TRUE(server.Exists("other/o.bin"));
+}
+
+// Disconnect during a deletion of 2,000 files stops it between two
+// commands, as the busy bar's click does, then logs out: the log says what
+// went, the window says it is disconnected, and nothing more is deleted.
+TEST_F(QuitterPendantSuppressionTest, DisconnectStopsTheDeletion) {
+  constexpr int N = 2000;
+  FtpServer server({.slowDeleSeconds = 0.01});
+  Serveur = &server;
+  server.Start();
+  for (int i = 0; i < N; ++i) server.MakeFile("big/" + Nom(i), 1024);
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  ASSERT_TRUE(AttendScan());
+  ::SetForegroundWindow(Main->Handle());
+  TDossier* big = scantest::Child(Main->Racine(), u"big");
+  ASSERT_NE(big, nullptr);
+
+  LanceSuppression(big, 10);
+  ASSERT_TRUE(Main->aDeco->Enabled());
+  ASSERT_TRUE(ClicDeconnexion());
+  EXPECT_FALSE(Main->Session()->SuppressionEnCours());
+  const TRapportSuppression& r = Main->DerniereSuppression;
+  EXPECT_EQ(r.Issue, TIssueSuppression::Arretee);
+  EXPECT_GE(r.Supprimes, 10);
+  EXPECT_LT(r.Supprimes, N);
+  EXPECT_EQ(Panneau(0), u"Disconnected");
+  EXPECT_EQ(Panneau(3), u"Deletion stopped: " + IntToStr(r.Supprimes) + u" item(s) deleted");
+  EXPECT_FALSE(Main->aDeco->Enabled());
+  EXPECT_FALSE(Main->Session()->ConnexionOuverte());
+  const std::vector<String> log = LignesLog();
+  const String bilan =
+      u"Deletion in \"/big\" stopped: " + IntToStr(r.Supprimes) + u" item(s) deleted, the rest is still on the server";
+  EXPECT_NE(std::find(log.begin(), log.end(), bilan), log.end());
+  const std::vector<String> commandes = server.Commands();
+  ASSERT_FALSE(commandes.empty());
+  EXPECT_EQ(commandes.back(), u"QUIT");
+  const int restants = Restants("big", N);
+  EXPECT_EQ(restants, N - r.Supprimes);
+  EXPECT_EQ(static_cast<int>(big->Fichiers.size()), restants);
+  Capture(Main, DossierCaptures(), "main_disconnect_during_deletion_us");
+  // Nothing goes on behind the window's back.
+  PumpMessagesFor(500);
+  EXPECT_EQ(Restants("big", N), restants);
 }
 
 }  // namespace
