@@ -309,6 +309,7 @@ TEST_F(EtatsTest, AFailedLogInToAnotherServerClearsTheOldResult) {
   Demarre(Params(server, {u"-passive", u"-US"}));
   ASSERT_TRUE(AttendScan());
   Main->SetDispo(1);  // MiB: the usage bar shows 29 %
+  Main->cbUnite->SetItemIndex(0);
   Main->seDispoChange(nullptr);
   Main->SelectionneDossier(scantest::Child(Main->Racine(), u"a"));
   auto montre = [] {

@@ -435,17 +435,17 @@ TEST_F(SuppressionNomsTest, BlanksAtTheEdgesOfANameShowAndOnlyTheClickedRowGoes)
 // link: it shows whole, and the clicked row goes, with a folder of such
 // files too.
 TEST_F(SuppressionNomsTest, NamesHoldingAnArrowAreNotLinks) {
-  FtpServer server;
+  // Names a Windows program cannot make: the server makes them.
+  FtpServer server({.files = {{"a/x -> y.txt", 16000}, {"b/p -> q.bin", 2048}, {"c -> d/z.bin", 4096}}});
   server.Start();
-  server.MakeFile("a/x -> y.txt", 16000);
   server.MakeFile("a/x", 100);
-  server.MakeFile("b/p -> q.bin", 2048);
-  server.MakeFile("c -> d/z.bin", 4096);
   Demarre(Params(server, {u"-passive", u"-US"}));
   ASSERT_TRUE(AttendScan());
   ::SetForegroundWindow(Main->Handle());
   TVastStringTree* arbre = Main->listeDossier;
   TVastStringTree* fichiers = Main->listeFichiers;
+  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Termine);
+  EXPECT_EQ(Panneau(3), u"Finished");
   ClicNoeud(arbre, NoeudDeTexte(arbre, u"a"));
   ASSERT_TRUE(Pump([&] { return fichiers->RootNodeCount() == 2; }, 5000));
   PVastNode fleche = NoeudDeTexte(fichiers, u"x -> y.txt");
@@ -457,18 +457,25 @@ TEST_F(SuppressionNomsTest, NamesHoldingAnArrowAreNotLinks) {
   SupprimeLigne(fichiers, fleche);
   EXPECT_EQ(Main->DerniereSuppression.Issue, TIssueSuppression::Faite);
   EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD /a", u"DELE x -> y.txt"}));
-  EXPECT_FALSE(server.Exists("a/x -> y.txt"));
-  EXPECT_TRUE(server.Exists("a/x"));
 
   // A folder of such a file, and a folder of such a name, from the tree.
-  for (const char* dossier : {"b", "c -> d"}) {
-    SCOPED_TRACE(dossier);
-    SupprimeLigne(arbre, NoeudDeTexte(arbre, UTF8ToUTF16(dossier)));
+  for (const char16_t* dossier : {u"b", u"c -> d"}) {
+    SCOPED_TRACE(Utf8Text(dossier));
+    SupprimeLigne(arbre, NoeudDeTexte(arbre, dossier));
     EXPECT_EQ(Main->DerniereSuppression.Issue, TIssueSuppression::Faite);
-    EXPECT_FALSE(server.Exists(dossier));
-    EXPECT_EQ(NoeudDeTexte(arbre, UTF8ToUTF16(dossier)), nullptr);
+    EXPECT_EQ(NoeudDeTexte(arbre, dossier), nullptr);
   }
-  EXPECT_EQ(Main->TailleTotale(), 0);  // a's x: 100 bytes
+
+  // What the server lists now: a and its x, nothing else.
+  Clic(Main->btnConnexion->Handle(), Main->btnConnexion->Width() / 2, Main->btnConnexion->Height() / 2);
+  ASSERT_TRUE(AttendScan(2));
+  TDossier* racine = Main->Racine();
+  ASSERT_EQ(racine->SousDossiers.size(), 1u);
+  TDossier* a = scantest::Child(racine, u"a");
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->Fichiers.size(), 1u);
+  EXPECT_EQ(a->Fichiers[0]->Nom, u"x");
+  EXPECT_EQ(racine->OctetsTotal(), 100);
 }
 
 // Two rows the listing names alike: Delete says why it cannot choose, and
@@ -528,6 +535,7 @@ void CALLBACK ChoisitParLeBas(HWND, UINT, UINT_PTR Id, DWORD) {
 struct TBoiteVue {
   String premier, ensuite;
   bool cliquee = false;
+  ULONGLONG vueA = 0;
 };
 TBoiteVue gBoite;
 
@@ -577,10 +585,18 @@ void CALLBACK ObserveBoite(HWND, UINT, UINT_PTR Id, DWORD) {
   const String texte = TexteBoite(boite);
   if (gBoite.premier.empty()) {
     gBoite.premier = texte;
+    gBoite.vueA = ::GetTickCount64();
     return;
   }
-  // The deletion goes on while the box waits: its count must follow.
-  if (CompteQuestion(texte) <= CompteQuestion(gBoite.premier)) return;
+  // The deletion goes on while the box waits: its count must follow. A box
+  // whose count stays still for long is answered No, so that the test fails
+  // instead of waiting for ever.
+  if (CompteQuestion(texte) <= CompteQuestion(gBoite.premier)) {
+    if (::GetTickCount64() - gBoite.vueA < 30000) return;
+    ::KillTimer(nullptr, Id);
+    ::PostMessageW(boite, WM_COMMAND, IDNO, 0);
+    return;
+  }
   gBoite.ensuite = texte;
   gBoite.cliquee = true;
   ::KillTimer(nullptr, Id);
@@ -694,10 +710,11 @@ TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQui
   EXPECT_EQ(restants, M - r.Supprimes);
   EXPECT_EQ(static_cast<int>(stop->Fichiers.size()), restants);
   // Told before the window went: the files left and their folder.
-  ASSERT_EQ(Monde.Boites.size(), 4u);
-  EXPECT_EQ(Monde.Boites[3].Text, u"Deletion in \"/stop\" stopped: " + IntToStr(r.Supprimes) + u" item(s) deleted, " +
+  ASSERT_EQ(Monde.Boites.size(), 5u);
+  EXPECT_EQ(Monde.Boites[3].Text, gBoite.premier);
+  EXPECT_EQ(Monde.Boites[4].Text, u"Deletion in \"/stop\" stopped: " + IntToStr(r.Supprimes) + u" item(s) deleted, " +
                                       IntToStr(restants + 1) + u" item(s) left on the server.");
-  EXPECT_EQ(Monde.Boites[3].Flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+  EXPECT_EQ(Monde.Boites[4].Flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
   EXPECT_EQ(LignesLog().back(), u"Deletion in \"/stop\" stopped: " + IntToStr(r.Supprimes) +
                                     u" item(s) deleted, the rest is still on the server");
   EXPECT_TRUE(server.Exists("other/o.bin"));
@@ -740,6 +757,9 @@ TEST_F(QuitterPendantSuppressionTest, DisconnectStopsTheDeletion) {
   const int restants = Restants("big", N);
   EXPECT_EQ(restants, N - r.Supprimes);
   EXPECT_EQ(static_cast<int>(big->Fichiers.size()), restants);
+  // Connect is offered again (the actions follow the state when idle).
+  Main->Actions->UpdateActions();
+  EXPECT_TRUE(Main->aConnect->Enabled());
   Capture(Main, DossierCaptures(), "main_disconnect_during_deletion_us");
   // Nothing goes on behind the window's back.
   PumpMessagesFor(500);
