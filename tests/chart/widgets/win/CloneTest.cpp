@@ -3,9 +3,12 @@
 // same class, every registered value alike, nothing shared.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "chart/drawing/VivIzudeUtils.h"
 #include "chart/widgets/VivIzudePersistence.h"
@@ -21,8 +24,8 @@ using namespace widgets_test;
 namespace {
 
 // Every registered value of A and B alike, following sub-objects, list and
-// collection items and pictures; colours compared as the RGB they show.
-// Sub-objects must be distinct objects.
+// collection items and pictures; a system colour must stay that system
+// colour. Sub-objects must be distinct objects.
 void ExpectSameValues(TObject* A, TObject* B, const std::string& Path) {
   auto& Registry = TVivIzudeClassRegistry::Instance();
   const TVivIzudeClassInfo* Info = Registry.ClassOf(A);
@@ -51,12 +54,6 @@ void ExpectSameValues(TObject* A, TObject* B, const std::string& Path) {
           continue;
         }
         ExpectSameValues(OA, OB, Name);
-      } else if (Prop->IsColor()) {
-        const auto Rgb = [](const TVivIzudeValue& V) {
-          const auto C = static_cast<TColor>(std::get<Int64>(V));
-          return C == -1 ? C : ColorToRGB(C);
-        };
-        EXPECT_EQ(Rgb(VA), Rgb(VB)) << Name;
       } else {
         EXPECT_TRUE(VA == VB) << Name;
       }
@@ -257,4 +254,36 @@ TEST_F(CloneTest, AssignFromABarWithAChildNoRegistryKnowsChangesNothing) {
   EXPECT_THROW(Dest->Assign(Source), EVivIzudeReaderException);
   EXPECT_EQ(Dest->Text(), u"Mine");
   EXPECT_EQ(Dest->ControlCount(), Before);
+}
+
+// A clone follows the colour scheme as its original does: a system colour
+// arrives as that colour, not as the RGB it shows today; so do the children
+// a tool bar's Assign clones.
+TEST_F(CloneTest, SystemColoursStaySystemColours) {
+  auto* B = new TVivIzudeToolBarButton(Form.get());
+  B->Appearance()->NormalFill()->SetColor(clBtnFace);
+  B->Appearance()->NormalStroke()->SetColor(clHighlight);
+  B->Font()->SetColor(clWindowText);
+  const auto Check = [](TVivIzudeToolBarButton* Copy) {
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_EQ(Copy->Appearance()->NormalFill()->Color(), clBtnFace);
+    EXPECT_EQ(Copy->Appearance()->NormalStroke()->Color(), clHighlight);
+    EXPECT_EQ(Copy->Font()->Color(), clWindowText);
+  };
+  const std::unique_ptr<TComponent> Copy = TVivIzudeUtils::Clone(B);
+  {
+    SCOPED_TRACE("clone");
+    Check(dynamic_cast<TVivIzudeToolBarButton*>(Copy.get()));
+  }
+
+  auto* Source = NewBar(10);
+  Source->AddCustomControl(B);
+  auto* Dest = NewBar(120);
+  Dest->Assign(Source);
+  TVivIzudeToolBarButton* Child = nullptr;
+  for (Integer I = 0; I < Dest->ControlCount(); ++I)
+    if (Dest->Controls(I) != Dest->GetOptionsMenuButtonControl())
+      Child = dynamic_cast<TVivIzudeToolBarButton*>(Dest->Controls(I));
+  SCOPED_TRACE("assigned bar");
+  Check(Child);
 }
