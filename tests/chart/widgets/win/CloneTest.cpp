@@ -61,6 +61,24 @@ void ExpectSameValues(TObject* A, TObject* B, const std::string& Path) {
   }
 }
 
+// A tool bar whose arrow and quick-menu pictures a test can reach.
+class TInspectedToolBar : public TVivIzudeToolBar {
+public:
+  using TVivIzudeToolBar::TVivIzudeToolBar;
+  using TVivIzudeCustomToolBar::CompactExpanderBitmaps;
+  using TVivIzudeCustomToolBar::QuickMenuButtonBitmaps;
+};
+
+// An object's registered values as the settings writer puts them.
+std::string SettingsText(TObject* AObject) {
+  TBytesStream S;
+  TVivIzudePersistence::SaveSettingsToStream(AObject, &S);
+  const TBytes& Bytes = S.Bytes();
+  return std::string(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(S.Size()));
+}
+
+std::string Num(double V) { return std::to_string(V); }
+
 struct CloneTest : ::testing::Test {
   void SetUp() override { Form = NewForm(800, 300); }
   void TearDown() override {
@@ -286,4 +304,94 @@ TEST_F(CloneTest, SystemColoursStaySystemColours) {
       Child = dynamic_cast<TVivIzudeToolBarButton*>(Dest->Controls(I));
   SCOPED_TRACE("assigned bar");
   Check(Child);
+}
+
+// Everything a bar's Assign copies besides its children, each set away
+// from the default first, so that a value Assign leaves out shows.
+TEST_F(CloneTest, AssignCopiesEveryOneOfTheBarsOwnSettings) {
+  const auto Picture = MakePicture(12, 12, 0xAA5500);
+  auto* Source = new TInspectedToolBar(Form.get());
+  Source->SetParent(Form.get());
+  Source->CompactAppearance()->NormalFill()->SetColor(0x112233);
+  Source->CompactAppearance()->SetRounding(6);
+  Source->QuickMenuButtonAppearance()->HoverFill()->SetColor(0x445566);
+  Source->QuickMenuButtonAppearance()->SetFlatStyle(true);
+  Source->SetQuickMenuButton(true);
+  Source->CompactBitmaps()->AddBitmapName(u"face", 1.5f);
+  Source->SetCompactBitmapVisible(true);
+  Source->SetMinimumWidth(41);
+  Source->SetCompactWidth(66);
+  Source->SetCompactBitmapSize(18);
+  Source->SetCompactAutoBitmapSize(true);
+  Source->CompactExpanderBitmaps()->AddBitmap(Picture.get(), 2.0f);
+  Source->QuickMenuButtonBitmaps()->AddBitmap(Picture.get(), 1.0f);
+  Source->SetText(u"Format");
+  Source->SetWordWrapping(true);
+  Source->SetHorizontalTextAlign(gtaLeading);
+  Source->SetVerticalTextAlign(gtaTrailing);
+  Source->SetTrimming(gttWord);
+  Source->Font()->SetName(u"Arial");
+  Source->Font()->SetSize(15);
+  Source->Font()->SetColor(0x0000AA);
+  Source->SetAutoSize(false);
+  Source->SetAutoHeight(false);
+  Source->SetAutoWidth(false);
+  Source->SetAutoAlign(false);
+  Source->SetAutoStretchHeight(true);
+  Source->SetAutoMoveToolBar(false);
+  Source->Appearance()->Fill()->SetColor(0x778899);
+  Source->Appearance()->Stroke()->SetColor(0x102030);
+  Source->Appearance()->SeparatorStroke()->SetWidth(3);
+  Source->Appearance()->SetHorizontalSpacing(7);
+  Source->Appearance()->SetVerticalSpacing(2);
+  Source->Appearance()->SetDragGripColor(0x203040);
+  Source->Appearance()->SetDragGrip(false);
+  Source->Appearance()->SetFlatStyle(true);
+  Source->Appearance()->SetSeparator(true);
+  // Compact last: entering it holds the layout.
+  Source->SetCompact(true);
+  Source->SetCanCompact(false);
+
+  using TRead = std::function<std::string(TInspectedToolBar*)>;
+  const std::vector<std::pair<const char*, TRead>> Cases = {
+      {"CompactAppearance", [](TInspectedToolBar* T) { return SettingsText(T->CompactAppearance()); }},
+      {"QuickMenuButtonAppearance", [](TInspectedToolBar* T) { return SettingsText(T->QuickMenuButtonAppearance()); }},
+      {"QuickMenuButton", [](TInspectedToolBar* T) { return Num(T->QuickMenuButton()); }},
+      {"CompactBitmaps", [](TInspectedToolBar* T) { return SettingsText(T->CompactBitmaps()); }},
+      {"Compact", [](TInspectedToolBar* T) { return Num(T->Compact()); }},
+      {"CanCompact", [](TInspectedToolBar* T) { return Num(T->CanCompact()); }},
+      {"MinimumWidth", [](TInspectedToolBar* T) { return Num(T->MinimumWidth()); }},
+      {"CompactWidth", [](TInspectedToolBar* T) { return Num(T->CompactWidth()); }},
+      {"CompactBitmapSize", [](TInspectedToolBar* T) { return Num(T->CompactBitmapSize()); }},
+      {"CompactAutoBitmapSize", [](TInspectedToolBar* T) { return Num(T->CompactAutoBitmapSize()); }},
+      {"expander pictures", [](TInspectedToolBar* T) { return SettingsText(T->CompactExpanderBitmaps()); }},
+      {"quick-menu pictures", [](TInspectedToolBar* T) { return SettingsText(T->QuickMenuButtonBitmaps()); }},
+      {"CompactBitmapVisible", [](TInspectedToolBar* T) { return Num(T->CompactBitmapVisible()); }},
+      {"Text", [](TInspectedToolBar* T) { return UTF16ToUTF8(T->Text()); }},
+      {"WordWrapping", [](TInspectedToolBar* T) { return Num(T->WordWrapping()); }},
+      {"HorizontalTextAlign", [](TInspectedToolBar* T) { return Num(T->HorizontalTextAlign()); }},
+      {"VerticalTextAlign", [](TInspectedToolBar* T) { return Num(T->VerticalTextAlign()); }},
+      {"Trimming", [](TInspectedToolBar* T) { return Num(T->Trimming()); }},
+      {"Font", [](TInspectedToolBar* T) { return SettingsText(T->Font()); }},
+      {"AutoSize", [](TInspectedToolBar* T) { return Num(T->AutoSize()); }},
+      {"AutoHeight", [](TInspectedToolBar* T) { return Num(T->AutoHeight()); }},
+      {"AutoWidth", [](TInspectedToolBar* T) { return Num(T->AutoWidth()); }},
+      {"AutoAlign", [](TInspectedToolBar* T) { return Num(T->AutoAlign()); }},
+      {"AutoStretchHeight", [](TInspectedToolBar* T) { return Num(T->AutoStretchHeight()); }},
+      {"AutoMoveToolBar", [](TInspectedToolBar* T) { return Num(T->AutoMoveToolBar()); }},
+      {"Appearance", [](TInspectedToolBar* T) { return SettingsText(T->Appearance()); }},
+  };
+  auto* Fresh = new TInspectedToolBar(Form.get());
+  auto* Dest = new TInspectedToolBar(Form.get());
+  Dest->SetParent(Form.get());
+  Dest->Assign(Source);
+  for (const auto& [Name, Read] : Cases) {
+    SCOPED_TRACE(Name);
+    EXPECT_NE(Read(Source), Read(Fresh)) << "the source holds the default";
+    EXPECT_EQ(Read(Dest), Read(Source));
+  }
+  // Copies, not shared objects.
+  EXPECT_NE(Dest->QuickMenuButtonAppearance(), Source->QuickMenuButtonAppearance());
+  Source->QuickMenuButtonAppearance()->HoverFill()->SetColor(0x000000);
+  EXPECT_EQ(Dest->QuickMenuButtonAppearance()->HoverFill()->Color(), 0x445566);
 }
