@@ -10,7 +10,6 @@
 
 #include "chart/widgets/win/VivIzudeBitmapContainer.h"
 #include "chart/widgets/win/VivIzudeToolBar.h"
-#include "chart/widgets/win/VivIzudeToolBarPickers.h"
 #include "rtl/Unicode.h"
 #include "tests/chart/widgets/win/WidgetsTestSupport.h"
 #include "tests/support/MessagePump_win.h"
@@ -504,10 +503,22 @@ public:
   TVivIzudeToolBarDropDownButtonClass GetDropDownButtonClass() const override { return NewMarkedDropDownButton; }
 };
 
-// Its base's constructor already shows the drop-down part as a button.
-class TPickerWithMarkedDropDown : public TVivIzudeToolBarColorPicker {
+// A button whose constructor sets its drop-down part up before the class
+// below answers another class for it.
+class TButtonSetUpInItsConstructor : public TVivIzudeToolBarButton {
 public:
-  using TVivIzudeToolBarColorPicker::TVivIzudeToolBarColorPicker;
+  explicit TButtonSetUpInItsConstructor(TComponent* AOwner) : TVivIzudeToolBarButton(AOwner) {
+    SetDropDownKind(ddkDropDownButton);
+    SetDropDownPosition(ddpBottom);
+    SetEnabled(false);
+    SetAdaptToStyle(true);
+    Appearance()->SetRounding(5);
+  }
+};
+
+class TSetUpButtonWithMarkedDropDown : public TButtonSetUpInItsConstructor {
+public:
+  using TButtonSetUpInItsConstructor::TButtonSetUpInItsConstructor;
   TVivIzudeToolBarDropDownButtonClass GetDropDownButtonClass() const override { return NewMarkedDropDownButton; }
 };
 
@@ -533,8 +544,6 @@ protected:
   void DoOptionsMenuCustomize(TPopupMenu* APopupMenu) override {
     Hooks.push_back("menu");
     TVivIzudeToolBar::DoOptionsMenuCustomize(APopupMenu);
-    // Emptied, so that no menu pops up and waits for the user.
-    APopupMenu->Items()->Clear();
   }
   void DoOptionsMenuItemCustomize(TControl* AControl, TMenuItem* AMenuItem) override {
     Hooks.push_back("item " + UTF16ToUTF8(AControl->Name()));
@@ -595,17 +604,20 @@ TEST_F(ToolBarTest, ClassGettersOfDescendantsChooseTheButtonsTheyMake) {
   EXPECT_TRUE(B->GetPopupControl()->IsOpen());
   B->CloseDropDown();
 
-  // A part its base's constructor had already shown is shown alike.
-  auto* P = new TPickerWithMarkedDropDown(Form.get());
-  P->SetEnabled(false);
+  // What a base's constructor had set on the part it made holds for the new one.
+  auto* P = new TSetUpButtonWithMarkedDropDown(Form.get());
   T->AddCustomControl(P);
   auto* PD = P->GetDropDownButtonControl();
   EXPECT_NE(dynamic_cast<TMarkedDropDownButton*>(PD), nullptr);
   EXPECT_EQ(DropDownButtonsOwnedBy(P), 1);
   EXPECT_EQ(PD->Parent(), P);
   EXPECT_TRUE(PD->Visible());
-  EXPECT_EQ(PD->Align(), alRight);
+  EXPECT_EQ(PD->Align(), alBottom);
+  EXPECT_EQ(PD->Height(), 10);
+  EXPECT_EQ(PD->Width(), P->Width());
   EXPECT_FALSE(PD->Enabled());
+  EXPECT_TRUE(PD->AdaptToStyle());
+  EXPECT_EQ(PD->Appearance()->Rounding(), 5);
   SaveShot(Form->Handle(), "own-button-classes");
 }
 
@@ -628,6 +640,8 @@ TEST_F(ToolBarTest, HooksFireTheQuickMenuAndOptionsMenuEvents) {
   T->OnOptionsMenuCustomize = [&](TObject*, TPopupMenu* M) {
     Events.push_back("menu");
     for (Integer I = 0; I < M->Items()->Count(); ++I) Listed.push_back(UTF16ToUTF8(M->Items()->Items(I)->Caption()));
+    // Emptied, so that no menu pops up and waits for the user.
+    M->Items()->Clear();
   };
 
   T->ShowOptionsMenu(0, 0);
