@@ -156,8 +156,8 @@ public:
   void SetAutoMoveToolBar(bool Value) { FAutoMoveToolBar = Value; }
   bool WordWrapping() const { return FWordWrapping; }
   void SetWordWrapping(bool Value) { SetFlag(FWordWrapping, Value); }
-  // The caption's layout: trimming and the vertical alignment change the
-  // measured band, the horizontal alignment only the painting.
+  // The caption's layout: a new trimming or vertical alignment lays the bar
+  // out again, a new horizontal alignment only repaints it.
   TVivIzudeGraphicsTextTrimming Trimming() const { return FTrimming; }
   void SetTrimming(TVivIzudeGraphicsTextTrimming Value);
   TVivIzudeGraphicsTextAlign HorizontalTextAlign() const { return FHorizontalTextAlign; }
