@@ -178,6 +178,10 @@ void TComponent::EndLoading() {
 
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
+void TComponent::Updating() { FComponentState.Include(csUpdating); }
+
+void TComponent::Updated() { FComponentState.Exclude(csUpdating); }
+
 // ---------------------------------------------------------------- TCollectionItem
 
 TCollectionItem::TCollectionItem(TCollection* Collection) { SetCollection(Collection); }

@@ -91,6 +91,10 @@ public:
   // on this one.
   void BeginLoading();
   void EndLoading();
+  // A batch of changes: Updating marks csUpdating until Updated, with
+  // which a descendant applies what it held back meanwhile.
+  virtual void Updating();
+  virtual void Updated();
 
   // AComponent is told (Notification opRemove) when this component goes
   // away, whether or not it is the owner; the link works both ways.

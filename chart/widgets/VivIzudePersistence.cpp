@@ -273,7 +273,12 @@ void TVivIzudeWriter::WriteProperty(TObject* AObject, const TVivIzudePropInfo& P
   if (Prop.Kind == tkClass) {
     WriteValue(std::get<TObject*>(V));
   } else if (Prop.IsColor()) {
-    FWriter->WriteString(TVivIzudePersistence::ColorToHexString(static_cast<TColor>(std::get<Int64>(V)), FResolver));
+    // "#RRGGBB" cannot hold a system colour: a snapshot without a resolver
+    // keeps the colour itself, as a number.
+    if (FSnapshot && !FResolver)
+      FWriter->WriteInteger(std::get<Int64>(V));
+    else
+      FWriter->WriteString(TVivIzudePersistence::ColorToHexString(static_cast<TColor>(std::get<Int64>(V)), FResolver));
   } else if (const bool* B = std::get_if<bool>(&V)) {
     FWriter->WriteBoolean(*B);
   } else if (const double* D = std::get_if<double>(&V)) {
@@ -405,7 +410,9 @@ double TVivIzudeReader::ReadFloat(const TVivIzudePropInfo& Prop) {
 
 void TVivIzudeReader::ReadProperty(TObject* AObject, const TVivIzudePropInfo& Prop) {
   TVivIzudeValue V;
-  if (Prop.IsColor()) {
+  if (Prop.IsColor() && FSnapshot && FReader->Peek() == jstoNumber) {
+    V = FReader->ReadInt64();
+  } else if (Prop.IsColor()) {
     const String Text = FReader->ReadString();
     V = static_cast<Int64>(Text == u"gcNull" ? -1 : TVivIzudePersistence::HexToColor(Text));
   } else if (Prop.Kind == tkEnumeration && Prop.TypeName == u"Boolean") {

@@ -514,7 +514,8 @@ public:
   // the snapshot a load restores after a failure.
   void SetSnapshotMode(bool Value) { FSnapshot = Value; }
   // Turns system colours into plain RGB; without one the drawing layer's
-  // resolution is used (the live scheme on Windows).
+  // resolution is used (the live scheme on Windows), except in a snapshot,
+  // which keeps every colour as it is, system colours included.
   void SetColorResolver(std::function<TColor(TColor)> AResolver) { FResolver = std::move(AResolver); }
 
 private:
@@ -566,8 +567,8 @@ public:
 
   // Every registered value of ASource into ADest, an object of the same
   // registered class (or a descendant of it), as a snapshot: no filter,
-  // no stored-flag, events left alone. System colours go through
-  // AResolver as when saving.
+  // no stored-flag, events left alone. System colours stay system colours,
+  // unless AResolver is given: they then go through it as when saving.
   static void CopySettings(TObject* ASource, TObject* ADest, const std::function<TColor(TColor)>& AResolver = nullptr);
   // A new object of AObject's registered class, made by that class's own
   // constructor and filled by CopySettings; the caller owns it. nullptr for

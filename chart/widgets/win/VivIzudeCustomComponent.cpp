@@ -16,7 +16,9 @@ std::unique_ptr<TComponent> VivIzudeCloneComponent(TComponent* AComponent) {
   std::unique_ptr<TComponent> Copy(dynamic_cast<TComponent*>(Made.get()));
   if (!Copy) throw EVivIzudeReaderException(u"Type \"" + AComponent->ClassName() + u"\" is no component");
   Made.release();
-  TVivIzudePersistence::CopySettings(AComponent, Copy.get(), &ColorToRGB);
+  // No resolver: a system colour reaches the copy as itself, so that the
+  // copy follows the colour scheme as the original does.
+  TVivIzudePersistence::CopySettings(AComponent, Copy.get());
   return Copy;
 }
 

@@ -76,8 +76,8 @@ private:
 void RegisterVivIzudeCustomComponentClass();
 
 // A new component of AComponent's registered class, made without owner and
-// holding every registered value of AComponent (system colours as their
-// present RGB); the caller owns it. EVivIzudeReaderException for a class
+// holding every registered value of AComponent (a system colour stays that
+// system colour); the caller owns it. EVivIzudeReaderException for a class
 // the registry does not know or cannot construct. The drawing layer's
 // TVivIzudeUtils::Clone reaches it: this unit and the control base's
 // install it.

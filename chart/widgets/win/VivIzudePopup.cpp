@@ -139,7 +139,12 @@ void TVivIzudeCustomPopupForm::PlacementTimerTick(TObject*) {
 }
 
 void TVivIzudeCustomPopupForm::ApplyPlacement() {
-  if (FInPlacement || ComponentState().Contains(csDestroying) || ComponentState().Contains(csLoading)) return;
+  if (FInPlacement) return;
+  const TComponentState State = ComponentState();
+  if (State.Contains(csLoading) || State.Contains(csUpdating) || State.Contains(csDestroying)) {
+    FPlacementChanged = true;
+    return;
+  }
   const TRect OldBounds{Left(), Top(), Left() + Width(), Top() + Height()};
   const TVivIzudePopupPlacement OldReal = FRealPlacement;
   {
@@ -154,7 +159,18 @@ void TVivIzudeCustomPopupForm::ApplyPlacement() {
 
 // The portable placement picks the work area holding what the popup is
 // placed against, so a popup never opens off every monitor.
+void TVivIzudeCustomPopupForm::Loaded() {
+  TCustomForm::Loaded();
+  if (FPlacementChanged) ApplyPlacement();
+}
+
+void TVivIzudeCustomPopupForm::Updated() {
+  TCustomForm::Updated();
+  if (FPlacementChanged) ApplyPlacement();
+}
+
 void TVivIzudeCustomPopupForm::CalculatePlacement() {
+  FPlacementChanged = false;
   TVivIzudePopupPlacementInput In;
   In.Placement = FPlacement;
   In.PlacementRectangle = FPlacementRectangle->Rect();

@@ -52,8 +52,11 @@ public:
   virtual void UpdatePopupBounds(const TRectF& ARect);
   virtual void CalculatePlacement();
   virtual void DoRealPlacementChanged();
+  // Places the form now; while it loads, updates or is destroyed it only
+  // notes the request, which Loaded and Updated then carry out.
   virtual void ApplyPlacement();
   bool CloseQuery() override;
+  void Updated() override;
 
   TNotifyEvent OnBeforeClose;
   TNotifyEvent OnBeforeShow;
@@ -61,6 +64,7 @@ public:
   TVivIzudePopupPaint OnPopupPaint;
 
 protected:
+  void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void DoClose(TCloseAction& Action) override;
@@ -83,6 +87,7 @@ private:
   TRectF FScreenContentRect;
   std::unique_ptr<TVivMargins> FContentPadding;
   TControl* FContentControl = nullptr;  // not owned
+  bool FPlacementChanged = false;
   bool FInPlacement = false;
 };
 

@@ -157,26 +157,7 @@ TVivIzudeCustomToolBar::TVivIzudeCustomToolBar(TComponent* AOwner)
   FCompactBitmaps->OnChange = [this](TObject*) { CompactBitmapsChanged(); };
   FFont->OnChanged = [this](TObject*) { Invalidate(); };
 
-  FOptionsMenuButton = new TVivIzudeToolBarDropDownButton(this);
-  FOptionsMenuButton->SetStored(false);
-  FOptionsMenuButton->SetCanCopy(false);
-  FOptionsMenuButton->SetAlignWithMargins(true);
-  FOptionsMenuButton->Margins()->SetBounds(3, 3, 3, 3);
-  FOptionsMenuButton->SetWidth(17);
-  FOptionsMenuButton->SetText(u"");
-  auto* A = FOptionsMenuButton->Appearance();
-  SetSolid(A->NormalFill(), 0xD3D3D3);
-  A->SetShowInnerStroke(false);
-  A->SetRounding(0);
-  SetSolid(A->HoverFill(), Rgb(173, 216, 230));
-  SetSolid(A->DownFill(), Rgb(176, 196, 222));
-  SetSolid(A->DisabledFill(), 0xD3D3D3);
-  FOptionsMenuButton->OnClick = [this](TObject* Sender) { OptionsMenuButtonClick(Sender); };
-  for (auto* L :
-       {FOptionsMenuButton->Bitmaps(), FOptionsMenuButton->DisabledBitmaps(), FOptionsMenuButton->HoverBitmaps()}) {
-    L->AddBitmapFromResource(u"VIVIZUDETOOLBAROPTIONSMENU", 1.0f);
-    L->AddBitmapFromResource(u"VIVIZUDETOOLBAROPTIONSMENULARGE", 1.5f);
-  }
+  MakeOptionsMenuButton(GetOptionsMenuButtonClass());
   FAutoOptionsMenu = new TPopupMenu(this);
   FCompactExpanderBitmaps->AddBitmapFromResource(u"VIVIZUDEGRAPHICSDOWN", 1.0f);
   FCompactPopup = new TVivCToolBarPopup(this);
@@ -185,6 +166,49 @@ TVivIzudeCustomToolBar::TVivIzudeCustomToolBar(TComponent* AOwner)
   FQuickMenuButtonBitmaps->AddBitmapFromResource(u"VIVIZUDETOOLBARQUICKMENU", 1.0f);
   // A new bar is sized at once, before any child asks for a layout.
   UpdateControls();
+}
+
+void TVivIzudeCustomToolBar::MakeOptionsMenuButton(
+    TVivIzudeToolBarElementClass<TVivIzudeToolBarDropDownButton> AClass) {
+  TVivIzudeToolBarDropDownButton* Old = FOptionsMenuButton;
+  // Forgotten first: its removal must not clear the new one.
+  FOptionsMenuButton = nullptr;
+  FOptionsMenuButtonClass = AClass;
+  delete Old;
+  auto* B = AClass(this);
+  B->SetStored(false);
+  B->SetCanCopy(false);
+  B->SetAlignWithMargins(true);
+  B->Margins()->SetBounds(3, 3, 3, 3);
+  B->SetWidth(17);
+  B->SetText(u"");
+  auto* A = B->Appearance();
+  SetSolid(A->NormalFill(), 0xD3D3D3);
+  A->SetShowInnerStroke(false);
+  A->SetRounding(0);
+  SetSolid(A->HoverFill(), Rgb(173, 216, 230));
+  SetSolid(A->DownFill(), Rgb(176, 196, 222));
+  SetSolid(A->DisabledFill(), 0xD3D3D3);
+  B->OnClick = [this](TObject* Sender) { OptionsMenuButtonClick(Sender); };
+  for (auto* L : {B->Bitmaps(), B->DisabledBitmaps(), B->HoverBitmaps()}) {
+    L->AddBitmapFromResource(u"VIVIZUDETOOLBAROPTIONSMENU", 1.0f);
+    L->AddBitmapFromResource(u"VIVIZUDETOOLBAROPTIONSMENULARGE", 1.5f);
+  }
+  FOptionsMenuButton = B;
+}
+
+bool TVivIzudeCustomToolBar::UseOptionsMenuButtonClass() {
+  if (IsDestroying()) return false;
+  const auto Class = GetOptionsMenuButtonClass();
+  if (Class == FOptionsMenuButtonClass) return false;
+  MakeOptionsMenuButton(Class);
+  return true;
+}
+
+TVivIzudeToolBarDropDownButton* TVivIzudeCustomToolBar::GetOptionsMenuButtonControl() {
+  // The layout parents a new button (when the menu shows one) and places it.
+  if (UseOptionsMenuButtonClass()) UpdateControls();
+  return FOptionsMenuButton;
 }
 
 TVivIzudeCustomToolBar::~TVivIzudeCustomToolBar() {
@@ -255,6 +279,26 @@ void TVivIzudeCustomToolBar::SetText(const String& Value) {
   Invalidate();
 }
 
+void TVivIzudeCustomToolBar::SetTrimming(TVivIzudeGraphicsTextTrimming Value) {
+  if (FTrimming == Value) return;
+  FTrimming = Value;
+  UpdateControls();
+  Invalidate();
+}
+
+void TVivIzudeCustomToolBar::SetHorizontalTextAlign(TVivIzudeGraphicsTextAlign Value) {
+  if (FHorizontalTextAlign == Value) return;
+  FHorizontalTextAlign = Value;
+  Invalidate();
+}
+
+void TVivIzudeCustomToolBar::SetVerticalTextAlign(TVivIzudeGraphicsTextAlign Value) {
+  if (FVerticalTextAlign == Value) return;
+  FVerticalTextAlign = Value;
+  UpdateControls();
+  Invalidate();
+}
+
 void TVivIzudeCustomToolBar::SetState(TVivIzudeToolBarElementState Value) {
   if (FState == Value) return;
   FState = Value;
@@ -310,6 +354,22 @@ void TVivIzudeCustomToolBar::SetVisible(bool Value) {
 
 void TVivIzudeCustomToolBar::DoUpdateDockPanel() {
   if (OnUpdateDockPanel) OnUpdateDockPanel(this);
+}
+
+void TVivIzudeCustomToolBar::DoQuickMenuButtonClick() {
+  if (OnQuickMenuButtonClick) OnQuickMenuButtonClick(this);
+}
+
+void TVivIzudeCustomToolBar::DoOptionsMenuCustomize(TPopupMenu* APopupMenu) {
+  if (OnOptionsMenuCustomize) OnOptionsMenuCustomize(this, APopupMenu);
+}
+
+void TVivIzudeCustomToolBar::DoOptionsMenuItemCustomize(TControl* AControl, TMenuItem* AMenuItem) {
+  if (OnOptionsMenuItemCustomize) OnOptionsMenuItemCustomize(this, AControl, AMenuItem);
+}
+
+void TVivIzudeCustomToolBar::DoOptionsMenuItemCanShow(TControl* AControl, bool& ACanShowItem) {
+  if (OnOptionsMenuItemCanShow) OnOptionsMenuItemCanShow(this, AControl, ACanShowItem);
 }
 
 void TVivIzudeCustomToolBar::DoDragGripMoving(double DeltaX, double DeltaY) {
@@ -433,6 +493,7 @@ TRectF TVivIzudeCustomToolBar::GetDragGripRect(bool APaint) const {
 }
 
 void TVivIzudeCustomToolBar::UpdateControls() {
+  UseOptionsMenuButtonClass();
   if (FBlockUpdate || IsLoading() || IsDestroying() || !CanUpdate() || !FOptionsMenuButton) return;
   // Held while the user's handlers run: one that raises must not leave the
   // bar blocked for good.
@@ -700,7 +761,7 @@ void TVivIzudeCustomToolBar::HandleMouseUp(TMouseButton Button, TShiftState, flo
   } else if (FQuickMenuButtonDown && !FCompact) {
     Invalidate();
     ReleaseMouse();
-    if (OnQuickMenuButtonClick) OnQuickMenuButtonClick(this);
+    DoQuickMenuButtonClick();
   }
   const bool WasMoving = FDragGripMoving;
   FDown = FQuickMenuButtonDown = FDragGripDown = FDragGripMoving = false;
@@ -835,7 +896,7 @@ void TVivIzudeCustomToolBar::ShowOptionsMenu(float X, float Y) {
     return;
   }
   BuildOptionsMenu();
-  if (OnOptionsMenuCustomize) OnOptionsMenuCustomize(this, FAutoOptionsMenu);
+  DoOptionsMenuCustomize(FAutoOptionsMenu);
   if (FAutoOptionsMenu->Items()->Count() > 0) FAutoOptionsMenu->Popup(RoundI(X), RoundI(Y));
 }
 
@@ -850,7 +911,7 @@ void TVivIzudeCustomToolBar::BuildOptionsMenu() {
   for (auto* C : All) {
     if (C == FOptionsMenuButton || dynamic_cast<TVivIzudeCustomToolBarSeparator*>(C)) continue;
     bool CanShow = true;
-    if (OnOptionsMenuItemCanShow) OnOptionsMenuItemCanShow(this, C, CanShow);
+    DoOptionsMenuItemCanShow(C, CanShow);
     if (!CanShow) continue;
     auto* Item = new TVivIzudeToolBarOptionMenuItem(FAutoOptionsMenu);
     Item->OnClick = [this](TObject* Sender) { OptionsMenuItemClick(Sender); };
@@ -862,7 +923,7 @@ void TVivIzudeCustomToolBar::BuildOptionsMenu() {
     }
     Item->Control = C;
     Item->SetChecked(C->Parent() != nullptr);
-    if (OnOptionsMenuItemCustomize) OnOptionsMenuItemCustomize(this, C, Item);
+    DoOptionsMenuItemCustomize(C, Item);
     FAutoOptionsMenu->Items()->Add(Item);
   }
   for (Integer I = 0; I < FAutoOptionsMenu->Items()->Count(); ++I)
@@ -1308,10 +1369,19 @@ void RegisterVivIzudeToolBarClasses() {
                   static_cast<void (T::*)(TVivIzudeToolBarElementState)>(&C::SetState))
         .Property(u"Text", static_cast<const String& (T::*)() const>(&C::Text),
                   static_cast<void (T::*)(const String&)>(&C::SetText))
+        .Property(u"Trimming", static_cast<TVivIzudeGraphicsTextTrimming (T::*)() const>(&C::Trimming),
+                  static_cast<void (T::*)(TVivIzudeGraphicsTextTrimming)>(&C::SetTrimming))
+        .Property(u"HorizontalTextAlign",
+                  static_cast<TVivIzudeGraphicsTextAlign (T::*)() const>(&C::HorizontalTextAlign),
+                  static_cast<void (T::*)(TVivIzudeGraphicsTextAlign)>(&C::SetHorizontalTextAlign))
+        .Property(u"VerticalTextAlign", static_cast<TVivIzudeGraphicsTextAlign (T::*)() const>(&C::VerticalTextAlign),
+                  static_cast<void (T::*)(TVivIzudeGraphicsTextAlign)>(&C::SetVerticalTextAlign))
         .Field(u"QuickMenuButtonHint", static_cast<String T::*>(&C::QuickMenuButtonHint))
         .Object(u"Appearance", static_cast<TVivIzudeToolBarAppearance* (T::*)() const>(&C::Appearance))
         .Object(u"CompactAppearance",
                 static_cast<TVivIzudeToolBarCompactAppearance* (T::*)() const>(&C::CompactAppearance))
+        .Object(u"QuickMenuButtonAppearance",
+                static_cast<TVivIzudeToolBarQuickMenuButtonAppearance* (T::*)() const>(&C::QuickMenuButtonAppearance))
         .Object(u"OptionsMenu", static_cast<TVivIzudeToolBarOptionsMenu* (T::*)() const>(&C::OptionsMenu))
         .Object(u"CompactBitmaps", static_cast<TVivScaledBitmaps* (T::*)() const>(&C::CompactBitmaps))
         .Object(u"Font", static_cast<TVivIzudeGraphicsFont* (T::*)() const>(&C::Font))

@@ -130,6 +130,13 @@ public:
   TVivIzudeToolBarAppearance* Appearance() const { return FAppearance.get(); }
   TVivIzudeToolBarOptionsMenu* OptionsMenu() const { return FOptionsMenu.get(); }
   TVivIzudeToolBarCompactAppearance* CompactAppearance() const { return FCompactAppearance.get(); }
+  TVivIzudeToolBarQuickMenuButtonAppearance* QuickMenuButtonAppearance() const {
+    return FQuickMenuButtonAppearance.get();
+  }
+  // Copies the values; the bar keeps its own appearance.
+  void SetQuickMenuButtonAppearance(TVivIzudeToolBarQuickMenuButtonAppearance* Value) {
+    FQuickMenuButtonAppearance->Assign(Value);
+  }
   TVivScaledBitmaps* CompactBitmaps() const { return FCompactBitmaps.get(); }
   TVivIzudeGraphicsFont* Font() const { return FFont.get(); }
   TPopupMenu* CustomOptionsMenu() const { return FCustomOptionsMenu; }
@@ -149,6 +156,14 @@ public:
   void SetAutoMoveToolBar(bool Value) { FAutoMoveToolBar = Value; }
   bool WordWrapping() const { return FWordWrapping; }
   void SetWordWrapping(bool Value) { SetFlag(FWordWrapping, Value); }
+  // The caption's layout: a new trimming or vertical alignment lays the bar
+  // out again, a new horizontal alignment only repaints it.
+  TVivIzudeGraphicsTextTrimming Trimming() const { return FTrimming; }
+  void SetTrimming(TVivIzudeGraphicsTextTrimming Value);
+  TVivIzudeGraphicsTextAlign HorizontalTextAlign() const { return FHorizontalTextAlign; }
+  void SetHorizontalTextAlign(TVivIzudeGraphicsTextAlign Value);
+  TVivIzudeGraphicsTextAlign VerticalTextAlign() const { return FVerticalTextAlign; }
+  void SetVerticalTextAlign(TVivIzudeGraphicsTextAlign Value);
   float MinimumWidth() const { return FMinimumWidth; }
   void SetMinimumWidth(float Value);
   const String& Text() const { return FText; }
@@ -181,6 +196,9 @@ public:
   virtual bool CanUpdate() const { return true; }
   // The element classes the Add operations make; a descendant replaces an
   // element kind by answering its own class.
+  virtual TVivIzudeToolBarElementClass<TVivIzudeToolBarDropDownButton> GetOptionsMenuButtonClass() const {
+    return NewToolBarElement<TVivIzudeToolBarDropDownButton>;
+  }
   virtual TVivIzudeToolBarElementClass<TVivIzudeToolBarBitmapPicker> GetBitmapPickerClass() const {
     return NewToolBarElement<TVivIzudeToolBarBitmapPicker>;
   }
@@ -230,7 +248,9 @@ public:
   virtual TVivIzudeToolBarColorPicker* AddColorPicker(Integer AIndex = -1);
   virtual TVivIzudeToolBarItemPicker* AddItemPicker(Integer AIndex = -1);
   virtual TVivIzudeToolBarBitmapPicker* AddBitmapPicker(Integer AIndex = -1);
-  virtual TVivIzudeToolBarDropDownButton* GetOptionsMenuButtonControl() const { return FOptionsMenuButton; }
+  // Of the class GetOptionsMenuButtonClass answers (see
+  // UseOptionsMenuButtonClass).
+  virtual TVivIzudeToolBarDropDownButton* GetOptionsMenuButtonControl();
   void ToggleControl(TControl* AControl);
   void OptionsMenuButtonClick(TObject* Sender);
   void OptionsMenuItemClick(TObject* Sender);
@@ -262,6 +282,10 @@ protected:
   void HandleMouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
   void Draw(TVivIzudeGraphics* AGraphics, const TRectF& ARect) override;
   virtual void DoUpdateDockPanel();
+  virtual void DoQuickMenuButtonClick();
+  virtual void DoOptionsMenuCustomize(TPopupMenu* APopupMenu);
+  virtual void DoOptionsMenuItemCustomize(TControl* AControl, TMenuItem* AMenuItem);
+  virtual void DoOptionsMenuItemCanShow(TControl* AControl, bool& ACanShowItem);
   virtual void DoDragGripMoving(double DeltaX, double DeltaY);
   virtual void ShowCompactPopup();
   virtual void CloseSiblingCompactPopups();
@@ -284,8 +308,18 @@ protected:
   TElement* AddElement(TVivIzudeToolBarElementClass<TElement> AClass, Integer AIndex);
   // The grip's rectangle: for hit tests, or the painted one.
   TRectF GetDragGripRect(bool APaint) const;
+  // The arrow of the compact face and the glyph of the quick-menu button.
+  TVivScaledBitmaps* CompactExpanderBitmaps() const { return FCompactExpanderBitmaps.get(); }
+  TVivScaledBitmaps* QuickMenuButtonBitmaps() const { return FQuickMenuButtonBitmaps.get(); }
 
 private:
+  // A constructor reaches no override in C++: the bar's constructor makes
+  // the options-menu button of the class its own getter answers. Once the
+  // object is complete, the first layout or request for the button asks the
+  // getter again and, when a descendant answers another class, puts a button
+  // of that class, set up alike, in the old one's place. True when it did.
+  bool UseOptionsMenuButtonClass();
+  void MakeOptionsMenuButton(TVivIzudeToolBarElementClass<TVivIzudeToolBarDropDownButton> AClass);
   void SetFlag(bool& Field, bool Value);
   Integer ControlIndexOf(TControl* C) const;
   void SetControlIndexOf(TControl* C, Integer Index);
@@ -305,8 +339,9 @@ private:
   bool FAutoSize = true;
   std::unique_ptr<TVivIzudeToolBarAppearance> FAppearance;
   bool FAutoAlign = true;
-  TVivIzudeToolBarDropDownButton* FOptionsMenuButton;  // owned by this tool bar as its component owner
-  TPopupMenu* FAutoOptionsMenu;                        // owned by this tool bar as its component owner
+  TVivIzudeToolBarDropDownButton* FOptionsMenuButton = nullptr;  // owned by this tool bar as its component owner
+  TVivIzudeToolBarElementClass<TVivIzudeToolBarDropDownButton> FOptionsMenuButtonClass = nullptr;
+  TPopupMenu* FAutoOptionsMenu;  // owned by this tool bar as its component owner
   std::unique_ptr<TVivIzudeToolBarOptionsMenu> FOptionsMenu;
   TPopupMenu* FCustomOptionsMenu = nullptr;  // not owned; free notification
   TVivIzudeToolBarElementState FState = esNormal;

@@ -424,6 +424,12 @@ void TVivIzudeDefaultToolBarButton::SetAutoBitmapSize(bool Value) {
   SizeChanged();
 }
 
+void TVivIzudeDefaultToolBarButton::SetLargeLayoutAutoBitmapSize(bool Value) {
+  if (FLargeLayoutAutoBitmapSize == Value) return;
+  FLargeLayoutAutoBitmapSize = Value;
+  SizeChanged();
+}
+
 void TVivIzudeDefaultToolBarButton::SetStretchBitmapIfNoText(bool Value) {
   if (FStretchBitmapIfNoText == Value) return;
   FStretchBitmapIfNoText = Value;
@@ -829,19 +835,56 @@ void TVivIzudeDefaultToolBarButton::ResetToDefaultStyle() {
 
 // ---------------------------------------------------------------- custom button
 
-TVivIzudeCustomToolBarButton::TVivIzudeCustomToolBarButton(TComponent* AOwner)
-    : TVivIzudeDefaultToolBarButton(AOwner), FDropDownButton(new TVivIzudeToolBarDropDownButton(this)) {
-  FDropDownButton->SetTabStop(false);
-  FDropDownButton->SetText(u"");
-  FDropDownButton->OnClick = [this](TObject* Sender) { DropDownButtonClick(Sender); };
-  FDropDownButton->SetVisible(false);
-  FDropDownButton->SetWidth(17);
-  FDropDownButton->Appearance()->SetCorners(TVivIzudeGraphicsCorners{gcTopRight, gcBottomRight});
-  FDropDownButton->SetAlign(alRight);
-  for (auto* L : {FDropDownButton->Bitmaps(), FDropDownButton->DisabledBitmaps(), FDropDownButton->HoverBitmaps()}) {
+namespace {
+TVivIzudeToolBarDropDownButton* NewDropDownButton(TComponent* AOwner) {
+  return new TVivIzudeToolBarDropDownButton(AOwner);
+}
+}  // namespace
+
+TVivIzudeCustomToolBarButton::TVivIzudeCustomToolBarButton(TComponent* AOwner) : TVivIzudeDefaultToolBarButton(AOwner) {
+  MakeDropDownButton(GetDropDownButtonClass());
+}
+
+TVivIzudeToolBarDropDownButtonClass TVivIzudeCustomToolBarButton::GetDropDownButtonClass() const {
+  return NewDropDownButton;
+}
+
+void TVivIzudeCustomToolBarButton::MakeDropDownButton(TVivIzudeToolBarDropDownButtonClass AClass) {
+  TVivIzudeToolBarDropDownButton* Old = FDropDownButton;
+  FDropDownButtonClass = AClass;
+  auto* D = AClass(this);
+  D->SetTabStop(false);
+  D->SetText(u"");
+  D->OnClick = [this](TObject* Sender) { DropDownButtonClick(Sender); };
+  D->SetVisible(false);
+  D->SetWidth(17);
+  D->Appearance()->SetCorners(TVivIzudeGraphicsCorners{gcTopRight, gcBottomRight});
+  D->SetAlign(alRight);
+  for (auto* L : {D->Bitmaps(), D->DisabledBitmaps(), D->HoverBitmaps()}) {
     L->AddBitmapFromResource(u"VIVIZUDETOOLBAREXPAND", 1.0f);
     L->AddBitmapFromResource(u"VIVIZUDETOOLBAREXPANDLARGE", 1.5f);
   }
+  FDropDownButton = D;
+  if (!Old) return;
+  delete Old;
+  ApplyDropDownKind();
+  if (FDropDownPosition != ddpRight) ApplyDropDownPosition();
+  D->SetEnabled(Enabled());
+  D->SetAdaptToStyle(AdaptToStyle());
+  UpdateDropDownButtonAppearance();
+  Invalidate();
+}
+
+TVivIzudeToolBarDropDownButton* TVivIzudeCustomToolBarButton::UseDropDownButtonClass() {
+  if (!IsDestroying()) {
+    const TVivIzudeToolBarDropDownButtonClass Class = GetDropDownButtonClass();
+    if (Class != FDropDownButtonClass) MakeDropDownButton(Class);
+  }
+  return FDropDownButton;
+}
+
+TVivIzudeToolBarDropDownButton* TVivIzudeCustomToolBarButton::GetDropDownButtonControl() {
+  return UseDropDownButtonClass();
 }
 
 void TVivIzudeCustomToolBarButton::Assign(TPersistent* Source) {
@@ -855,45 +898,57 @@ void TVivIzudeCustomToolBarButton::Assign(TPersistent* Source) {
 }
 
 void TVivIzudeCustomToolBarButton::SetDropDownKind(TVivIzudeToolBarButtonDropDownKind Value) {
+  UseDropDownButtonClass();
   if (FDropDownKind == Value) return;
   FDropDownKind = Value;
-  switch (Value) {
+  ApplyDropDownKind();
+  Invalidate();
+}
+
+void TVivIzudeCustomToolBarButton::ApplyDropDownKind() {
+  auto* D = FDropDownButton;
+  switch (FDropDownKind) {
     case ddkNormal:
-      FDropDownButton->SetVisible(false);
-      FDropDownButton->SetParent(nullptr);
-      FDropDownButton->Appearance()->SetTransparent(false);
+      D->SetVisible(false);
+      D->SetParent(nullptr);
+      D->Appearance()->SetTransparent(false);
       break;
     case ddkDropDown:
-      FDropDownButton->SetParent(this);
-      FDropDownButton->SetVisible(false);
-      FDropDownButton->Appearance()->SetTransparent(true);
+      D->SetParent(this);
+      D->SetVisible(false);
+      D->Appearance()->SetTransparent(true);
       break;
     case ddkDropDownButton:
-      FDropDownButton->SetParent(this);
-      FDropDownButton->SetVisible(true);
-      FDropDownButton->Appearance()->SetTransparent(false);
+      D->SetParent(this);
+      D->SetVisible(true);
+      D->Appearance()->SetTransparent(false);
       break;
   }
-  Invalidate();
 }
 
 void TVivIzudeCustomToolBarButton::SetDropDownPosition(TVivIzudeToolBarButtonDropDownPosition Value) {
+  UseDropDownButtonClass();
   if (FDropDownPosition == Value) return;
   FDropDownPosition = Value;
-  if (Value == ddpRight) {
-    FDropDownButton->SetAlign(alRight);
-    FDropDownButton->SetWidth(17);
-    FDropDownButton->Appearance()->SetCorners(TVivIzudeGraphicsCorners{gcTopRight, gcBottomRight});
-  } else {
-    FDropDownButton->SetAlign(alBottom);
-    FDropDownButton->SetHeight(10);
-    FDropDownButton->Appearance()->SetCorners(TVivIzudeGraphicsCorners{gcBottomLeft, gcBottomRight});
-  }
+  ApplyDropDownPosition();
   Invalidate();
 }
 
+void TVivIzudeCustomToolBarButton::ApplyDropDownPosition() {
+  auto* D = FDropDownButton;
+  if (FDropDownPosition == ddpRight) {
+    D->SetAlign(alRight);
+    D->SetWidth(17);
+    D->Appearance()->SetCorners(TVivIzudeGraphicsCorners{gcTopRight, gcBottomRight});
+  } else {
+    D->SetAlign(alBottom);
+    D->SetHeight(10);
+    D->Appearance()->SetCorners(TVivIzudeGraphicsCorners{gcBottomLeft, gcBottomRight});
+  }
+}
+
 void TVivIzudeCustomToolBarButton::UpdateDropDownButtonAppearance() {
-  FDropDownButton->Appearance()->SetRounding(Appearance()->Rounding());
+  UseDropDownButtonClass()->Appearance()->SetRounding(Appearance()->Rounding());
 }
 
 void TVivIzudeCustomToolBarButton::UpdateAppearance() {
@@ -910,12 +965,12 @@ void TVivIzudeCustomToolBarButton::HandleMouseDown(TMouseButton Button, TShiftSt
 
 void TVivIzudeCustomToolBarButton::SetEnabled(bool Value) {
   TVivIzudeDefaultToolBarButton::SetEnabled(Value);
-  FDropDownButton->SetEnabled(Value);
+  UseDropDownButtonClass()->SetEnabled(Value);
 }
 
 void TVivIzudeCustomToolBarButton::SetAdaptToStyle(bool Value) {
   TVivIzudeDefaultToolBarButton::SetAdaptToStyle(Value);
-  FDropDownButton->SetAdaptToStyle(Value);
+  UseDropDownButtonClass()->SetAdaptToStyle(Value);
 }
 
 TRectF TVivIzudeCustomToolBarButton::GetDropDownRect() const {
@@ -949,6 +1004,7 @@ TRectF TVivIzudeCustomToolBarButton::GetTextRect() {
 }
 
 void TVivIzudeCustomToolBarButton::DrawDropDownPart(TVivIzudeGraphics* AGraphics) {
+  UseDropDownButtonClass();
   if (FDropDownKind != ddkDropDown) return;
   const float W = static_cast<float>(Width()), H = static_cast<float>(Height());
   const TRectF R = FDropDownPosition == ddpRight ? TRectF{W - static_cast<float>(FDropDownButton->Width()), 0, W, H}
@@ -1147,6 +1203,7 @@ void RegisterVivIzudeToolBarButtonClasses() {
     AddProperty(Button, u"BitmapSize", &D::BitmapSize, &D::SetBitmapSize);
     AddProperty(Button, u"AutoBitmapSize", &D::AutoBitmapSize, &D::SetAutoBitmapSize);
     AddProperty(Button, u"LargeLayoutBitmapSize", &D::LargeLayoutBitmapSize, &D::SetLargeLayoutBitmapSize);
+    AddProperty(Button, u"LargeLayoutAutoBitmapSize", &D::LargeLayoutAutoBitmapSize, &D::SetLargeLayoutAutoBitmapSize);
 
     auto DropDown = VivIzudeRegisterClass<TVivIzudeToolBarDropDownButton>(u"TVivIzudeToolBarDropDownButton");
     DropDown.Inherits<TVivIzudeCustomControl>();

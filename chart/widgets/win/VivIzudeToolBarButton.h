@@ -159,6 +159,9 @@ public:
   void SetLargeLayoutBitmapSize(float Value);
   bool AutoBitmapSize() const { return FAutoBitmapSize; }
   void SetAutoBitmapSize(bool Value);
+  // The large picture's own size instead of LargeLayoutBitmapSize, when it has one.
+  bool LargeLayoutAutoBitmapSize() const { return FLargeLayoutAutoBitmapSize; }
+  void SetLargeLayoutAutoBitmapSize(bool Value);
   bool StretchBitmapIfNoText() const { return FStretchBitmapIfNoText; }
   void SetStretchBitmapIfNoText(bool Value);
   bool StretchText() const { return FStretchText; }
@@ -308,6 +311,7 @@ private:
 // A button the options menu lists by AutoOptionsMenuText, and that can be
 // hidden from code through Hidden.
 class TVivIzudeToolBarDropDownButton;
+using TVivIzudeToolBarDropDownButtonClass = TVivIzudeToolBarDropDownButton* (*)(TComponent* AOwner);
 
 class TVivIzudeCustomToolBarButton : public TVivIzudeDefaultToolBarButton {
 public:
@@ -321,9 +325,12 @@ public:
   void SetDropDownKind(TVivIzudeToolBarButtonDropDownKind Value);
   TVivIzudeToolBarButtonDropDownPosition DropDownPosition() const { return FDropDownPosition; }
   void SetDropDownPosition(TVivIzudeToolBarButtonDropDownPosition Value);
-  TVivIzudeToolBarDropDownButton* GetDropDownButtonControl() const { return FDropDownButton; }
+  // Of the class GetDropDownButtonClass answers (see UseDropDownButtonClass).
+  TVivIzudeToolBarDropDownButton* GetDropDownButtonControl();
 
   virtual void UpdateDropDownButtonAppearance();
+  // The class of the drop-down part; a descendant answers its own.
+  virtual TVivIzudeToolBarDropDownButtonClass GetDropDownButtonClass() const;
   void UpdateAppearance() override;
   void DrawDropDownPart(TVivIzudeGraphics* AGraphics) override;
   bool HasDropDown() const override { return FDropDownKind != ddkNormal; }
@@ -338,7 +345,19 @@ protected:
   void DropDownButtonClick(TObject* Sender);
 
 private:
-  TVivIzudeToolBarDropDownButton* FDropDownButton;  // owned by this button as its component owner
+  // A constructor reaches no override in C++: the constructor makes the
+  // drop-down button of the class its own getter answers. Once the object is
+  // complete, the first use of the drop-down part asks the getter again and,
+  // when a descendant answers another class, puts a button of that class in
+  // the old one's place, set up alike and given the present kind, position,
+  // enabled state, style binding and rounding.
+  TVivIzudeToolBarDropDownButton* UseDropDownButtonClass();
+  void MakeDropDownButton(TVivIzudeToolBarDropDownButtonClass AClass);
+  void ApplyDropDownKind();
+  void ApplyDropDownPosition();
+
+  TVivIzudeToolBarDropDownButton* FDropDownButton = nullptr;  // owned by this button as its component owner
+  TVivIzudeToolBarDropDownButtonClass FDropDownButtonClass = nullptr;
   TVivIzudeToolBarButtonDropDownKind FDropDownKind = ddkNormal;
   TVivIzudeToolBarButtonDropDownPosition FDropDownPosition = ddpRight;
   bool FHidden = false;

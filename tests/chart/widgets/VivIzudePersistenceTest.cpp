@@ -577,6 +577,33 @@ TEST_F(Persistence, CloneIsANewObjectOfTheClassWithEveryValueAndNoSharedParts) {
   EXPECT_EQ(TVivIzudePersistence::Clone(nullptr), nullptr);
 }
 
+// Without a resolver a copy keeps a system colour as that system colour,
+// so that it follows the colour scheme as the original does; so does the
+// snapshot a failed load puts back.
+TEST_F(Persistence, CopiesAndAFailedLoadKeepSystemColoursAsSuch) {
+  TSettings S;
+  Fill(S);
+  S.SetFill(clBtnFace);
+  S.Border->Color = clHighlight;
+  const std::unique_ptr<TObject> Made = TVivIzudePersistence::Clone(&S);
+  auto* C = dynamic_cast<TSettings*>(Made.get());
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(C->Fill(), clBtnFace);
+  EXPECT_EQ(C->Border->Color, clHighlight);
+  TSettings T;
+  TVivIzudePersistence::CopySettings(&S, &T);
+  EXPECT_EQ(T.Fill(), clBtnFace);
+  EXPECT_EQ(T.Border->Color, clHighlight);
+  T.Border->Color = -1;
+  TVivIzudePersistence::CopySettings(&S, &T);
+  EXPECT_EQ(T.Border->Color, clHighlight);
+
+  // A load that fails half-way puts the snapshot back, system colours and all.
+  EXPECT_THROW(Load(&T, "{\"$type\":\"TSettings\",\"Fill\":\"#0000FF\",\"Kind\":9}"), Exception);
+  EXPECT_EQ(T.Fill(), clBtnFace);
+  EXPECT_EQ(T.Border->Color, clHighlight);
+}
+
 TEST_F(Persistence, CloneRefusesClassesTheRegistryCannotMake) {
   struct TUnregistered : TObject {};
   TUnregistered U;

@@ -3,9 +3,12 @@
 // same class, every registered value alike, nothing shared.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "chart/drawing/VivIzudeUtils.h"
 #include "chart/widgets/VivIzudePersistence.h"
@@ -21,8 +24,8 @@ using namespace widgets_test;
 namespace {
 
 // Every registered value of A and B alike, following sub-objects, list and
-// collection items and pictures; colours compared as the RGB they show.
-// Sub-objects must be distinct objects.
+// collection items and pictures; a system colour must stay that system
+// colour. Sub-objects must be distinct objects.
 void ExpectSameValues(TObject* A, TObject* B, const std::string& Path) {
   auto& Registry = TVivIzudeClassRegistry::Instance();
   const TVivIzudeClassInfo* Info = Registry.ClassOf(A);
@@ -51,18 +54,30 @@ void ExpectSameValues(TObject* A, TObject* B, const std::string& Path) {
           continue;
         }
         ExpectSameValues(OA, OB, Name);
-      } else if (Prop->IsColor()) {
-        const auto Rgb = [](const TVivIzudeValue& V) {
-          const auto C = static_cast<TColor>(std::get<Int64>(V));
-          return C == -1 ? C : ColorToRGB(C);
-        };
-        EXPECT_EQ(Rgb(VA), Rgb(VB)) << Name;
       } else {
         EXPECT_TRUE(VA == VB) << Name;
       }
     }
   }
 }
+
+// A tool bar whose arrow and quick-menu pictures a test can reach.
+class TInspectedToolBar : public TVivIzudeToolBar {
+public:
+  using TVivIzudeToolBar::TVivIzudeToolBar;
+  using TVivIzudeCustomToolBar::CompactExpanderBitmaps;
+  using TVivIzudeCustomToolBar::QuickMenuButtonBitmaps;
+};
+
+// An object's registered values as the settings writer puts them.
+std::string SettingsText(TObject* AObject) {
+  TBytesStream S;
+  TVivIzudePersistence::SaveSettingsToStream(AObject, &S);
+  const TBytes& Bytes = S.Bytes();
+  return std::string(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(S.Size()));
+}
+
+std::string Num(double V) { return std::to_string(V); }
 
 struct CloneTest : ::testing::Test {
   void SetUp() override { Form = NewForm(800, 300); }
@@ -257,4 +272,126 @@ TEST_F(CloneTest, AssignFromABarWithAChildNoRegistryKnowsChangesNothing) {
   EXPECT_THROW(Dest->Assign(Source), EVivIzudeReaderException);
   EXPECT_EQ(Dest->Text(), u"Mine");
   EXPECT_EQ(Dest->ControlCount(), Before);
+}
+
+// A clone follows the colour scheme as its original does: a system colour
+// arrives as that colour, not as the RGB it shows today; so do the children
+// a tool bar's Assign clones.
+TEST_F(CloneTest, SystemColoursStaySystemColours) {
+  auto* B = new TVivIzudeToolBarButton(Form.get());
+  B->Appearance()->NormalFill()->SetColor(clBtnFace);
+  B->Appearance()->NormalStroke()->SetColor(clHighlight);
+  B->Font()->SetColor(clWindowText);
+  const auto Check = [](TVivIzudeToolBarButton* Copy) {
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_EQ(Copy->Appearance()->NormalFill()->Color(), clBtnFace);
+    EXPECT_EQ(Copy->Appearance()->NormalStroke()->Color(), clHighlight);
+    EXPECT_EQ(Copy->Font()->Color(), clWindowText);
+  };
+  const std::unique_ptr<TComponent> Copy = TVivIzudeUtils::Clone(B);
+  {
+    SCOPED_TRACE("clone");
+    Check(dynamic_cast<TVivIzudeToolBarButton*>(Copy.get()));
+  }
+
+  auto* Source = NewBar(10);
+  Source->AddCustomControl(B);
+  auto* Dest = NewBar(120);
+  Dest->Assign(Source);
+  TVivIzudeToolBarButton* Child = nullptr;
+  for (Integer I = 0; I < Dest->ControlCount(); ++I)
+    if (Dest->Controls(I) != Dest->GetOptionsMenuButtonControl())
+      Child = dynamic_cast<TVivIzudeToolBarButton*>(Dest->Controls(I));
+  SCOPED_TRACE("assigned bar");
+  Check(Child);
+}
+
+// Everything a bar's Assign copies besides its children, each set away
+// from the default first, so that a value Assign leaves out shows.
+TEST_F(CloneTest, AssignCopiesEveryOneOfTheBarsOwnSettings) {
+  const auto Picture = MakePicture(12, 12, 0xAA5500);
+  auto* Source = new TInspectedToolBar(Form.get());
+  Source->SetParent(Form.get());
+  Source->CompactAppearance()->NormalFill()->SetColor(0x112233);
+  Source->CompactAppearance()->SetRounding(6);
+  Source->QuickMenuButtonAppearance()->HoverFill()->SetColor(0x445566);
+  Source->QuickMenuButtonAppearance()->SetFlatStyle(true);
+  Source->SetQuickMenuButton(true);
+  Source->CompactBitmaps()->AddBitmapName(u"face", 1.5f);
+  Source->SetCompactBitmapVisible(true);
+  Source->SetMinimumWidth(41);
+  Source->SetCompactWidth(66);
+  Source->SetCompactBitmapSize(18);
+  Source->SetCompactAutoBitmapSize(true);
+  Source->CompactExpanderBitmaps()->AddBitmap(Picture.get(), 2.0f);
+  Source->QuickMenuButtonBitmaps()->AddBitmap(Picture.get(), 1.0f);
+  Source->SetText(u"Format");
+  Source->SetWordWrapping(true);
+  Source->SetHorizontalTextAlign(gtaLeading);
+  Source->SetVerticalTextAlign(gtaTrailing);
+  Source->SetTrimming(gttWord);
+  Source->Font()->SetName(u"Arial");
+  Source->Font()->SetSize(15);
+  Source->Font()->SetColor(0x0000AA);
+  Source->SetAutoSize(false);
+  Source->SetAutoHeight(false);
+  Source->SetAutoWidth(false);
+  Source->SetAutoAlign(false);
+  Source->SetAutoStretchHeight(true);
+  Source->SetAutoMoveToolBar(false);
+  Source->Appearance()->Fill()->SetColor(0x778899);
+  Source->Appearance()->Stroke()->SetColor(0x102030);
+  Source->Appearance()->SeparatorStroke()->SetWidth(3);
+  Source->Appearance()->SetHorizontalSpacing(7);
+  Source->Appearance()->SetVerticalSpacing(2);
+  Source->Appearance()->SetDragGripColor(0x203040);
+  Source->Appearance()->SetDragGrip(false);
+  Source->Appearance()->SetFlatStyle(true);
+  Source->Appearance()->SetSeparator(true);
+  // Compact last: entering it holds the layout.
+  Source->SetCompact(true);
+  Source->SetCanCompact(false);
+
+  using TRead = std::function<std::string(TInspectedToolBar*)>;
+  const std::vector<std::pair<const char*, TRead>> Cases = {
+      {"CompactAppearance", [](TInspectedToolBar* T) { return SettingsText(T->CompactAppearance()); }},
+      {"QuickMenuButtonAppearance", [](TInspectedToolBar* T) { return SettingsText(T->QuickMenuButtonAppearance()); }},
+      {"QuickMenuButton", [](TInspectedToolBar* T) { return Num(T->QuickMenuButton()); }},
+      {"CompactBitmaps", [](TInspectedToolBar* T) { return SettingsText(T->CompactBitmaps()); }},
+      {"Compact", [](TInspectedToolBar* T) { return Num(T->Compact()); }},
+      {"CanCompact", [](TInspectedToolBar* T) { return Num(T->CanCompact()); }},
+      {"MinimumWidth", [](TInspectedToolBar* T) { return Num(T->MinimumWidth()); }},
+      {"CompactWidth", [](TInspectedToolBar* T) { return Num(T->CompactWidth()); }},
+      {"CompactBitmapSize", [](TInspectedToolBar* T) { return Num(T->CompactBitmapSize()); }},
+      {"CompactAutoBitmapSize", [](TInspectedToolBar* T) { return Num(T->CompactAutoBitmapSize()); }},
+      {"expander pictures", [](TInspectedToolBar* T) { return SettingsText(T->CompactExpanderBitmaps()); }},
+      {"quick-menu pictures", [](TInspectedToolBar* T) { return SettingsText(T->QuickMenuButtonBitmaps()); }},
+      {"CompactBitmapVisible", [](TInspectedToolBar* T) { return Num(T->CompactBitmapVisible()); }},
+      {"Text", [](TInspectedToolBar* T) { return UTF16ToUTF8(T->Text()); }},
+      {"WordWrapping", [](TInspectedToolBar* T) { return Num(T->WordWrapping()); }},
+      {"HorizontalTextAlign", [](TInspectedToolBar* T) { return Num(T->HorizontalTextAlign()); }},
+      {"VerticalTextAlign", [](TInspectedToolBar* T) { return Num(T->VerticalTextAlign()); }},
+      {"Trimming", [](TInspectedToolBar* T) { return Num(T->Trimming()); }},
+      {"Font", [](TInspectedToolBar* T) { return SettingsText(T->Font()); }},
+      {"AutoSize", [](TInspectedToolBar* T) { return Num(T->AutoSize()); }},
+      {"AutoHeight", [](TInspectedToolBar* T) { return Num(T->AutoHeight()); }},
+      {"AutoWidth", [](TInspectedToolBar* T) { return Num(T->AutoWidth()); }},
+      {"AutoAlign", [](TInspectedToolBar* T) { return Num(T->AutoAlign()); }},
+      {"AutoStretchHeight", [](TInspectedToolBar* T) { return Num(T->AutoStretchHeight()); }},
+      {"AutoMoveToolBar", [](TInspectedToolBar* T) { return Num(T->AutoMoveToolBar()); }},
+      {"Appearance", [](TInspectedToolBar* T) { return SettingsText(T->Appearance()); }},
+  };
+  auto* Fresh = new TInspectedToolBar(Form.get());
+  auto* Dest = new TInspectedToolBar(Form.get());
+  Dest->SetParent(Form.get());
+  Dest->Assign(Source);
+  for (const auto& [Name, Read] : Cases) {
+    SCOPED_TRACE(Name);
+    EXPECT_NE(Read(Source), Read(Fresh)) << "the source holds the default";
+    EXPECT_EQ(Read(Dest), Read(Source));
+  }
+  // Copies, not shared objects.
+  EXPECT_NE(Dest->QuickMenuButtonAppearance(), Source->QuickMenuButtonAppearance());
+  Source->QuickMenuButtonAppearance()->HoverFill()->SetColor(0x000000);
+  EXPECT_EQ(Dest->QuickMenuButtonAppearance()->HoverFill()->Color(), 0x445566);
 }

@@ -2,6 +2,7 @@
 // mouse and key messages a user's input produces.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,54 @@ TEST_F(PopupTest, NeverOpensOffEveryMonitorAndFlipsAboveNearTheBottom) {
     Popup->SetIsOpen(false);
     Application->ProcessMessages();
     EXPECT_FALSE(Popup->IsOpen());
+  }
+}
+
+// A placement asked for while the form loads or takes a batch of changes
+// waits for the end of it and then happens once; an end with nothing asked
+// for meanwhile places nothing.
+TEST_F(PopupTest, APlacementAskedForWhileLoadingOrUpdatingWaitsForTheEnd) {
+  struct TCase {
+    const char* Name;
+    void (*Begin)(TVivIzudeCustomPopupForm*);
+    void (*End)(TVivIzudeCustomPopupForm*);
+  };
+  const TCase Cases[] = {
+      {"loading", [](TVivIzudeCustomPopupForm* F) { F->BeginLoading(); },
+       [](TVivIzudeCustomPopupForm* F) { F->EndLoading(); }},
+      {"updating", [](TVivIzudeCustomPopupForm* F) { F->Updating(); },
+       [](TVivIzudeCustomPopupForm* F) { F->Updated(); }},
+  };
+  const TPoint Origin = Anchor->ClientToScreen(TPoint{0, 0});
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::unique_ptr<TVivIzudeCustomPopupForm> F(new TVivIzudeCustomPopupForm(Form.get(), Anchor));
+    int Changes = 0;
+    F->OnRealPlacementChanged = [&](TObject*) { ++Changes; };
+    F->SetSize(TSizeF{100, 60});  // placed at once, below the anchor
+    ASSERT_EQ(F->RealPlacement(), ppBottom);
+    ASSERT_EQ(F->Left(), Origin.X);
+    ASSERT_EQ(F->Top(), Origin.Y + 24);
+    Changes = 0;
+
+    C.Begin(F.get());
+    F->SetPlacement(ppRight);
+    F->SetOffset(TPointF{5, 0});
+    EXPECT_EQ(F->RealPlacement(), ppBottom);
+    EXPECT_EQ(F->Left(), Origin.X);
+    EXPECT_EQ(Changes, 0);
+    C.End(F.get());
+    EXPECT_EQ(F->RealPlacement(), ppRight);
+    EXPECT_EQ(F->Left(), Origin.X + 120 + 5);
+    EXPECT_EQ(F->Top(), Origin.Y);
+    EXPECT_EQ(Changes, 1);
+
+    Anchor->SetLeft(Anchor->Left() + 30);
+    C.Begin(F.get());
+    C.End(F.get());
+    EXPECT_EQ(F->Left(), Origin.X + 125);
+    EXPECT_EQ(Changes, 1);
+    Anchor->SetLeft(Anchor->Left() - 30);
   }
 }
 

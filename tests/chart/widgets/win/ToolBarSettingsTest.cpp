@@ -75,6 +75,11 @@ TEST(ToolBarSettings, EveryPublishedValueComesBackInAFreshToolBar) {
   A.Bar->OptionsMenu()->SetShowItemText(false);
   A.Bar->OptionsMenu()->SetItemBitmapWidth(40);
   A.Bar->CompactAppearance()->SetRounding(7);
+  A.Bar->QuickMenuButtonAppearance()->SetRounding(9);
+  A.Bar->QuickMenuButtonAppearance()->DownFill()->SetColor(0x0A0B0C);
+  A.Bar->SetTrimming(gttWord);
+  A.Bar->SetHorizontalTextAlign(gtaLeading);
+  A.Bar->SetVerticalTextAlign(gtaTrailing);
   A.Bar->CompactBitmaps()->AddBitmapName(u"compact", 1.5f);
   A.Bar->Font()->SetName(u"Arial");
   A.Bar->Font()->SetColor(0x0000C0);
@@ -98,6 +103,7 @@ TEST(ToolBarSettings, EveryPublishedValueComesBackInAFreshToolBar) {
   A.Button->SetBitmapSize(20);
   A.Button->SetAutoBitmapSize(true);
   A.Button->SetLargeLayoutBitmapSize(40);
+  A.Button->SetLargeLayoutAutoBitmapSize(true);
   A.Button->SetLastElement(true);
   A.Button->SetState(esLarge);
   A.Button->Appearance()->SetRounding(5);
@@ -145,6 +151,17 @@ TEST(ToolBarSettings, EveryPublishedValueComesBackInAFreshToolBar) {
        "40.000000"},
       {"bar CompactAppearance.Rounding", [](const TBarSet& S) { return Num(S.Bar->CompactAppearance()->Rounding()); },
        "7.000000"},
+      {"bar QuickMenuButtonAppearance",
+       [](const TBarSet& S) {
+         auto* P = S.Bar->QuickMenuButtonAppearance();
+         return Num(P->Rounding()) + Num(P->DownFill()->Color());
+       },
+       Num(9) + Num(0x0A0B0C)},
+      {"bar caption layout",
+       [](const TBarSet& S) {
+         return Num(S.Bar->Trimming()) + Num(S.Bar->HorizontalTextAlign()) + Num(S.Bar->VerticalTextAlign());
+       },
+       Num(gttWord) + Num(gtaLeading) + Num(gtaTrailing)},
       {"bar CompactBitmaps",
        [](const TBarSet& S) {
          auto* L = S.Bar->CompactBitmaps();
@@ -181,6 +198,8 @@ TEST(ToolBarSettings, EveryPublishedValueComesBackInAFreshToolBar) {
       {"button AutoBitmapSize", [](const TBarSet& S) { return Num(S.Button->AutoBitmapSize()); }, "1.000000"},
       {"button LargeLayoutBitmapSize", [](const TBarSet& S) { return Num(S.Button->LargeLayoutBitmapSize()); },
        "40.000000"},
+      {"button LargeLayoutAutoBitmapSize", [](const TBarSet& S) { return Num(S.Button->LargeLayoutAutoBitmapSize()); },
+       "1.000000"},
       {"button LastElement", [](const TBarSet& S) { return Num(S.Button->LastElement()); }, "1.000000"},
       {"button State", [](const TBarSet& S) { return Num(S.Button->State()); }, Num(esLarge)},
       // 100 x 24 in the large state, scaled once.

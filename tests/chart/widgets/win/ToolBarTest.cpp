@@ -6,9 +6,11 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "chart/widgets/win/VivIzudeBitmapContainer.h"
 #include "chart/widgets/win/VivIzudeToolBar.h"
+#include "rtl/Unicode.h"
 #include "tests/chart/widgets/win/WidgetsTestSupport.h"
 #include "tests/support/MessagePump_win.h"
 #include "tests/support/ScreenCapture_win.h"
@@ -472,4 +474,234 @@ TEST_F(ToolBarTest, DockPanelClampsSeparatesAndFollowsTheGrip) {
   ::SendMessageW(W, WM_LBUTTONUP, 0, At(4, 10));
   testsupport::PumpMessagesFor(50);
   SaveShot(Form->Handle(), "dock-back");
+}
+
+namespace {
+
+// A drop-down button of a class of its own, and the bar, button and picker
+// that answer it from their class getters.
+class TMarkedDropDownButton : public TVivIzudeToolBarDropDownButton {
+public:
+  using TVivIzudeToolBarDropDownButton::TVivIzudeToolBarDropDownButton;
+};
+
+TVivIzudeToolBarDropDownButton* NewMarkedDropDownButton(TComponent* AOwner) {
+  return new TMarkedDropDownButton(AOwner);
+}
+
+class TBarWithMarkedOptionsButton : public TVivIzudeToolBar {
+public:
+  using TVivIzudeToolBar::TVivIzudeToolBar;
+  TVivIzudeToolBarElementClass<TVivIzudeToolBarDropDownButton> GetOptionsMenuButtonClass() const override {
+    return NewMarkedDropDownButton;
+  }
+};
+
+class TButtonWithMarkedDropDown : public TVivIzudeToolBarButton {
+public:
+  using TVivIzudeToolBarButton::TVivIzudeToolBarButton;
+  TVivIzudeToolBarDropDownButtonClass GetDropDownButtonClass() const override { return NewMarkedDropDownButton; }
+};
+
+// A button whose constructor sets its drop-down part up before the class
+// below answers another class for it.
+class TButtonSetUpInItsConstructor : public TVivIzudeToolBarButton {
+public:
+  explicit TButtonSetUpInItsConstructor(TComponent* AOwner) : TVivIzudeToolBarButton(AOwner) {
+    SetDropDownKind(ddkDropDownButton);
+    SetDropDownPosition(ddpBottom);
+    SetEnabled(false);
+    SetAdaptToStyle(true);
+    Appearance()->SetRounding(5);
+  }
+};
+
+class TSetUpButtonWithMarkedDropDown : public TButtonSetUpInItsConstructor {
+public:
+  using TButtonSetUpInItsConstructor::TButtonSetUpInItsConstructor;
+  TVivIzudeToolBarDropDownButtonClass GetDropDownButtonClass() const override { return NewMarkedDropDownButton; }
+};
+
+Integer DropDownButtonsOwnedBy(TComponent* AOwner) {
+  Integer N = 0;
+  for (Integer I = 0; I < AOwner->ComponentCount(); ++I)
+    if (dynamic_cast<TVivIzudeToolBarDropDownButton*>(AOwner->Components(I))) ++N;
+  return N;
+}
+
+// Records each hook as it runs; the hooks fire the events.
+class THookedToolBar : public TVivIzudeToolBar {
+public:
+  using TVivIzudeToolBar::TVivIzudeToolBar;
+  std::vector<std::string> Hooks;
+  String Refused;  // the element the hook keeps out of the menu
+
+protected:
+  void DoQuickMenuButtonClick() override {
+    Hooks.push_back("quick menu");
+    TVivIzudeToolBar::DoQuickMenuButtonClick();
+  }
+  void DoOptionsMenuCustomize(TPopupMenu* APopupMenu) override {
+    Hooks.push_back("menu");
+    TVivIzudeToolBar::DoOptionsMenuCustomize(APopupMenu);
+  }
+  void DoOptionsMenuItemCustomize(TControl* AControl, TMenuItem* AMenuItem) override {
+    Hooks.push_back("item " + UTF16ToUTF8(AControl->Name()));
+    TVivIzudeToolBar::DoOptionsMenuItemCustomize(AControl, AMenuItem);
+  }
+  void DoOptionsMenuItemCanShow(TControl* AControl, bool& ACanShowItem) override {
+    Hooks.push_back("can show " + UTF16ToUTF8(AControl->Name()));
+    TVivIzudeToolBar::DoOptionsMenuItemCanShow(AControl, ACanShowItem);
+    if (AControl->Name() == Refused) ACanShowItem = false;
+  }
+};
+
+}  // namespace
+
+// A descendant that answers another class from a class getter gets its
+// options-menu button and drop-down parts of that class, set up and placed
+// as the ones it replaces, and only those.
+TEST_F(ToolBarTest, ClassGettersOfDescendantsChooseTheButtonsTheyMake) {
+  auto* T = new TBarWithMarkedOptionsButton(Form.get());
+  T->SetLeft(10);
+  T->SetTop(10);
+  T->SetParent(Form.get());
+  auto* Opt = T->GetOptionsMenuButtonControl();
+  EXPECT_NE(dynamic_cast<TMarkedDropDownButton*>(Opt), nullptr);
+  EXPECT_EQ(DropDownButtonsOwnedBy(T), 1);
+  EXPECT_EQ(Opt->Parent(), T);
+  EXPECT_EQ(Opt->Left(), 3);
+  EXPECT_EQ(Opt->Top(), 3);
+  EXPECT_EQ(Opt->Width(), 17);
+  EXPECT_EQ(Opt->Height(), 24);
+  EXPECT_FALSE(Opt->CanCopy());
+  EXPECT_EQ(Opt->Bitmaps()->Count(), 2);
+  EXPECT_EQ(Opt->Appearance()->Rounding(), 0);
+  EXPECT_EQ(T->Width(), 30);
+  int OptionClicks = 0;
+  T->OnOptionsMenuButtonClick = [&](TObject*) { ++OptionClicks; };
+  ShowForm();
+  Click(Opt, 5, 5);
+  EXPECT_EQ(OptionClicks, 1);
+
+  auto* B = new TButtonWithMarkedDropDown(Form.get());
+  T->AddCustomControl(B);
+  B->SetDropDownKind(ddkDropDownButton);
+  auto* D = B->GetDropDownButtonControl();
+  EXPECT_NE(dynamic_cast<TMarkedDropDownButton*>(D), nullptr);
+  EXPECT_EQ(DropDownButtonsOwnedBy(B), 1);
+  EXPECT_EQ(D->Parent(), B);
+  EXPECT_TRUE(D->Visible());
+  EXPECT_EQ(D->Width(), 17);
+  EXPECT_EQ(D->Left(), B->Width() - 17);
+  EXPECT_EQ(D->Bitmaps()->Count(), 2);
+  B->SetEnabled(false);
+  EXPECT_FALSE(D->Enabled());
+  B->SetEnabled(true);
+  Application->ProcessMessages();
+  Click(D, 5, 5);
+  testsupport::PumpMessagesFor(100);
+  EXPECT_TRUE(B->GetPopupControl()->IsOpen());
+  B->CloseDropDown();
+
+  // What a base's constructor had set on the part it made holds for the new one.
+  auto* P = new TSetUpButtonWithMarkedDropDown(Form.get());
+  T->AddCustomControl(P);
+  auto* PD = P->GetDropDownButtonControl();
+  EXPECT_NE(dynamic_cast<TMarkedDropDownButton*>(PD), nullptr);
+  EXPECT_EQ(DropDownButtonsOwnedBy(P), 1);
+  EXPECT_EQ(PD->Parent(), P);
+  EXPECT_TRUE(PD->Visible());
+  EXPECT_EQ(PD->Align(), alBottom);
+  EXPECT_EQ(PD->Height(), 10);
+  EXPECT_EQ(PD->Width(), P->Width());
+  EXPECT_FALSE(PD->Enabled());
+  EXPECT_TRUE(PD->AdaptToStyle());
+  EXPECT_EQ(PD->Appearance()->Rounding(), 5);
+  SaveShot(Form->Handle(), "own-button-classes");
+}
+
+// The quick-menu button's click and the options menu's customisation go
+// through the bar's hooks, which fire the events: a descendant sees each
+// without a handler, and the handlers still run.
+TEST_F(ToolBarTest, HooksFireTheQuickMenuAndOptionsMenuEvents) {
+  auto* T = new THookedToolBar(Form.get());
+  T->SetLeft(10);
+  T->SetTop(10);
+  T->SetParent(Form.get());
+  AddThree(T, u"Item");
+  T->Refused = u"Item2";
+  std::vector<std::string> Events;
+  const auto NameOf = [](TControl* C) { return UTF16ToUTF8(C->Name()); };
+  T->OnQuickMenuButtonClick = [&](TObject*) { Events.push_back("quick menu"); };
+  T->OnOptionsMenuItemCanShow = [&](TObject*, TControl* C, bool&) { Events.push_back("can show " + NameOf(C)); };
+  T->OnOptionsMenuItemCustomize = [&](TObject*, TControl* C, TMenuItem*) { Events.push_back("item " + NameOf(C)); };
+  std::vector<std::string> Listed;
+  T->OnOptionsMenuCustomize = [&](TObject*, TPopupMenu* M) {
+    Events.push_back("menu");
+    for (Integer I = 0; I < M->Items()->Count(); ++I) Listed.push_back(UTF16ToUTF8(M->Items()->Items(I)->Caption()));
+    // Emptied, so that no menu pops up and waits for the user.
+    M->Items()->Clear();
+  };
+
+  T->ShowOptionsMenu(0, 0);
+  const std::vector<std::string> Want = {"can show Item1", "item Item1", "can show Item2",
+                                         "can show Item3", "item Item3", "menu"};
+  EXPECT_EQ(T->Hooks, Want);
+  EXPECT_EQ(Events, Want);
+  EXPECT_EQ(Listed, (std::vector<std::string>{"Item1", "Item3"}));  // the hook refused Item2
+
+  T->Hooks.clear();
+  Events.clear();
+  T->SetQuickMenuButton(true);
+  ShowForm();
+  Click(T, T->Width() - 8, T->Height() - 8);
+  EXPECT_EQ(T->Hooks, std::vector<std::string>{"quick menu"});
+  EXPECT_EQ(Events, std::vector<std::string>{"quick menu"});
+}
+
+// The quick-menu button's appearance is set by copy: the bar keeps its own,
+// paints with the copied values, and later changes of the given one stay
+// out of it.
+TEST_F(ToolBarTest, TheQuickMenuButtonAppearanceIsSetByCopy) {
+  // Nothing else in the bar covers the button's corner.
+  auto* T = NewToolBar(Form.get(), 10, 10);
+  T->OptionsMenu()->SetShowButton(false);
+  T->SetQuickMenuButton(true);
+  TVivIzudeToolBarQuickMenuButtonAppearance Given(nullptr);
+  Given.NormalFill()->SetColor(0x00C000);
+  Given.SetFlatStyle(true);
+  auto* Own = T->QuickMenuButtonAppearance();
+  T->SetQuickMenuButtonAppearance(&Given);
+  EXPECT_EQ(T->QuickMenuButtonAppearance(), Own);
+  EXPECT_EQ(Own->NormalFill()->Color(), 0x00C000);
+  EXPECT_TRUE(Own->FlatStyle());
+  Given.NormalFill()->SetColor(0x0000C0);
+  EXPECT_EQ(Own->NormalFill()->Color(), 0x00C000);
+
+  ShowForm();
+  T->Repaint();
+  testsupport::PumpMessagesFor(100);
+  auto Face = testsupport::ClientSurfaceImage(T);
+  testsupport::SavePng(Face.get(), u"toolbar-quick-menu-button.png");
+  // Flat: the face inside the button's stroke is the copied green.
+  const COLORREF C = ::GetPixel(Face->Canvas()->Handle(), T->Width() - 8, T->Height() - 8);
+  EXPECT_EQ(C, RGB(0, 0xC0, 0));
+}
+
+// In the large layout the button's picture size is LargeLayoutBitmapSize,
+// or with LargeLayoutAutoBitmapSize the large picture's own; setting the
+// flag sizes the button anew.
+TEST_F(ToolBarTest, LargeLayoutAutoBitmapSizeTakesTheLargePicturesOwnSize) {
+  const auto Picture = MakePicture(48, 48, 0x808000);
+  auto* B = new TVivIzudeToolBarButton(Form.get());
+  B->SetParent(Form.get());
+  B->SetLayout(bblLarge);
+  B->LargeLayoutBitmaps()->AddBitmap(Picture.get(), 1.0f);
+  ASSERT_TRUE(B->BitmapVisible());
+  B->SetLargeLayoutAutoBitmapSize(true);
+  EXPECT_TRUE(B->LargeLayoutAutoBitmapSize());
+  EXPECT_EQ(B->Width(), 48 + 6);
+  B->SetLargeLayoutAutoBitmapSize(false);
+  EXPECT_EQ(B->Width(), 32 + 6);
 }
