@@ -338,6 +338,10 @@ public:
   virtual void Clear();
   void Move(Integer CurIndex, Integer NewIndex);
 
+  // The members in view order; iterating never creates members.
+  std::vector<TKelSimpleXMLElem*>::const_iterator begin() const { return FItems.begin(); }
+  std::vector<TKelSimpleXMLElem*>::const_iterator end() const { return FItems.end(); }
+
 private:
   friend class TKelSimpleXMLElems;
   TKelSimpleXMLElems* FElems;              // not owned: the list this view belongs to

@@ -988,6 +988,235 @@ TTagAction TEngine::Control(TPass& P, const String& T) {
   return taNext;
 }
 
+// ---------------------------------------------------------------- shown text
+// Highlighting works on the text as the engine shows it: the preparation
+// and the line rules are followed here character by character, so that
+// every shown character knows the part of the input it came from.
+
+struct TSpan {
+  std::size_t Begin = 0, End = 0;
+};
+
+TSpan Joined(const TSpan& A, const TSpan& B) { return {std::min(A.Begin, B.Begin), std::max(A.End, B.End)}; }
+
+// The prepared text and, per character, the input it was decoded from
+// (Source) and the input that must stay in one piece around it (Whole: the
+// same, except that everything from "<#" to its ">" is one piece).
+struct TTracedText {
+  String Text;
+  std::vector<TSpan> Source, Whole;
+  void Push(Char C, TSpan ASource, TSpan AWhole) {
+    Text += C;
+    Source.push_back(ASource);
+    Whole.push_back(AWhole);
+  }
+  void Erase(std::size_t At, std::size_t Count) {
+    Text.erase(At, Count);
+    Source.erase(Source.begin() + static_cast<std::ptrdiff_t>(At),
+                 Source.begin() + static_cast<std::ptrdiff_t>(At + Count));
+    Whole.erase(Whole.begin() + static_cast<std::ptrdiff_t>(At),
+                Whole.begin() + static_cast<std::ptrdiff_t>(At + Count));
+  }
+};
+
+bool MatchesNoCaseAt(const String& S, std::size_t At, const String& Upper) {
+  if (At + Upper.size() > S.size()) return false;
+  for (std::size_t J = 0; J < Upper.size(); ++J)
+    if (UpChar(S[At + J]) != Upper[J]) return false;
+  return true;
+}
+
+// The Count characters at At made the one character With.
+void ReplaceTraced(TTracedText& T, std::size_t At, std::size_t Count, Char With) {
+  const std::size_t Last = At + Count - 1;
+  T.Text[At] = With;
+  T.Source[At] = Joined(T.Source[At], T.Source[Last]);
+  T.Whole[At] = Joined(T.Whole[At], T.Whole[Last]);
+  T.Erase(At + 1, Count - 1);
+}
+
+// Every occurrence of What, left to right, made With; a replacement is not
+// looked at again.
+void ReplaceAllTraced(TTracedText& T, const String& What, Char With) {
+  if (T.Text.find(What) == String::npos) return;
+  TTracedText R;
+  for (std::size_t I = 0; I < T.Text.size();) {
+    if (T.Text.compare(I, What.size(), What) == 0) {
+      const std::size_t Last = I + What.size() - 1;
+      R.Push(With, Joined(T.Source[I], T.Source[Last]), Joined(T.Whole[I], T.Whole[Last]));
+      I += What.size();
+    } else {
+      R.Push(T.Text[I], T.Source[I], T.Whole[I]);
+      ++I;
+    }
+  }
+  T = std::move(R);
+}
+
+// The utility class's UnFixMarkup with special characters, step by step.
+// Its repeated replacement of the first "&lt;", "&gt;" or "&quot;" comes to
+// one pass here: the character put in is never part of the entity.
+void UnFixMarkupTraced(TTracedText& T) {
+  ReplaceAllTraced(T, u"&lt;", u'<');
+  ReplaceAllTraced(T, u"&gt;", u'>');
+  ReplaceAllTraced(T, u"&amp;", u'&');
+  ReplaceAllTraced(T, u"&quot;", u'"');
+  const std::vector<String>& Names = TVivIzudeUtils::MarkupNames();
+  const std::vector<String>& Chars = TVivIzudeUtils::MarkupChars();
+  for (std::size_t Row = 3; Row < Names.size(); ++Row) {
+    const String Upper = UpText(Names[Row]);
+    // While the name is there as written, its first match in any case of
+    // its letters is replaced.
+    while (T.Text.find(Names[Row]) != String::npos) {
+      const std::size_t At = FindNoCase(T.Text, Upper);
+      if (At == String::npos) break;
+      ReplaceTraced(T, At, Names[Row].size(), Chars[Row][0]);
+    }
+  }
+}
+
+void CollapseAmpersandsTraced(TTracedText& T) {
+  static const String Amp = u"&AMP;";
+  TTracedText R;
+  for (std::size_t I = 0; I < T.Text.size(); ++I) {
+    R.Push(T.Text[I], T.Source[I], T.Whole[I]);
+    if (T.Text[I] != u';' || R.Text.size() < Amp.size()) continue;
+    const std::size_t B = R.Text.size() - Amp.size();
+    if (!MatchesNoCaseAt(R.Text, B, Amp)) continue;
+    R.Source[B] = Joined(R.Source[B], R.Source.back());
+    R.Whole[B] = Joined(R.Whole[B], R.Whole.back());
+    R.Erase(B + 1, Amp.size() - 1);
+  }
+  T = std::move(R);
+}
+
+// PrepareMarkupText, traced, with the engine's trimming of trailing blanks.
+// Limit: the last input position where a tag may be put: before a "<#"
+// without ">" (a ">" anywhere after it would close it) and before the
+// blanks trimmed at the end (a tag after them would keep them).
+TTracedText PrepareTraced(const String& AText, std::size_t& Limit) {
+  TTracedText T;
+  for (std::size_t I = 0; I < AText.size(); ++I) T.Push(AText[I], {I, I + 1}, {I, I + 1});
+  if (AText.find(u'&') != String::npos) {
+    UnFixMarkupTraced(T);
+    CollapseAmpersandsTraced(T);
+  }
+  Limit = AText.size();
+  const std::size_t Hash = T.Text.find(u"<#");
+  if (Hash != String::npos) {
+    const std::size_t Gt = T.Text.find(u'>', Hash + 1);
+    const TSpan Region{T.Whole[Hash].Begin, Gt != String::npos ? T.Whole[Gt].End : AText.size()};
+    const std::size_t Last = Gt != String::npos ? Gt : T.Text.size() - 1;
+    for (std::size_t I = Hash; I <= Last; ++I) T.Whole[I] = Region;
+    if (Gt != String::npos)
+      T.Erase(Gt, 1);
+    else
+      Limit = Region.Begin;
+    T.Erase(Hash, 1);
+  }
+  TTracedText R;
+  for (std::size_t I = 0; I < T.Text.size(); ++I) {
+    if (T.Text[I] == u'\n') continue;
+    if (T.Text[I] == u'\r')
+      for (Char C : String(u"<BR>")) R.Push(C, T.Source[I], T.Whole[I]);
+    else
+      R.Push(T.Text[I], T.Source[I], T.Whole[I]);
+  }
+  std::size_t Length = R.Text.size();
+  while (Length > 0 && IsBlank(R.Text[Length - 1])) --Length;
+  if (Length < R.Text.size()) Limit = std::min(Limit, R.Source[Length].Begin);
+  R.Erase(Length, R.Text.size() - Length);
+  return R;
+}
+
+// A piece of the input that stays whole: a tag, a shown character (with
+// the entity it was written as), a blank that a line start drops, or
+// several of these where a "<#" tag holds them.
+struct TShownUnit {
+  TSpan Span;
+  bool Ink = false;    // shows a character other than a tag's line break
+  bool Blank = false;  // a blank dropped at a line start
+  bool TagOnly() const { return !Ink && !Blank; }
+};
+
+struct TShownText {
+  String Text;                      // the engine's plain text
+  std::vector<std::size_t> UnitOf;  // per character of Text, its unit
+  std::vector<TShownUnit> Units;    // in input order
+  std::vector<TSpan> Brackets;      // the input of each "<" shown as text
+  std::size_t Limit = 0;            // see PrepareTraced
+};
+
+// The text as a measuring call without word wrapping shows it, as the
+// plain-text result does: each run decoded, a carriage return per <BR>,
+// hidden runs included, the blanks at each line start left out.
+TShownText ShowText(const String& AText) {
+  TShownText S;
+  const TTracedText T = PrepareTraced(AText, S.Limit);
+  const String& X = T.Text;
+  auto Add = [&S](TSpan W, bool Ink, bool Blank) {
+    if (!S.Units.empty() && W.Begin < S.Units.back().Span.End) {
+      TShownUnit& U = S.Units.back();
+      U.Span = Joined(U.Span, W);
+      U.Ink = U.Ink || Ink;
+      U.Blank = U.Blank || Blank;
+    } else
+      S.Units.push_back({W, Ink, Blank});
+  };
+  auto Show = [&](Char C, TSpan W, bool Ink) {
+    Add(W, Ink, false);
+    S.Text += C;
+    S.UnitOf.push_back(S.Units.size() - 1);
+  };
+  static const std::pair<String, Char> RunEntities[] = {{u"&NBSP;", u' '}, {u"&LT;", u'<'}, {u"&GT;", u'>'}};
+  const std::size_t LastGt = X.rfind(u'>');
+  bool LineStart = true;
+  for (std::size_t Pos = 0; Pos < X.size();) {
+    if (LineStart) {
+      LineStart = false;
+      for (; Pos < X.size() && IsBlank(X[Pos]); ++Pos) Add(T.Whole[Pos], false, true);
+      continue;
+    }
+    if (X[Pos] == u'<' && LastGt != String::npos && LastGt > Pos) {
+      const std::size_t Gt = X.find(u'>', Pos + 1);
+      const String Tag = X.substr(Pos, Gt - Pos + 1);
+      const TSpan W = Joined(T.Whole[Pos], T.Whole[Gt]);
+      bool Break = false, Return = false;
+      if (Tag.size() > 3 && Tag[1] == u'/') {
+        const Char K = UpChar(Tag[2]);
+        Break = K == u'L' || K == u'P';
+      } else if (Tag.size() >= 3) {
+        const Char K = UpChar(Tag[1]), N = UpChar(Tag[2]);
+        Return = K == u'B' && N == u'R';
+        Break = Return || (K == u'H' && N == u'R') || (K == u'U' && N != u'>');
+      }
+      if (Return)
+        Show(u'\r', W, false);
+      else
+        Add(W, false, false);
+      LineStart = Break;
+      Pos = Gt + 1;
+      continue;
+    }
+    std::size_t RunEnd = X.find(u'<', Pos + (X[Pos] == u'<' ? 1 : 0));
+    if (RunEnd == String::npos) RunEnd = X.size();
+    while (Pos < RunEnd) {
+      std::size_t Length = 1;
+      Char C = X[Pos];
+      for (const auto& [Entity, Shown] : RunEntities)
+        if (Pos + Entity.size() <= RunEnd && MatchesNoCaseAt(X, Pos, Entity)) {
+          Length = Entity.size();
+          C = Shown;
+          break;
+        }
+      if (Length == 1 && C == u'<') S.Brackets.push_back(T.Source[Pos]);
+      Show(C, Joined(T.Whole[Pos], T.Whole[Pos + Length - 1]), true);
+      Pos += Length;
+    }
+  }
+  return S;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- entries
@@ -1019,56 +1248,91 @@ String PrepareMarkupText(const String& AText) {
   return R;
 }
 
+String MarkupPlainText(const String& AText) { return ShowText(AText).Text; }
+
 String HighlightMarkup(const String& AText, const String& ASearch, const String& ATagName, bool ACaseSensitive) {
   if (ASearch.empty() || AText.empty()) return AText;
-  // Visible characters and where each one sits in the markup: a "<" opens a
-  // tag only when a ">" follows it; otherwise it and the rest are text.
-  String Visible;
-  std::vector<std::size_t> At;
-  const std::size_t LastGt = AText.rfind(u'>');
-  for (std::size_t I = 0; I < AText.size(); ++I) {
-    if (AText[I] == u'<' && LastGt != String::npos && LastGt > I) {
-      I = AText.find(u'>', I + 1);
-      continue;
-    }
-    Visible += AText[I];
-    At.push_back(I);
-  }
-  String Hay = ACaseSensitive ? Visible : AnsiUpperCase(Visible);
+  // A name that would end the tag early, hold an entity or a line break, or
+  // make the "<#" form is refused: the text comes back as it was.
+  if (ATagName.find_first_of(u"<>&\r\n") != String::npos || (!ATagName.empty() && ATagName[0] == u'#')) return AText;
+  const TShownText S = ShowText(AText);
+  String Hay = ACaseSensitive ? S.Text : AnsiUpperCase(S.Text);
   String Needle = ACaseSensitive ? ASearch : AnsiUpperCase(ASearch);
-  if (Hay.size() != Visible.size() || Needle.size() != ASearch.size()) {
-    Hay = UpText(Visible);
+  if (Hay.size() != S.Text.size() || Needle.size() != ASearch.size()) {
+    Hay = UpText(S.Text);
     Needle = UpText(ASearch);
   }
-  // Insertion points in the markup: after the visible character before the
-  // match and after its last character, so that tags that follow those
-  // characters stay outside.
-  std::vector<std::pair<std::size_t, bool>> Marks;  // position in the markup, opening
+  // A match is wrapped from right after the text before it (before the
+  // tags that follow that text) to right after its last shown character.
+  // Tags go only between whole units, so an entity is never cut and a
+  // match inside a unit wraps the whole unit. The blanks a line start drops
+  // must stay at the line start: a line break is left outside the wrapping,
+  // and a closing tag after a unit that ends a line goes after those blanks.
+  struct TMark {
+    std::size_t Open, Close;
+  };
+  std::vector<TMark> Marks;
   for (std::size_t From = 0; From < Hay.size();) {
     const std::size_t P = Hay.find(Needle, From);
     if (P == String::npos) break;
-    Marks.emplace_back(P == 0 ? 0 : At[P - 1] + 1, true);
-    Marks.emplace_back(At[P + Needle.size() - 1] + 1, false);
     From = P + Needle.size();
+    const std::size_t First = S.UnitOf[P], Last = S.UnitOf[P + Needle.size() - 1];
+    std::size_t Open = 0;
+    for (std::size_t U = First; U-- > 0;)
+      if (!S.Units[U].TagOnly()) {
+        Open = S.Units[U].Span.End;
+        break;
+      }
+    std::size_t Close = Open;
+    std::size_t After = S.Units.size();
+    for (std::size_t U = Last + 1; U-- > 0 && S.Units[U].Span.End > Open;)
+      if (!S.Units[U].TagOnly()) {
+        Close = S.Units[U].Span.End;
+        After = U + 1;
+        break;
+      }
+    for (; After < S.Units.size() && S.Units[After].Blank && !S.Units[After].Ink; ++After)
+      Close = S.Units[After].Span.End;
+    if (Close <= Open || Close > S.Limit) continue;
+    if (!Marks.empty() && Open < Marks.back().Close)
+      Marks.back().Close = std::max(Marks.back().Close, Close);
+    else
+      Marks.push_back({Open, Close});
   }
   if (Marks.empty()) return AText;
-  const String Open = u"<" + ATagName + u">";
-  const String Close = u"</" + ATagName + u">";
-  // Brackets that belong to no tag are escaped, or an inserted tag would
-  // pair with them.
-  std::vector<bool> Stray(AText.size(), false);
-  for (std::size_t I : At)
-    if (AText[I] == u'<' || AText[I] == u'>') Stray[I] = true;
+  const String OpenTag = u"<" + ATagName + u">";
+  const String CloseTag = u"</" + ATagName + u">";
+  // A "<" shown as text before the last inserted tag would open a tag that
+  // ends there; it is written so that it is decoded into text only after
+  // the tags are found. That brings a first "&" into a text without one,
+  // which has entities decoded, where "quot;" alone is one: each is cut by
+  // a line feed, which the preparation drops after the entities.
+  const std::size_t LastTag = Marks.back().Close;
+  const bool Escaping =
+      std::any_of(S.Brackets.begin(), S.Brackets.end(), [&](const TSpan& Br) { return Br.Begin < LastTag; });
+  std::vector<std::size_t> Cuts;
+  if (Escaping && AText.find(u'&') == String::npos)
+    for (std::size_t At = AText.find(u"quot;"); At != String::npos; At = AText.find(u"quot;", At + 1))
+      Cuts.push_back(At + 1);
   String Result;
-  Result.reserve(AText.size() + Marks.size() * (Close.size() + 1));
-  std::size_t M = 0;
-  for (std::size_t I = 0; I <= AText.size(); ++I) {
-    while (M < Marks.size() && Marks[M].first == I) Result += Marks[M++].second ? Open : Close;
-    if (I == AText.size()) break;
-    if (Stray[I])
-      Result += AText[I] == u'<' ? u"&lt;" : u"&gt;";
-    else
-      Result += AText[I];
+  Result.reserve(AText.size() + Marks.size() * (OpenTag.size() + CloseTag.size()) + Cuts.size());
+  std::size_t M = 0, B = 0, C = 0;
+  bool Closing = false;
+  for (std::size_t I = 0;;) {
+    while (M < Marks.size() && (Closing ? Marks[M].Close : Marks[M].Open) <= I) {
+      Result += Closing ? CloseTag : OpenTag;
+      if (Closing) ++M;
+      Closing = !Closing;
+    }
+    if (I >= AText.size()) break;
+    while (B < S.Brackets.size() && S.Brackets[B].Begin < I) ++B;
+    if (B < S.Brackets.size() && S.Brackets[B].Begin == I && I < LastTag) {
+      Result += u"&amp;lt;";
+      I = S.Brackets[B++].End;
+      continue;
+    }
+    for (; C < Cuts.size() && Cuts[C] <= I; ++C) Result += u'\n';
+    Result += AText[I++];
   }
   return Result;
 }

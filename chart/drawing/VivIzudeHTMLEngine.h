@@ -141,11 +141,19 @@ bool RenderMarkup(TVivIzudeGraphics* AGraphics, const String& AText, const TRect
                   TColor AHighlightColor, TColor AHighlightTextColor, TFontStyles AHighlightFontStyles,
                   bool AAllowFilePictures = false);
 
-// AText with every occurrence of ASearch in its visible (tag-free) text
-// wrapped in "<ATagName>" and "</ATagName>". The markup is kept; brackets
-// that belong to no tag are written as "&lt;" and "&gt;" so that the
-// inserted tags cannot pair with them.
+// AText with every occurrence of ASearch in the text it shows (its
+// MarkupPlainText) wrapped in "<ATagName>" and "</ATagName>". The markup is
+// kept and the shown text does not change: a match inside an entity or a
+// "<#" tag wraps all of it, and a "<" shown as text that an inserted tag
+// would close is written "&amp;lt;". A tag name holding "<", ">", "&" or a
+// line break, or starting with "#", changes nothing.
 String HighlightMarkup(const String& AText, const String& ASearch, const String& ATagName, bool ACaseSensitive);
+
+// The text AText shows, as the plain-text result of a measuring call
+// without word wrapping gives it: entities decoded, tags left out, a
+// carriage return per <BR>, hidden text included, the blanks at the start
+// of each line and at the end left out.
+String MarkupPlainText(const String& AText);
 
 // The text as the engine lays it out: entities decoded, the brackets of the
 // first "<#" tag removed, line feeds dropped and carriage returns made "<BR>".

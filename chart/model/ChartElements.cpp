@@ -724,6 +724,17 @@ void TChartSerieCrossHairYValue::LoadFromFile(const TCustomIniFile& Ini, const S
 }
 
 // ---------------------------------------------------------------- navigator
+TChartNavigator::TChartNavigator(TVivIzude* AOwner) : FOwner(AOwner) {
+  for (auto& Row : FButtonPictures)
+    for (TChartPicture& Pic : Row) Pic.OnChange = [this](TObject*) { Changed(); };
+}
+
+void TChartNavigator::SetButtonPicture(int Button, TChartNavigatorButtonState State, const TChartPicture& V) {
+  TChartPicture& Own = ButtonPicture(Button, State);
+  if (&V != &Own) Own.Assign(V);
+  Changed();
+}
+
 void TChartNavigator::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartNavigator*>(Source);
   if (!S || S == this) return;
@@ -736,7 +747,11 @@ void TChartNavigator::Assign(const TObject* Source) {
   for (int B = 0; B < 2; ++B)
     for (int St = 0; St < 3; ++St) {
       FButtonColors[B][St] = S->FButtonColors[B][St];
-      FButtonPictures[B][St].Assign(S->FButtonPictures[B][St]);
+      // Assign copies without notifying.
+      TChartPicture& Pic = FButtonPictures[B][St];
+      TNotifyEvent Saved = std::move(Pic.OnChange);
+      Pic.Assign(S->FButtonPictures[B][St]);
+      Pic.OnChange = std::move(Saved);
     }
   FLeftButtonState = S->FLeftButtonState;
   FRightButtonState = S->FRightButtonState;

@@ -761,7 +761,9 @@ private:
 
 class TChartNavigator : public TChartPersistent {
 public:
-  explicit TChartNavigator(TVivIzude* AOwner) : FOwner(AOwner) {}
+  // A change of any button picture, through a setter or in place, is a
+  // change of the navigator.
+  explicit TChartNavigator(TVivIzude* AOwner);
   void Assign(const TObject* Source) override;
   Byte AlphaBlendValue() const { return FAlphaBlendValue; }
   void SetAlphaBlendValue(Byte V) {
@@ -809,6 +811,20 @@ public:
   TChartPicture& ButtonPicture(int Button, TChartNavigatorButtonState State) {
     return FButtonPictures[Button & 1][State % 3];
   }
+  // Copies V into the owned picture (unless it is that picture), then Changed.
+  void SetButtonPicture(int Button, TChartNavigatorButtonState State, const TChartPicture& V);
+  TChartPicture& ScrollButtonLeft() { return ButtonPicture(0, cnbNormal); }
+  void SetScrollButtonLeft(const TChartPicture& V) { SetButtonPicture(0, cnbNormal, V); }
+  TChartPicture& ScrollButtonLeftHot() { return ButtonPicture(0, cnbHot); }
+  void SetScrollButtonLeftHot(const TChartPicture& V) { SetButtonPicture(0, cnbHot, V); }
+  TChartPicture& ScrollButtonLeftDown() { return ButtonPicture(0, cnbDown); }
+  void SetScrollButtonLeftDown(const TChartPicture& V) { SetButtonPicture(0, cnbDown, V); }
+  TChartPicture& ScrollButtonRight() { return ButtonPicture(1, cnbNormal); }
+  void SetScrollButtonRight(const TChartPicture& V) { SetButtonPicture(1, cnbNormal, V); }
+  TChartPicture& ScrollButtonRightHot() { return ButtonPicture(1, cnbHot); }
+  void SetScrollButtonRightHot(const TChartPicture& V) { SetButtonPicture(1, cnbHot, V); }
+  TChartPicture& ScrollButtonRightDown() { return ButtonPicture(1, cnbDown); }
+  void SetScrollButtonRightDown(const TChartPicture& V) { SetButtonPicture(1, cnbDown, V); }
   Integer ScrollButtonsSize() const { return FScrollButtonsSize; }
   void SetScrollButtonsSize(Integer V) {
     if (V >= 0 && Store(FScrollButtonsSize, V)) Changed();

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "chart/model/ChartSerieElements.h"
+#include "rtl/StringList.h"
 
 class TChartSeries;
 class TVivIzude;
@@ -662,6 +663,15 @@ public:
   // The room of the y labels of the series before this one on that side.
   Integer GetPreviousYAxesSize(bool RightSide) const;
 
+  // ----- data binding: the extension points of a data-bound serie. A plain
+  // serie stores the field names, is never bound, and nothing in the chart
+  // calls these.
+  virtual void SetFieldNameValue(const String& Value) { FFieldNameValue = Value; }
+  virtual void SetFieldNameXAxis(const String& Value) { FFieldNameXAxis = Value; }
+  // A new empty list, owned by the caller.
+  virtual std::unique_ptr<TStringList> CreateStringList() const { return std::make_unique<TStringList>(); }
+  virtual bool IsDataBound() const { return false; }
+
   // ----- settings section
   // The keys of its settings section, in writing order.
   static const TChartKeys<TChartSerie>& Keys();
@@ -696,6 +706,9 @@ public:
   bool DrawMajorValue = false, DrawMinorValue = false;
 
 protected:
+  // The field names a data-bound subclass reads; Assign copies them.
+  const String& FieldNameValue() const { return FFieldNameValue; }
+  const String& FieldNameXAxis() const { return FFieldNameXAxis; }
   // Replace an owned element from a subclass's constructor.
   void ReplaceMarker(std::unique_ptr<TChartMarker> V);
   void ReplacePie(std::unique_ptr<TChartSeriePie> V);

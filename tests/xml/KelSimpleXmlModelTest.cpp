@@ -125,6 +125,32 @@ TEST(KelSimpleXmlModel, RenamesIndentationAndReadOnlyViews) {
   EXPECT_EQ(Doc.Root()->GetNamedIndex(T), 1);
 }
 
+TEST(KelSimpleXmlModel, NamedViewIteratesItsMembersInViewOrder) {
+  TKelSimpleXML Doc;
+  Doc.SetOptions(sxoDefaultOptions + sxoAutoCreate);
+  TKelSimpleXMLElems* Items = Doc.Root()->Items();
+  Items->Add(u"S", u"1");
+  Items->Add(u"T", u"x");
+  TKelSimpleXMLNamedElems* View = Items->GetNamedElems(u"S");
+  View->Add(u"2");
+  View->AddFirst()->SetValue(u"0");
+  Items->Add(u"T", u"3")->SetName(u"S");  // joins the view by renaming
+  View->Move(3, 1);
+  auto Values = [&] {
+    String Out;
+    for (TKelSimpleXMLElem* E : *View) Out += E->Value() + u";";
+    return Out;
+  };
+  EXPECT_EQ(Values(), u"0;3;1;2;");
+  View->Delete(0);
+  EXPECT_EQ(Values(), u"3;1;2;");
+  // Iterating reads the members only: auto-creation stays with GetItem.
+  EXPECT_EQ(View->Count(), 3);
+  EXPECT_EQ(Items->Count(), 4);
+  View->Clear();
+  EXPECT_EQ(Values(), u"");
+}
+
 TEST(KelSimpleXmlModel, AddingANodeOfAnotherListMovesIt) {
   TKelSimpleXML Doc;
   TKelSimpleXMLElem* A = Doc.Root()->Items()->Add(u"A");

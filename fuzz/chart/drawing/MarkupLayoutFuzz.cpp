@@ -1,14 +1,28 @@
 // Markup texts are outside data (a widget's caption, a settings document):
 // any text lays out and paints on fixed metrics with work bounded by its
 // length, never reads a file, and leaves the surface's font and colours as
-// they were. The first byte chooses the options; the rest is the text, one
-// character a byte.
+// they were. Highlighting a search in it never changes the text it shows.
+// The first byte chooses the options; the rest is the text, one character a
+// byte.
 #include <cstddef>
 #include <cstdint>
 
 #include "chart/drawing/VivIzudeHTMLEngine.h"
 #include "chart/drawing/VivIzudeMarkupRecorder.h"
 #include "fuzz/common/FuzzCheck.h"
+
+namespace {
+// The text the engine shows: the plain-text result of a measuring call
+// without word wrapping.
+String ShownText(const String& Text) {
+  TVivIzudeMarkupRecorder Surface;
+  TVivIzudeMarkupOptions O;
+  O.MeasureOnly = true;
+  TVivIzudeMarkupResults R;
+  RenderMarkupOn(Surface, Text, {0, 0, 400, 300}, O, R);
+  return R.PlainText;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
@@ -46,7 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   FuzzCheck(static_cast<std::size_t>(R.LineCount) <= Budget, "at most a line a character");
   FuzzCheck(R.PlainText.size() <= 2 * Budget, "the plain text holds each line once");
 
-  const String Marked = HighlightMarkup(Text, Text.substr(0, Flags % 4), u"hi", Flags & 32);
-  FuzzCheck(Marked.size() <= 16 * Budget, "highlighting adds a bounded amount");
+  const String Shown = ShownText(Text);
+  FuzzCheck(MarkupPlainText(Text) == Shown, "the highlighter reads the text as the engine shows it: " + FuzzText(Text));
+  // A search from the input, and one from the shown text so that it matches.
+  const std::size_t From = Shown.empty() ? 0 : (Flags >> 2) % Shown.size();
+  for (const String& Search : {Text.substr(0, Flags % 4), Shown.substr(From, 1 + (Flags >> 6))}) {
+    const String Marked = HighlightMarkup(Text, Search, u"hi", Flags & 32);
+    // Per input character at most its two tags and a "<" written as "&amp;lt;".
+    FuzzCheck(Marked.size() <= 18 * Budget, "highlighting adds a bounded amount");
+    FuzzCheck(ShownText(Marked) == Shown, "highlighting keeps the shown text: " + FuzzText(Text) + " searching " +
+                                              FuzzText(Search) + " gives " + FuzzText(Marked));
+  }
   return 0;
 }

@@ -417,7 +417,7 @@ TEST(MarkupFaults, MalformedAndDeepTextsCostTheirLength) {
   EXPECT_LE(S.Calls, 8);
 }
 
-TEST(MarkupHighlight, WrapsVisibleMatchesAndKeepsTheMarkup) {
+TEST(MarkupHighlight, WrapsShownMatchesAndNeverChangesTheShownText) {
   struct TCase {
     const char16_t* In;
     const char16_t* Search;
@@ -428,12 +428,46 @@ TEST(MarkupHighlight, WrapsVisibleMatchesAndKeepsTheMarkup) {
       {u"Abc abc", u"ABC", false, u"<hi>Abc</hi> <hi>abc</hi>"},
       {u"Abc abc", u"abc", true, u"Abc <hi>abc</hi>"},
       {u"<I>x</I> none", u"q", false, u"<I>x</I> none"},
-      // Stray brackets are escaped and the tags stay.
-      {u"a < b", u"b", false, u"a &lt; <hi>b</hi>"},
-      {u"<B>x</B> > y", u"y", false, u"<B>x</B> &gt; <hi>y</hi>"},
+      // Stray brackets stay text: a "<" before an inserted tag is written so
+      // that it cannot open a tag there.
+      {u"a < b", u"b", false, u"a &amp;lt; <hi>b</hi>"},
+      {u"<h", u"h", false, u"&amp;lt;<hi>h</hi>"},
+      {u"<B>x</B> > y", u"y", false, u"<B>x</B> > <hi>y</hi>"},
+      {u"x < y", u"x", false, u"<hi>x</hi> < y"},  // no tag follows this one
+      // Entities are matched as the characters they show, and never cut.
+      {u"e &reg;", u"e", false, u"<hi>e</hi> &reg;"},
+      {u"e &reg;", u"\u00AE", false, u"e <hi>&reg;</hi>"},
+      {u"a&amp;b", u"&", false, u"a<hi>&amp;</hi>b"},
+      {u"&lt;B&gt;bold", u"b", false, u"<hi>&lt;B&gt;b</hi>old"},  // the entities make a bold tag
+      {u"caf&eacute;s", u"\u00E9s", true, u"caf<hi>&eacute;s</hi>"},
+      // The blanks a line start drops stay at the line start.
+      {u"x<BR>  y", u"y", false, u"x<BR>  <hi>y</hi>"},
+      {u"x<BR>  y", u"x\ry", false, u"<hi>x<BR>  y</hi>"},
+      {u"x<BR>y", u"x\r", false, u"<hi>x</hi><BR>y"},
+      {u"<#a\r>  b", u"a", false, u"<hi><#a\r>  </hi>b"},  // the tag holds the break
+      // A match inside a "<#" tag wraps the whole tag; after an unclosed one
+      // nothing can be wrapped.
+      {u"<#ab>c", u"b", false, u"<hi><#ab></hi>c"},
+      {u"a <#bc", u"c", false, u"a <#bc"},
+      {u"a <#bc", u"a", false, u"<hi>a</hi> <#bc"},
+      // A closing tag after the blanks trimmed at the end would keep them.
+      {u"<#  >", u"#", false, u"<#  >"},
+      // The first "&" of a text makes its entities count, where "quot;" is one.
+      {u"quot;<h", u"h", false, u"q\nuot;&amp;lt;<hi>h</hi>"},
   };
-  for (const auto& C : Cases)
-    EXPECT_EQ(Text(HighlightMarkup(C.In, C.Search, u"hi", C.CaseSensitive)), Text(C.Out)) << Text(C.In);
+  for (const auto& C : Cases) {
+    const String Out = HighlightMarkup(C.In, C.Search, u"hi", C.CaseSensitive);
+    EXPECT_EQ(Text(Out), Text(C.Out)) << Text(C.In);
+    TMarkupCall Before, After;
+    Before.Options.MeasureOnly = After.Options.MeasureOnly = true;
+    Before.Run(C.In);
+    After.Run(Out);
+    EXPECT_EQ(Text(After.Results.PlainText), Text(Before.Results.PlainText)) << Text(C.In);
+    EXPECT_EQ(Text(MarkupPlainText(C.In)), Text(Before.Results.PlainText)) << Text(C.In);
+  }
+  // A tag name that would not stay one tag changes nothing.
+  for (const char16_t* Tag : {u"a>b", u"x<y", u"#h", u"a&lt;"})
+    EXPECT_EQ(Text(HighlightMarkup(u"abc", u"b", Tag, false)), "abc") << Text(Tag);
 }
 
 TEST(MarkupFormatting, HighlightBlinkIndentOffsetAndFloatingParagraph) {

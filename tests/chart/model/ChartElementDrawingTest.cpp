@@ -183,3 +183,69 @@ TEST(ChartElementDrawing, AnnotationConnectorAndText) {
   S.Annotations().Insert(0).SetColor(clBlue);
   EXPECT_EQ(Changes, 1);
 }
+
+TEST(ChartElementDrawing, NavigatorButtonPicturesByStateAndTheirChanges) {
+  using TSetter = void (TChartNavigator::*)(const TChartPicture&);
+  const struct {
+    const char* Name;
+    TSetter Set;
+    int Button;
+    TChartNavigatorButtonState State;
+  } Cases[] = {
+      {"left", &TChartNavigator::SetScrollButtonLeft, 0, cnbNormal},
+      {"left hot", &TChartNavigator::SetScrollButtonLeftHot, 0, cnbHot},
+      {"left down", &TChartNavigator::SetScrollButtonLeftDown, 0, cnbDown},
+      {"right", &TChartNavigator::SetScrollButtonRight, 1, cnbNormal},
+      {"right hot", &TChartNavigator::SetScrollButtonRightHot, 1, cnbHot},
+      {"right down", &TChartNavigator::SetScrollButtonRightDown, 1, cnbDown},
+  };
+  TChartPicture Given;
+  Given.SetGraphic(std::make_shared<TBox>(4, 4));
+  for (const auto& C : Cases) {
+    TChartFixture F;
+    TChartNavigator& N = F.Chart.Navigator();
+    N.SetVisible(true);
+    if (C.Button == 0)
+      N.SetLeftButtonState(C.State);
+    else
+      N.SetRightButtonState(C.State);
+    const Integer Before = F.Changes;
+    (N.*C.Set)(Given);
+    EXPECT_GT(F.Changes, Before) << C.Name;
+    EXPECT_EQ(N.ButtonPicture(C.Button, C.State).Graphic(), Given.Graphic()) << C.Name;
+    // The picture of the button's state is drawn in that button's box; the
+    // other button keeps its arrow.
+    N.Draw(F.Canvas, {0, 0, 200, 100}, 1, 1);
+    std::vector<Integer> Stretched;
+    Integer Arrows = 0;
+    for (const TCanvasRecord& R : F.Canvas.Records()) {
+      if (R.Op == coStretchDraw) Stretched.push_back(R.Rect.Left);
+      if (R.Op == coPolygon) ++Arrows;
+    }
+    EXPECT_EQ(Stretched, (std::vector<Integer>{C.Button == 0 ? 5 : 184})) << C.Name;
+    EXPECT_EQ(Arrows, 1) << C.Name;
+  }
+
+  TChartFixture F;
+  TChartNavigator& N = F.Chart.Navigator();
+  N.SetScrollButtonRightHot(Given);
+  // Its own picture given back still notifies; a change made on an owned
+  // picture in place notifies as well, so the chart repaints.
+  Integer Before = F.Changes;
+  N.SetScrollButtonRightHot(N.ScrollButtonRightHot());
+  EXPECT_EQ(F.Changes, Before + 1);
+  Before = F.Changes;
+  N.ScrollButtonLeftDown().SetGraphic(std::make_shared<TBox>(2, 2));
+  EXPECT_EQ(F.Changes, Before + 1);
+
+  // Assign copies the pictures without a change.
+  TChartFixture G;
+  G.Chart.Navigator().Assign(&N);
+  EXPECT_EQ(G.Changes, 0);
+  EXPECT_EQ(G.Chart.Navigator().ScrollButtonRightHot().Graphic(), Given.Graphic());
+  EXPECT_TRUE(G.Chart.Navigator().ScrollButtonLeftDown().HasGraphic());
+  EXPECT_FALSE(G.Chart.Navigator().ScrollButtonLeft().HasGraphic());
+  Before = G.Changes;
+  G.Chart.Navigator().ScrollButtonRightHot().SetGraphic(nullptr);
+  EXPECT_EQ(G.Changes, Before + 1);  // the copy's pictures notify their own navigator
+}

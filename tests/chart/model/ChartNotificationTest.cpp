@@ -105,6 +105,61 @@ TEST(ChartNotification, AssignCopiesSettingsNotHandlers) {
   EXPECT_EQ(B.Chart.Title().Text(), u"x");
 }
 
+namespace {
+// A data-bound serie as a subclass would write one.
+class TBoundSerie : public TChartSerie {
+public:
+  using TChartSerie::FieldNameValue;
+  using TChartSerie::FieldNameXAxis;
+  using TChartSerie::TChartSerie;
+  Integer FieldChanges = 0;
+  void SetFieldNameValue(const String& Value) override {
+    TChartSerie::SetFieldNameValue(Value);
+    ++FieldChanges;
+  }
+  void SetFieldNameXAxis(const String& Value) override {
+    TChartSerie::SetFieldNameXAxis(Value);
+    ++FieldChanges;
+  }
+  bool IsDataBound() const override { return true; }
+  std::unique_ptr<TStringList> CreateStringList() const override {
+    std::unique_ptr<TStringList> L = TChartSerie::CreateStringList();
+    L->Add(FieldNameValue());
+    return L;
+  }
+};
+}  // namespace
+
+TEST(ChartNotification, DataBindingExtensionPoints) {
+  TChartFixture F;
+  TChartSerie& Plain = F.Chart.Series().Add();
+  const Integer Before = F.Changes;
+  EXPECT_FALSE(Plain.IsDataBound());
+  std::unique_ptr<TStringList> First = Plain.CreateStringList(), Second = Plain.CreateStringList();
+  ASSERT_TRUE(First && Second);
+  EXPECT_NE(First.get(), Second.get());
+  EXPECT_EQ(First->Count(), 0);
+  Plain.SetFieldNameValue(u"Size");
+  Plain.SetFieldNameXAxis(u"Name");
+  EXPECT_EQ(F.Changes, Before);  // field names are no settings
+
+  // Through the base, a subclass's overrides answer; Assign brings the names.
+  TBoundSerie Bound(nullptr);
+  Bound.Assign(&Plain);
+  EXPECT_EQ(Bound.FieldNameValue(), u"Size");
+  EXPECT_EQ(Bound.FieldNameXAxis(), u"Name");
+  TChartSerie& AsSerie = Bound;
+  EXPECT_TRUE(AsSerie.IsDataBound());
+  AsSerie.SetFieldNameValue(u"Total");
+  AsSerie.SetFieldNameXAxis(u"Folder");
+  EXPECT_EQ(Bound.FieldChanges, 2);
+  EXPECT_EQ(Bound.FieldNameValue(), u"Total");
+  EXPECT_EQ(Bound.FieldNameXAxis(), u"Folder");
+  std::unique_ptr<TStringList> Fields = AsSerie.CreateStringList();
+  ASSERT_EQ(Fields->Count(), 1);
+  EXPECT_EQ((*Fields)[0], u"Total");
+}
+
 TEST(ChartNotification, SegmentIntersection) {
   TVivIzude C;
   EXPECT_FALSE(C.SegmentIntersection({0, 0}, {10, 0}, {0, 5}, {10, 5}).Found);

@@ -8,6 +8,7 @@
 #include "chart/drawing/VivIzudeGraphics.h"
 #include "chart/drawing/VivIzudeHTMLEngine.h"
 #include "chart/drawing/win/VivIzudeGraphicsValues.h"
+#include "rtl/Unicode.h"
 #include "vcl/Graphics.h"
 
 namespace {
@@ -99,6 +100,27 @@ TEST_F(MarkupOnFacade, HitTestReturnsTheAnchorWithoutPainting) {
   EXPECT_EQ(AnchorRect.Right, 156);
   EXPECT_EQ(Text, String(u"see <A HREF=\"http://q/\">this</A>"));
   EXPECT_EQ(Plain, String(u"see this"));
+}
+
+TEST_F(MarkupOnFacade, HighlightedTextDrawsTheSameCharacters) {
+  const struct {
+    const char16_t* Text;
+    const char16_t* Search;
+    const char16_t* Drawn;  // the drawn runs joined
+  } Cases[] = {
+      {u"e &reg;", u"e", u"e \u00AE"},  // the entity is not cut
+      {u"<h", u"h", u"<h"},             // the bracket stays text
+      {u"a<BR>  b", u"b", u"ab"},       // the line start still drops its blanks
+  };
+  for (const auto& C : Cases) {
+    const String Marked = TVivIzudeGraphics::ApplyHilight(C.Text, C.Search, u"hi", false);
+    EXPECT_NE(Marked, String(C.Text));
+    Ctx().Calls.clear();
+    G->DrawText(TRectF{0, 0, 300, 100}, Marked, false);
+    String Drawn;
+    for (const TRecordedCall& T : Texts()) Drawn += T.Text;
+    EXPECT_EQ(Drawn, String(C.Drawn)) << UTF16ToUTF8(C.Text);
+  }
 }
 
 TEST_F(MarkupOnFacade, OwnDrawnControlsAndFilePicturesNeedNoDisk) {
