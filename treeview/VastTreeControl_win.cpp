@@ -231,6 +231,7 @@ void TVastTreeControl::Assign(const TBaseVastTree& Source) {
   SetBorderStyle(Other->FBorderStyle);
   SetBorderWidth(Other->FBorderWidth);
   TControl::SetColor(Other->TControl::Color());
+  Constraints()->Assign(Other->Constraints());
   SetEnabled(Other->TControl::Enabled());
   SetFont(Other->TControl::Font());
   SetHotCursor(Other->FHotCursor);
@@ -241,6 +242,7 @@ void TVastTreeControl::Assign(const TBaseVastTree& Source) {
   SetPopupMenu(Other->PopupMenu());
   SetShowHint(Other->ShowHint());
   SetStateImages(Other->StateImages());
+  SetStyleElements(Other->StyleElements());
   SetCustomCheckImages(Other->FCustomCheckImages);
   SetHeaderPopupMenu(Other->FHeaderPopupMenu);
   SetTabOrder(Other->TabOrder());

@@ -203,8 +203,9 @@ public:
   Integer RightToLeftOffset(bool ExcludeScrollBar) override;
   bool IsEmpty() const { return TCustomVastStringTree::RootNodeCount() == 0; }
   // Another tree's settings and, from a windowed tree, its control
-  // properties (placement, frame, colours, font, pictures, menus, focus
-  // order); never its nodes. A read-only tree takes nothing.
+  // properties (placement, size limits, frame, colours, style elements,
+  // font, pictures, menus, focus order); never its nodes. A read-only tree
+  // takes nothing.
   void Assign(const TBaseVastTree& Source) override;
   using TCustomControl::Assign;
   bool CanFocus() const override;

@@ -674,6 +674,9 @@ TEST(TTreeAssign, ATreeTakesEveryOtherSettingButNotTheNodes) {
   Source->SetBevelKind(bkFlat);
   Source->SetBorderWidth(3);
   Source->SetColor(clInfoBk);
+  Source->Constraints()->SetMinHeight(40);
+  Source->Constraints()->SetMaxWidth(300);
+  Source->SetStyleElements(TStyleElements{seBorder});
   Source->Font()->SetHeight(-17);
   Source->SetHotCursor(crHandPoint);
   Source->SetImages(&Pictures);
@@ -703,6 +706,10 @@ TEST(TTreeAssign, ATreeTakesEveryOtherSettingButNotTheNodes) {
   EXPECT_EQ(Target->BevelKind(), bkFlat);
   EXPECT_EQ(Target->BorderWidth(), 3);
   EXPECT_EQ(Target->Color(), clInfoBk);
+  EXPECT_EQ(Target->Constraints()->MinHeight(), 40);
+  EXPECT_EQ(Target->Constraints()->MaxWidth(), 300);
+  EXPECT_EQ(Target->Constraints()->MinWidth(), 0);
+  EXPECT_EQ(Target->StyleElements(), TStyleElements{seBorder});
   EXPECT_EQ(Target->Font()->Height(), -17);
   EXPECT_EQ(Target->HotCursor(), crHandPoint);
   EXPECT_EQ(Target->Images(), &Pictures);
