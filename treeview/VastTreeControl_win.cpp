@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <mmsystem.h>
 #include <oleacc.h>
+#include <shlobj.h>
 #include <uxtheme.h>
 
 #include <algorithm>
@@ -92,6 +93,7 @@ TVastTreeControl::TVastTreeControl(TComponent* AOwner) : TCustomControl(AOwner),
   SetHost(this);
   FThreadId = GetCurrentThreadId();
   Clock = [] { return static_cast<Cardinal>(timeGetTime()); };
+  ShellDragLoop = ::SHDoDragDrop;
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   SetBounds(0, 0, 200, 100);
   SetTabStop(true);
