@@ -8,6 +8,7 @@
 // After the Windows header it needs.
 #include <uxtheme.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -313,6 +314,59 @@ void SavePng(TBitmap& B, const char16_t* File) {
   TPngImage Png;
   Png.Assign(&B);
   Png.SaveToFile(File);
+}
+
+// The longest horizontal run of pixels of exactly the colour C in R of B:
+// an underline runs under the whole text, a letter's strokes are short.
+Integer LongestRun(TBitmap& B, const TRect& R, TColor C) {
+  Integer Longest = 0;
+  for (Integer Y = R.Top; Y < R.Bottom; ++Y) {
+    Integer Run = 0;
+    for (Integer X = R.Left; X < R.Right; ++X) {
+      Run = B.Canvas()->Pixel(X, Y) == ColorToRGB(C) ? Run + 1 : 0;
+      Longest = std::max(Longest, Run);
+    }
+  }
+  return Longest;
+}
+
+// The node under the mouse reads hot in every cell, the one under the
+// mouse and the others alike: underlined, in the hot colour. The other
+// rows keep the font's colour.
+TEST_F(TTreeLookTest, EveryCellOfTheHotNodeIsUnderlinedInTheHotColour) {
+  const TColor Hot = RGBToColor(200, 0, 0), Text = RGBToColor(0, 0, 160);
+  Tree->Colors().Set(TVTColors::HotIndex, Hot);
+  Tree->Font()->SetColor(Text);
+  TCustomVastTreeOptions& O = Tree->TreeOptions();
+  O.SetPaintOptions(O.PaintOptions() + TVTPaintOptions{toHotTrack});
+  Tree->OnGetText = [](TBaseVastTree*, PVastNode, TColumnIndex Column, TVSTTextType, String& Text) {
+    Text = Column == 0 ? String(u"WWWW") : String(u"MMMM");
+  };
+  Tree->ReinitNode(nullptr, true);
+  PVastNode Second = Tree->GetNext(Tree->GetFirst()), Third = Tree->GetNext(Second);
+  const TRect Cell = Tree->GetDisplayRect(Second, 0, true);
+  const TPoint Over{(Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2};
+  POINT S{Over.X, Over.Y};
+  ClientToScreen(Tree->Handle(), &S);
+  SetCursorPos(S.x, S.y);
+  SendMessageW(Tree->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(Over.X, Over.Y));
+  const TScopeExit Away([] { SetCursorPos(0, 0); });
+  ASSERT_EQ(Tree->HotNode(), Second);
+  ASSERT_EQ(Tree->HotColumn(), 0);
+  auto B = PrintClient(Tree);
+  SavePng(*B, u"tree_hot_node.png");
+  for (TColumnIndex Column : {0, 1}) {
+    SCOPED_TRACE(Column);
+    const TRect HotText = Tree->GetDisplayRect(Second, Column, true);
+    const TRect PlainText = Tree->GetDisplayRect(Third, Column, true);
+    const Integer Width = HotText.Width();
+    EXPECT_GT(CountColour(*B, HotText, Hot), 10);
+    EXPECT_EQ(CountColour(*B, HotText, Text), 0);
+    EXPECT_GE(LongestRun(*B, HotText, Hot), Width - 8) << "no underline";
+    EXPECT_GT(CountColour(*B, PlainText, Text), 10);
+    EXPECT_EQ(CountColour(*B, PlainText, Hot), 0);
+    EXPECT_LT(LongestRun(*B, PlainText, Text), Width / 2);
+  }
 }
 
 // On a row selected as a whole, the static text beside the cell text takes
