@@ -753,6 +753,10 @@ void TVastTreeControl::InvalidateRect(const TRect& R) {
   ::InvalidateRect(FHandle, &Rc, FALSE);
 }
 
+void TVastTreeControl::InvalidateFrame() {
+  if (FHandle) RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
+}
+
 void TVastTreeControl::UpdateNow() {
   if (FHandle) UpdateWindow(FHandle);
 }

@@ -270,6 +270,7 @@ public:
   Integer ScrollBarSize(bool Vertical) const override;
   void ScrollClient(Integer DX, Integer DY, const TRect& Clip) override;
   void InvalidateRect(const TRect& R) override;
+  void InvalidateFrame() override;
   void UpdateNow() override;
   TSize ImageListSize(TCustomImageList* List) const override;
   Integer PixelsPerInch() const override;
