@@ -1,7 +1,8 @@
 // The tree's look in its window: the theme it takes (the classic look when
 // the system draws without themes), the font watch that tells painting a
 // text handler changed the canvas font, the height a cell's text needs,
-// and the header's menu asked of OnGetPopupMenu.
+// the header's menu asked of OnGetPopupMenu, the hot node's texts, and the
+// pictures and colours under a custom style.
 #include <gtest/gtest.h>
 
 #include "rtl/Win32.h"
@@ -630,6 +631,104 @@ std::unique_ptr<TBitmap> PrintWithHeader(TVastTreeControl* Tree, TPoint& Client)
 }
 
 }  // namespace
+
+// A custom style that gives every tree and header element a text, border
+// and fill colour of its own (or none, with Bare), and shows every plain
+// colour with its green turned to 100 and the selected-text system colour
+// as a colour of its own.
+class TRuleStyle : public TCustomStyleServices {
+public:
+  bool Bare = false;
+  bool IsSystemStyle() const override { return false; }
+  bool GetElementColor(TThemedElement Details, TElementColor Kind, TColor& Color) override {
+    if (Bare) return false;
+    Color = ElementColour(Details, Kind);
+    return true;
+  }
+  TColor GetSystemColor(TColor Color) override { return Color == clHighlightText ? HighlightText : Shown(Color); }
+  static TColor ElementColour(TThemedElement Details, TElementColor Kind) {
+    return RGBToColor(static_cast<Byte>(Details), static_cast<Byte>(Kind), 7);
+  }
+  static TColor Shown(TColor Plain) {
+    const TColor C = ColorToRGB(Plain);
+    return (C & 0xFF00FF) | (100 << 8);
+  }
+  static constexpr TColor HighlightText = RGBToColor(1, 2, 3);
+};
+
+// Under a custom style the seven colours with rules of their own read as
+// the style's element colours, and as the style shows what was stored
+// where it has none (the selected text then as it shows the system's
+// selected-text colour, whatever was stored). The border colour follows the
+// style only while it paints the border; every other colour always reads
+// as the style shows it. Without a style, or before the tree has taken
+// one, each reads what was stored.
+TEST_F(TTreeLookTest, UnderACustomStyleEachColourFollowsItsOwnRule) {
+  TVTColors& Colors = Tree->Colors();
+  auto StoredOf = [](Integer Index) { return RGBToColor(static_cast<Byte>(10 * Index + 5), 50, 60); };
+  for (Integer I = 0; I < TVTColors::ColorCount; ++I) Colors.Set(static_cast<TVTColors::TIndex>(I), StoredOf(I));
+  struct TCase {
+    TVTColors::TIndex Index;
+    TThemedElement Element;  // ttItemNormal: none of its own
+    TElementColor Kind;
+    TColor Fallback;
+  };
+  const TCase Cases[] = {
+      {TVTColors::DisabledIndex, ttItemDisabled, ecTextColor, TRuleStyle::Shown(StoredOf(0))},
+      {TVTColors::TreeLineIndex, ttBranch, ecBorderColor, TRuleStyle::Shown(StoredOf(5))},
+      {TVTColors::HotIndex, ttItemHot, ecTextColor, TRuleStyle::Shown(StoredOf(8))},
+      {TVTColors::HeaderHotIndex, thHeaderItemHot, ecTextColor, TRuleStyle::Shown(StoredOf(14))},
+      {TVTColors::SelectionTextIndex, ttItemSelected, ecTextColor, TRuleStyle::HighlightText},
+      {TVTColors::UnfocusedIndex, ttItemSelectedNotFocus, ecTextColor, TRuleStyle::Shown(StoredOf(16))},
+      {TVTColors::BorderIndex, ttItemNormal, ecBorderColor, TRuleStyle::Shown(StoredOf(7))},
+      {TVTColors::DropMarkIndex, ttItemNormal, ecBorderColor, TRuleStyle::Shown(StoredOf(1))},
+      {TVTColors::FocusedSelectionIndex, ttItemNormal, ecBorderColor, TRuleStyle::Shown(StoredOf(3))},
+      {TVTColors::SelectionRectangleBorderIndex, ttItemNormal, ecBorderColor, TRuleStyle::Shown(StoredOf(13))},
+  };
+  TRuleStyle Style;
+  SetStyleServices(&Style);
+  const TScopeExit SystemLook([] { SetStyleServices(nullptr); });
+  // Until the tree takes the style (with its next window), what was stored.
+  ASSERT_FALSE(Tree->VclStyleEnabled());
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(Colors.Get(Case.Index), StoredOf(Case.Index)) << static_cast<int>(Case.Index);
+  Tree->RecreateWindow();
+  testsupport::PumpMessagesFor(20);
+  ASSERT_TRUE(Tree->VclStyleEnabled());
+  for (const bool Bare : {false, true}) {
+    Style.Bare = Bare;
+    for (const TCase& Case : Cases) {
+      SCOPED_TRACE(testing::Message() << "colour " << static_cast<int>(Case.Index) << (Bare ? ", bare style" : ""));
+      const bool OwnElement = Case.Element != ttItemNormal;
+      EXPECT_EQ(Colors.Get(Case.Index),
+                OwnElement && !Bare ? TRuleStyle::ElementColour(Case.Element, Case.Kind) : Case.Fallback);
+      EXPECT_EQ(Colors.Stored(Case.Index), StoredOf(Case.Index));
+    }
+  }
+  // The properties read the same way.
+  Style.Bare = false;
+  EXPECT_EQ(Colors.DisabledColor(), TRuleStyle::ElementColour(ttItemDisabled, ecTextColor));
+  EXPECT_EQ(Colors.TreeLineColor(), TRuleStyle::ElementColour(ttBranch, ecBorderColor));
+  EXPECT_EQ(Colors.HotColor(), TRuleStyle::ElementColour(ttItemHot, ecTextColor));
+  EXPECT_EQ(Colors.HeaderHotColor(), TRuleStyle::ElementColour(thHeaderItemHot, ecTextColor));
+  EXPECT_EQ(Colors.SelectionTextColor(), TRuleStyle::ElementColour(ttItemSelected, ecTextColor));
+  EXPECT_EQ(Colors.UnfocusedColor(), TRuleStyle::ElementColour(ttItemSelectedNotFocus, ecTextColor));
+  EXPECT_EQ(Colors.BorderColor(), TRuleStyle::Shown(StoredOf(7)));
+  // A style that leaves the border alone leaves its colour as stored.
+  Tree->SetStyleElements(Tree->StyleElements() - TStyleElements{seBorder});
+  EXPECT_EQ(Colors.BorderColor(), StoredOf(7));
+  EXPECT_EQ(Colors.DropMarkColor(), TRuleStyle::Shown(StoredOf(1)));
+  Tree->SetStyleElements(Tree->StyleElements() + TStyleElements{seBorder});
+  // The system's look: what was stored, system colours as they stand.
+  SetStyleServices(nullptr);
+  Tree->RecreateWindow();
+  testsupport::PumpMessagesFor(20);
+  ASSERT_FALSE(Tree->VclStyleEnabled());
+  Colors.Set(TVTColors::SelectionTextIndex, clHighlightText);
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(Colors.Get(Case.Index), Colors.Stored(Case.Index)) << static_cast<int>(Case.Index);
+  EXPECT_EQ(Colors.SelectionTextColor(), clHighlightText);
+}
 
 // Under a custom style the tree's background (rows, the empty space below
 // them, a style-coloured column's cells and the space below them), its node texts and its header captions
