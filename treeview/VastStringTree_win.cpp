@@ -17,10 +17,11 @@ void TVastStringTree::PrepareTextFont(TVTPaintInfo& PaintInfo) {
   C->SetFont(Font());
   C->Font()->SetColor(TControl::Enabled() ? Colors().NodeFontColor() : Colors().DisabledColor());
   const TVTSelectionOptions Sel = TreeOptions().SelectionOptions();
-  const bool InColumn = PaintInfo.Column == FocusedColumn() || PaintInfo.Column < 0 || Sel.Contains(toFullRowSelect);
-  // The row under the mouse: underlined, in the hot colour unless selected.
-  const bool Hot = PaintInfo.Node == HotNode() && TreeOptions().PaintOptions().Contains(toHotTrack) &&
-                   (PaintInfo.Column == HotColumn() || Sel.Contains(toFullRowSelect) || PaintInfo.Column < 0);
+  const bool InColumn = PaintInfo.Column == FocusedColumn() || Sel.Contains(toFullRowSelect);
+  // The node under the mouse, every cell of it: underlined, in the hot
+  // colour unless selected. The explorer theme marks it itself.
+  const bool Hot =
+      PaintInfo.Node == HotNode() && TreeOptions().PaintOptions().Contains(toHotTrack) && !HasState(tsUseExplorerTheme);
   if (Hot) {
     C->Font()->SetStyle(C->Font()->Style() + TFontStyles{fsUnderline});
     C->Font()->SetColor(Colors().HotColor());

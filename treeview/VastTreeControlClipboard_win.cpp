@@ -250,7 +250,12 @@ void TVastTreeControl::RunOleDragLoop(Integer AllowedEffects, IDataObject* DataO
   DragEffect = DropEffectNone;
   if (FAILED(DragManager()->QueryInterface(__uuidof(IDropSource), reinterpret_cast<void**>(&Source)))) return;
   DWORD Effect = DROPEFFECT_NONE;
-  const HRESULT Result = ::DoDragDrop(DataObject, Source, static_cast<DWORD>(AllowedEffects), &Effect);
+  const DWORD Allowed = static_cast<DWORD>(AllowedEffects);
+  // The shell's loop knows the tree's window (its drag picture goes with
+  // it); before version 6 the plain OLE loop runs.
+  const HRESULT Result = IsWindowsSixOrLater() && ShellDragLoop
+                             ? ShellDragLoop(FHandle, DataObject, Source, Allowed, &Effect)
+                             : ::DoDragDrop(DataObject, Source, Allowed, &Effect);
   Source->Release();
   DragEffect = Result == DRAGDROP_S_DROP ? static_cast<Integer>(Effect) : DropEffectNone;
 }
@@ -261,14 +266,27 @@ void TVastTreeControl::DoOleDrag(TPoint P) {
   IDataObject* Data = nullptr;
   const TScopeExit Ended([&] {
     if (Data) Data->Release();
+    // An OLE drop has no control of the class library as its target (it
+    // may be another program's window): LastDragEffect tells what it did.
+    POINT Cursor{};
+    GetCursorPos(&Cursor);
+    if (FHandle) ::ScreenToClient(FHandle, &Cursor);
+    DoEndDrag(nullptr, Cursor.x, Cursor.y);
     if (FDragImage) FDragImage->EndDrag();
-    FinishDrag();
     EndOleDragSource(Effect);
   });
+  {
+    // The data travels in the data object; an object a start handler made
+    // is not used and is freed here.
+    TDragObject* DragObject = nullptr;
+    DoStartDrag(DragObject);
+    const std::unique_ptr<TDragObject> Unused(DragObject);
+  }
   Data = DragManager()->GetDataObject();
   if (!Data) return;
   PrepareDragImage(P, Data);
   RunOleDragLoop(Allowed, Data, Effect);
+  SetLastDragEffect(Effect);
   DragManager()->ForceDragLeave();
 }
 

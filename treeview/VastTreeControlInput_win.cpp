@@ -433,9 +433,7 @@ bool TVastTreeControl::FindSplitterColumn(const TPoint& P) {
     return P.X > Fixed && E - A < P.X && P.X < E + B;
   };
   auto Take = [&](TColumnIndex I) {
-    bool Allowed = Cols[I].Options().Contains(coResizable) && Cols[I].Options().Contains(coVisible);
-    if (Allowed && H.OnCanSplitterResizeColumn) H.OnCanSplitterResizeColumn(&H, P, I, Allowed);
-    if (!Allowed) return false;
+    if (!Cols.CanResizeColumnAt(P, I)) return false;
     Cols.SetTrackIndex(I);
     TVastTreeColumn& C = Cols[I];
     Integer Left, Right;

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <mmsystem.h>
 #include <oleacc.h>
+#include <shlobj.h>
 #include <uxtheme.h>
 
 #include <algorithm>
@@ -92,6 +93,7 @@ TVastTreeControl::TVastTreeControl(TComponent* AOwner) : TCustomControl(AOwner),
   SetHost(this);
   FThreadId = GetCurrentThreadId();
   Clock = [] { return static_cast<Cardinal>(timeGetTime()); };
+  ShellDragLoop = ::SHDoDragDrop;
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   SetBounds(0, 0, 200, 100);
   SetTabStop(true);
@@ -231,6 +233,7 @@ void TVastTreeControl::Assign(const TBaseVastTree& Source) {
   SetBorderStyle(Other->FBorderStyle);
   SetBorderWidth(Other->FBorderWidth);
   TControl::SetColor(Other->TControl::Color());
+  Constraints()->Assign(Other->Constraints());
   SetEnabled(Other->TControl::Enabled());
   SetFont(Other->TControl::Font());
   SetHotCursor(Other->FHotCursor);
@@ -241,6 +244,7 @@ void TVastTreeControl::Assign(const TBaseVastTree& Source) {
   SetPopupMenu(Other->PopupMenu());
   SetShowHint(Other->ShowHint());
   SetStateImages(Other->StateImages());
+  SetStyleElements(Other->StyleElements());
   SetCustomCheckImages(Other->FCustomCheckImages);
   SetHeaderPopupMenu(Other->FHeaderPopupMenu);
   SetTabOrder(Other->TabOrder());
@@ -747,6 +751,10 @@ void TVastTreeControl::InvalidateRect(const TRect& R) {
   if (!FHandle) return;
   RECT Rc = ToRECT(R);
   ::InvalidateRect(FHandle, &Rc, FALSE);
+}
+
+void TVastTreeControl::InvalidateFrame() {
+  if (FHandle) RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_NOCHILDREN | RDW_NOERASE | RDW_INVALIDATE);
 }
 
 void TVastTreeControl::UpdateNow() {

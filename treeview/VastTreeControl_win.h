@@ -11,6 +11,10 @@
 // class of the application's trees, adds the drawing of cell texts. The
 // control builds on the string core (a tree without texts leaves its width
 // cache unused).
+#include "rtl/Win32.h"
+// After the Windows header it needs.
+#include <ole2.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -203,8 +207,9 @@ public:
   Integer RightToLeftOffset(bool ExcludeScrollBar) override;
   bool IsEmpty() const { return TCustomVastStringTree::RootNodeCount() == 0; }
   // Another tree's settings and, from a windowed tree, its control
-  // properties (placement, frame, colours, font, pictures, menus, focus
-  // order); never its nodes. A read-only tree takes nothing.
+  // properties (placement, size limits, frame, colours, style elements,
+  // font, pictures, menus, focus order); never its nodes. A read-only tree
+  // takes nothing.
   void Assign(const TBaseVastTree& Source) override;
   using TCustomControl::Assign;
   bool CanFocus() const override;
@@ -265,6 +270,7 @@ public:
   Integer ScrollBarSize(bool Vertical) const override;
   void ScrollClient(Integer DX, Integer DY, const TRect& Clip) override;
   void InvalidateRect(const TRect& R) override;
+  void InvalidateFrame() override;
   void UpdateNow() override;
   TSize ImageListSize(TCustomImageList* List) const override;
   Integer PixelsPerInch() const override;
@@ -363,7 +369,12 @@ public:
   HGLOBAL ContentToClipboard(Word Format, TVSTTextSourceType Source);
   bool IsOleDropTarget() const override;
   // The drag loop of a drag from this tree; DragEffect receives the effect.
+  // From version 6 on it is the shell's (ShellDragLoop), before that OLE's.
   virtual void RunOleDragLoop(Integer AllowedEffects, IDataObject* DataObject, Integer& DragEffect);
+  // The shell's drag loop (SHDoDragDrop); tests replace it to watch a drag
+  // pass through it.
+  std::function<HRESULT(HWND Window, IDataObject* DataObject, IDropSource* Source, DWORD AllowedEffects, DWORD* Effect)>
+      ShellDragLoop;
   // Ends a platform drag: the button that dragged is released.
   virtual void FinishDrag();
   // Both the tree's drag (OLE or the class library's, by DragType) and the
@@ -467,6 +478,10 @@ protected:
   void ScaleBy(Integer M, Integer D) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DoPaintDropMark(TCanvas* Canvas, PVastNode Node, const TRect& R) override;
+  // An OLE drag of the selection from P: between the class library's start
+  // and end notices (OnStartDrag, OnEndDrag), the end with no target of its
+  // own (the drop may land in another program; LastDragEffect tells what
+  // it did) at the pointer in client coordinates.
   void DoOleDrag(TPoint P) override;
   bool OwnDragImageShown() const override;
   // A drop target opened during a drag: the source's own picture is taken

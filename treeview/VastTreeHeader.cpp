@@ -745,6 +745,17 @@ Integer TVastTreeColumns::TotalWidth() const {
   return 0;
 }
 
+bool TVastTreeColumns::CanResizeColumnAt(const TPoint& P, TColumnIndex Column) {
+  bool Allowed = IsValidColumn(Column) && Items(Column).Options().Contains(coResizable) &&
+                 Items(Column).Options().Contains(coVisible);
+  DoCanSplitterResizeColumn(P, Column, Allowed);
+  return Allowed;
+}
+
+void TVastTreeColumns::DoCanSplitterResizeColumn(const TPoint& P, TColumnIndex Column, bool& Allowed) {
+  if (FHeader->OnCanSplitterResizeColumn) FHeader->OnCanSplitterResizeColumn(FHeader, P, Column, Allowed);
+}
+
 void TVastTreeColumns::AnimatedResize(TColumnIndex Column, Integer NewWidth) {
   if (!IsValidColumn(Column)) return;
   TVastTreeColumn& C = *FItems[static_cast<std::size_t>(Column)];
@@ -832,8 +843,19 @@ void TVTFixedAreaConstraints::Assign(const TVTFixedAreaConstraints& Source) {
 // ---------------------------------------------------------------------------
 // Header
 
-TVTHeader::TVTHeader(TBaseVastTree* AOwner) : FOwner(AOwner), FColumns(std::make_unique<TVastTreeColumns>(this)) {
+TVTHeader::TVTHeader(TBaseVastTree* AOwner) : FOwner(AOwner), FColumns(MakeColumns<TVastTreeColumns>(this)) {
   FFixedAreaConstraints.OnChange = [this] { ConstraintsChanged(); };
+}
+
+TVastTreeColumnsClass TVTHeader::ColumnCollectionClass() const { return &MakeColumns<TVastTreeColumns>; }
+
+void TVTHeader::ApplyColumnCollectionClass() {
+  const TVastTreeColumnsClass Class = ColumnCollectionClass();
+  if (Class == FColumnsClass) return;
+  std::unique_ptr<TVastTreeColumns> Columns = Class(this);
+  if (FColumns->Count() > 0) Columns->Assign(*FColumns);
+  FColumns = std::move(Columns);
+  FColumnsClass = Class;
 }
 
 TVTHeader::~TVTHeader() {

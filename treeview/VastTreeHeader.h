@@ -16,6 +16,9 @@
 
 class TVTHeader;
 class TVastTreeColumns;
+// Makes a header's column collection: what a header's ColumnCollectionClass
+// returns (&TVTHeader::MakeColumns<T>).
+using TVastTreeColumnsClass = std::unique_ptr<TVastTreeColumns> (*)(TVTHeader* Owner);
 
 enum TVastTreeColumnStyle : Byte { vsText, vsOwnerDraw };
 enum TVTHeaderColumnLayout : Byte { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
@@ -325,6 +328,10 @@ public:
   Integer TotalWidth() const;
   // Sets the width at once; the window layer animates.
   virtual void AnimatedResize(TColumnIndex Column, Integer NewWidth);
+  // Whether the splitter of Column at P (client coordinates) may be
+  // dragged: a visible resizable column, as DoCanSplitterResizeColumn
+  // leaves it.
+  bool CanResizeColumnAt(const TPoint& P, TColumnIndex Column);
 
   // The columns part of the header stream.
   void SaveToStream(TStream& Stream) const;
@@ -340,6 +347,8 @@ public:
 protected:
   // After every change of a column or of the collection.
   virtual void Update(TVastTreeColumn* Item);
+  // Fires the header's OnCanSplitterResizeColumn with Allowed as preset.
+  virtual void DoCanSplitterResizeColumn(const TPoint& P, TColumnIndex Column, bool& Allowed);
 
 private:
   bool IsVisibleAt(std::size_t Position, bool ConsiderAllowFocus) const;
@@ -418,11 +427,24 @@ public:
   explicit TVTHeader(TBaseVastTree* AOwner);
   ~TVTHeader() override;
   // Makes a header of class T for Owner: what a tree's HeaderClass returns
-  // (&TVTHeader::Make<T>).
+  // (&TVTHeader::Make<T>). Its columns are of the class's own collection
+  // class: a constructor cannot ask a descendant's ColumnCollectionClass,
+  // so the header starts with the base collection and takes its own once
+  // it is whole.
   template <class T>
   static std::unique_ptr<TVTHeader> Make(TBaseVastTree* Owner) {
+    std::unique_ptr<TVTHeader> Header = std::make_unique<T>(Owner);
+    Header->ApplyColumnCollectionClass();
+    return Header;
+  }
+  // Makes a column collection of class T for Owner (see
+  // ColumnCollectionClass).
+  template <class T>
+  static std::unique_ptr<TVastTreeColumns> MakeColumns(TVTHeader* Owner) {
     return std::make_unique<T>(Owner);
   }
+  // The class of the header's column collection: TVastTreeColumns.
+  virtual TVastTreeColumnsClass ColumnCollectionClass() const;
   TVTHeader(const TVTHeader&) = delete;
   TVTHeader& operator=(const TVTHeader&) = delete;
 
@@ -560,9 +582,13 @@ protected:
 private:
   bool AutoSortAllowed() const;
   void AdjustIndexesAfterRemoval(TColumnIndex Removed);
+  // Replaces the collection with one of ColumnCollectionClass when that is
+  // another class, keeping the columns it holds.
+  void ApplyColumnCollectionClass();
 
   TBaseVastTree* FOwner;  // not owned: the tree owns its header
   std::unique_ptr<TVastTreeColumns> FColumns;
+  TVastTreeColumnsClass FColumnsClass = &MakeColumns<TVastTreeColumns>;
   TCustomImageList* FImages = nullptr;  // not owned
   Integer FHeight = 19;
   TVTHeaderFont FFont;

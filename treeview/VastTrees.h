@@ -853,6 +853,8 @@ protected:
   // the effects the drag allows (all three when DragOperations is empty).
   Integer BeginOleDragSource();
   void EndOleDragSource(Integer Effect);
+  // What the drag loop reports, kept as soon as it returns.
+  void SetLastDragEffect(Integer Effect) { FLastDragEffect = Effect; }
   virtual void DoCheckClick(PVastNode Node, TCheckState NewCheckState);
   // Window hooks of the input: mouse capture, the platform's column-drag
   // cursor and the like live in the host; these are the tree's own.

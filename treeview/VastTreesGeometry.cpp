@@ -67,6 +67,11 @@ void TVTColors::Set(TIndex Index, TColor Value) {
   if (FColors[Index] == Value) return;
   FColors[Index] = Value;
   if (FOwner->Loading() || !FOwner->Host().HasWindow()) return;
+  if (Index == BorderIndex) {
+    // Only the frame shows the border.
+    FOwner->Host().InvalidateFrame();
+    return;
+  }
   if (Index == TreeLineIndex) FOwner->PrepareButtonImages(true, false);
   FOwner->Invalidate();
 }

@@ -57,6 +57,11 @@ using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, I
 using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+// A drag from the control starts: the handler may give a drag object of its
+// own. It ends: Target is the control dropped on (nil: none), X and Y the
+// pointer in the source's client coordinates.
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
 
 // Makes the window a hint shows in (owned by Owner); empty: the
 // application's own.
@@ -277,6 +282,8 @@ public:
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
   TContextPopupEvent OnContextPopup;
+  TStartDragEvent OnStartDrag;
+  TEndDragEvent OnEndDrag;
 
   // Hooks the library calls from outside the class (the application's hint
   // machinery, the parent's mouse tracking, the context menu).
@@ -295,10 +302,10 @@ protected:
   virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
   virtual void MouseEnter();
   virtual void MouseLeave();
-  // Drag hooks. DoStartDrag may give an object of its own (owned by whoever
-  // made it); DoEndDrag gets the control dropped on (nil: none) with the
-  // source's client position; DragCanceled runs when the drag is given up
-  // or never started.
+  // Drag hooks. DoStartDrag fires OnStartDrag and may give an object of its
+  // own (owned by whoever made it); DoEndDrag fires OnEndDrag with the
+  // control dropped on (nil: none) and the source's client position;
+  // DragCanceled runs when the drag is given up or never started.
   virtual void DoStartDrag(TDragObject*& DragObject);
   virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
   virtual void DragCanceled();

@@ -163,9 +163,13 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold) {
   DoEndDrag(Drop ? Target : nullptr, Local.X, Local.Y);
 }
 
-void TControl::DoStartDrag(TDragObject*&) {}
+void TControl::DoStartDrag(TDragObject*& DragObject) {
+  if (OnStartDrag) OnStartDrag(this, DragObject);
+}
 
-void TControl::DoEndDrag(TObject*, Integer, Integer) {}
+void TControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
+  if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+}
 
 void TControl::DragCanceled() {}
 

@@ -457,6 +457,64 @@ TEST_F(TTreeClipboardTest, OleDragsCopyOrMoveNodesBetweenTrees) {
   Screenshot(u"treeclip_dropped.bmp");
 }
 
+// A drag object that tells when it is freed.
+class TWatchedDragObject : public TDragObject {
+public:
+  explicit TWatchedDragObject(bool& Freed) : FFreed(Freed) {}
+  ~TWatchedDragObject() override { FFreed = true; }
+
+private:
+  bool& FFreed;
+};
+
+// An OLE drag from a tree, driven by real mouse input, runs in the shell's
+// drag loop with the tree's window, between the class library's start and
+// end notices: the start comes with the drag under way (a drag object its
+// handler makes is freed, as the data travels in the data object), the end
+// where the pointer let go, in the tree's client coordinates, without a
+// target of the class library and with the drop's effect already known.
+TEST_F(TTreeClipboardTest, AnOleDragRunsInTheShellsLoopBetweenTheStartAndEndNotices) {
+  Other->OnDragDrop = [&](TBaseVastTree*, TObject*, IDataObject* Data, const TFormatArray&, TShiftState, TPoint,
+                          Integer& Effect,
+                          TDropMode) { Other->ProcessDrop(Data, Other->DropTargetNode(), Effect, amAddChildLast); };
+  std::vector<std::string> Seen;
+  const auto RealLoop = Tree->ShellDragLoop;
+  ASSERT_TRUE(RealLoop);
+  Tree->ShellDragLoop = [&](HWND Window, IDataObject* Data, IDropSource* Source, DWORD Allowed, DWORD* Effect) {
+    Seen.push_back(Window == Tree->Handle() ? "shell loop of the tree" : "shell loop of another window");
+    return RealLoop(Window, Data, Source, Allowed, Effect);
+  };
+  bool Freed = false;
+  Tree->OnStartDrag = [&](TObject* Sender, TDragObject*& Object) {
+    Seen.push_back(Sender == static_cast<TControl*>(Tree) ? "start" : "start of another control");
+    if (!Tree->TreeStates().Contains(tsOLEDragging)) Seen.push_back("not yet dragging");
+    Object = new TWatchedDragObject(Freed);
+  };
+  TPoint EndedAt{-1, -1};
+  Integer EffectAtEnd = -1;
+  Tree->OnEndDrag = [&](TObject* Sender, TObject* Target, Integer X, Integer Y) {
+    Seen.push_back(Sender == static_cast<TControl*>(Tree) ? "end" : "end of another control");
+    if (Target) Seen.push_back("with a target");
+    EndedAt = TPoint{X, Y};
+    EffectAtEnd = Tree->LastDragEffect();
+  };
+  const TPoint Start = GripPoint(Tree, Find(Tree, 2));
+  const TPoint End = GripPoint(Other, Find(Other, 101));
+  DriveMouseDrag(Start, End, [] {});
+  testsupport::PumpMessagesFor(200);
+  EXPECT_EQ(Seen, (std::vector<std::string>{"start", "shell loop of the tree", "end"}));
+  EXPECT_TRUE(Freed);
+  EXPECT_EQ(EndedAt, Tree->ScreenToClient(TPoint{End.X + 1, End.Y}));
+  EXPECT_EQ(EffectAtEnd, DropEffectCopy);
+  EXPECT_EQ(Shape(Other), "101(2(21 22)) 102");
+  EXPECT_FALSE(Tree->Dragging());
+  for (TVastTreeState S : {tsOLEDragging, tsUserDragObject, tsLeftButtonDown})
+    EXPECT_FALSE(Tree->TreeStates().Contains(S)) << static_cast<int>(S);
+  Tree->OnStartDrag = nullptr;
+  Tree->OnEndDrag = nullptr;
+  Tree->ShellDragLoop = RealLoop;
+}
+
 // The class library's own drag (dtVCL), driven by real mouse input: a node
 // of one tree dragged onto a node of the other reaches the target as
 // CM_DRAG messages, the target's OnDragDrop moves it, and both trees end

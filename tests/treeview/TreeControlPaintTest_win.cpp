@@ -1,9 +1,9 @@
 // The tree in its window, its painting, checked against pixels it paints
 // through WM_PRINTCLIENT at points its geometry gives: the selection and
-// its blend, the empty tree's message, the border, text events, buttons,
-// background pictures, cut texts, the demo's screenshots, unbuffered
-// painting, blends inside their bitmap and right-to-left. Screenshots are
-// saved for people to look at.
+// its blend, the empty tree's message, the border and a new border colour,
+// text events, buttons, background pictures, cut texts, the demo's
+// screenshots, unbuffered painting, blends inside their bitmap and
+// right-to-left. Screenshots are saved for people to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +132,16 @@ TEST_F(TTreeControlTest, BorderWidthShowsABandInTheBorderColour) {
   // The header sits inside the band as well.
   EXPECT_EQ(Tree->HeaderRect().Left, 2 + 3);
   EXPECT_EQ(Tree->HeaderRect().Top, 2 + 3);
+  // A new colour reaches the band on the window itself: the write redraws
+  // the frame.
+  auto Band = [&] {
+    Pump(50);
+    auto Surface = testsupport::WindowSurfaceImage(Tree->Handle());
+    return Surface->Canvas()->Pixel(3, Surface->Height() / 2);
+  };
+  ASSERT_EQ(Band(), ColorToRGB(clRed));
+  Tree->Colors().Set(TVTColors::BorderIndex, clBlue);
+  EXPECT_EQ(Band(), ColorToRGB(clBlue));
 }
 
 TEST_F(TTreeControlTest, TextEventsShortenAndDrawInsteadOfTheTree) {

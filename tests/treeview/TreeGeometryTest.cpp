@@ -326,4 +326,61 @@ TEST_F(TGeometryTest, LineImagesOfRows) {
   EXPECT_EQ(Lines(Tree, A), "topdownright");
 }
 
+// A tree that counts how often its expand buttons are made anew.
+class TButtonCountingTree : public TCustomVastStringTree {
+public:
+  using TCustomVastStringTree::TCustomVastStringTree;
+  int ButtonsPrepared = 0;
+
+protected:
+  void PrepareButtonImages(bool Buttons, bool Lines) override {
+    if (Buttons && !Lines) ++ButtonsPrepared;
+  }
+};
+
+// A colour write repaints what shows the colour: the border colour only
+// the window's frame, the tree-line colour the expand buttons and the
+// tree, every other colour the tree; writing the stored value again, or
+// assigning colours inside an update, repaints nothing.
+TEST(TVTColors, AWriteRepaintsWhatShowsTheColour) {
+  TFakeTreeHost Host;
+  TButtonCountingTree Tree{&Host};
+  TVTColors& Colors = Tree.Colors();
+  struct TCase {
+    TVTColors::TIndex Index;
+    int Frames, Repaints, Buttons;
+  };
+  const TCase Cases[] = {
+      {TVTColors::BorderIndex, 1, 0, 0},
+      {TVTColors::TreeLineIndex, 0, 1, 1},
+      {TVTColors::GridLineIndex, 0, 1, 0},
+      {TVTColors::HotIndex, 0, 1, 0},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(static_cast<int>(Case.Index));
+    Host.FrameRedraws = Host.FullRepaints = Tree.ButtonsPrepared = 0;
+    Colors.Set(Case.Index, clRed);
+    EXPECT_EQ(Colors.Stored(Case.Index), clRed);
+    EXPECT_EQ(Host.FrameRedraws, Case.Frames);
+    EXPECT_EQ(Host.FullRepaints, Case.Repaints);
+    EXPECT_EQ(Tree.ButtonsPrepared, Case.Buttons);
+    Colors.Set(Case.Index, clRed);
+    EXPECT_EQ(Host.FrameRedraws, Case.Frames);
+    EXPECT_EQ(Host.FullRepaints, Case.Repaints);
+    EXPECT_EQ(Tree.ButtonsPrepared, Case.Buttons);
+  }
+  TFakeTreeHost OtherHost;
+  TButtonCountingTree Other{&OtherHost};
+  Host.FrameRedraws = Host.FullRepaints = 0;
+  Tree.BeginUpdate();
+  Colors.Assign(Other.Colors());
+  EXPECT_EQ(Colors.BorderColor(), clBtnFace);
+  EXPECT_EQ(Host.FullRepaints + Host.FrameRedraws, 0);
+  Tree.EndUpdate();
+  Colors.Set(TVTColors::BorderIndex, clBlue);
+  Host.FullRepaints = 0;
+  Colors.Assign(Other.Colors());
+  EXPECT_EQ(Host.FullRepaints, 1);
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -754,9 +756,31 @@ class TTaggedColumn : public TVastTreeColumn {
 public:
   explicit TTaggedColumn(TVastTreeColumns* Owner) : TVastTreeColumn(Owner) {}
 };
+// Its own column collection, whose splitter hook may decide alone.
+class TOwnColumns : public TVastTreeColumns {
+public:
+  using TVastTreeColumns::TVastTreeColumns;
+  // When set, the answer for every splitter; the header's event is then
+  // not asked.
+  std::optional<bool> Verdict;
+
+protected:
+  void DoCanSplitterResizeColumn(const TPoint& P, TColumnIndex Column, bool& Allowed) override {
+    if (Verdict)
+      Allowed = *Verdict;
+    else
+      TVastTreeColumns::DoCanSplitterResizeColumn(P, Column, Allowed);
+  }
+};
 class TOwnHeader : public TVTHeader {
 public:
   using TVTHeader::TVTHeader;
+  TVastTreeColumnsClass ColumnCollectionClass() const override { return &TVTHeader::MakeColumns<TOwnColumns>; }
+};
+// A header that adds a column while it is being built.
+class TSeededHeader : public TOwnHeader {
+public:
+  explicit TSeededHeader(TBaseVastTree* Owner) : TOwnHeader(Owner) { Columns().Add()->SetText(u"seed"); }
 };
 class TOwnOptions : public TCustomVastTreeOptions {
 public:
@@ -775,7 +799,8 @@ public:
 
 // Columns are made when added, so they are the descendant's kind at once;
 // the header and the options, made while the base was being built, become
-// the descendant's kind when the parts are applied, with their settings.
+// the descendant's kind when the parts are applied, with their settings;
+// the header's column collection is then its own kind too.
 TEST(TVastTreePartClasses, ADescendantsClassesMakeItsColumnsHeaderAndOptions) {
   TFakeTreeHost Host;
   TOwnClassesTree Tree{&Host};
@@ -792,9 +817,11 @@ TEST(TVastTreePartClasses, ADescendantsClassesMakeItsColumnsHeaderAndOptions) {
   O.SetPaintOptions(O.PaintOptions() + TVTPaintOptions{toShowHorzGridLines});
   O.SetMiscOptions(O.MiscOptions() + TVTMiscOptions{toGridExtensions});
 
+  EXPECT_EQ(dynamic_cast<TOwnColumns*>(&Before.Columns()), nullptr);
   Tree.ApplyPartClasses();
   TVTHeader& After = Tree.Header();
   ASSERT_NE(dynamic_cast<TOwnHeader*>(&After), nullptr);
+  EXPECT_NE(dynamic_cast<TOwnColumns*>(&After.Columns()), nullptr);
   ASSERT_NE(dynamic_cast<TOwnOptions*>(&Tree.TreeOptions()), nullptr);
   EXPECT_EQ(After.Height(), 30);
   EXPECT_EQ(After.MainColumn(), 1);
@@ -810,4 +837,61 @@ TEST(TVastTreePartClasses, ADescendantsClassesMakeItsColumnsHeaderAndOptions) {
   Tree.ApplyPartClasses();
   EXPECT_EQ(&Tree.Header(), &After);
   EXPECT_EQ(&Tree.TreeOptions(), Options);
+}
+
+// A header made of a class with its own collection class holds a
+// collection of that class, with the columns its constructor added.
+TEST(TVastTreePartClasses, AHeadersColumnsAreOfItsCollectionClass) {
+  TFakeTreeHost Host;
+  TOwnClassesTree Tree{&Host};
+  std::unique_ptr<TVTHeader> Plain = TVTHeader::Make<TVTHeader>(&Tree);
+  EXPECT_EQ(dynamic_cast<TOwnColumns*>(&Plain->Columns()), nullptr);
+  std::unique_ptr<TVTHeader> Seeded = TVTHeader::Make<TSeededHeader>(&Tree);
+  auto* Columns = dynamic_cast<TOwnColumns*>(&Seeded->Columns());
+  ASSERT_NE(Columns, nullptr);
+  ASSERT_EQ(Columns->Count(), 1);
+  EXPECT_EQ((*Columns)[0].Text(), u"seed");
+  EXPECT_EQ((*Columns)[0].Owner(), Columns);
+  EXPECT_EQ(Columns->Header(), Seeded.get());
+}
+
+// Whether a column's splitter may be dragged: a visible resizable column,
+// as the collection's hook leaves it. The hook fires the header's event
+// with that answer preset, and the event may change it either way; a
+// descendant's hook that decides alone leaves the event unasked.
+TEST(TVastTreeColumns, ASplitterResizesWhatTheColumnsHookAllows) {
+  TFakeTreeHost Host;
+  TOwnClassesTree Tree{&Host};
+  Tree.ApplyPartClasses();
+  TVTHeader& H = Tree.Header();
+  auto& Cols = dynamic_cast<TOwnColumns&>(H.Columns());
+  for (int I = 0; I < 3; ++I) Cols.Add();
+  Cols[1].SetOptions(Cols[1].Options() - TVTColumnOptions{coResizable});
+  Cols[2].SetOptions(Cols[2].Options() - TVTColumnOptions{coVisible});
+  const TPoint At{50, -4};
+  struct TCase {
+    TColumnIndex Column;
+    bool Preset;
+  };
+  const TCase Cases[] = {{0, true}, {1, false}, {2, false}, {NoColumn, false}, {InvalidColumn, false}, {3, false}};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Column);
+    H.OnCanSplitterResizeColumn = nullptr;
+    EXPECT_EQ(Cols.CanResizeColumnAt(At, Case.Column), Case.Preset);
+    std::vector<bool> Seen;
+    H.OnCanSplitterResizeColumn = [&](TVTHeader* Sender, TPoint P, TColumnIndex Column, bool& Allowed) {
+      EXPECT_EQ(Sender, &H);
+      EXPECT_EQ(P, At);
+      EXPECT_EQ(Column, Case.Column);
+      Seen.push_back(Allowed);
+      Allowed = !Allowed;
+    };
+    EXPECT_EQ(Cols.CanResizeColumnAt(At, Case.Column), !Case.Preset);
+    EXPECT_EQ(Seen, std::vector<bool>{Case.Preset});
+    Cols.Verdict = Case.Preset;
+    Seen.clear();
+    EXPECT_EQ(Cols.CanResizeColumnAt(At, Case.Column), Case.Preset);
+    EXPECT_TRUE(Seen.empty());
+    Cols.Verdict.reset();
+  }
 }

@@ -5,6 +5,7 @@
 // picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,103 @@ TEST_F(TTreeInputTest, ACutHeadCaptionShowsAsTheHeadsHint) {
   Application->ActivateHint(Name);
   EXPECT_FALSE(Application->HintWindow() && IsWindowVisible(Application->HintWindow()->Handle()));
   Application->CancelHint();
+}
+
+// Columns whose hook may refuse a splitter before the header's event is
+// asked, and note the columns they were asked about.
+class TRefusingColumns : public TVastTreeColumns {
+public:
+  using TVastTreeColumns::TVastTreeColumns;
+  std::vector<TColumnIndex> Asked;
+  TColumnIndex Refused = NoColumn;
+
+protected:
+  void DoCanSplitterResizeColumn(const TPoint& P, TColumnIndex Column, bool& Allowed) override {
+    Asked.push_back(Column);
+    if (Column == Refused)
+      Allowed = false;
+    else
+      TVastTreeColumns::DoCanSplitterResizeColumn(P, Column, Allowed);
+  }
+};
+class TRefusingHeader : public TVTHeader {
+public:
+  using TVTHeader::TVTHeader;
+  TVastTreeColumnsClass ColumnCollectionClass() const override { return &TVTHeader::MakeColumns<TRefusingColumns>; }
+};
+class TRefusingTree : public TVastStringTree {
+public:
+  using TVastStringTree::TVastStringTree;
+  TVTHeaderClass HeaderClass() const override { return &TVTHeader::Make<TRefusingHeader>; }
+};
+
+class TSplitterForm : public TForm {
+public:
+  explicit TSplitterForm(TComponent* AOwner) : TForm(AOwner) {
+    SetCaption(u"Tree splitters");
+    SetClientSize(360, 160);
+    SetLeft(40);
+    SetTop(40);
+    Tree = new TRefusingTree(this);
+    Tree->SetAlign(alClient);
+    TVTHeader& H = Tree->Header();
+    for (Integer W : {120, 100}) H.Columns().Add()->SetWidth(W);
+    H.SetOptions(H.Options() + TVTHeaderOptions{hoVisible});
+    Tree->SetParent(this);
+  }
+  TRefusingTree* Tree;
+};
+
+class TTreeSplitterTest : public TTreeFormTest<TSplitterForm, TRefusingTree> {
+protected:
+  void SetUp() override {
+    MakeForm();
+    testsupport::PumpMessagesFor(40);
+  }
+};
+
+// The mouse takes a column's splitter only as the tree's own column
+// collection allows it: its hook decides, and through it the header's
+// event, which may also allow a column that cannot be resized by itself.
+TEST_F(TTreeSplitterTest, TheColumnsDecideWhichSplitterTheMouseTakes) {
+  TVTHeader& H = Tree->Header();
+  auto* Cols = dynamic_cast<TRefusingColumns*>(&H.Columns());
+  ASSERT_NE(Cols, nullptr) << "the window's header keeps the base collection";
+  ASSERT_EQ(Cols->Count(), 2);
+  const Integer HeadY = -H.Height() / 2;
+  // Presses the header at client x X: whether the splitter took it.
+  auto Press = [&](Integer X) {
+    const TPoint S = Tree->ClientToScreen(TPoint{X, HeadY});
+    SendMessageW(Tree->Handle(), WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(S.X, S.Y));
+    const bool Taken = H.States().Contains(hsColumnWidthTrackPending);
+    SendMessageW(Tree->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(X, HeadY));
+    return Taken;
+  };
+  // Asked at least once, about the first column only.
+  auto OnlyTheFirst = [](const std::vector<TColumnIndex>& Columns) {
+    return !Columns.empty() && std::count(Columns.begin(), Columns.end(), 0) == std::ssize(Columns);
+  };
+  EXPECT_TRUE(Press(122));  // the right edge of the first column
+  EXPECT_TRUE(OnlyTheFirst(Cols->Asked));
+  Cols->Refused = 0;
+  std::vector<TColumnIndex> Events;
+  H.OnCanSplitterResizeColumn = [&](TVTHeader*, TPoint, TColumnIndex Column, bool& Allowed) {
+    Events.push_back(Column);
+    Allowed = true;
+  };
+  EXPECT_FALSE(Press(122));
+  EXPECT_TRUE(Events.empty());
+  // A column that cannot be resized by itself, allowed by the event.
+  Cols->Refused = NoColumn;
+  Cols->Asked.clear();
+  Cols->Items(0).SetOptions(Cols->Items(0).Options() - TVTColumnOptions{coResizable});
+  EXPECT_TRUE(Press(122));
+  EXPECT_TRUE(OnlyTheFirst(Events));
+  EXPECT_TRUE(OnlyTheFirst(Cols->Asked));
+  H.OnCanSplitterResizeColumn = nullptr;
+  EXPECT_FALSE(Press(122));
+  EXPECT_TRUE(H.States().Empty());
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The tree's look in its window: the theme it takes (the classic look when
 // the system draws without themes), the font watch that tells painting a
 // text handler changed the canvas font, the height a cell's text needs,
-// and the header's menu asked of OnGetPopupMenu.
+// the header's menu asked of OnGetPopupMenu, the hot node's texts, and the
+// pictures and colours under a custom style.
 #include <gtest/gtest.h>
 
 #include "rtl/Win32.h"
 // After the Windows header it needs.
 #include <uxtheme.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -315,6 +317,59 @@ void SavePng(TBitmap& B, const char16_t* File) {
   Png.SaveToFile(File);
 }
 
+// The longest horizontal run of pixels of exactly the colour C in R of B:
+// an underline runs under the whole text, a letter's strokes are short.
+Integer LongestRun(TBitmap& B, const TRect& R, TColor C) {
+  Integer Longest = 0;
+  for (Integer Y = R.Top; Y < R.Bottom; ++Y) {
+    Integer Run = 0;
+    for (Integer X = R.Left; X < R.Right; ++X) {
+      Run = B.Canvas()->Pixel(X, Y) == ColorToRGB(C) ? Run + 1 : 0;
+      Longest = std::max(Longest, Run);
+    }
+  }
+  return Longest;
+}
+
+// The node under the mouse reads hot in every cell, the one under the
+// mouse and the others alike: underlined, in the hot colour. The other
+// rows keep the font's colour.
+TEST_F(TTreeLookTest, EveryCellOfTheHotNodeIsUnderlinedInTheHotColour) {
+  const TColor Hot = RGBToColor(200, 0, 0), Text = RGBToColor(0, 0, 160);
+  Tree->Colors().Set(TVTColors::HotIndex, Hot);
+  Tree->Font()->SetColor(Text);
+  TCustomVastTreeOptions& O = Tree->TreeOptions();
+  O.SetPaintOptions(O.PaintOptions() + TVTPaintOptions{toHotTrack});
+  Tree->OnGetText = [](TBaseVastTree*, PVastNode, TColumnIndex Column, TVSTTextType, String& Text) {
+    Text = Column == 0 ? String(u"WWWW") : String(u"MMMM");
+  };
+  Tree->ReinitNode(nullptr, true);
+  PVastNode Second = Tree->GetNext(Tree->GetFirst()), Third = Tree->GetNext(Second);
+  const TRect Cell = Tree->GetDisplayRect(Second, 0, true);
+  const TPoint Over{(Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2};
+  POINT S{Over.X, Over.Y};
+  ClientToScreen(Tree->Handle(), &S);
+  SetCursorPos(S.x, S.y);
+  SendMessageW(Tree->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(Over.X, Over.Y));
+  const TScopeExit Away([] { SetCursorPos(0, 0); });
+  ASSERT_EQ(Tree->HotNode(), Second);
+  ASSERT_EQ(Tree->HotColumn(), 0);
+  auto B = PrintClient(Tree);
+  SavePng(*B, u"tree_hot_node.png");
+  for (TColumnIndex Column : {0, 1}) {
+    SCOPED_TRACE(Column);
+    const TRect HotText = Tree->GetDisplayRect(Second, Column, true);
+    const TRect PlainText = Tree->GetDisplayRect(Third, Column, true);
+    const Integer Width = HotText.Width();
+    EXPECT_GT(CountColour(*B, HotText, Hot), 10);
+    EXPECT_EQ(CountColour(*B, HotText, Text), 0);
+    EXPECT_GE(LongestRun(*B, HotText, Hot), Width - 8) << "no underline";
+    EXPECT_GT(CountColour(*B, PlainText, Text), 10);
+    EXPECT_EQ(CountColour(*B, PlainText, Hot), 0);
+    EXPECT_LT(LongestRun(*B, PlainText, Text), Width / 2);
+  }
+}
+
 // On a row selected as a whole, the static text beside the cell text takes
 // the selected text's colour too (it used to stay in the font's colour,
 // dark on the selection); an unselected row keeps the font's colour.
@@ -577,6 +632,104 @@ std::unique_ptr<TBitmap> PrintWithHeader(TVastTreeControl* Tree, TPoint& Client)
 
 }  // namespace
 
+// A custom style that gives every tree and header element a text, border
+// and fill colour of its own (or none, with Bare), and shows every plain
+// colour with its green turned to 100 and the selected-text system colour
+// as a colour of its own.
+class TRuleStyle : public TCustomStyleServices {
+public:
+  bool Bare = false;
+  bool IsSystemStyle() const override { return false; }
+  bool GetElementColor(TThemedElement Details, TElementColor Kind, TColor& Color) override {
+    if (Bare) return false;
+    Color = ElementColour(Details, Kind);
+    return true;
+  }
+  TColor GetSystemColor(TColor Color) override { return Color == clHighlightText ? HighlightText : Shown(Color); }
+  static TColor ElementColour(TThemedElement Details, TElementColor Kind) {
+    return RGBToColor(static_cast<Byte>(Details), static_cast<Byte>(Kind), 7);
+  }
+  static TColor Shown(TColor Plain) {
+    const TColor C = ColorToRGB(Plain);
+    return (C & 0xFF00FF) | (100 << 8);
+  }
+  static constexpr TColor HighlightText = RGBToColor(1, 2, 3);
+};
+
+// Under a custom style the seven colours with rules of their own read as
+// the style's element colours, and as the style shows what was stored
+// where it has none (the selected text then as it shows the system's
+// selected-text colour, whatever was stored). The border colour follows the
+// style only while it paints the border; every other colour always reads
+// as the style shows it. Without a style, or before the tree has taken
+// one, each reads what was stored.
+TEST_F(TTreeLookTest, UnderACustomStyleEachColourFollowsItsOwnRule) {
+  TVTColors& Colors = Tree->Colors();
+  auto StoredOf = [](Integer Index) { return RGBToColor(static_cast<Byte>(10 * Index + 5), 50, 60); };
+  for (Integer I = 0; I < TVTColors::ColorCount; ++I) Colors.Set(static_cast<TVTColors::TIndex>(I), StoredOf(I));
+  struct TCase {
+    TVTColors::TIndex Index;
+    TThemedElement Element;  // ttItemNormal: none of its own
+    TElementColor Kind;
+    TColor Fallback;
+  };
+  const TCase Cases[] = {
+      {TVTColors::DisabledIndex, ttItemDisabled, ecTextColor, TRuleStyle::Shown(StoredOf(0))},
+      {TVTColors::TreeLineIndex, ttBranch, ecBorderColor, TRuleStyle::Shown(StoredOf(5))},
+      {TVTColors::HotIndex, ttItemHot, ecTextColor, TRuleStyle::Shown(StoredOf(8))},
+      {TVTColors::HeaderHotIndex, thHeaderItemHot, ecTextColor, TRuleStyle::Shown(StoredOf(14))},
+      {TVTColors::SelectionTextIndex, ttItemSelected, ecTextColor, TRuleStyle::HighlightText},
+      {TVTColors::UnfocusedIndex, ttItemSelectedNotFocus, ecTextColor, TRuleStyle::Shown(StoredOf(16))},
+      {TVTColors::BorderIndex, ttItemNormal, ecBorderColor, TRuleStyle::Shown(StoredOf(7))},
+      {TVTColors::DropMarkIndex, ttItemNormal, ecBorderColor, TRuleStyle::Shown(StoredOf(1))},
+      {TVTColors::FocusedSelectionIndex, ttItemNormal, ecBorderColor, TRuleStyle::Shown(StoredOf(3))},
+      {TVTColors::SelectionRectangleBorderIndex, ttItemNormal, ecBorderColor, TRuleStyle::Shown(StoredOf(13))},
+  };
+  TRuleStyle Style;
+  SetStyleServices(&Style);
+  const TScopeExit SystemLook([] { SetStyleServices(nullptr); });
+  // Until the tree takes the style (with its next window), what was stored.
+  ASSERT_FALSE(Tree->VclStyleEnabled());
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(Colors.Get(Case.Index), StoredOf(Case.Index)) << static_cast<int>(Case.Index);
+  Tree->RecreateWindow();
+  testsupport::PumpMessagesFor(20);
+  ASSERT_TRUE(Tree->VclStyleEnabled());
+  for (const bool Bare : {false, true}) {
+    Style.Bare = Bare;
+    for (const TCase& Case : Cases) {
+      SCOPED_TRACE(testing::Message() << "colour " << static_cast<int>(Case.Index) << (Bare ? ", bare style" : ""));
+      const bool OwnElement = Case.Element != ttItemNormal;
+      EXPECT_EQ(Colors.Get(Case.Index),
+                OwnElement && !Bare ? TRuleStyle::ElementColour(Case.Element, Case.Kind) : Case.Fallback);
+      EXPECT_EQ(Colors.Stored(Case.Index), StoredOf(Case.Index));
+    }
+  }
+  // The properties read the same way.
+  Style.Bare = false;
+  EXPECT_EQ(Colors.DisabledColor(), TRuleStyle::ElementColour(ttItemDisabled, ecTextColor));
+  EXPECT_EQ(Colors.TreeLineColor(), TRuleStyle::ElementColour(ttBranch, ecBorderColor));
+  EXPECT_EQ(Colors.HotColor(), TRuleStyle::ElementColour(ttItemHot, ecTextColor));
+  EXPECT_EQ(Colors.HeaderHotColor(), TRuleStyle::ElementColour(thHeaderItemHot, ecTextColor));
+  EXPECT_EQ(Colors.SelectionTextColor(), TRuleStyle::ElementColour(ttItemSelected, ecTextColor));
+  EXPECT_EQ(Colors.UnfocusedColor(), TRuleStyle::ElementColour(ttItemSelectedNotFocus, ecTextColor));
+  EXPECT_EQ(Colors.BorderColor(), TRuleStyle::Shown(StoredOf(7)));
+  // A style that leaves the border alone leaves its colour as stored.
+  Tree->SetStyleElements(Tree->StyleElements() - TStyleElements{seBorder});
+  EXPECT_EQ(Colors.BorderColor(), StoredOf(7));
+  EXPECT_EQ(Colors.DropMarkColor(), TRuleStyle::Shown(StoredOf(1)));
+  Tree->SetStyleElements(Tree->StyleElements() + TStyleElements{seBorder});
+  // The system's look: what was stored, system colours as they stand.
+  SetStyleServices(nullptr);
+  Tree->RecreateWindow();
+  testsupport::PumpMessagesFor(20);
+  ASSERT_FALSE(Tree->VclStyleEnabled());
+  Colors.Set(TVTColors::SelectionTextIndex, clHighlightText);
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(Colors.Get(Case.Index), Colors.Stored(Case.Index)) << static_cast<int>(Case.Index);
+  EXPECT_EQ(Colors.SelectionTextColor(), clHighlightText);
+}
+
 // Under a custom style the tree's background (rows, the empty space below
 // them, a style-coloured column's cells and the space below them), its node texts and its header captions
 // (a disabled header's too, flat) take the style's colours. Without the
@@ -674,6 +827,9 @@ TEST(TTreeAssign, ATreeTakesEveryOtherSettingButNotTheNodes) {
   Source->SetBevelKind(bkFlat);
   Source->SetBorderWidth(3);
   Source->SetColor(clInfoBk);
+  Source->Constraints()->SetMinHeight(40);
+  Source->Constraints()->SetMaxWidth(300);
+  Source->SetStyleElements(TStyleElements{seBorder});
   Source->Font()->SetHeight(-17);
   Source->SetHotCursor(crHandPoint);
   Source->SetImages(&Pictures);
@@ -703,6 +859,10 @@ TEST(TTreeAssign, ATreeTakesEveryOtherSettingButNotTheNodes) {
   EXPECT_EQ(Target->BevelKind(), bkFlat);
   EXPECT_EQ(Target->BorderWidth(), 3);
   EXPECT_EQ(Target->Color(), clInfoBk);
+  EXPECT_EQ(Target->Constraints()->MinHeight(), 40);
+  EXPECT_EQ(Target->Constraints()->MaxWidth(), 300);
+  EXPECT_EQ(Target->Constraints()->MinWidth(), 0);
+  EXPECT_EQ(Target->StyleElements(), TStyleElements{seBorder});
   EXPECT_EQ(Target->Font()->Height(), -17);
   EXPECT_EQ(Target->HotCursor(), crHandPoint);
   EXPECT_EQ(Target->Images(), &Pictures);

@@ -19,6 +19,7 @@ class TFakeTreeHost : public IVastTreeHost {
 public:
   std::map<Cardinal, Cardinal> Timers;
   int FullRepaints = 0;
+  int FrameRedraws = 0;
   bool Redraw = true;  // the window's drawing, switched off inside updates
   TQueueDispatcher Dispatcher;
 
@@ -55,6 +56,7 @@ public:
   void InvalidateNodeArea(TVastNode*) override {}
   void InvalidateToBottomArea(TVastNode*) override {}
   void InvalidateAll() override { ++FullRepaints; }
+  void InvalidateFrame() override { ++FrameRedraws; }
   void SetRedraw(bool Value) override { Redraw = Value; }
   void ScrollBarsUpdated(bool) override {}
   void SetTimer(Cardinal TimerId, Cardinal Milliseconds) override { Timers[TimerId] = Milliseconds; }

@@ -10,6 +10,7 @@
 #include <uxtheme.h>
 #include <vssym32.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -344,6 +345,52 @@ TEST_F(TTreeClassic, WithoutAThemeTheTreeKeepsTheClassicLook) {
   testsupport::PumpMessagesFor(40);
   EXPECT_EQ(SelectedRowPixel(), ColorToRGB(Tree->Colors().FocusedSelectionColor()));
   testsupport::ScreenImageOfWindow(Form->Handle())->SaveToFile(u"treetheme_classic.bmp");
+}
+
+// Under the explorer theme the theme marks the node under the mouse: its
+// texts keep the font's colour and are not underlined.
+TEST_F(TTreeThemed, TheExplorerThemeLeavesTheHotNodesTextsAsTheyAre) {
+  ASSERT_TRUE(TVastTreeControl::ThemeServicesEnabled());
+  const TColor Hot = RGBToColor(200, 0, 0), Text = RGBToColor(0, 0, 160);
+  Tree->Colors().Set(TVTColors::HotIndex, Hot);
+  Tree->Font()->SetColor(Text);
+  TCustomVastTreeOptions& O = Tree->TreeOptions();
+  O.SetPaintOptions(O.PaintOptions() + TVTPaintOptions{toUseExplorerTheme, toHotTrack});
+  Tree->RecreateWindow();
+  testsupport::PumpMessagesFor(20);
+  ASSERT_TRUE(Tree->TreeStates().Contains(tsUseExplorerTheme));
+  PVastNode Node = Tree->GetFirst();
+  const TRect Cell = Tree->GetDisplayRect(Node, 0, true);
+  const TPoint Over{(Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2};
+  POINT S{Over.X, Over.Y};
+  ClientToScreen(Tree->Handle(), &S);
+  SetCursorPos(S.x, S.y);
+  SendMessageW(Tree->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(Over.X, Over.Y));
+  const TScopeExit Away([] { SetCursorPos(0, 0); });
+  ASSERT_EQ(Tree->HotNode(), Node);
+  TBitmap Client(Tree->ClientWidth(), Tree->ClientHeight());
+  SendMessageW(Tree->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(Client.Canvas()->Handle()), PRF_CLIENT);
+  for (TColumnIndex Column : {0, 1}) {
+    SCOPED_TRACE(Column);
+    const TRect R = Tree->GetDisplayRect(Node, Column, true);
+    int Hots = 0, Texts = 0;
+    Integer Longest = 0;
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y) {
+      Integer Run = 0;
+      for (Integer X = R.Left; X < R.Right; ++X) {
+        const TColor P = Client.Canvas()->Pixel(X, Y);
+        Hots += P == ColorToRGB(Hot);
+        Texts += P == ColorToRGB(Text);
+        Run = P == ColorToRGB(Text) ? Run + 1 : 0;
+        Longest = std::max(Longest, Run);
+      }
+    }
+    EXPECT_EQ(Hots, 0);
+    EXPECT_GT(Texts, 10);
+    EXPECT_LT(Longest, R.Width() / 2) << "underlined";
+  }
+  Client.SetPixelFormat(pf24bit);
+  Client.SaveToFile(u"treetheme_explorer_hot_text.bmp");
 }
 
 }  // namespace
