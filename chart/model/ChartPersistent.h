@@ -84,17 +84,37 @@ E ReadEnum(const TCustomIniFile& Ini, const String& Section, const String& Key, 
 // dates) and texts.
 using TChartKeyValue = std::variant<std::monostate, Integer, bool, double, String>;
 
-enum TChartKeyType : Byte { ktInteger, ktEnum, ktBool, ktFloat, ktDateTime, ktString, ktSet, ktFont, ktSection };
+// What an entry stands for: one key of a kind, a font's four keys, a nested
+// element's section, or (ktKeys) a run of keys the element writes and reads
+// itself in its own section, such as a count and as many numbered keys.
+enum TChartKeyType : Byte {
+  ktInteger,
+  ktEnum,
+  ktBool,
+  ktFloat,
+  ktDateTime,
+  ktString,
+  ktSet,
+  ktFont,
+  ktSection,
+  ktKeys
+};
 
 // Which directions use a key. A load-only key is read from older files but
 // never written; a save-only key is written for the file's sake but never
 // read back.
 enum TChartKeyUse : Byte { kuSaveAndLoad, kuLoadOnly, kuSaveOnly };
 
+// How Assign copies one key: as the whole table is copied (AssignChartKeys'
+// TChartKeyAssign), straight into the field, through the setter, or not at
+// all. A key that Assign leaves out says why beside its entry.
+enum TChartKeyAssignAs : Byte { caAsTable, caField, caSetter, caNone };
+
 template <class T>
 struct TChartKey {
   // The key; a font's: the prefix of its four keys; a nested section's:
-  // the suffix of its section name (".Marker").
+  // the suffix of its section name (".Marker"); a run of keys: its first
+  // key.
   const char16_t* Name = u"";
   TChartKeyType Type = ktInteger;
   // What a new element holds (none for fonts and sections).
@@ -110,9 +130,28 @@ struct TChartKey {
   // of keeping the current value.
   bool ClampOrdinal = false;
   TChartFont T::*Font = nullptr;
+  // A font read as a whole: into a copy, then stored through this when it
+  // differs (one notification for its four keys). Without it the keys are
+  // read straight into the font.
+  void (*SetFont)(T&, const TChartFont&) = nullptr;
+  // A nested section's (given its section name) or a run of keys' (given
+  // the element's section).
   void (*SaveSection)(const T&, TCustomIniFile&, const String&) = nullptr;
   void (*LoadSection)(T&, const TCustomIniFile&, const String&) = nullptr;
   TChartKeyUse Use = kuSaveAndLoad;
+  TChartKeyAssignAs AssignAs = caAsTable;
+
+  // The same entry, copied by Assign in another way than its table.
+  TChartKey AssignedToField() const { return WithAssign(caField); }
+  TChartKey AssignedBySetter() const { return WithAssign(caSetter); }
+  TChartKey NotAssigned() const { return WithAssign(caNone); }
+
+private:
+  TChartKey WithAssign(TChartKeyAssignAs As) const {
+    TChartKey K = *this;
+    K.AssignAs = As;
+    return K;
+  }
 };
 
 template <class T>
@@ -164,29 +203,58 @@ void CopyValue(C& E, const C& Source) {
   E.*Field = Source.*Field;
 }
 
-template <class C, auto Field, auto Setter>
-void SetValue(C& E, const TChartKeyValue& Value) {
-  using F = TFieldOf<Field>;
+// The stored value as the field's type.
+template <class F>
+F FromValue(const TChartKeyValue& Value) {
   if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, String>)
-    Store<C, Field, Setter>(E, std::get<F>(Value));
+    return std::get<F>(Value);
   else if constexpr (std::is_floating_point_v<F>)
-    Store<C, Field, Setter>(E, static_cast<F>(std::get<double>(Value)));
+    return static_cast<F>(std::get<double>(Value));
   else if constexpr (requires(F S) { S.Bits(); })
-    Store<C, Field, Setter>(E, F::FromBits(static_cast<decltype(F{}.Bits())>(std::get<Integer>(Value))));
+    return F::FromBits(static_cast<decltype(F{}.Bits())>(std::get<Integer>(Value)));
   else if constexpr (std::is_enum_v<F>)
-    Store<C, Field, Setter>(E, static_cast<F>(std::get<Integer>(Value)));
+    return static_cast<F>(std::get<Integer>(Value));
   else if constexpr (sizeof(F) < sizeof(Integer))
     // A narrow field (a byte) keeps the nearest value it can hold.
-    Store<C, Field, Setter>(E,
-                            static_cast<F>(std::clamp<Integer>(std::get<Integer>(Value), std::numeric_limits<F>::min(),
-                                                               std::numeric_limits<F>::max())));
+    return static_cast<F>(
+        std::clamp<Integer>(std::get<Integer>(Value), std::numeric_limits<F>::min(), std::numeric_limits<F>::max()));
   else
-    Store<C, Field, Setter>(E, static_cast<F>(std::get<Integer>(Value)));
+    return static_cast<F>(std::get<Integer>(Value));
 }
 
-template <auto Field>
-TChartKeyType TypeOf() {
-  using F = TFieldOf<Field>;
+template <class C, auto Field, auto Setter>
+void SetValue(C& E, const TChartKeyValue& Value) {
+  Store<C, Field, Setter>(E, FromValue<TFieldOf<Field>>(Value));
+}
+
+// A value reached through a getter and a setter only.
+template <class M>
+struct TGetter;
+template <class C, class R>
+struct TGetter<R (C::*)() const> {
+  using Class = C;
+  using Type = std::remove_cvref_t<R>;
+};
+template <auto Getter>
+using TPropertyOf = typename TGetter<decltype(Getter)>::Type;
+
+template <class C, auto Getter>
+TChartKeyValue GetProperty(const C& E) {
+  return ToValue((E.*Getter)());
+}
+
+template <class C, auto Getter, auto Setter>
+void SetProperty(C& E, const TChartKeyValue& Value) {
+  (E.*Setter)(FromValue<TPropertyOf<Getter>>(Value));
+}
+
+template <class C, auto Getter, auto Setter>
+void CopyProperty(C& E, const C& Source) {
+  (E.*Setter)((Source.*Getter)());
+}
+
+template <class F>
+TChartKeyType TypeOfValue() {
   if constexpr (std::is_same_v<F, bool>)
     return ktBool;
   else if constexpr (std::is_floating_point_v<F>)
@@ -195,6 +263,11 @@ TChartKeyType TypeOf() {
     return ktString;
   else
     return ktInteger;
+}
+
+template <auto Field>
+TChartKeyType TypeOf() {
+  return TypeOfValue<TFieldOf<Field>>();
 }
 }  // namespace ChartKeyDetail
 
@@ -251,6 +324,24 @@ TChartKey<C> ChartDateKey(const char16_t* Name, ChartKeyDetail::TFieldOf<Field> 
   return K;
 }
 
+// A key of a value that the element has only as a getter and a setter (a
+// control's own property); Type ktEnum or ktSet with Count ordinals, or
+// the value's own kind. Reading and Assign both go through the setter.
+template <auto Getter, auto Setter, class C>
+TChartKey<C> ChartPropertyKey(const char16_t* Name, TChartKeyType Type, ChartKeyDetail::TPropertyOf<Getter> Default,
+                              Integer Count = 0) {
+  using namespace ChartKeyDetail;
+  TChartKey<C> K;
+  K.Name = Name;
+  K.Type = Type;
+  K.Count = Count;
+  K.Default = ToValue(Default);
+  K.Get = &GetProperty<C, Getter>;
+  K.Set = &SetProperty<C, Getter, Setter>;
+  K.Copy = &CopyProperty<C, Getter, Setter>;
+  return K;
+}
+
 // The four keys of a font, Prefix first; read straight into the font.
 template <class T, class B>
 TChartKey<T> ChartFontKey(const char16_t* Prefix, TChartFont B::*Font) {
@@ -258,6 +349,15 @@ TChartKey<T> ChartFontKey(const char16_t* Prefix, TChartFont B::*Font) {
   K.Name = Prefix;
   K.Type = ktFont;
   K.Font = static_cast<TChartFont T::*>(Font);
+  return K;
+}
+
+// The four keys of a font read as a whole and stored through Setter when
+// the font read differs.
+template <class T, auto Setter, class B>
+TChartKey<T> ChartFontSetterKey(const char16_t* Prefix, TChartFont B::*Font) {
+  TChartKey<T> K = ChartFontKey<T>(Prefix, Font);
+  K.SetFont = [](T& E, const TChartFont& F) { (E.*Setter)(F); };
   return K;
 }
 
@@ -271,6 +371,16 @@ TChartKey<T> ChartSectionKey(const char16_t* Suffix, void (*Save)(const T&, TCus
   K.Type = ktSection;
   K.SaveSection = Save;
   K.LoadSection = Load;
+  return K;
+}
+
+// A run of keys the element writes and reads itself in its own section;
+// First names its first key.
+template <class T>
+TChartKey<T> ChartKeysRun(const char16_t* First, void (*Save)(const T&, TCustomIniFile&, const String&),
+                          void (*Load)(T&, const TCustomIniFile&, const String&)) {
+  TChartKey<T> K = ChartSectionKey<T>(First, Save, Load);
+  K.Type = ktKeys;
   return K;
 }
 
@@ -309,6 +419,9 @@ void SaveChartKeys(const TChartKeys<T>& Keys, const T& Element, TCustomIniFile& 
         break;
       case ktSection:
         K.SaveSection(Element, Ini, Section + K.Name);
+        break;
+      case ktKeys:
+        K.SaveSection(Element, Ini, Section);
         break;
     }
   }
@@ -352,10 +465,19 @@ void LoadChartKeys(const TChartKeys<T>& Keys, T& Element, const TCustomIniFile& 
         break;
       }
       case ktFont:
-        ReadChartFont(Ini, Section, K.Name, Element.*K.Font);
+        if (K.SetFont) {
+          TChartFont Read = Element.*K.Font;
+          ReadChartFont(Ini, Section, K.Name, Read);
+          if (!Read.SameValues(Element.*K.Font)) K.SetFont(Element, Read);
+        } else {
+          ReadChartFont(Ini, Section, K.Name, Element.*K.Font);
+        }
         break;
       case ktSection:
         K.LoadSection(Element, Ini, Section + K.Name);
+        break;
+      case ktKeys:
+        K.LoadSection(Element, Ini, Section);
         break;
     }
   }
@@ -365,18 +487,25 @@ void LoadChartKeys(const TChartKeys<T>& Keys, T& Element, const TCustomIniFile& 
 // or through the setters, as reading does.
 enum TChartKeyAssign : Byte { kaFields, kaSetters };
 
-// Copies the table's values of Source into Element in the table's order:
-// fonts through the font's Assign; nested sections are the element's own
-// to copy.
+// Copies the table's values of Source into Element in the table's order,
+// each key as its entry's AssignAs says. A font copied into the field takes
+// the values alone; through the setter it is the font's Assign (its
+// OnChange fires). Nested sections and runs of keys are the element's own
+// to copy, as are the members outside the table.
 template <class T>
 void AssignChartKeys(const TChartKeys<T>& Keys, T& Element, const T& Source, TChartKeyAssign How) {
   for (const TChartKey<T>& K : Keys) {
-    if (K.Type == ktSection) continue;
-    if (K.Type == ktFont)
-      (Element.*K.Font).Assign(Source.*K.Font);
-    else if (How == kaSetters)
+    if (K.Type == ktSection || K.Type == ktKeys || K.AssignAs == caNone) continue;
+    const bool BySetter = K.AssignAs == caSetter || (K.AssignAs == caAsTable && How == kaSetters);
+    if (K.Type == ktFont) {
+      if (BySetter)
+        (Element.*K.Font).Assign(Source.*K.Font);
+      else
+        Element.*K.Font = Source.*K.Font;
+    } else if (BySetter) {
       K.Set(Element, K.Get(Source));
-    else
+    } else {
       K.Copy(Element, Source);
+    }
   }
 }
