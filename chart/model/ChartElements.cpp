@@ -7,18 +7,23 @@
 
 namespace {
 
-// A navigator button's arrow colour (button 0 left, 1 right).
-template <int Button, TChartNavigatorButtonState State>
+// A navigator button's arrow colour (button 0 left, 1 right); Colors is the
+// navigator's table of them, which Assign copies without notification.
+template <int Button, TChartNavigatorButtonState State, auto Colors>
 TChartKey<TChartNavigator> ButtonColorKey(const char16_t* Name) {
   TChartKey<TChartNavigator> K;
   K.Name = Name;
   K.Default = Integer{clNone};
   K.Get = [](const TChartNavigator& N) -> TChartKeyValue { return N.ButtonColor(Button, State); };
   K.Set = [](TChartNavigator& N, const TChartKeyValue& V) { N.SetButtonColor(Button, State, std::get<Integer>(V)); };
+  K.Copy = [](TChartNavigator& N, const TChartNavigator& S) {
+    (N.*Colors)[Button][State] = (S.*Colors)[Button][State];
+  };
   return K;
 }
 
-// A key written as 0 to keep its place in the file, never read.
+// A key written as 0 to keep its place in the file, never read. It holds
+// no value, so Assign has nothing to copy.
 template <class T>
 TChartKey<T> PlaceholderKey(const char16_t* Name) {
   TChartKey<T> K;
@@ -27,7 +32,7 @@ TChartKey<T> PlaceholderKey(const char16_t* Name) {
   K.Get = [](const T&) -> TChartKeyValue { return Integer{0}; };
   K.Set = [](T&, const TChartKeyValue&) {};
   K.Use = kuSaveOnly;
-  return K;
+  return K.NotAssigned();
 }
 
 }  // namespace
@@ -36,18 +41,7 @@ TChartKey<T> PlaceholderKey(const char16_t* Name) {
 void TChartTitle::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartTitle*>(Source);
   if (!S || S == this) return;
-  FAlignment = S->FAlignment;
-  FVerticalAlignment = S->FVerticalAlignment;
-  FBorderColor = S->FBorderColor;
-  FBorderWidth = S->FBorderWidth;
-  FColor = S->FColor;
-  FColorTo = S->FColorTo;
-  FGradientSteps = S->FGradientSteps;
-  FGradientDirection = S->FGradientDirection;
-  FFont = S->FFont;
-  FPosition = S->FPosition;
-  FSize = S->FSize;
-  FText = S->FText;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
 }
 
 void TChartTitle::SetFont(const TChartFont& V) {
@@ -154,16 +148,10 @@ TChartBackground::TChartBackground(TVivIzude* AOwner) : FOwner(AOwner) {
 void TChartBackground::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartBackground*>(Source);
   if (!S || S == this) return;
-  FBackGroundPosition = S->FBackGroundPosition;
-  FGradientDirection = S->FGradientDirection;
-  FGradientSteps = S->FGradientSteps;
-  FColor = S->FColor;
-  FColorTo = S->FColorTo;
-  FFont = S->FFont;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   TNotifyEvent Saved = std::move(FPicture.OnChange);
   FPicture.Assign(S->FPicture);
   FPicture.OnChange = std::move(Saved);
-  FPictureVisible = S->FPictureVisible;
 }
 
 void TChartBackground::SetFont(const TChartFont& V) {
@@ -217,21 +205,11 @@ void TChartBackground::LoadFromFile(const TCustomIniFile& Ini, const String& Sec
 
 // ---------------------------------------------------------------- axes
 void TChartAxisBand::AssignBand(const TChartAxisBand& S) {
-  FAlignment = S.FAlignment;
-  FColor = S.FColor;
-  FColorTo = S.FColorTo;
-  FGradientDirection = S.FGradientDirection;
-  FGradientSteps = S.FGradientSteps;
-  FLineWidth = S.FLineWidth;
-  FLine = S.FLine;
   FLineColor = S.FLineColor;
-  FSize = S.FSize;
-  FText = S.FText;
   FOffset3D = S.FOffset3D;
   FDarken3D = S.FDarken3D;
   FEnable3D = S.FEnable3D;
   FAutoSize = S.FAutoSize;
-  FFont = S.FFont;
 }
 
 Integer TChartAxisBand::LineSize(bool OnSide, bool NearSide) const {
@@ -279,9 +257,8 @@ TChartXAxis::TChartXAxis(TVivIzude* AOwner) : TChartAxisBand(AOwner) {
 void TChartXAxis::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartXAxis*>(Source);
   if (!S || S == this) return;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   AssignBand(*S);
-  FPosition = S->FPosition;
-  FUnitType = S->FUnitType;
 }
 
 Integer TChartXAxis::SideSize(bool Bottom) const {
@@ -375,11 +352,10 @@ void TChartXAxis::LoadFromFile(const TCustomIniFile& Ini, const String& Section)
 void TChartYAxis::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartYAxis*>(Source);
   if (!S || S == this) return;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   AssignBand(*S);
   FLeftSizeOverride = S->FLeftSizeOverride;
   FRightSizeOverride = S->FRightSizeOverride;
-  FAutoUnits = S->FAutoUnits;
-  FPosition = S->FPosition;
 }
 
 Integer TChartYAxis::SideSize(bool Right) const {
@@ -477,12 +453,8 @@ void TChartYAxis::LoadFromFile(const TCustomIniFile& Ini, const String& Section)
 void TChartRange::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartRange*>(Source);
   if (!S || S == this) return;
-  FRangeFrom = S->FRangeFrom;
-  FRangeTo = S->FRangeTo;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   FMaxRangeTo = S->FMaxRangeTo;
-  FMaximumScrollRange = S->FMaximumScrollRange;
-  FMinimumScrollRange = S->FMinimumScrollRange;
-  FStartDate = S->FStartDate;
 }
 
 bool TChartRange::ScrollAllowed(Integer A, Integer B) const {
@@ -514,10 +486,7 @@ void TChartRange::LoadFromFile(const TCustomIniFile& Ini, const String& Section)
 void TChartMargin::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartMargin*>(Source);
   if (!S || S == this) return;
-  FTopMargin = S->FTopMargin;
-  FBottomMargin = S->FBottomMargin;
-  FLeftMargin = S->FLeftMargin;
-  FRightMargin = S->FRightMargin;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
 }
 
 const TChartKeys<TChartMargin>& TChartMargin::Keys() {
@@ -542,15 +511,7 @@ void TChartMargin::LoadFromFile(const TCustomIniFile& Ini, const String& Section
 void TChartBands::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartBands*>(Source);
   if (!S) return;
-  FPrimaryColor = S->FPrimaryColor;
-  FPrimaryColorTo = S->FPrimaryColorTo;
-  FSecondaryColor = S->FSecondaryColor;
-  FSecondaryColorTo = S->FSecondaryColorTo;
-  FGradientSteps = S->FGradientSteps;
-  FGradientDirection = S->FGradientDirection;
-  FVisible = S->FVisible;
-  FDistance = S->FDistance;
-  FSerieIndex = S->FSerieIndex;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   Changed();
 }
 
@@ -581,11 +542,7 @@ void TChartBands::LoadFromFile(const TCustomIniFile& Ini, const String& Section)
 void TChartXYAxisText::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartXYAxisText*>(Source);
   if (!S || S == this) return;
-  FAngle = S->FAngle;
-  FText = S->FText;
-  FPosition = S->FPosition;
-  FOffset = S->FOffset;
-  FFont = S->FFont;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
 }
 
 const TChartKeys<TChartXYAxisText>& TChartXYAxisText::Keys() {
@@ -612,9 +569,7 @@ void TChartXYAxisText::LoadFromFile(const TCustomIniFile& Ini, const String& Sec
 void TChartCrossHairYValues::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartCrossHairYValues*>(Source);
   if (!S || S == this) return;
-  FShowSerieValues = S->FShowSerieValues;
-  FShowYPosValue = S->FShowYPosValue;
-  FPosition = S->FPosition;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
 }
 
 const TChartKeys<TChartCrossHairYValues>& TChartCrossHairYValues::Keys() {
@@ -642,11 +597,7 @@ TChartCrossHair::TChartCrossHair(TVivIzude* AOwner) : FOwner(AOwner) {
 void TChartCrossHair::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartCrossHair*>(Source);
   if (!S || S == this) return;
-  FVisible = S->FVisible;
-  FLineColor = S->FLineColor;
-  FLineWidth = S->FLineWidth;
-  FDistance = S->FDistance;
-  FCrossHairType = S->FCrossHairType;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   FCrossHairYValues.Assign(&S->FCrossHairYValues);
 }
 
@@ -693,12 +644,8 @@ void TChartCrossHair::LoadFromFile(const TCustomIniFile& Ini, const String& Sect
 void TChartSerieCrossHairYValue::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartSerieCrossHairYValue*>(Source);
   if (!S || S == this) return;
-  FVisible = S->FVisible;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   FBorderWidth = S->FBorderWidth;
-  FColor = S->FColor;
-  FColorTo = S->FColorTo;
-  FFont = S->FFont;
-  FBorderColor = S->FBorderColor;
 }
 
 const TChartKeys<TChartSerieCrossHairYValue>& TChartSerieCrossHairYValue::Keys() {
@@ -708,8 +655,11 @@ const TChartKeys<TChartSerieCrossHairYValue>& TChartSerieCrossHairYValue::Keys()
       ChartKey<&T::FColor, &T::SetColor>(u"Color", clNone),
       ChartKey<&T::FColorTo, &T::SetColorTo>(u"ColorTo", clNone),
       ChartFontKey<T>(u"", &T::FFont),
-      ChartEnumKey<&T::FGradientDirection, &T::SetGradientDirection>(u"GradientDirection", 2, cgdHorizontal),
-      ChartKey<&T::FGradientSteps, &T::SetGradientSteps>(u"GradientSteps", 0),
+      // Assign copies the colours but not the gradient: a copied value
+      // label keeps its own gradient.
+      ChartEnumKey<&T::FGradientDirection, &T::SetGradientDirection>(u"GradientDirection", 2, cgdHorizontal)
+          .NotAssigned(),
+      ChartKey<&T::FGradientSteps, &T::SetGradientSteps>(u"GradientSteps", 0).NotAssigned(),
       ChartKey<&T::FVisible, &T::SetVisible>(u"Visible", true),
   };
   return Table;
@@ -738,15 +688,9 @@ void TChartNavigator::SetButtonPicture(int Button, TChartNavigatorButtonState St
 void TChartNavigator::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartNavigator*>(Source);
   if (!S || S == this) return;
-  FVisible = S->FVisible;
-  FColor = S->FColor;
-  FColorTo = S->FColorTo;
-  FSize = S->FSize;
-  FGradientDirection = S->FGradientDirection;
-  FGradientSteps = S->FGradientSteps;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   for (int B = 0; B < 2; ++B)
     for (int St = 0; St < 3; ++St) {
-      FButtonColors[B][St] = S->FButtonColors[B][St];
       // Assign copies without notifying.
       TChartPicture& Pic = FButtonPictures[B][St];
       TNotifyEvent Saved = std::move(Pic.OnChange);
@@ -755,11 +699,7 @@ void TChartNavigator::Assign(const TObject* Source) {
     }
   FLeftButtonState = S->FLeftButtonState;
   FRightButtonState = S->FRightButtonState;
-  FScrollButtons = S->FScrollButtons;
   FScrollDelta = S->FScrollDelta;
-  FScrollButtonsSize = S->FScrollButtonsSize;
-  FAlphaBlendValue = S->FAlphaBlendValue;
-  FAlphaBlend = S->FAlphaBlend;
   FScrollStep = S->FScrollStep;
 }
 
@@ -821,12 +761,12 @@ const TChartKeys<TChartNavigator>& TChartNavigator::Keys() {
       ChartKey<&T::FColorTo, &T::SetColorTo>(u"ColorTo", clNone),
       ChartEnumKey<&T::FGradientDirection, &T::SetGradientDirection>(u"GradientDirection", 2, cgdVertical),
       ChartKey<&T::FGradientSteps, &T::SetGradientSteps>(u"GradientSteps", 100),
-      ButtonColorKey<0, cnbNormal>(u"ScrollbuttonLeftColor"),
-      ButtonColorKey<0, cnbHot>(u"ScrollbuttonLeftHotColor"),
-      ButtonColorKey<0, cnbDown>(u"ScrollbuttonLeftDownColor"),
-      ButtonColorKey<1, cnbNormal>(u"ScrollbuttonRightColor"),
-      ButtonColorKey<1, cnbHot>(u"ScrollbuttonRightHotColor"),
-      ButtonColorKey<1, cnbDown>(u"ScrollbuttonRightDownColor"),
+      ButtonColorKey<0, cnbNormal, &T::FButtonColors>(u"ScrollbuttonLeftColor"),
+      ButtonColorKey<0, cnbHot, &T::FButtonColors>(u"ScrollbuttonLeftHotColor"),
+      ButtonColorKey<0, cnbDown, &T::FButtonColors>(u"ScrollbuttonLeftDownColor"),
+      ButtonColorKey<1, cnbNormal, &T::FButtonColors>(u"ScrollbuttonRightColor"),
+      ButtonColorKey<1, cnbHot, &T::FButtonColors>(u"ScrollbuttonRightHotColor"),
+      ButtonColorKey<1, cnbDown, &T::FButtonColors>(u"ScrollbuttonRightDownColor"),
       ChartKey<&T::FScrollButtons, &T::SetScrollButtons>(u"ScrollButtons", true),
       ChartKey<&T::FScrollButtonsSize, &T::SetScrollButtonsSize>(u"ScrollButtonsSize", 11),
       ChartKey<&T::FSize, &T::SetSize>(u"Size", 20),
@@ -847,21 +787,9 @@ void TChartNavigator::LoadFromFile(const TCustomIniFile& Ini, const String& Sect
 void TChartLegend::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartLegend*>(Source);
   if (!S || S == this) return;
-  FAlignment = S->FAlignment;
-  FFont = S->FFont;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   FPicture.Assign(S->FPicture);
   FBackgroundPosition = S->FBackgroundPosition;
-  FBorderRounding = S->FBorderRounding;
-  FTop = S->FTop;
-  FLeft = S->FLeft;
-  FColor = S->FColor;
-  FColorTo = S->FColorTo;
-  FBorderColor = S->FBorderColor;
-  FBorderWidth = S->FBorderWidth;
-  FVisible = S->FVisible;
-  FGradientSteps = S->FGradientSteps;
-  FGradientDirection = S->FGradientDirection;
-  FRectangleSize = S->FRectangleSize;
 }
 
 static bool ShownInLegend(const TChartSerie& S) {
@@ -982,7 +910,9 @@ const TChartKeys<TChartLegend>& TChartLegend::Keys() {
       ChartKey<&T::FLeft, &T::SetLeft>(u"Left", 0),
       ChartKey<&T::FTop, &T::SetTop>(u"Top", 0),
       ChartKey<&T::FRectangleSize, &T::SetRectangleSize>(u"RectangleSize", 10),
-      ChartKey<&T::FRectangleSpacing, &T::SetRectangleSpacing>(u"RectangleSpacing", 5),
+      // Assign leaves the spacing out: a copied legend keeps its own
+      // spacing between the squares.
+      ChartKey<&T::FRectangleSpacing, &T::SetRectangleSpacing>(u"RectangleSpacing", 5).NotAssigned(),
       ChartKey<&T::FVisible, &T::SetVisible>(u"Visible", true),
   };
   return Table;
@@ -1000,17 +930,8 @@ void TChartLegend::LoadFromFile(const TCustomIniFile& Ini, const String& Section
 void TChartMarker::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartMarker*>(Source);
   if (!S || S == this) return;
-  FMarkerType = S->FMarkerType;
-  FMarkerSize = S->FMarkerSize;
-  FMarkerColor = S->FMarkerColor;
-  FMarkerLineColor = S->FMarkerLineColor;
-  FMarkerLineWidth = S->FMarkerLineWidth;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   FMarkerPicture.Assign(S->FMarkerPicture);
-  FSelectedColor = S->FSelectedColor;
-  FSelectedLineColor = S->FSelectedLineColor;
-  FSelectedLineWidth = S->FSelectedLineWidth;
-  FSelectedSize = S->FSelectedSize;
-  FIncreaseDecreaseMode = S->FIncreaseDecreaseMode;
 }
 
 const TChartKeys<TChartMarker>& TChartMarker::Keys() {

@@ -216,6 +216,7 @@ protected:
   // Appends the keys every axis band stores.
   template <class C>
   static void AppendBandKeys(TChartKeys<C>& Keys);
+  // Copies the band settings that the key tables do not list.
   void AssignBand(const TChartAxisBand& S);
   // Line size of one side: LineWidth 1 gives 1 on the near (top/left) side
   // and 0 on the far side; other widths give LineWidth div 2.

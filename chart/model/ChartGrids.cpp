@@ -9,18 +9,7 @@
 void TChartXGrid::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartXGrid*>(Source);
   if (!S || S == this) return;
-  FVisible = S->FVisible;
-  FOnTop = S->FOnTop;
-  FMinorDistance = S->FMinorDistance;
-  FMajorDistance = S->FMajorDistance;
-  FMinorLineColor = S->FMinorLineColor;
-  FMajorLineColor = S->FMajorLineColor;
-  FMinorLineStyle = S->FMinorLineStyle;
-  FMajorLineStyle = S->FMajorLineStyle;
-  FMinorLineWidth = S->FMinorLineWidth;
-  FMajorLineWidth = S->FMajorLineWidth;
-  FMinorFont = S->FMinorFont;
-  FMajorFont = S->FMajorFont;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   FAutoUnits = S->FAutoUnits;
 }
 
@@ -107,20 +96,7 @@ void TChartXGrid::LoadFromFile(const TCustomIniFile& Ini, const String& Section)
 void TChartYGrid::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartYGrid*>(Source);
   if (!S || S == this) return;
-  FAutoUnits = S->FAutoUnits;
-  FBorderColor = S->FBorderColor;
-  FSerieIndex = S->FSerieIndex;
-  FVisible = S->FVisible;
-  FOnTop = S->FOnTop;
-  FMinorDistance = S->FMinorDistance;
-  FMajorDistance = S->FMajorDistance;
-  FMinorLineColor = S->FMinorLineColor;
-  FMajorLineColor = S->FMajorLineColor;
-  FMinorLineStyle = S->FMinorLineStyle;
-  FMajorLineStyle = S->FMajorLineStyle;
-  FMinorLineWidth = S->FMinorLineWidth;
-  FMajorLineWidth = S->FMajorLineWidth;
-  FShowBorder = S->FShowBorder;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
 }
 
 void TChartYGrid::Draw(TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY) {

@@ -14,23 +14,9 @@ void TChartSerieYAxis::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartSerieYAxis*>(Source);
   if (!S) return;
   if (S != this) {
-    FMinorUnitSpacing = S->FMinorUnitSpacing;
-    FMajorUnitSpacing = S->FMajorUnitSpacing;
-    FMajorUnit = S->FMajorUnit;
-    FMinorUnit = S->FMinorUnit;
-    FMajorFont = S->FMajorFont;
-    FMinorFont = S->FMinorFont;
-    FPosition = S->FPosition;
+    AssignChartKeys(Keys(), *this, *S, kaFields);
     FTextLeft.Assign(&S->FTextLeft);
     FTextRight.Assign(&S->FTextRight);
-    FTickMarkColor = S->FTickMarkColor;
-    FTickMarkSize = S->FTickMarkSize;
-    FTickMarkWidth = S->FTickMarkWidth;
-    FTickMarkSizeMinor = S->FTickMarkSizeMinor;
-    FMajorUnitVisible = S->FMajorUnitVisible;
-    FMinorUnitVisible = S->FMinorUnitVisible;
-    FVisible = S->FVisible;
-    FAutoUnits = S->FAutoUnits;
   }
   Changed();
 }
@@ -79,26 +65,9 @@ void TChartSerieYAxis::LoadFromFile(const TCustomIniFile& Ini, const String& Sec
 void TChartSerieXAxis::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartSerieXAxis*>(Source);
   if (!S || S == this) return;
-  FDateTimeFormat = S->FDateTimeFormat;
-  FDateTimeFont = S->FDateTimeFont;
-  FMinorUnitSpacing = S->FMinorUnitSpacing;
-  FMajorUnitSpacing = S->FMajorUnitSpacing;
-  FMinorUnitTimeFormat = S->FMinorUnitTimeFormat;
-  FMajorUnitTimeFormat = S->FMajorUnitTimeFormat;
-  FMajorUnit = S->FMajorUnit;
-  FMinorUnit = S->FMinorUnit;
-  FMajorFont = S->FMajorFont;
-  FMinorFont = S->FMinorFont;
-  FPosition = S->FPosition;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   FTextTop.Assign(&S->FTextTop);
   FTextBottom.Assign(&S->FTextBottom);
-  FTickMarkColor = S->FTickMarkColor;
-  FTickMarkSize = S->FTickMarkSize;
-  FTickMarkWidth = S->FTickMarkWidth;
-  FVisible = S->FVisible;
-  FAutoUnits = S->FAutoUnits;
-  FXYValueOffset = S->FXYValueOffset;
-  FXYValues = S->FXYValues;
 }
 
 const TChartKeys<TChartSerieXAxis>& TChartSerieXAxis::Keys() {
@@ -153,35 +122,8 @@ Integer TChartAnnotation::Index() const { return FCollection ? FCollection->Inde
 void TChartAnnotation::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartAnnotation*>(Source);
   if (!S || S == this) return;
-  FName = S->FName;
-  FLineColor = S->FLineColor;
-  FLineWidth = S->FLineWidth;
-  FArrowColor = S->FArrowColor;
-  FTextHorizontalAlignment = S->FTextHorizontalAlignment;
-  FTextVerticalAlignment = S->FTextVerticalAlignment;
-  FText = S->FText;
-  FBalloonArrowSize = S->FBalloonArrowSize;
-  FBalloonDirection = S->FBalloonDirection;
-  FArrowSize = S->FArrowSize;
-  FColor = S->FColor;
-  FColorTo = S->FColorTo;
-  FPointIndex = S->FPointIndex;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   FDisplayIndex = S->FDisplayIndex;
-  FBorderColor = S->FBorderColor;
-  FBorderRounding = S->FBorderRounding;
-  FFont = S->FFont;
-  FWidth = S->FWidth;
-  FHeight = S->FHeight;
-  FAutoSize = S->FAutoSize;
-  FOffsetX = S->FOffsetX;
-  FOffsetY = S->FOffsetY;
-  FArrow = S->FArrow;
-  FShape = S->FShape;
-  FGradientSteps = S->FGradientSteps;
-  FGradientDirection = S->FGradientDirection;
-  FBorderWidth = S->FBorderWidth;
-  FVisible = S->FVisible;
-  FWordWrap = S->FWordWrap;
 }
 
 TRect TChartAnnotation::DrawBalloon(TChartCanvas& Canvas, const TRect& R, double ScaleX, double ScaleY,
@@ -417,15 +359,7 @@ void TChartSerieXAxisGroup::Changed() {
 void TChartSerieXAxisGroup::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartSerieXAxisGroup*>(Source);
   if (!S || S == this) return;
-  FLineColor = S->FLineColor;
-  FLineType = S->FLineType;
-  FStartIndex = S->FStartIndex;
-  FEndIndex = S->FEndIndex;
-  FVisible = S->FVisible;
-  FCaption = S->FCaption;
-  FLevel = S->FLevel;
-  FSpacing = S->FSpacing;
-  FFont.Assign(S->FFont);
+  AssignChartKeys(Keys(), *this, *S, kaFields);
 }
 
 const TChartKeys<TChartSerieXAxisGroup>& TChartSerieXAxisGroup::Keys() {
@@ -437,7 +371,9 @@ const TChartKeys<TChartSerieXAxisGroup>& TChartSerieXAxisGroup::Keys() {
       ChartKey<&T::FLineColor, &T::SetLineColor>(u"LineColor", clBlack),
       ChartKey<&T::FStartIndex, &T::SetStartIndex>(u"StartIndex", 0),
       ChartKey<&T::FEndIndex, &T::SetEndIndex>(u"EndIndex", 3),
-      ChartFontKey<T>(u"", &T::FFont),
+      // Copied by the font's Assign, which notifies the serie through the
+      // font even when nothing changed.
+      ChartFontKey<T>(u"", &T::FFont).AssignedBySetter(),
       ChartKey<&T::FVisible, &T::SetVisible>(u"Visible", true),
       ChartKey<&T::FSpacing, &T::SetSpacing>(u"Spacing", 3),
   };
@@ -486,35 +422,7 @@ TChartSeriePie::TChartSeriePie(TChartSerie* AOwner) : FOwner(AOwner) {
 void TChartSeriePie::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartSeriePie*>(Source);
   if (!S || S == this) return;
-  SetPosition(S->FPosition);
-  SetLeft(S->FLeft);
-  SetTop(S->FTop);
-  SetSize(S->FSize);
-  SetInnerSize(S->FInnerSize);
-  FValueFont = S->FValueFont;
-  SetStartOffsetAngle(S->FStartOffsetAngle);
-  SetShowValues(S->FShowValues);
-  SetLegendColor(S->FLegendColor);
-  SetLegendColorTo(S->FLegendColorTo);
-  SetLegendBorderColor(S->FLegendBorderColor);
-  SetLegendBorderWidth(S->FLegendBorderWidth);
-  SetLegendGradientSteps(S->FLegendGradientSteps);
-  SetLegendGradientDirection(S->FLegendGradientDirection);
-  SetLegendOffsetLeft(S->FLegendOffsetLeft);
-  SetLegendOffsetTop(S->FLegendOffsetTop);
-  SetLegendVisible(S->FLegendVisible);
-  FLegendFont.Assign(S->FLegendFont);
-  SetLegendTitleVisible(S->FLegendTitleVisible);
-  SetLegendTitleColor(S->FLegendTitleColor);
-  SetLegendTitleColorTo(S->FLegendTitleColorTo);
-  SetLegendTitleGradientSteps(S->FLegendTitleGradientSteps);
-  SetLegendTitleGradientDirection(S->FLegendTitleGradientDirection);
-  SetLegendPosition(S->FLegendPosition);
-  FShowGrid = S->FShowGrid;
-  FShowGridPieLines = S->FShowGridPieLines;
-  FValuePosition = S->FValuePosition;
-  FShowLegendOnSlice = S->FShowLegendOnSlice;
-  FSizeType = S->FSizeType;
+  AssignChartKeys(Keys(), *this, *S, kaSetters);
 }
 
 bool TChartSeriePie::PieRectangle(TRect& R) const {
@@ -562,7 +470,8 @@ const TChartKeys<TChartSeriePie>& TChartSeriePie::Keys() {
       ChartKey<&T::FInnerSize, &T::SetInnerSize>(u"InnerSize", 50),
       ChartKey<&T::FShowValues, &T::SetShowValues>(u"ShowValues", false),
       ChartKey<&T::FStartOffsetAngle, &T::SetStartOffsetAngle>(u"StartOffsetAngle", 0),
-      ChartFontKey<T>(u"Value", &T::FValueFont),
+      // Assign copies the value font's values without a notification.
+      ChartFontKey<T>(u"Value", &T::FValueFont).AssignedToField(),
       ChartKey<&T::FLegendVisible, &T::SetLegendVisible>(u"LegendVisible", true),
       ChartKey<&T::FLegendOffsetLeft, &T::SetLegendOffsetLeft>(u"LegendOffsetLeft", 0),
       ChartKey<&T::FLegendOffsetTop, &T::SetLegendOffsetTop>(u"LegendOffsetTop", 0),
@@ -581,11 +490,12 @@ const TChartKeys<TChartSeriePie>& TChartSeriePie::Keys() {
       ChartKey<&T::FLegendTitleGradientSteps, &T::SetLegendTitleGradientSteps>(u"LegendTitleGradientSteps", 32),
       ChartEnumKey<&T::FLegendTitleGradientDirection, &T::SetLegendTitleGradientDirection>(
           u"LegendTitleGradientDirection", 2, cgdHorizontal),
-      ChartKey<&T::FShowGrid, &T::SetShowGrid>(u"ShowGrid", true),
-      ChartKey<&T::FShowGridPieLines, &T::SetShowGridPieLines>(u"ShowGridPieLines", true),
-      ChartEnumKey<&T::FValuePosition, &T::SetValuePosition>(u"ValuePosition", 2, vpInsideSlice),
-      ChartKey<&T::FShowLegendOnSlice, &T::SetShowLegendOnSlice>(u"ShowLegendOnSlice", false),
-      ChartEnumKey<&T::FSizeType, &T::SetSizeType>(u"SizeType", 2, pstPixels),
+      // Assign stores these five straight into their fields, after the others.
+      ChartKey<&T::FShowGrid, &T::SetShowGrid>(u"ShowGrid", true).AssignedToField(),
+      ChartKey<&T::FShowGridPieLines, &T::SetShowGridPieLines>(u"ShowGridPieLines", true).AssignedToField(),
+      ChartEnumKey<&T::FValuePosition, &T::SetValuePosition>(u"ValuePosition", 2, vpInsideSlice).AssignedToField(),
+      ChartKey<&T::FShowLegendOnSlice, &T::SetShowLegendOnSlice>(u"ShowLegendOnSlice", false).AssignedToField(),
+      ChartEnumKey<&T::FSizeType, &T::SetSizeType>(u"SizeType", 2, pstPixels).AssignedToField(),
   };
   return Table;
 }

@@ -8,7 +8,8 @@ const TChartKeys<TChartSerie>& TChartSerie::Keys() {
       ChartKey<&T::FGanttHeight, &T::SetGanttHeight>(u"GanttHeight", 25),
       ChartKey<&T::FGanttSpacing, &T::SetGanttSpacing>(u"GanttSpacing", 20),
       ChartKey<&T::FGroupIndex, &T::SetGroupIndex>(u"GroupIndex", 0),
-      ChartKey<&T::FReadOnly, &T::SetReadOnly>(u"ReadOnly", false),
+      // Assign copies this one through its setter: a change notifies.
+      ChartKey<&T::FReadOnly, &T::SetReadOnly>(u"ReadOnly", false).AssignedBySetter(),
       ChartEnumKey<&T::FAutoRange, &T::SetAutoRange>(u"AutoRange", 5, arEnabled),
       ChartKey<&T::FRangePercentMargin, &T::SetRangePercentMargin>(u"RangePercentMargin", 5),
       // Read straight into the field: no change notification.
@@ -52,7 +53,9 @@ const TChartKeys<TChartSerie>& TChartSerie::Keys() {
       ChartEnumKey<&T::FPenStyle, &T::SetPenStyle>(u"PenStyle", 7, psSolid),
       ChartKey<&T::FShowValue, &T::SetShowValue>(u"ShowValue", false),
       ChartKey<&T::FShowValueInTracker, &T::SetShowValueInTracker>(u"ShowValueInTracker", true),
-      ChartKey<&T::FShowAnnotationsOnTop, &T::SetShowAnnotationsOnTop>(u"ShowAnnotationsOnTop", false),
+      // Assign copies this one through its setter: a change notifies.
+      ChartKey<&T::FShowAnnotationsOnTop, &T::SetShowAnnotationsOnTop>(u"ShowAnnotationsOnTop", false)
+          .AssignedBySetter(),
       ChartKey<&T::FSelectedMark, &T::SetSelectedMark>(u"SelectedMark", false),
       ChartKey<&T::FSelectedIndex, &T::SetSelectedIndex>(u"SelectedIndex", -1),
       ChartKey<&T::FSelectedMarkSize, &T::SetSelectedMarkSize>(u"SelectedMarkSize", 8),

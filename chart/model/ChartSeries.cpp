@@ -16,11 +16,7 @@ void TChartSeries::Assign(const TObject* Source) {
   while (Count() > S->Count()) FItems.pop_back();
   while (Count() < S->Count()) Add();
   for (Integer I = 0; I < Count(); ++I) FItems[I]->Assign(S->FItems[I].get());
-  FSerieValueTotals = S->FSerieValueTotals;
-  FDonutMode = S->FDonutMode;
-  FBarChartSpacing = S->FBarChartSpacing;
-  FBarChartSpacingType = S->FBarChartSpacingType;
-  FChartMode = S->FChartMode;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
   Changed();
 }
 
