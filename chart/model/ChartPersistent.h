@@ -108,7 +108,7 @@ enum TChartKeyUse : Byte { kuSaveAndLoad, kuLoadOnly, kuSaveOnly };
 // How Assign copies one key: as the whole table is copied (AssignChartKeys'
 // TChartKeyAssign), straight into the field, through the setter, or not at
 // all. A key that Assign leaves out says why beside its entry.
-enum TChartKeyAssignAs : Byte { caAsTable, caField, caSetter, caNone };
+enum TChartKeyAssignAs : Byte { kcAsTable, kcField, kcSetter, kcNone };
 
 template <class T>
 struct TChartKey {
@@ -139,12 +139,12 @@ struct TChartKey {
   void (*SaveSection)(const T&, TCustomIniFile&, const String&) = nullptr;
   void (*LoadSection)(T&, const TCustomIniFile&, const String&) = nullptr;
   TChartKeyUse Use = kuSaveAndLoad;
-  TChartKeyAssignAs AssignAs = caAsTable;
+  TChartKeyAssignAs AssignAs = kcAsTable;
 
   // The same entry, copied by Assign in another way than its table.
-  TChartKey AssignedToField() const { return WithAssign(caField); }
-  TChartKey AssignedBySetter() const { return WithAssign(caSetter); }
-  TChartKey NotAssigned() const { return WithAssign(caNone); }
+  TChartKey AssignedToField() const { return WithAssign(kcField); }
+  TChartKey AssignedBySetter() const { return WithAssign(kcSetter); }
+  TChartKey NotAssigned() const { return WithAssign(kcNone); }
 
 private:
   TChartKey WithAssign(TChartKeyAssignAs As) const {
@@ -495,8 +495,8 @@ enum TChartKeyAssign : Byte { kaFields, kaSetters };
 template <class T>
 void AssignChartKeys(const TChartKeys<T>& Keys, T& Element, const T& Source, TChartKeyAssign How) {
   for (const TChartKey<T>& K : Keys) {
-    if (K.Type == ktSection || K.Type == ktKeys || K.AssignAs == caNone) continue;
-    const bool BySetter = K.AssignAs == caSetter || (K.AssignAs == caAsTable && How == kaSetters);
+    if (K.Type == ktSection || K.Type == ktKeys || K.AssignAs == kcNone) continue;
+    const bool BySetter = K.AssignAs == kcSetter || (K.AssignAs == kcAsTable && How == kaSetters);
     if (K.Type == ktFont) {
       if (BySetter)
         (Element.*K.Font).Assign(Source.*K.Font);

@@ -126,7 +126,7 @@ void ExpectRoundTrip(const char* Element, T& Changed, T& Fresh, T& Assigned, std
   // Nested sections are their own elements' to copy, and to check.
   Assigned.Assign(&Changed);
   for (const TChartKey<T>& K : Keys) {
-    const bool Copied = K.AssignAs != caNone;
+    const bool Copied = K.AssignAs != kcNone;
     if (!Copied) NotAssignedKeys.insert(std::string(Element) + "." + Narrow(K.Name));
     if (K.Type == ktFont) {
       EXPECT_EQ((Assigned.*K.Font).SameValues(Changed.*K.Font), Copied) << Narrow(K.Name) << " font through Assign";
