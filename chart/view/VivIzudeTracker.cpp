@@ -9,20 +9,31 @@
 #include "rtl/UpdateGuard.h"
 
 // ---------------------------------------------------------------- items
-void TTrackerItem::SaveToFile(TCustomIniFile& Ini, const String& S) const {
-  Ini.WriteInteger(S, u"TextColor", TextColor);
-  Ini.WriteInteger(S, u"Color", Color);
-  Ini.WriteInteger(S, u"StringCount", static_cast<Integer>(Text.size()));
-  for (std::size_t I = 0; I < Text.size(); ++I) Ini.WriteString(S, u"Text:" + IntToStr(Integer(I)), Text[I]);
+const TChartKeys<TTrackerItem>& TTrackerItem::Keys() {
+  using T = TTrackerItem;
+  static const TChartKeys<T> Table{
+      ChartKey<&T::TextColor, nullptr>(u"TextColor", 0),
+      ChartKey<&T::Color, nullptr>(u"Color", 0),
+      // The number of texts, then "Text:<n>" for each.
+      ChartKeysRun<T>(
+          u"StringCount",
+          [](const T& E, TCustomIniFile& Ini, const String& S) {
+            Ini.WriteInteger(S, u"StringCount", static_cast<Integer>(E.Text.size()));
+            for (std::size_t I = 0; I < E.Text.size(); ++I)
+              Ini.WriteString(S, u"Text:" + IntToStr(Integer(I)), E.Text[I]);
+          },
+          [](T& E, const TCustomIniFile& Ini, const String& S) {
+            // A damaged count reads no more texts than a row could show in a while.
+            const Integer N = std::clamp<Integer>(Ini.ReadInteger(S, u"StringCount", Integer(E.Text.size())), 0, 1000);
+            for (Integer I = 0; I < N; ++I) E.Text.push_back(Ini.ReadString(S, u"Text:" + IntToStr(I), String()));
+          }),
+  };
+  return Table;
 }
 
-void TTrackerItem::LoadFromFile(const TCustomIniFile& Ini, const String& S) {
-  TextColor = Ini.ReadInteger(S, u"TextColor", TextColor);
-  Color = Ini.ReadInteger(S, u"Color", Color);
-  // A damaged count reads no more texts than a row could show in a while.
-  const Integer N = std::clamp<Integer>(Ini.ReadInteger(S, u"StringCount", Integer(Text.size())), 0, 1000);
-  for (Integer I = 0; I < N; ++I) Text.push_back(Ini.ReadString(S, u"Text:" + IntToStr(I), String()));
-}
+void TTrackerItem::SaveToFile(TCustomIniFile& Ini, const String& S) const { SaveChartKeys(Keys(), *this, Ini, S); }
+
+void TTrackerItem::LoadFromFile(const TCustomIniFile& Ini, const String& S) { LoadChartKeys(Keys(), *this, Ini, S); }
 
 TTrackerItem& TTrackerItems::Insert(Integer Index) {
   Index = std::clamp<Integer>(Index, 0, Count());
@@ -107,39 +118,61 @@ void TTrackerList::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
 }
 
-void TTrackerList::SaveToFile(TCustomIniFile& Ini, const String& S) const {
-  Ini.WriteInteger(S, u"Align", Integer(Align()));
-  Ini.WriteString(S, u"Anchors", SetToString(Anchors(), 4));
-  Ini.WriteInteger(S, u"ColorTo", FColorTo);
-  WriteChartFont(Ini, S, u"", FFont);
-  Ini.WriteInteger(S, u"GradientDirection", FGradientDirection);
-  Ini.WriteInteger(S, u"ItemCount", FItems.Count());
-  for (Integer I = 0; I < FItems.Count(); ++I) FItems.Items(I).SaveToFile(Ini, S + u":TrackerListItems:" + IntToStr(I));
-  Ini.WriteString(S, u"Title", FTitle);
-  WriteChartFont(Ini, S, u"Title", FTitleFont);
-  Ini.WriteBool(S, u"Visible", Visible());
-  Ini.WriteString(S, u"Constraints",
-                  IntToStr(Constraints()->MinWidth()) + u"," + IntToStr(Constraints()->MinHeight()) + u"," +
-                      IntToStr(Constraints()->MaxWidth()) + u"," + IntToStr(Constraints()->MaxHeight()));
+namespace {
+// The list's size limits as "MinWidth,MinHeight,MaxWidth,MaxHeight": written
+// for the file's sake, never read back.
+TChartKey<TTrackerList> ConstraintsKey() {
+  TChartKey<TTrackerList> K;
+  K.Name = u"Constraints";
+  K.Type = ktString;
+  K.Default = String(u"0,0,0,0");
+  K.Get = [](const TTrackerList& L) -> TChartKeyValue {
+    const TSizeConstraints& C = *L.Constraints();
+    return IntToStr(C.MinWidth()) + u"," + IntToStr(C.MinHeight()) + u"," + IntToStr(C.MaxWidth()) + u"," +
+           IntToStr(C.MaxHeight());
+  };
+  K.Set = [](TTrackerList&, const TChartKeyValue&) {};
+  K.Use = kuSaveOnly;
+  return K;
+}
+}  // namespace
+
+const TChartKeys<TTrackerList>& TTrackerList::Keys() {
+  using T = TTrackerList;
+  static const TChartKeys<T> Table{
+      ChartPropertyKey<&T::Align, &T::SetAlign, T>(u"Align", ktEnum, alNone, 7),
+      ChartPropertyKey<&T::Anchors, &T::SetAnchors, T>(u"Anchors", ktSet, TAnchors{akLeft, akTop}, 4),
+      ChartKey<&T::FColorTo, &T::SetColorTo>(u"ColorTo", clNone),
+      ChartFontKey<T>(u"", &T::FFont),
+      ChartEnumKey<&T::FGradientDirection, &T::SetGradientDirection>(u"GradientDirection", 2, cgdHorizontal),
+      // The number of items, then each item in a section of its own; reading
+      // fills the items there and adds the rest.
+      ChartKeysRun<T>(
+          u"ItemCount",
+          [](const T& E, TCustomIniFile& Ini, const String& S) {
+            Ini.WriteInteger(S, u"ItemCount", E.FItems.Count());
+            for (Integer I = 0; I < E.FItems.Count(); ++I)
+              E.FItems.Items(I).SaveToFile(Ini, S + u":TrackerListItems:" + IntToStr(I));
+          },
+          [](T& E, const TCustomIniFile& Ini, const String& S) {
+            const Integer N = std::clamp<Integer>(Ini.ReadInteger(S, u"ItemCount", 0), 0, 10000);
+            for (Integer I = 0; I < N; ++I) {
+              TTrackerItem& It = I < E.FItems.Count() ? E.FItems.Items(I) : E.FItems.Add();
+              It.LoadFromFile(Ini, S + u":TrackerListItems:" + IntToStr(I));
+            }
+          }),
+      ChartKey<&T::FTitle, &T::SetTitle>(u"Title", u""),
+      ChartFontKey<T>(u"Title", &T::FTitleFont),
+      ChartPropertyKey<&T::Visible, &T::SetVisible, T>(u"Visible", ktBool, true),
+      ConstraintsKey(),
+  };
+  return Table;
 }
 
+void TTrackerList::SaveToFile(TCustomIniFile& Ini, const String& S) const { SaveChartKeys(Keys(), *this, Ini, S); }
+
 void TTrackerList::LoadFromFile(const TCustomIniFile& Ini, const String& S) {
-  SetAlign(ReadEnum(Ini, S, u"Align", Align(), 7));
-  TAnchors A = Anchors();
-  for (Integer O : ReadOrdinalList(Ini.ReadString(S, u"Anchors", String())))
-    if (O >= 0 && O < 4) A.Include(static_cast<TAnchorKind>(O));
-  SetAnchors(A);
-  SetColorTo(Ini.ReadInteger(S, u"ColorTo", FColorTo));
-  ReadChartFont(Ini, S, u"", FFont);
-  SetGradientDirection(ReadEnum(Ini, S, u"GradientDirection", FGradientDirection, 2));
-  const Integer N = std::clamp<Integer>(Ini.ReadInteger(S, u"ItemCount", 0), 0, 10000);
-  for (Integer I = 0; I < N; ++I) {
-    TTrackerItem& It = I < FItems.Count() ? FItems.Items(I) : FItems.Add();
-    It.LoadFromFile(Ini, S + u":TrackerListItems:" + IntToStr(I));
-  }
-  SetTitle(Ini.ReadString(S, u"Title", FTitle));
-  ReadChartFont(Ini, S, u"Title", FTitleFont);
-  SetVisible(Ini.ReadBool(S, u"Visible", Visible()));
+  LoadChartKeys(Keys(), *this, Ini, S);
   Invalidate();
 }
 
@@ -189,33 +222,29 @@ void TChartTrackerTitle::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
-  FColor = S->FColor;
-  FColorTo = S->FColorTo;
-  FFont = S->FFont;
-  FText = S->FText;
-  FGradientDirection = S->FGradientDirection;
-  FGradientSteps = S->FGradientSteps;
-  FSize = S->FSize;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
+}
+
+const TChartKeys<TChartTrackerTitle>& TChartTrackerTitle::Keys() {
+  using T = TChartTrackerTitle;
+  static const TChartKeys<T> Table{
+      ChartKey<&T::FColor, &T::SetColor>(u"Color", clNone),
+      ChartKey<&T::FColorTo, &T::SetColorTo>(u"ColorTo", clNone),
+      ChartFontKey<T>(u"", &T::FFont),
+      ChartEnumKey<&T::FGradientDirection, &T::SetGradientDirection>(u"GradientDirection", 2, cgdHorizontal),
+      ChartKey<&T::FGradientSteps, &T::SetGradientSteps>(u"GradientSteps", 100),
+      ChartKey<&T::FSize, &T::SetSize>(u"Size", 20),
+      ChartKey<&T::FText, &T::SetText>(u"Text", u"TRACKER"),
+  };
+  return Table;
 }
 
 void TChartTrackerTitle::SaveToFile(TCustomIniFile& Ini, const String& S) const {
-  Ini.WriteInteger(S, u"Color", FColor);
-  Ini.WriteInteger(S, u"ColorTo", FColorTo);
-  WriteChartFont(Ini, S, u"", FFont);
-  Ini.WriteInteger(S, u"GradientDirection", FGradientDirection);
-  Ini.WriteInteger(S, u"GradientSteps", FGradientSteps);
-  Ini.WriteInteger(S, u"Size", FSize);
-  Ini.WriteString(S, u"Text", FText);
+  SaveChartKeys(Keys(), *this, Ini, S);
 }
 
 void TChartTrackerTitle::LoadFromFile(const TCustomIniFile& Ini, const String& S) {
-  SetColor(Ini.ReadInteger(S, u"Color", FColor));
-  SetColorTo(Ini.ReadInteger(S, u"ColorTo", FColorTo));
-  ReadChartFont(Ini, S, u"", FFont);
-  SetGradientDirection(ReadEnum(Ini, S, u"GradientDirection", FGradientDirection, 2));
-  SetGradientSteps(Ini.ReadInteger(S, u"GradientSteps", FGradientSteps));
-  SetSize(Ini.ReadInteger(S, u"Size", FSize));
-  SetText(Ini.ReadString(S, u"Text", FText));
+  LoadChartKeys(Keys(), *this, Ini, S);
 }
 
 // ---------------------------------------------------------------- tracker
@@ -231,16 +260,8 @@ void TChartTracker::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
-  FVisible = S->FVisible;
-  FColor = S->FColor;
-  FColorTo = S->FColorTo;
-  FTop = S->FTop;
-  FLeft = S->FLeft;
-  FWidth = S->FWidth;
-  FHeight = S->FHeight;
-  FGradientSteps = S->FGradientSteps;
-  FGradientDirection = S->FGradientDirection;
-  FFont = S->FFont;
+  AssignChartKeys(Keys(), *this, *S, kaFields);
+  // Of the title, only its font.
   FTitle.Font() = S->FTitle.Font();
 }
 
@@ -410,41 +431,34 @@ void TChartTracker::SetTrackerFormSize(TCanvas& Canvas) {
   FForm->SetBounds(FLeft, FTop, WL + WV, H * N);
 }
 
-void TChartTracker::SaveToFile(TCustomIniFile& Ini, const String& S) const {
-  Ini.WriteBool(S, u"AlphaBlend", FAlphaBlend);
-  Ini.WriteInteger(S, u"AlphaBlendValue", FAlphaBlendValue);
-  Ini.WriteBool(S, u"AutoSize", FAutoSize);
-  Ini.WriteInteger(S, u"BorderStyle", FBorderStyle);
-  Ini.WriteInteger(S, u"Color", FColor);
-  Ini.WriteInteger(S, u"ColorTo", FColorTo);
-  WriteChartFont(Ini, S, u"", FFont);
-  Ini.WriteInteger(S, u"GradientDirection", FGradientDirection);
-  Ini.WriteInteger(S, u"GradientSteps", FGradientSteps);
-  Ini.WriteInteger(S, u"Height", FHeight);
-  Ini.WriteInteger(S, u"Left", FLeft);
-  Ini.WriteInteger(S, u"Top", FTop);
-  Ini.WriteBool(S, u"Visible", FVisible);
-  Ini.WriteInteger(S, u"Width", FWidth);
-  FTitle.SaveToFile(Ini, S + u".Title");
+const TChartKeys<TChartTracker>& TChartTracker::Keys() {
+  using T = TChartTracker;
+  static const TChartKeys<T> Table{
+      // Assign leaves the window's own look out (translucency, sizing to
+      // its rows, border): a tracker copied into keeps its window as it is.
+      ChartKey<&T::FAlphaBlend, &T::SetAlphaBlend>(u"AlphaBlend", false).NotAssigned(),
+      ChartKey<&T::FAlphaBlendValue, &T::SetAlphaBlendValue>(u"AlphaBlendValue", 255).NotAssigned(),
+      ChartKey<&T::FAutoSize, &T::SetAutoSize>(u"AutoSize", true).NotAssigned(),
+      ChartEnumKey<&T::FBorderStyle, &T::SetBorderStyle>(u"BorderStyle", 6, bsToolWindow).NotAssigned(),
+      ChartKey<&T::FColor, &T::SetColor>(u"Color", clNone),
+      ChartKey<&T::FColorTo, &T::SetColorTo>(u"ColorTo", clNone),
+      // Read as a whole: one change for the four keys.
+      ChartFontSetterKey<T, &T::SetFont>(u"", &T::FFont),
+      ChartEnumKey<&T::FGradientDirection, &T::SetGradientDirection>(u"GradientDirection", 2, cgdHorizontal),
+      ChartKey<&T::FGradientSteps, &T::SetGradientSteps>(u"GradientSteps", 100),
+      ChartKey<&T::FHeight, &T::SetHeight>(u"Height", 50),
+      ChartKey<&T::FLeft, &T::SetLeft>(u"Left", 0),
+      ChartKey<&T::FTop, &T::SetTop>(u"Top", 0),
+      // Reading it shows or hides the window; Assign copies the value alone.
+      ChartKey<&T::FVisible, &T::SetVisible>(u"Visible", false),
+      ChartKey<&T::FWidth, &T::SetWidth>(u"Width", 50),
+      ChartSectionKey<T>(
+          u".Title", [](const T& E, TCustomIniFile& Ini, const String& S) { E.FTitle.SaveToFile(Ini, S); },
+          [](T& E, const TCustomIniFile& Ini, const String& S) { E.FTitle.LoadFromFile(Ini, S); }),
+  };
+  return Table;
 }
 
-void TChartTracker::LoadFromFile(const TCustomIniFile& Ini, const String& S) {
-  SetAlphaBlend(Ini.ReadBool(S, u"AlphaBlend", FAlphaBlend));
-  SetAlphaBlendValue(
-      static_cast<Byte>(std::clamp<Integer>(Ini.ReadInteger(S, u"AlphaBlendValue", FAlphaBlendValue), 0, 255)));
-  SetAutoSize(Ini.ReadBool(S, u"AutoSize", FAutoSize));
-  SetBorderStyle(ReadEnum(Ini, S, u"BorderStyle", FBorderStyle, 6));
-  SetColor(Ini.ReadInteger(S, u"Color", FColor));
-  SetColorTo(Ini.ReadInteger(S, u"ColorTo", FColorTo));
-  TChartFont F = FFont;
-  ReadChartFont(Ini, S, u"", F);
-  if (!F.SameValues(FFont)) SetFont(F);
-  SetGradientDirection(ReadEnum(Ini, S, u"GradientDirection", FGradientDirection, 2));
-  SetGradientSteps(Ini.ReadInteger(S, u"GradientSteps", FGradientSteps));
-  SetHeight(Ini.ReadInteger(S, u"Height", FHeight));
-  SetLeft(Ini.ReadInteger(S, u"Left", FLeft));
-  SetTop(Ini.ReadInteger(S, u"Top", FTop));
-  SetVisible(Ini.ReadBool(S, u"Visible", FVisible));
-  SetWidth(Ini.ReadInteger(S, u"Width", FWidth));
-  FTitle.LoadFromFile(Ini, S + u".Title");
-}
+void TChartTracker::SaveToFile(TCustomIniFile& Ini, const String& S) const { SaveChartKeys(Keys(), *this, Ini, S); }
+
+void TChartTracker::LoadFromFile(const TCustomIniFile& Ini, const String& S) { LoadChartKeys(Keys(), *this, Ini, S); }

@@ -10,6 +10,7 @@
 
 #include "chart/model/ChartTypes.h"
 #include "chart/model/ChartGraphics.h"
+#include "chart/model/ChartPersistent.h"
 #include "rtl/IniFiles.h"
 #include "vcl/Forms.h"
 
@@ -24,6 +25,7 @@ struct TTrackerItem {
   std::vector<String> Text;
   // Keys "TextColor", "Color", "StringCount" and "Text:<n>" in Section;
   // loading appends the texts read to the item's texts.
+  static const TChartKeys<TTrackerItem>& Keys();
   void SaveToFile(TCustomIniFile& Ini, const String& Section) const;
   void LoadFromFile(const TCustomIniFile& Ini, const String& Section);
 };
@@ -75,6 +77,7 @@ public:
   TSize PaintRows(TCanvas& Canvas, TRect R);
   // Keys of the list and of its items (each item in a section of its own:
   // Section + ":TrackerListItems:" + its index).
+  static const TChartKeys<TTrackerList>& Keys();
   void SaveToFile(TCustomIniFile& Ini, const String& Section) const;
   void LoadFromFile(const TCustomIniFile& Ini, const String& Section);
 
@@ -145,6 +148,8 @@ public:
   void SetText(const String& V) {
     if (V != FText) FText = V, Changed();
   }
+  // The keys of its section, in writing order.
+  static const TChartKeys<TChartTrackerTitle>& Keys();
   void SaveToFile(TCustomIniFile& Ini, const String& Section) const;
   void LoadFromFile(const TCustomIniFile& Ini, const String& Section);
   virtual void Changed() {
@@ -266,6 +271,9 @@ public:
   // An estimate of the window's size from text sizes on Canvas.
   void SetTrackerFormSize(TCanvas& Canvas);
 
+  // The keys of its section (its title's in Section + ".Title"), in writing
+  // order.
+  static const TChartKeys<TChartTracker>& Keys();
   void SaveToFile(TCustomIniFile& Ini, const String& Section) const;
   void LoadFromFile(const TCustomIniFile& Ini, const String& Section);
   virtual void Changed() {
