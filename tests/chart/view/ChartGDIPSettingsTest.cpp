@@ -1,9 +1,12 @@
-// The settings tables of the GDI+ view: each names the file's keys in their
-// order, a new element holds the table's defaults, and every key changed
-// comes back equal through the settings file and through Assign.
+// The settings tables of the GDI+ view and of the value tracker: each names
+// the file's keys in their order, a new element holds the table's defaults,
+// and every key changed comes back equal through the settings file and
+// through Assign (except the keys the table marks as left out by Assign).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -31,48 +34,81 @@ std::vector<TChartKeyValue> OtherValues(const TChartKey<T>& K) {
       return {std::get<double>(K.Default) + 2.5};
     case ktString:
       return {std::get<String>(K.Default) + u"k"};
+    case ktSet: {
+      // Reading only adds members: the value gains one.
+      const Integer Bits = std::get<Integer>(K.Default);
+      for (Integer I = 0; I < K.Count; ++I)
+        if (!(Bits & (1 << I))) return {Bits | (1 << I)};
+      return {};
+    }
     default:
       return {};
   }
 }
 
+// The keys an entry writes into the element's own section (a run of keys:
+// its first; the others are the caller's to list).
+template <class T>
+std::vector<String> SectionKeysOf(const TChartKey<T>& K) {
+  if (K.Use == kuLoadOnly || K.Type == ktSection) return {};
+  if (K.Type != ktFont) return {K.Name};
+  std::vector<String> Keys;
+  for (const char16_t* Part : {u"FontSize", u"FontColor", u"FontName", u"FontStyle"})
+    Keys.push_back(String(K.Name) + Part);
+  return Keys;
+}
+
+void ChangeFont(TChartFont& Font) {
+  Font.SetSize(Font.Size() + 2);
+  Font.SetColor(0x123456);
+  Font.SetName(u"Courier New");
+  TFontStyles Style = Font.Style();
+  Style.Include(fsItalic);
+  Font.SetStyle(Style);
+}
+
 // The keys a base element's table writes into its own section.
+// The keys the tables mark as left out by Assign, as "Element.Key".
+std::set<std::string> NotAssignedKeys;
+
 template <class B>
 std::set<String> BaseSectionKeys() {
   std::set<String> Keys;
-  for (const TChartKey<B>& K : B::Keys()) {
-    if (K.Use == kuLoadOnly || K.Type == ktSection) continue;
-    if (K.Type != ktFont) {
-      Keys.insert(K.Name);
-      continue;
-    }
-    for (const char16_t* Part : {u"FontSize", u"FontColor", u"FontName", u"FontStyle"})
-      Keys.insert(String(K.Name) + Part);
-  }
+  for (const TChartKey<B>& K : B::Keys())
+    for (const String& Name : SectionKeysOf(K)) Keys.insert(Name);
   return Keys;
 }
 
 template <class T>
 void AssignFrom(T& Target, const T& Source) {
-  if constexpr (std::is_base_of_v<TObject, T>)
+  if constexpr (std::is_base_of_v<TPersistent, T>)
+    Target.Assign(const_cast<T*>(&Source));
+  else if constexpr (std::is_base_of_v<TObject, T>)
     Target.Assign(&Source);
-  else
+  else if constexpr (requires { Target.Assign(Source); })
     Target.Assign(Source);
+  else
+    ADD_FAILURE() << "the element has no Assign";
 }
 
-// Changed gets every key set to another value; Loaded reads it back from
-// its section and Assigned copies it. FileKeys are the table's keys as the
-// file holds them; BaseKeys what the base element writes beside them.
+// Changed gets every key set to another value (fonts changed too); Loaded
+// reads it back from its section and Assigned, when the element has an
+// Assign, copies it. Names are the table's entries in order; BaseKeys what
+// the base element, or a run of keys past its first, writes beside them.
 template <class T>
-void ExpectSettingsRoundTrip(const char* Element, const TChartKeys<T>& Keys, const std::vector<String>& FileKeys,
-                             const std::set<String>& BaseKeys, T& Changed, T& Loaded, T& Assigned) {
+void ExpectSettingsRoundTrip(const char* Element, const TChartKeys<T>& Keys, const std::vector<String>& Names,
+                             const std::set<String>& BaseKeys, T& Changed, T& Loaded, T* Assigned = nullptr) {
   SCOPED_TRACE(Element);
-  std::vector<String> Names;
-  for (const TChartKey<T>& K : Keys) Names.push_back(K.Name);
-  EXPECT_EQ(Names, FileKeys) << "the table's keys are not the file's";
+  std::vector<String> TableNames;
+  for (const TChartKey<T>& K : Keys) TableNames.push_back(K.Name);
+  EXPECT_EQ(TableNames, Names) << "the table's keys are not the file's";
 
   for (const TChartKey<T>& K : Keys) {
+    if (K.Type == ktFont) ChangeFont(Changed.*K.Font);
+    if (!K.Get) continue;
     EXPECT_EQ(K.Get(Loaded), K.Default) << Narrow(K.Name) << ": a new element disagrees with the table's default";
+    // A key written for the file's sake alone has nothing to set.
+    if (K.Use == kuSaveOnly) continue;
     bool Taken = false;
     for (const TChartKeyValue& V : OtherValues(K)) {
       K.Set(Changed, V);
@@ -90,14 +126,28 @@ void ExpectSettingsRoundTrip(const char* Element, const TChartKeys<T>& Keys, con
   Ini.ReadSection(u"E", Written);
   std::set<String> Found, Expected = BaseKeys;
   for (Integer I = 0; I < Written.Count(); ++I) Found.insert(Written[I]);
-  Expected.insert(FileKeys.begin(), FileKeys.end());
+  for (const TChartKey<T>& K : Keys)
+    for (const String& Name : SectionKeysOf(K)) Expected.insert(Name);
   EXPECT_EQ(Found, Expected);
 
   Loaded.LoadFromFile(Ini, u"E");
-  AssignFrom(Assigned, Changed);
+  if (Assigned) AssignFrom(*Assigned, Changed);
   for (const TChartKey<T>& K : Keys) {
-    EXPECT_EQ(K.Get(Loaded), K.Get(Changed)) << Narrow(K.Name) << " through the file";
-    EXPECT_EQ(K.Get(Assigned), K.Get(Changed)) << Narrow(K.Name) << " through Assign";
+    const bool Copied = K.AssignAs != kcNone;
+    if (!Copied) NotAssignedKeys.insert(std::string(Element) + "." + Narrow(K.Name));
+    if (K.Type == ktFont) {
+      EXPECT_TRUE((Loaded.*K.Font).SameValues(Changed.*K.Font)) << Narrow(K.Name) << " font through the file";
+      if (Assigned) {
+        EXPECT_EQ((Assigned->*K.Font).SameValues(Changed.*K.Font), Copied) << Narrow(K.Name) << " font through Assign";
+      }
+      continue;
+    }
+    if (!K.Get) continue;
+    // A key written alone comes back as a new element has it.
+    EXPECT_EQ(K.Get(Loaded), K.Use == kuSaveOnly ? K.Default : K.Get(Changed)) << Narrow(K.Name) << " through the file";
+    if (Assigned) {
+      EXPECT_EQ(K.Get(*Assigned), Copied ? K.Get(Changed) : K.Default) << Narrow(K.Name) << " through Assign";
+    }
   }
 }
 
@@ -107,25 +157,25 @@ TEST(ChartGDIPSettings, EveryKeyOfEveryTableRoundTripsThroughTheFileAndAssign) {
   TVivGDIPChart A, B, C;
   ExpectSettingsRoundTrip("Legend", TChartGDIPLegend::GDIPKeys(),
                           {u"Angle", u"GradientType", u"HatchStyle", u"Opacity", u"OpacityTo", u"Shadow"},
-                          BaseSectionKeys<TChartLegend>(), A.Legend(), B.Legend(), C.Legend());
+                          BaseSectionKeys<TChartLegend>(), A.Legend(), B.Legend(), &C.Legend());
   ExpectSettingsRoundTrip("Background", TChartGDIPBackground::GDIPKeys(), {u"Angle", u"GradientType", u"HatchStyle"},
-                          BaseSectionKeys<TChartBackground>(), A.Background(), B.Background(), C.Background());
+                          BaseSectionKeys<TChartBackground>(), A.Background(), B.Background(), &C.Background());
 
   TVivGDIPChartSerie& SA = A.Series().Add();
   TVivGDIPChartSerie& SB = B.Series().Add();
   TVivGDIPChartSerie& SC = C.Series().Add();
   ExpectSettingsRoundTrip("Marker", TChartGDIPMarker::GDIPKeys(),
                           {u"GradientType", u"MarkerColorTo", u"Opacity", u"OpacityTo"},
-                          BaseSectionKeys<TChartMarker>(), SA.Marker(), SB.Marker(), SC.Marker());
+                          BaseSectionKeys<TChartMarker>(), SA.Marker(), SB.Marker(), &SC.Marker());
   ExpectSettingsRoundTrip("Pie", TGDIPChartSeriePie::GDIPKeys(),
                           {u"LegendGradientType", u"LegendOpacity", u"LegendOpacityTo", u"LegendHatchStyle",
                            u"LegendGradientAngle", u"LegendTitleGradientType", u"LegendTitleOpacity",
                            u"LegendTitleOpacityTo", u"LegendTitleHatchStyle", u"LegendTitleGradientAngle"},
-                          BaseSectionKeys<TChartSeriePie>(), SA.Pie(), SB.Pie(), SC.Pie());
+                          BaseSectionKeys<TChartSeriePie>(), SA.Pie(), SB.Pie(), &SC.Pie());
   ExpectSettingsRoundTrip(
       "Serie", TVivGDIPChartSerie::GDIPKeys(),
       {u"Angle", u"GradientType", u"HatchStyle", u"Opacity", u"OpacityTo", u"Shadow", u"LineOpacity"},
-      BaseSectionKeys<TChartSerie>(), SA, SB, SC);
+      BaseSectionKeys<TChartSerie>(), SA, SB, &SC);
 
   TVivGDIPZoomControl ZA(nullptr), ZB(nullptr), ZC(nullptr);
   ExpectSettingsRoundTrip("ZoomControl", TVivGDIPZoomControl::Keys(),
@@ -150,7 +200,51 @@ TEST(ChartGDIPSettings, EveryKeyOfEveryTableRoundTripsThroughTheFileAndAssign) {
                            u"BorderOpacity",
                            u"SliderType",
                            u"SliderSize"},
-                          {}, ZA, ZB, ZC);
+                          {}, ZA, ZB, &ZC);
+
+  std::unique_ptr<TVivGDIPChartView> VA(new TVivGDIPChartView(nullptr)), VB(new TVivGDIPChartView(nullptr)),
+      VC(new TVivGDIPChartView(nullptr));
+  ExpectSettingsRoundTrip(
+      "Tracker", TChartTracker::Keys(),
+      {u"AlphaBlend", u"AlphaBlendValue", u"AutoSize", u"BorderStyle", u"Color", u"ColorTo", u"", u"GradientDirection",
+       u"GradientSteps", u"Height", u"Left", u"Top", u"Visible", u"Width", u".Title"},
+      {}, VA->Tracker(), VB->Tracker(), &VC->Tracker());
+  // Assign copies the title's font and nothing else of the title.
+  EXPECT_TRUE(VC->Tracker().Title().Font().SameValues(VA->Tracker().Title().Font()));
+  EXPECT_EQ(VC->Tracker().Title().Text(), u"TRACKER");
+  {
+    // The tracker reads its font as a whole: the four keys make one change.
+    TMemIniFile Ini(u"");
+    WriteChartFont(Ini, u"T", u"", VA->Tracker().Font());
+    std::unique_ptr<TVivGDIPChartView> VD(new TVivGDIPChartView(nullptr));
+    Integer Changes = 0;
+    VD->Tracker().OnChange = [&](TObject*) { ++Changes; };
+    VD->Tracker().LoadFromFile(Ini, u"T");
+    EXPECT_EQ(Changes, 1);
+  }
+  ExpectSettingsRoundTrip("TrackerTitle", TChartTrackerTitle::Keys(),
+                          {u"Color", u"ColorTo", u"", u"GradientDirection", u"GradientSteps", u"Size", u"Text"}, {},
+                          VA->Tracker().Title(), VB->Tracker().Title(), &VC->Tracker().Title());
+
+  TTrackerList LA(nullptr), LB(nullptr);
+  LA.Items().Add() = {clRed, clBlack, {u"a", u"1"}};
+  LA.Items().Add() = {clBlue, clWhite, {u"b", u"2", u"x"}};
+  ExpectSettingsRoundTrip("TrackerList", TTrackerList::Keys(),
+                          {u"Align", u"Anchors", u"ColorTo", u"", u"GradientDirection", u"ItemCount", u"Title",
+                           u"Title", u"Visible", u"Constraints"},
+                          {}, LA, LB);
+  ASSERT_EQ(LB.Items().Count(), 2);
+  EXPECT_EQ(LB.Items().Items(1).Text, LA.Items().Items(1).Text);
+
+  TTrackerItem IA{clRed, clBlack, {u"a", u"b"}}, IB;
+  ExpectSettingsRoundTrip("TrackerItem", TTrackerItem::Keys(), {u"TextColor", u"Color", u"StringCount"},
+                          {u"Text:0", u"Text:1"}, IA, IB);
+  EXPECT_EQ(IB.Text, IA.Text);
+
+  // The keys Assign leaves out; any other key Assign does not copy fails
+  // above, and a mark taken away fails here.
+  EXPECT_EQ(NotAssignedKeys, (std::set<std::string>{"Tracker.AlphaBlend", "Tracker.AlphaBlendValue", "Tracker.AutoSize",
+                                                    "Tracker.BorderStyle"}));
 }
 
 TEST(ChartGDIPSettings, ZoomControlOrdinalsAndBytesOutOfRangeTakeTheNearestEnd) {
