@@ -25,114 +25,165 @@ Cardinal AddOrdinalSetText(Cardinal Bits, const String& Text, int MemberCount) {
 namespace {
 String PaneSection(const String& Name, Integer Index) { return Name + u".Pane" + IntToStr(Index); }
 
-void SaveSplitter(TCustomIniFile& Ini, const String& Section, const TChartSplitterKeys& K) {
-  Ini.WriteInteger(Section, u"Color", K.Color);
-  Ini.WriteInteger(Section, u"ColorTo", K.ColorTo);
-  Ini.WriteInteger(Section, u"GradientSteps", K.GradientSteps);
-  Ini.WriteInteger(Section, u"GradientDirection", K.GradientDirection);
-  Ini.WriteInteger(Section, u"Height", K.Height);
-  Ini.WriteInteger(Section, u"LineColor", K.LineColor);
-  Ini.WriteInteger(Section, u"LineWidth", K.LineWidth);
-  Ini.WriteBool(Section, u"Visible", K.Visible);
+const TChartKeys<TChartViewKeys>& ViewKeyTable() {
+  using T = TChartViewKeys;
+  static const TChartKeys<T> Table{
+      ChartKey<&T::Align, nullptr>(u"Align", 0),
+      ChartSetKey<&T::Anchors, nullptr>(u"Anchors", 4, 0b0011),
+      ChartKey<&T::Color, nullptr>(u"Color", clBtnFace),
+      ChartKey<&T::DragAlphaBlend, nullptr>(u"DragAlphaBlend", true),
+      ChartKey<&T::DragAlphaBlendValue, nullptr>(u"DragAlphaBlendValue", 128),
+      ChartKey<&T::Hint, nullptr>(u"Hint", u""),
+      ChartKey<&T::PanesSynched, nullptr>(u"PanesSynched", false),
+      ChartKey<&T::ShowHint, nullptr>(u"ShowHint", false),
+      ChartKey<&T::TabOrder, nullptr>(u"TabOrder", -1),
+      ChartKey<&T::TabStop, nullptr>(u"TabStop", false),
+      ChartKey<&T::VerticalCrossHairsSynched, nullptr>(u"VerticalCrossHairsSynched", false),
+      ChartKey<&T::Version, nullptr>(u"Version", u"", kuSaveOnly),
+      ChartKey<&T::Visible, nullptr>(u"Visible", true),
+      ChartKey<&T::XAxisZoomSensitivity, nullptr>(u"XAxisZoomSensitivity", 1.0),
+      ChartKey<&T::YAxisZoomSensitivity, nullptr>(u"YAxisZoomSensitivity", 1.0),
+      ChartKey<&T::ZoomColor, nullptr>(u"ZoomColor", clGray),
+      ChartKey<&T::ZoomStyle, nullptr>(u"ZoomStyle", 0),
+      ChartKey<&T::EnableInteraction, nullptr>(u"EnableInteraction", true),
+  };
+  return Table;
 }
 
-void LoadSplitter(const TCustomIniFile& Ini, const String& Section, TChartSplitterKeys& K) {
-  K.Color = Ini.ReadInteger(Section, u"Color", K.Color);
-  K.ColorTo = Ini.ReadInteger(Section, u"ColorTo", K.ColorTo);
-  K.GradientSteps = Ini.ReadInteger(Section, u"GradientSteps", K.GradientSteps);
-  K.GradientDirection = Ini.ReadInteger(Section, u"GradientDirection", K.GradientDirection);
-  K.Height = Ini.ReadInteger(Section, u"Height", K.Height);
-  K.LineColor = Ini.ReadInteger(Section, u"LineColor", K.LineColor);
-  K.LineWidth = Ini.ReadInteger(Section, u"LineWidth", K.LineWidth);
-  K.Visible = Ini.ReadBool(Section, u"Visible", K.Visible);
+const TChartKeys<TChartSplitterKeys>& SplitterKeyTable() {
+  using T = TChartSplitterKeys;
+  static const TChartKeys<T> Table{
+      ChartKey<&T::Color, nullptr>(u"Color", clNone),
+      ChartKey<&T::ColorTo, nullptr>(u"ColorTo", clNone),
+      ChartKey<&T::GradientSteps, nullptr>(u"GradientSteps", 0),
+      ChartKey<&T::GradientDirection, nullptr>(u"GradientDirection", 0),
+      ChartKey<&T::Height, nullptr>(u"Height", 0),
+      ChartKey<&T::LineColor, nullptr>(u"LineColor", clNone),
+      ChartKey<&T::LineWidth, nullptr>(u"LineWidth", 0),
+      ChartKey<&T::Visible, nullptr>(u"Visible", true),
+  };
+  return Table;
+}
+
+// A pane's section as the file holds it: the pane's own keys and its
+// chart's elements, each in a section below it, in one run.
+struct TChartPaneFile : TChartPaneKeys {
+  TChartPaneFile(const TChartPaneKeys& Keys, TVivIzude& AChart, bool AAutoCreateSeries)
+      : TChartPaneKeys(Keys), Chart(&AChart), AutoCreateSeries(AAutoCreateSeries) {}
+  TVivIzude* Chart;  // not owned
+  bool AutoCreateSeries;
+};
+
+// A chart element of the pane in the section named by the pane's and
+// Suffix.
+template <class E, E& (TVivIzude::*Of)()>
+TChartKey<TChartPaneFile> ElementSection(const char16_t* Suffix) {
+  return ChartSectionKey<TChartPaneFile>(
+      Suffix,
+      [](const TChartPaneFile& P, TCustomIniFile& Ini, const String& S) { (P.Chart->*Of)().SaveToFile(Ini, S); },
+      [](TChartPaneFile& P, const TCustomIniFile& Ini, const String& S) { (P.Chart->*Of)().LoadFromFile(Ini, S); });
+}
+
+// The chart's axis mode, kept in the pane's section.
+TChartKey<TChartPaneFile> AxisModeKey() {
+  TChartKey<TChartPaneFile> K;
+  K.Name = u"AxisMode";
+  K.Type = ktEnum;
+  K.Count = 3;
+  K.Default = Integer{amAxisChartWidthHeight};
+  K.Get = [](const TChartPaneFile& P) -> TChartKeyValue { return Integer{P.Chart->AxisMode()}; };
+  K.Set = [](TChartPaneFile& P, const TChartKeyValue& V) {
+    P.Chart->SetAxisMode(static_cast<TChartAxisMode>(std::get<Integer>(V)));
+  };
+  return K;
+}
+
+template <class T>
+TChartKey<T> OneWay(TChartKey<T> K, TChartKeyUse Use) {
+  K.Use = Use;
+  return K;
+}
+
+// One side of the last painted rectangle: written, never read back.
+template <Integer TRect::*Side>
+TChartKey<TChartPaneFile> RectangleKey(const char16_t* Name) {
+  TChartKey<TChartPaneFile> K;
+  K.Name = Name;
+  K.Default = Integer{0};
+  K.Get = [](const TChartPaneFile& P) -> TChartKeyValue { return P.Rectangle.*Side; };
+  K.Set = [](TChartPaneFile&, const TChartKeyValue&) {};
+  K.Use = kuSaveOnly;
+  return K;
+}
+
+const TChartKeys<TChartPaneFile>& PaneKeyTable() {
+  using T = TChartPaneFile;
+  using K = TChartPaneKeys;
+  static const TChartKeys<T> Table{
+      AxisModeKey(),
+      ElementSection<TChartBands, &TVivIzude::Bands>(u".Bands"),
+      ElementSection<TChartBackground, &TVivIzude::Background>(u".BackGround"),
+      ChartKey<&K::BorderStyle, nullptr, T>(u"BorderStyle", 0),
+      ChartKey<&K::BorderColor, nullptr, T>(u"BorderColor", clNone),
+      ChartKey<&K::BorderWidth, nullptr, T>(u"BorderWidth", 0),
+      ElementSection<TChartCrossHair, &TVivIzude::CrossHair>(u".CrossHair"),
+      ChartKey<&K::Height, nullptr, T>(u"Height", 0.0),
+      ChartKey<&K::HeightType, nullptr, T>(u"HeightType", 0),
+      ElementSection<TChartLegend, &TVivIzude::Legend>(u".Legend"),
+      ElementSection<TChartMargin, &TVivIzude::Margin>(u".Margin"),
+      ElementSection<TChartNavigator, &TVivIzude::Navigator>(u".Navigator"),
+      ChartKey<&K::Name, nullptr, T>(u"Name", u""),
+      // Members 0 to 4 are written; reading takes 0 to 7.
+      OneWay(ChartSetKey<&K::Options, nullptr, T>(u"Options", 5, 0), kuSaveOnly),
+      OneWay(ChartSetKey<&K::Options, nullptr, T>(u"Options", 8, 0), kuLoadOnly),
+      ElementSection<TChartRange, &TVivIzude::Range>(u".Range"),
+      RectangleKey<&TRect::Left>(u"RectangleLeft"),
+      RectangleKey<&TRect::Top>(u"RectangleTop"),
+      RectangleKey<&TRect::Right>(u"RectangleRight"),
+      RectangleKey<&TRect::Bottom>(u"RectangleBottom"),
+      ChartSectionKey<T>(
+          u".Series", [](const T& P, TCustomIniFile& Ini, const String& S) { P.Chart->Series().SaveToFile(Ini, S); },
+          [](T& P, const TCustomIniFile& Ini, const String& S) {
+            P.Chart->Series().LoadFromFile(Ini, S, P.AutoCreateSeries);
+          }),
+      ChartSectionKey<T>(
+          u".Splitter",
+          [](const T& P, TCustomIniFile& Ini, const String& S) {
+            SaveChartKeys(SplitterKeyTable(), P.Splitter, Ini, S);
+          },
+          [](T& P, const TCustomIniFile& Ini, const String& S) {
+            LoadChartKeys(SplitterKeyTable(), P.Splitter, Ini, S);
+          }),
+      ElementSection<TChartTitle, &TVivIzude::Title>(u".Title"),
+      ChartKey<&K::Visible, nullptr, T>(u"Visible", true),
+      ElementSection<TChartXAxis, &TVivIzude::XAxis>(u".XAxis"),
+      ElementSection<TChartYAxis, &TVivIzude::YAxis>(u".YAxis"),
+      ElementSection<TChartXGrid, &TVivIzude::XGrid>(u".XGrid"),
+      ElementSection<TChartYGrid, &TVivIzude::YGrid>(u".YGrid"),
+  };
+  return Table;
 }
 }  // namespace
 
 void SaveChartPane(const IChartViewStore& Store, Integer Index, TCustomIniFile& Ini, const String& S) {
   TVivIzude& C = const_cast<IChartViewStore&>(Store).PaneChart(Index);
-  const TChartPaneKeys K = Store.PaneKeys(Index);
-  Ini.WriteInteger(S, u"AxisMode", C.AxisMode());
-  C.Bands().SaveToFile(Ini, S + u".Bands");
-  C.Background().SaveToFile(Ini, S + u".BackGround");
-  Ini.WriteInteger(S, u"BorderStyle", K.BorderStyle);
-  Ini.WriteInteger(S, u"BorderColor", K.BorderColor);
-  Ini.WriteInteger(S, u"BorderWidth", K.BorderWidth);
-  C.CrossHair().SaveToFile(Ini, S + u".CrossHair");
-  Ini.WriteFloat(S, u"Height", K.Height);
-  Ini.WriteInteger(S, u"HeightType", K.HeightType);
-  C.Legend().SaveToFile(Ini, S + u".Legend");
-  C.Margin().SaveToFile(Ini, S + u".Margin");
-  C.Navigator().SaveToFile(Ini, S + u".Navigator");
-  Ini.WriteString(S, u"Name", K.Name);
-  Ini.WriteString(S, u"Options", OrdinalSetText(K.Options, 5));
-  C.Range().SaveToFile(Ini, S + u".Range");
-  Ini.WriteInteger(S, u"RectangleLeft", K.Rectangle.Left);
-  Ini.WriteInteger(S, u"RectangleTop", K.Rectangle.Top);
-  Ini.WriteInteger(S, u"RectangleRight", K.Rectangle.Right);
-  Ini.WriteInteger(S, u"RectangleBottom", K.Rectangle.Bottom);
-  C.Series().SaveToFile(Ini, S + u".Series");
-  SaveSplitter(Ini, S + u".Splitter", K.Splitter);
-  C.Title().SaveToFile(Ini, S + u".Title");
-  Ini.WriteBool(S, u"Visible", K.Visible);
-  C.XAxis().SaveToFile(Ini, S + u".XAxis");
-  C.YAxis().SaveToFile(Ini, S + u".YAxis");
-  C.XGrid().SaveToFile(Ini, S + u".XGrid");
-  C.YGrid().SaveToFile(Ini, S + u".YGrid");
+  const TChartPaneFile P(Store.PaneKeys(Index), C, false);
+  SaveChartKeys(PaneKeyTable(), P, Ini, S);
   Store.SavePaneExtra(Index, Ini, S);
 }
 
 void LoadChartPane(IChartViewStore& Store, Integer Index, const TCustomIniFile& Ini, const String& S,
                    bool AutoCreateSeries) {
   TVivIzude& C = Store.PaneChart(Index);
-  TChartPaneKeys K = Store.PaneKeys(Index);
-  C.SetAxisMode(ReadEnum(Ini, S, u"AxisMode", C.AxisMode(), 3));
-  C.Bands().LoadFromFile(Ini, S + u".Bands");
-  C.Background().LoadFromFile(Ini, S + u".BackGround");
-  K.BorderStyle = Ini.ReadInteger(S, u"BorderStyle", K.BorderStyle);
-  K.BorderColor = Ini.ReadInteger(S, u"BorderColor", K.BorderColor);
-  K.BorderWidth = Ini.ReadInteger(S, u"BorderWidth", K.BorderWidth);
-  C.CrossHair().LoadFromFile(Ini, S + u".CrossHair");
-  K.Height = Ini.ReadFloat(S, u"Height", K.Height);
-  K.HeightType = Ini.ReadInteger(S, u"HeightType", K.HeightType);
-  C.Legend().LoadFromFile(Ini, S + u".Legend");
-  C.Margin().LoadFromFile(Ini, S + u".Margin");
-  C.Navigator().LoadFromFile(Ini, S + u".Navigator");
-  K.Name = Ini.ReadString(S, u"Name", K.Name);
-  K.Options = static_cast<Byte>(AddOrdinalSetText(K.Options, Ini.ReadString(S, u"Options", String()), 8));
-  C.Range().LoadFromFile(Ini, S + u".Range");
-  C.Series().LoadFromFile(Ini, S + u".Series", AutoCreateSeries);
-  LoadSplitter(Ini, S + u".Splitter", K.Splitter);
-  C.Title().LoadFromFile(Ini, S + u".Title");
-  K.Visible = Ini.ReadBool(S, u"Visible", K.Visible);
-  C.XAxis().LoadFromFile(Ini, S + u".XAxis");
-  C.YAxis().LoadFromFile(Ini, S + u".YAxis");
-  C.XGrid().LoadFromFile(Ini, S + u".XGrid");
-  C.YGrid().LoadFromFile(Ini, S + u".YGrid");
-  Store.ApplyPaneKeys(Index, K);
+  TChartPaneFile P(Store.PaneKeys(Index), C, AutoCreateSeries);
+  LoadChartKeys(PaneKeyTable(), P, Ini, S);
+  Store.ApplyPaneKeys(Index, P);
   Store.LoadPaneExtra(Index, Ini, S);
 }
 
 void SaveChartView(const IChartViewStore& Store, const String& FileName, const String& Name) {
   TMemIniFile Ini(FileName);
-  const TChartViewKeys K = Store.ViewKeys();
-  Ini.WriteInteger(Name, u"Align", K.Align);
-  Ini.WriteString(Name, u"Anchors", OrdinalSetText(K.Anchors, 4));
-  Ini.WriteInteger(Name, u"Color", K.Color);
-  Ini.WriteBool(Name, u"DragAlphaBlend", K.DragAlphaBlend);
-  Ini.WriteInteger(Name, u"DragAlphaBlendValue", K.DragAlphaBlendValue);
-  Ini.WriteString(Name, u"Hint", K.Hint);
-  Ini.WriteBool(Name, u"PanesSynched", K.PanesSynched);
-  Ini.WriteBool(Name, u"ShowHint", K.ShowHint);
-  Ini.WriteInteger(Name, u"TabOrder", K.TabOrder);
-  Ini.WriteBool(Name, u"TabStop", K.TabStop);
-  Ini.WriteBool(Name, u"VerticalCrossHairsSynched", K.VerticalCrossHairsSynched);
-  Ini.WriteString(Name, u"Version", K.Version);
-  Ini.WriteBool(Name, u"Visible", K.Visible);
-  Ini.WriteFloat(Name, u"XAxisZoomSensitivity", K.XAxisZoomSensitivity);
-  Ini.WriteFloat(Name, u"YAxisZoomSensitivity", K.YAxisZoomSensitivity);
-  Ini.WriteInteger(Name, u"ZoomColor", K.ZoomColor);
-  Ini.WriteInteger(Name, u"ZoomStyle", K.ZoomStyle);
-  Ini.WriteBool(Name, u"EnableInteraction", K.EnableInteraction);
+  SaveChartKeys(ViewKeyTable(), Store.ViewKeys(), Ini, Name);
   Store.SaveExtra(Ini, Name);
   for (Integer I = 0; I < Store.PaneCount(); ++I) SaveChartPane(Store, I, Ini, PaneSection(Name, I));
   Ini.WriteInteger(Name, u"PaneCount", Store.PaneCount());
@@ -145,23 +196,7 @@ void LoadChartView(IChartViewStore& Store, const String& FileName, const String&
   // Read only: loading never writes the file back nor creates it.
   TMemIniFile Ini(FileName);
   TChartViewKeys K = Store.ViewKeys();
-  K.Align = Ini.ReadInteger(Name, u"Align", K.Align);
-  K.Anchors = static_cast<Byte>(AddOrdinalSetText(K.Anchors, Ini.ReadString(Name, u"Anchors", String()), 4));
-  K.Color = Ini.ReadInteger(Name, u"Color", K.Color);
-  K.DragAlphaBlend = Ini.ReadBool(Name, u"DragAlphaBlend", K.DragAlphaBlend);
-  K.DragAlphaBlendValue = Ini.ReadInteger(Name, u"DragAlphaBlendValue", K.DragAlphaBlendValue);
-  K.Hint = Ini.ReadString(Name, u"Hint", K.Hint);
-  K.PanesSynched = Ini.ReadBool(Name, u"PanesSynched", K.PanesSynched);
-  K.ShowHint = Ini.ReadBool(Name, u"ShowHint", K.ShowHint);
-  K.TabOrder = Ini.ReadInteger(Name, u"TabOrder", K.TabOrder);
-  K.TabStop = Ini.ReadBool(Name, u"TabStop", K.TabStop);
-  K.VerticalCrossHairsSynched = Ini.ReadBool(Name, u"VerticalCrossHairsSynched", K.VerticalCrossHairsSynched);
-  K.Visible = Ini.ReadBool(Name, u"Visible", K.Visible);
-  K.XAxisZoomSensitivity = Ini.ReadFloat(Name, u"XAxisZoomSensitivity", K.XAxisZoomSensitivity);
-  K.YAxisZoomSensitivity = Ini.ReadFloat(Name, u"YAxisZoomSensitivity", K.YAxisZoomSensitivity);
-  K.ZoomColor = Ini.ReadInteger(Name, u"ZoomColor", K.ZoomColor);
-  K.ZoomStyle = Ini.ReadInteger(Name, u"ZoomStyle", K.ZoomStyle);
-  K.EnableInteraction = Ini.ReadBool(Name, u"EnableInteraction", K.EnableInteraction);
+  LoadChartKeys(ViewKeyTable(), K, Ini, Name);
   Store.ApplyViewKeys(K);
   Store.LoadExtra(Ini, Name);
   if (AutoCreatePanes) {
