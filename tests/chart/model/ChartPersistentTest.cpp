@@ -8,36 +8,6 @@
 
 namespace {
 
-std::string Narrow(const String& S) { return std::string(S.begin(), S.end()); }
-
-// A value the key's setter takes and that differs from its default; sets
-// gain a member, as reading only adds members.
-template <class T>
-TChartKeyValue OtherValue(const TChartKey<T>& K) {
-  switch (K.Type) {
-    case ktInteger:
-      return std::get<Integer>(K.Default) + 3;
-    case ktEnum:
-      return (std::get<Integer>(K.Default) + 1) % K.Count;
-    case ktBool:
-      return !std::get<bool>(K.Default);
-    case ktFloat:
-      return std::get<double>(K.Default) + 2.5;
-    case ktDateTime:
-      return std::get<double>(K.Default) + 45123.5;
-    case ktString:
-      return std::get<String>(K.Default) + u"k";
-    case ktSet: {
-      const Integer Bits = std::get<Integer>(K.Default);
-      for (Integer I = 0; I < K.Count; ++I)
-        if (!(Bits & (1 << I))) return Bits | (1 << I);
-      return Bits;
-    }
-    default:
-      return std::monostate{};
-  }
-}
-
 // The keys a table entry stands for in the section (none for a nested
 // section, which its own element writes).
 template <class T>
@@ -46,15 +16,6 @@ std::vector<String> IniKeysOf(const TChartKey<T>& K) {
   if (K.Type != ktFont) return {K.Name};
   const String P = K.Name;
   return {P + u"FontSize", P + u"FontColor", P + u"FontName", P + u"FontStyle"};
-}
-
-void ChangeFont(TChartFont& Font) {
-  Font.SetSize(Font.Size() + 2);
-  Font.SetColor(0x123456);
-  Font.SetName(u"Courier New");
-  TFontStyles Style = Font.Style();
-  Style.Include(fsItalic);
-  Font.SetStyle(Style);
 }
 
 template <class T>

@@ -1,5 +1,9 @@
 #pragma once
-// A chart with fixed text metrics and English number formatting.
+// A chart with fixed text metrics and English number formatting, and the
+// values the key-table tests give every key.
+#include <string>
+
+#include "chart/model/ChartPersistent.h"
 #include "chart/model/ChartRecordingCanvas.h"
 #include "chart/model/ChartSeriePainter.h"
 #include "chart/model/VivIzude.h"
@@ -15,6 +19,45 @@ struct TChartFixture {
     Chart.OnChange = [this](TObject*) { ++Changes; };
   }
 };
+
+inline std::string Narrow(const String& S) { return std::string(S.begin(), S.end()); }
+
+// A value the key's setter takes and that differs from its default; sets
+// gain a member, as reading only adds members.
+template <class T>
+TChartKeyValue OtherValue(const TChartKey<T>& K) {
+  switch (K.Type) {
+    case ktInteger:
+      return std::get<Integer>(K.Default) + 3;
+    case ktEnum:
+      return (std::get<Integer>(K.Default) + 1) % K.Count;
+    case ktBool:
+      return !std::get<bool>(K.Default);
+    case ktFloat:
+      return std::get<double>(K.Default) + 2.5;
+    case ktDateTime:
+      return std::get<double>(K.Default) + 45123.5;
+    case ktString:
+      return std::get<String>(K.Default) + u"k";
+    case ktSet: {
+      const Integer Bits = std::get<Integer>(K.Default);
+      for (Integer I = 0; I < K.Count; ++I)
+        if (!(Bits & (1 << I))) return Bits | (1 << I);
+      return Bits;
+    }
+    default:
+      return std::monostate{};
+  }
+}
+
+inline void ChangeFont(TChartFont& Font) {
+  Font.SetSize(Font.Size() + 2);
+  Font.SetColor(0x123456);
+  Font.SetName(u"Courier New");
+  TFontStyles Style = Font.Style();
+  Style.Include(fsItalic);
+  Font.SetStyle(Style);
+}
 
 // A serie painter that draws nothing, so that the series passes of the
 // painting order run; tests override the parts they watch.

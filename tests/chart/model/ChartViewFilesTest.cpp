@@ -2,14 +2,19 @@
 // with a store of plain charts standing for the view's panes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <type_traits>
 
 #include "ChartTestSupport.h"
 #include "chart/model/ChartViewFiles.h"
 #include "rtl/IniFiles.h"
+#include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -56,7 +61,7 @@ struct TStore : IChartViewStore {
   }
 };
 
-struct TFiles : ::testing::Test {
+struct ChartViewFiles : ::testing::Test {
   std::filesystem::path Dir;
   void SetUp() override {
     Dir = std::filesystem::temp_directory_path() /
@@ -118,9 +123,212 @@ void ExpectSamePoint(const TChartPoint& A, const TChartPoint& B) {
   EXPECT_EQ(A.SingleXValue, B.SingleXValue);
   EXPECT_EQ(A.MedValue, B.MedValue);
 }
+
+// One field of a key structure: the key the file names it by, a value away
+// from the structure's default, and whether loading reads it back.
+template <class T>
+struct TKeyCase {
+  const char16_t* Key;
+  std::function<void(T&)> Change;
+  std::function<TChartKeyValue(const T&)> Get;
+  bool ReadBack = true;
+};
+
+template <class C, class F>
+C OwnerOf(F C::*);
+
+template <auto Field, class T = decltype(OwnerOf(Field))>
+TKeyCase<T> Key(const char16_t* Name, std::remove_reference_t<decltype(std::declval<T&>().*Field)> Value,
+                bool ReadBack = true) {
+  return {Name, [Value](T& E) { E.*Field = Value; },
+          [](const T& E) -> TChartKeyValue {
+            using F = std::remove_cvref_t<decltype(E.*Field)>;
+            if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, String> || std::is_same_v<F, double>)
+              return E.*Field;
+            else
+              return Integer{E.*Field};
+          },
+          ReadBack};
+}
+
+// A side of the pane's last painted rectangle: written, never read back.
+template <Integer TRect::*Side>
+TKeyCase<TChartPaneKeys> RectangleKey(const char16_t* Name, Integer Value) {
+  return {Name, [Value](TChartPaneKeys& P) { P.Rectangle.*Side = Value; },
+          [](const TChartPaneKeys& P) -> TChartKeyValue { return P.Rectangle.*Side; }, false};
+}
+
+// Every field of the view's keys, a pane's keys and a splitter's.
+const std::vector<TKeyCase<TChartViewKeys>>& ViewCases() {
+  using T = TChartViewKeys;
+  static const std::vector<TKeyCase<T>> Cases{
+      Key<&T::Align>(u"Align", 5),
+      Key<&T::Anchors>(u"Anchors", 0b1111),  // all four: reading adds to the current members
+      Key<&T::Color>(u"Color", clRed),
+      Key<&T::DragAlphaBlend>(u"DragAlphaBlend", false),
+      Key<&T::DragAlphaBlendValue>(u"DragAlphaBlendValue", 77),
+      Key<&T::Hint>(u"Hint", u"Sales"),
+      Key<&T::PanesSynched>(u"PanesSynched", true),
+      Key<&T::ShowHint>(u"ShowHint", true),
+      Key<&T::TabOrder>(u"TabOrder", 4),
+      Key<&T::TabStop>(u"TabStop", true),
+      Key<&T::VerticalCrossHairsSynched>(u"VerticalCrossHairsSynched", true),
+      Key<&T::Version>(u"Version", u"9.1", false),
+      Key<&T::Visible>(u"Visible", false),
+      Key<&T::XAxisZoomSensitivity>(u"XAxisZoomSensitivity", 2.5),
+      Key<&T::YAxisZoomSensitivity>(u"YAxisZoomSensitivity", 0.25),
+      Key<&T::ZoomColor>(u"ZoomColor", clBlue),
+      Key<&T::ZoomStyle>(u"ZoomStyle", 2),
+      Key<&T::EnableInteraction>(u"EnableInteraction", false),
+  };
+  return Cases;
+}
+
+const std::vector<TKeyCase<TChartPaneKeys>>& PaneCases() {
+  using T = TChartPaneKeys;
+  static const std::vector<TKeyCase<T>> Cases{
+      Key<&T::BorderStyle>(u"BorderStyle", 1),
+      Key<&T::BorderColor>(u"BorderColor", clGreen),
+      Key<&T::BorderWidth>(u"BorderWidth", 3),
+      Key<&T::Height>(u"Height", 37.5),
+      Key<&T::HeightType>(u"HeightType", 1),
+      Key<&T::Name>(u"Name", u"Volumes"),
+      Key<&T::Options>(u"Options", 0b11111),  // the members the file holds
+      Key<&T::Visible>(u"Visible", false),
+      RectangleKey<&TRect::Left>(u"RectangleLeft", 11),
+      RectangleKey<&TRect::Top>(u"RectangleTop", 12),
+      RectangleKey<&TRect::Right>(u"RectangleRight", 13),
+      RectangleKey<&TRect::Bottom>(u"RectangleBottom", 14),
+  };
+  return Cases;
+}
+
+const std::vector<TKeyCase<TChartSplitterKeys>>& SplitterCases() {
+  using T = TChartSplitterKeys;
+  static const std::vector<TKeyCase<T>> Cases{
+      Key<&T::Color>(u"Color", clRed),
+      Key<&T::ColorTo>(u"ColorTo", clYellow),
+      Key<&T::GradientSteps>(u"GradientSteps", 16),
+      Key<&T::GradientDirection>(u"GradientDirection", 1),
+      Key<&T::Height>(u"Height", 6),
+      Key<&T::LineColor>(u"LineColor", clNavy),
+      Key<&T::LineWidth>(u"LineWidth", 2),
+      Key<&T::Visible>(u"Visible", false),
+  };
+  return Cases;
+}
+
+// Loaded holds what Saved held, or a new structure's value for a key the
+// file only writes; every value the test set differs from the default.
+template <class T>
+void ExpectKeysLoaded(const std::vector<TKeyCase<T>>& Cases, const T& Saved, const T& Loaded) {
+  const T Fresh{};
+  for (const TKeyCase<T>& C : Cases) {
+    EXPECT_NE(C.Get(Saved), C.Get(Fresh)) << Narrow(C.Key) << ": the test leaves it at its default";
+    EXPECT_EQ(C.Get(Loaded), C.ReadBack ? C.Get(Saved) : C.Get(Fresh)) << Narrow(C.Key);
+  }
+}
+
+// A part of a pane's chart kept in the pane's section: a key (AxisMode) or
+// an element's section below it (a name starting with '.').
+struct TChartCase {
+  const char16_t* Name;
+  void (*Change)(TVivIzude&);
+  void (*Expect)(TVivIzude& Saved, TVivIzude& Loaded);
+};
+
+// Every key of the element's table away from its default, fonts included.
+template <class E>
+void ChangeEveryKey(E& Element) {
+  for (const TChartKey<E>& K : E::Keys()) {
+    if (K.Type == ktFont)
+      ChangeFont(Element.*K.Font);
+    else if (K.Get && K.Use == kuSaveAndLoad)
+      K.Set(Element, OtherValue(K));
+  }
+}
+
+template <class E>
+void ExpectSameKeys(const E& Saved, const E& Loaded) {
+  for (const TChartKey<E>& K : E::Keys()) {
+    if (K.Type == ktFont) {
+      EXPECT_TRUE((Loaded.*K.Font).SameValues(Saved.*K.Font)) << Narrow(K.Name) << " font";
+    } else if (K.Get && K.Use == kuSaveAndLoad) {
+      EXPECT_NE(K.Get(Saved), K.Default) << Narrow(K.Name) << ": the test leaves it at its default";
+      EXPECT_EQ(K.Get(Loaded), K.Get(Saved)) << Narrow(K.Name);
+    }
+  }
+}
+
+template <class E, E& (TVivIzude::*Of)()>
+TChartCase Element(const char16_t* Suffix) {
+  return {Suffix, [](TVivIzude& C) { ChangeEveryKey((C.*Of)()); },
+          [](TVivIzude& S, TVivIzude& L) { ExpectSameKeys((S.*Of)(), (L.*Of)()); }};
+}
+
+const std::vector<TChartCase>& ChartCases() {
+  static const std::vector<TChartCase> Cases{
+      {u"AxisMode", [](TVivIzude& C) { C.SetAxisMode(amYAxisFullHeight); },
+       [](TVivIzude& S, TVivIzude& L) {
+         EXPECT_NE(Integer{S.AxisMode()}, Integer{amAxisChartWidthHeight});
+         EXPECT_EQ(Integer{L.AxisMode()}, Integer{S.AxisMode()});
+       }},
+      Element<TChartBands, &TVivIzude::Bands>(u".Bands"),
+      Element<TChartBackground, &TVivIzude::Background>(u".BackGround"),
+      Element<TChartCrossHair, &TVivIzude::CrossHair>(u".CrossHair"),
+      Element<TChartLegend, &TVivIzude::Legend>(u".Legend"),
+      Element<TChartMargin, &TVivIzude::Margin>(u".Margin"),
+      Element<TChartNavigator, &TVivIzude::Navigator>(u".Navigator"),
+      Element<TChartRange, &TVivIzude::Range>(u".Range"),
+      // The series' own keys and those of a serie, made again on loading.
+      {u".Series",
+       [](TVivIzude& C) {
+         ChangeEveryKey(C.Series());
+         ChangeEveryKey(C.Series().Add());
+       },
+       [](TVivIzude& S, TVivIzude& L) {
+         ExpectSameKeys(S.Series(), L.Series());
+         ASSERT_EQ(L.Series().Count(), 1);
+         ExpectSameKeys(S.Series().Items(0), L.Series().Items(0));
+       }},
+      Element<TChartTitle, &TVivIzude::Title>(u".Title"),
+      Element<TChartXAxis, &TVivIzude::XAxis>(u".XAxis"),
+      Element<TChartYAxis, &TVivIzude::YAxis>(u".YAxis"),
+      Element<TChartXGrid, &TVivIzude::XGrid>(u".XGrid"),
+      Element<TChartYGrid, &TVivIzude::YGrid>(u".YGrid"),
+  };
+  return Cases;
+}
+
+// Each section's keys as the file lists them, repeats kept.
+std::map<String, std::vector<String>> KeysBySection(const String& FileName) {
+  TStringList Lines;
+  Lines.LoadFromFile(FileName);
+  std::map<String, std::vector<String>> Sections;
+  String Section;
+  for (Integer I = 0; I < Lines.Count(); ++I) {
+    const String L = Lines[I];
+    if (L.starts_with(u"[") && L.ends_with(u"]"))
+      Sections[Section = L.substr(1, L.size() - 2)];
+    else if (const size_t Eq = L.find(u'='); Eq != String::npos)
+      Sections[Section].push_back(L.substr(0, Eq));
+  }
+  return Sections;
+}
+
+// The section holds each case's key once, the keys already in Expected, and
+// nothing else.
+template <class T>
+void ExpectSectionKeys(std::vector<String> Found, const std::vector<TKeyCase<T>>& Cases,
+                       std::vector<String> Expected = {}) {
+  for (const TKeyCase<T>& C : Cases) Expected.push_back(C.Key);
+  std::sort(Found.begin(), Found.end());
+  std::sort(Expected.begin(), Expected.end());
+  EXPECT_EQ(Found, Expected);
+}
 }  // namespace
 
-TEST_F(TFiles, CsvRoundTripRebuildsPanesSeriesAndPoints) {
+TEST_F(ChartViewFiles, CsvRoundTripRebuildsPanesSeriesAndPoints) {
   TStore Out(2);
   const String Legends[] = {u"plain", u"with \"quotes\"", u"semi;colon", u"Données €", u"数据", u"two\r\nlines", u""};
   TChartSerie& A = Out.PaneChart(0).Series().Add();
@@ -156,7 +364,7 @@ TEST_F(TFiles, CsvRoundTripRebuildsPanesSeriesAndPoints) {
   ExpectSamePoint(In.PaneChart(1).Series().Items(0).GetPoint(0), C.GetPoint(0));
 }
 
-TEST_F(TFiles, CsvNumbersUseAPointWhateverTheRegionAndOldCommaFilesStillRead) {
+TEST_F(ChartViewFiles, CsvNumbersUseAPointWhateverTheRegionAndOldCommaFilesStillRead) {
   TStore Out(1);
   Out.PaneChart(0).SetFormatSettings(TFormatSettings::French());
   Out.PaneChart(0).Series().Add().AddChartPoint(Point(2.5, u"x"));
@@ -176,7 +384,7 @@ TEST_F(TFiles, CsvNumbersUseAPointWhateverTheRegionAndOldCommaFilesStillRead) {
   EXPECT_EQ(In.PaneChart(0).Series().Items(0).GetPoint(0).SingleValue, 2.5);
 }
 
-TEST_F(TFiles, CsvBadLinesAreReportedAndTheRestKept) {
+TEST_F(ChartViewFiles, CsvBadLinesAreReportedAndTheRestKept) {
   std::string Good =
       "\"0\";\"0\";\"1\";\"0\";\"0\";\"0\";\"0\";\"0\";\"-1\";\"0\";\"0\";\"255\";\"536870911\";\"0\";\"0\";\"a\";"
       "\"0\";\"0\";\"";
@@ -198,7 +406,7 @@ TEST_F(TFiles, CsvBadLinesAreReportedAndTheRestKept) {
   EXPECT_EQ(In.Depth, 0);
 }
 
-TEST_F(TFiles, CsvIntoExistingPanesSkipsWhatDoesNotExist) {
+TEST_F(ChartViewFiles, CsvIntoExistingPanesSkipsWhatDoesNotExist) {
   TStore Out(2);
   Out.PaneChart(0).Series().Add().AddChartPoint(Point(1, u"p0s0"));
   Out.PaneChart(0).Series().Add().AddChartPoint(Point(2, u"p0s1"));
@@ -216,7 +424,7 @@ TEST_F(TFiles, CsvIntoExistingPanesSkipsWhatDoesNotExist) {
   EXPECT_EQ(Only.GetPoint(0).LegendValue, u"p0s0");
 }
 
-TEST_F(TFiles, SettingsRoundTripThroughTheFile) {
+TEST_F(ChartViewFiles, SettingsRoundTripThroughTheFile) {
   TStore Out(2);
   Out.View.Anchors = 0b1010;
   Out.View.Hint = u"Sales";
@@ -277,7 +485,58 @@ TEST_F(TFiles, SettingsRoundTripThroughTheFile) {
   EXPECT_EQ(D.Series().Items(1).ChartType(), ctCandleStick);
 }
 
-TEST_F(TFiles, SettingsLoadNeitherWritesNorCreatesTheFileAndOnlyAddsSetMembers) {
+// Every field of the view's, a pane's and its splitter's keys, and every key
+// of each element section of the pane's chart, goes through the file: an
+// entry or a section missing from the tables, or a key renamed, fails here.
+TEST_F(ChartViewFiles, SettingsEveryKeyAndSectionOfTheTablesRoundTrips) {
+  TStore Out(2);
+  for (const auto& C : ViewCases()) C.Change(Out.View);
+  for (const auto& C : PaneCases()) C.Change(Out.Keys[1]);
+  for (const auto& C : SplitterCases()) C.Change(Out.Keys[1].Splitter);
+  for (const TChartCase& C : ChartCases()) C.Change(Out.PaneChart(1));
+  SaveChartView(Out, Path("view.ini"), u"Chart1");
+
+  TStore In;
+  LoadChartView(In, Path("view.ini"), u"Chart1", true, true);
+  ASSERT_EQ(In.PaneCount(), 2);
+  {
+    SCOPED_TRACE("view");
+    ExpectKeysLoaded(ViewCases(), Out.View, In.View);
+  }
+  {
+    SCOPED_TRACE("pane");
+    ExpectKeysLoaded(PaneCases(), Out.Keys[1], In.Keys[1]);
+  }
+  {
+    SCOPED_TRACE("splitter");
+    ExpectKeysLoaded(SplitterCases(), Out.Keys[1].Splitter, In.Keys[1].Splitter);
+  }
+  for (const TChartCase& C : ChartCases()) {
+    SCOPED_TRACE(Narrow(C.Name));
+    C.Expect(Out.PaneChart(1), In.PaneChart(1));
+  }
+  // The other pane reads its own section: nothing of pane 1's.
+  for (const auto& C : PaneCases()) EXPECT_EQ(C.Get(In.Keys[0]), C.Get(TChartPaneKeys{})) << Narrow(C.Key);
+  for (const auto& C : SplitterCases())
+    EXPECT_EQ(C.Get(In.Keys[0].Splitter), C.Get(TChartSplitterKeys{})) << Narrow(C.Key);
+  EXPECT_EQ(Integer{In.PaneChart(0).AxisMode()}, Integer{amAxisChartWidthHeight});
+
+  const std::map<String, std::vector<String>> Sections = KeysBySection(Path("view.ini"));
+  auto Keys = [&](const String& Section) {
+    auto I = Sections.find(Section);
+    return I == Sections.end() ? std::vector<String>{} : I->second;
+  };
+  ExpectSectionKeys(Keys(u"Chart1"), ViewCases(), {u"PaneCount"});
+  ExpectSectionKeys(Keys(u"Chart1.Pane1"), PaneCases(), {u"AxisMode"});
+  ExpectSectionKeys(Keys(u"Chart1.Pane1.Splitter"), SplitterCases());
+  for (const TChartCase& C : ChartCases()) {
+    if (C.Name[0] == u'.') {
+      EXPECT_TRUE(Sections.count(u"Chart1.Pane1" + String(C.Name))) << Narrow(C.Name);
+    }
+  }
+}
+
+TEST_F(ChartViewFiles, SettingsLoadNeitherWritesNorCreatesTheFileAndOnlyAddsSetMembers) {
   TStore Store(1);
   Store.View.Hint = u"kept";
   LoadChartView(Store, Path("missing.ini"), u"Chart1", true, true);
