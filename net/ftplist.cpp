@@ -10,7 +10,7 @@
 #include "net/netutil.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Encoding.h"
-#include "rtl/ScopeExit.h"
+#include "rtl/FlagScope.h"
 #include "rtl/Unicode.h"
 
 namespace {
@@ -1382,8 +1382,7 @@ void TFTPList::ParseLines() {
   state.Now = Clock ? Clock() : Now();
   DecodeDate(state.Now, state.ThisYear, state.ThisMonth, state.Today);
   state.MonthCache.clear();
-  state.Parsing = true;
-  const TScopeExit endParsing([&state] { state.Parsing = false; });
+  const TFlagScope parsing(state.Parsing);
 
   const std::size_t count = Lines.size();
   if (RawLines.size() != count) RawLinesFromLines();

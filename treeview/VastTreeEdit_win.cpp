@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "rtl/ScopeExit.h"
+#include "rtl/FlagScope.h"
 #include "rtl/Win32Handles.h"
 #include "vcl/Messages.h"
 
@@ -258,8 +258,7 @@ bool TStringEditLink::PrepareEdit(TBaseVastTree* Tree, PVastNode Node, TColumnIn
   // The window's style depends on the node (single or multi-line); its
   // re-creation is no end of an edit.
   if (FEdit->HandleAllocated()) {
-    FStopping = true;
-    const TScopeExit Recreated([this] { FStopping = false; });
+    const TFlagScope Recreating(FStopping);
     FEdit->RecreateWnd();
   }
   FEdit->HandleNeeded();

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "rtl/Encoding.h"
+#include "rtl/FlagScope.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/UpdateGuard.h"
 
@@ -468,8 +469,7 @@ void TVastTreeColumns::Delete(TColumnIndex Index) {
 
 void TVastTreeColumns::Clear() {
   if (FItems.empty()) return;
-  FClearing = true;
-  const TScopeExit Done([this] { FClearing = false; });
+  const TFlagScope Clearing(FClearing);
   FItems.clear();
   FPositionToIndex.clear();
   FHoverIndex = FDownIndex = FTrackIndex = FClickIndex = NoColumn;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "rtl/CountScope.h"
+#include "rtl/FlagScope.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/UpdateGuard.h"
 #include "treeview/VastTreeWorker.h"
@@ -474,8 +475,7 @@ void TBaseVastTree::MeasureItemHeight(TCanvas* Canvas, PVastNode Node) {
     // The worker never runs the owner's code: measuring happens on the
     // user-interface thread while the worker waits.
     FHost->SendToUIThread([this, Canvas, Node] {
-      FMeasuringForWorker = true;
-      const TScopeExit Measured([this] { FMeasuringForWorker = false; });
+      const TFlagScope Measuring(FMeasuringForWorker);
       MeasureItemHeight(Canvas, Node);
     });
     return;

@@ -6,6 +6,7 @@
 #include "app/core/Messages.h"
 #include "app/core/TriNoms.h"
 #include "net/netutil.h"
+#include "rtl/CountScope.h"
 #include "rtl/Format.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
@@ -353,8 +354,7 @@ void TScanSession::Remet(IDispatcher& Dispatcher, std::function<void()> Work) {
   Dispatcher.Send([this, &Work] {
     // While a worker waits for this hand-over it cannot end: the session
     // must not wait for it (StopScan) nor reuse the client meanwhile.
-    ++FDansRemise;
-    const TScopeExit fin([this] { --FDansRemise; });
+    const TCountScope remise(FDansRemise);
     Work();
   });
 }
