@@ -280,9 +280,10 @@ bool IsListingNoise(std::string_view line) {
   return t.substr(0, 9) == "Total of " || t.substr(0, 15) == "Grand total of ";
 }
 
-// --- VMS listings: "NAME.EXT;3  5/8  14-JAN-2021 10:30:00 [GRP,OWNER] (RWED,RWED,RE,)",
-// sizes in blocks of 512 bytes (used/allocated), a day of one or two digits,
-// and a long name alone on its line with the rest on the next one.
+// ---------------------------------------------------------------- VMS listings
+// "NAME.EXT;3  5/8  14-JAN-2021 10:30:00 [GRP,OWNER] (RWED,RWED,RE,)", sizes
+// in blocks of 512 bytes (used/allocated), a day of one or two digits, and a
+// long name alone on its line with the rest on the next one.
 
 constexpr Int64 VMSBlockSize = 512;
 

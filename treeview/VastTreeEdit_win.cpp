@@ -6,8 +6,7 @@
 #include "rtl/Win32Handles.h"
 #include "vcl/Messages.h"
 
-// ---------------------------------------------------------------------------
-// TVTEdit
+// ---------------------------------------------------------------- TVTEdit
 
 TVTEdit::TVTEdit(TStringEditLink* Link) : TCustomEdit(nullptr), FLink(Link) {
   SetVisible(false);
@@ -225,8 +224,7 @@ void TVTEdit::WndProc(TMessage& Message) {
   TCustomEdit::WndProc(Message);
 }
 
-// ---------------------------------------------------------------------------
-// TStringEditLink
+// ---------------------------------------------------------------- TStringEditLink
 
 TStringEditLink::TStringEditLink() : FEdit(new TVTEdit(this)) {}
 

@@ -12,7 +12,7 @@
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
-// ------------------------------------------------------------ helpers
+// ---------------------------------------------------------------- helpers
 
 String NomRacineHote(const String& Host, Integer Port) { return Host + u":" + IntToStr(Port); }
 
@@ -130,7 +130,7 @@ String Message(const String& Cle, std::initializer_list<TVarRec> Args, const Str
 
 }  // namespace
 
-// ------------------------------------------------------------ worker
+// ---------------------------------------------------------------- worker
 
 ThreadScan::ThreadScan(TScanSession& Session, IDispatcher& Dispatcher)
     : TThread(true), FSession(Session), FDispatcher(Dispatcher), FFTP(Session.FTP()) {}
@@ -334,7 +334,7 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
   }
 }
 
-// ------------------------------------------------------------ session
+// ---------------------------------------------------------------- session
 
 TScanSession::TScanSession(TFTPSend& FTP, IScanSink& Sink, IDispatcher* Dispatcher)
     : FFTP(FTP), FSink(Sink), FDispatcher(Dispatcher ? Dispatcher : MainDispatcher()) {
@@ -382,7 +382,7 @@ bool TScanSession::ConnexionOuverte() const {
   return sock && sock->Socket() != INVALID_SOCKET_HANDLE;
 }
 
-// ------------------------------------------------------------ other workers
+// ---------------------------------------------------------------- other workers
 
 TTravailSession::TTravailSession(TScanSession& Session) : TThread(true), FSession(Session) {}
 
@@ -492,7 +492,7 @@ bool TScanSession::LanceTravail(std::unique_ptr<TTravailSession> Worker) {
   return true;
 }
 
-// ------------------------------------------------------------ session
+// ---------------------------------------------------------------- session
 
 bool TScanSession::Connecte(const TParamsConnexion& P) {
   if (FLogin || FSuppression || FDansRemise > 0) return false;

@@ -618,7 +618,7 @@ void TVivIzudeCustomToolBar::UpdateControls() {
   if (OnUpdateControls) OnUpdateControls(this);
 }
 
-// ---- painting
+// ---------------------------------------------------------------- painting
 
 void TVivIzudeCustomToolBar::Draw(TVivIzudeGraphics* G, const TRectF& ARect) {
   const TRectF L = LocalRect();
@@ -691,7 +691,7 @@ TRectF TVivIzudeCustomToolBar::GetQuickMenuButtonRect() const {
   return R;
 }
 
-// ---- mouse
+// ---------------------------------------------------------------- mouse
 
 void TVivIzudeCustomToolBar::HandleMouseDown(TMouseButton Button, TShiftState, float X, float Y) {
   if (FAppearance->DragGrip() && !FDragGripMoving) {

@@ -39,7 +39,7 @@ bool UnderWine() {
 #endif
 }
 
-// ================================================================ decisions
+// ---------------------------------------------------------------- decisions
 
 struct VersionCase {
   const char16_t* A;
@@ -172,7 +172,7 @@ TEST(MajWebDecision, SplitsHttpAddresses) {
     EXPECT_FALSE(SplitHttpUrl(bad, p)) << Utf8Text(bad);
 }
 
-// ================================================================ HTTP clients
+// ---------------------------------------------------------------- HTTP clients
 
 using ClientFactory = std::unique_ptr<THttpGet> (*)(const THttpTimeouts&);
 struct ClientKind {
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Clients, HttpGetTest,
                              ClientKind{"Sockets", &NewSocketHttpGet}),
                          [](const ::testing::TestParamInfo<ClientKind>& i) { return std::string(i.param.Name); });
 
-// ================================================================ the whole check
+// ---------------------------------------------------------------- the whole check
 
 struct BoxCall {
   std::string Text;
