@@ -23,8 +23,8 @@ set(expected
   "net/Proxy.cpp:54: FDepth: raised at line 52 "
   "net/Session.cpp:7: FConnecting: set to true at line 6 "
   "net/Session.cpp:13: FHanding: raised at line 12 "
-  "net/Session.cpp:21: List: BeginUpdate() at line 20 "
-  "net/Session.cpp:23: State.Parsing: set to true at line 22 ")
+  "net/Session.cpp:19: List: BeginUpdate() at line 18 "
+  "net/Session.cpp:21: State.Parsing: set to true at line 20 ")
 
 expect_reported("[^\n]*:[0-9]+: [^\n]*by hand[^\n]*" holds ${expected}
   COMMAND ${PYTHON} ${CHECKER} ${CMAKE_CURRENT_LIST_DIR}/flags/fail)

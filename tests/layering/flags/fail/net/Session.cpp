@@ -10,9 +10,7 @@ void TSession::Connect() {
 
 void TSession::Hand() {
   ++FHanding;
-  const TScopeExit Handed([this] {
-    --FHanding;
-  });
+  const TScopeExit Handed([this] { --FHanding; });
   Work();
 }
 
