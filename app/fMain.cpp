@@ -488,7 +488,7 @@ void TMain::ConfigureListes() {
   listeFichiers->OnHeaderClick = [this](TVTHeader* s, const TVTHeaderHitInfo& h) { listeFichiersHeaderClick(s, h); };
 }
 
-// ------------------------------------------------------------ folder tree and file list
+// ---------------------------------------------------------------- folder tree and file list
 
 void TMain::listeDossierGetText(TBaseVastTree*, PVastNode Node, TColumnIndex Column, String& CellText) {
   const TInfoNoeud* info = Node ? listeDossier->GetNodeData<TInfoNoeud>(Node) : nullptr;
@@ -725,7 +725,7 @@ void TMain::aDelExecute(TObject*) {
     SupprimeFichiersChoisis(FDossierSelectionne, FichiersChoisis());
 }
 
-// ------------------------------------------------------------ life cycle
+// ---------------------------------------------------------------- life cycle
 
 void TMain::FormCreate(TObject*) {
   FStopScroll = false;
@@ -815,7 +815,7 @@ void TMain::ActionsUpdate(TBasicAction*, bool&) {
   if (arret) aDeco->SetEnabled(false);
 }
 
-// ------------------------------------------------------------ fields
+// ---------------------------------------------------------------- fields
 
 Integer TMain::Port() const { return Borne(sePort->AsInteger()); }
 void TMain::SetPort(Integer Value) { sePort->SetAsInteger(Value); }
@@ -823,7 +823,7 @@ Integer TMain::Dispo() const { return Borne(seDispo->AsInteger()); }
 void TMain::SetDispo(Integer Value) { seDispo->SetAsInteger(Value); }
 Int64 TMain::EspaceAutorise() const { return EspaceAutoriseKio(Dispo(), cbUnite->ItemIndex()); }
 
-// ------------------------------------------------------------ scan
+// ---------------------------------------------------------------- scan
 
 void TMain::aConnectExecute(TObject*) {
   if (ArretEnCours() || !FSession) return;
@@ -948,6 +948,11 @@ void TMain::FileAdded(TFichier* Fichier) {
   *listeFichiers->GetNodeData<TInfoNoeud>(n) = TInfoNoeud{false, nullptr, Fichier};
 }
 
+// Nothing to do per folder: the tree's size column reads the totals from the
+// model when it paints (listeDossierGetText), and during a scan the tree is
+// repainted whole at every tick of the scan timer and once more when the scan
+// ends (Minuterie); the pie and the usage bar are filled at the end
+// (ScanFinished).
 void TMain::TotalsChanged(TDossier*) {}
 void TMain::FolderMarked(TDossier* Dossier) {
   if (PVastNode n = NoeudDossier(Dossier)) listeDossier->InvalidateNode(n);
@@ -1101,7 +1106,7 @@ void TMain::DeletionDone() {
   MontreAttente(false);
 }
 
-// ------------------------------------------------------------ log
+// ---------------------------------------------------------------- log
 
 void TMain::OnStatus(TObject*, bool Response, const String& Value) {
   if (FSession && !FSession->IsUIThread()) {
@@ -1132,7 +1137,7 @@ void TMain::mStopScrollClick(TObject*) {
 
 void TMain::mClearLogClick(TObject*) { meLog->Clear(); }
 
-// ------------------------------------------------------------ pie and usage
+// ---------------------------------------------------------------- pie and usage
 
 void TMain::RemplitGraphique(TDossier* Dossier) {
   RemplitGraphiqueDossier(zolChart, nullptr);
@@ -1224,7 +1229,7 @@ void TMain::miCacherLegendeClick(TObject*) {
   miCacherLegende->SetCaption(GetMsg(miCacherLegende->Tag == 1 ? u"HideLegend" : u"ShowLegend"));
 }
 
-// ------------------------------------------------------------ settings, language, command line
+// ---------------------------------------------------------------- settings, language, command line
 
 void TMain::ChargeOptionsFichier() {
   const TSettingsLoad lecture = ChargeOptions(Options, Now(), FormatSettings);
@@ -1359,7 +1364,7 @@ void TMain::Traduire() {
   seDispoChange(nullptr);
 }
 
-// ------------------------------------------------------------ other actions
+// ---------------------------------------------------------------- other actions
 
 void TMain::aGestSitesExecute(TObject*) {
   if (ArretEnCours() || !formSites) return;
@@ -1426,7 +1431,7 @@ void TMain::aOptionsExecute(TObject*) {
 
 void TMain::aQuitExecute(TObject*) { Close(); }
 
-// ------------------------------------------------------------ update check host
+// ---------------------------------------------------------------- update check host
 
 void TMain::MajWebEnable(bool Enabled) { aMajWeb->SetEnabled(Enabled); }
 String TMain::MajWebMsg(const String& Key) { return GetMsg(Key); }

@@ -51,7 +51,7 @@ public:
   explicit TMain(TComponent* AOwner);
   ~TMain() override;
 
-  // ---- components, in creation order
+  // ---------------------------------------------------------------- components, in creation order
   TImageList* Images;
   TActionManager* Actions;
   TAction* aGestSites;
@@ -103,7 +103,7 @@ public:
   TMenuItem* mStopScroll;
   TMenuItem* mClearLog;
 
-  // ---- fields
+  // ---------------------------------------------------------------- fields
   TDossier* Racine() const { return FSession ? FSession->Racine() : nullptr; }
   Int64 TailleTotale() const { return FSession ? FSession->TailleTotale() : 0; }
   bool FStopScroll = false;
@@ -124,7 +124,7 @@ public:
   std::vector<String> Parametres;
   bool ParametresLus = false;
 
-  // ---- connection fields
+  // ---------------------------------------------------------------- connection fields
   Integer Port() const;
   void SetPort(Integer Value);
   Integer Dispo() const;
@@ -132,7 +132,7 @@ public:
   // Allowed space in KiB from seDispo and cbUnite.
   Int64 EspaceAutorise() const;
 
-  // ---- handlers and operations
+  // ---------------------------------------------------------------- handlers and operations
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
@@ -187,7 +187,7 @@ public:
   // The folder whose pie is shown.
   TDossier* DossierSelectionne() const { return FDossierSelectionne; }
 
-  // ---- folder tree and file list
+  // ---------------------------------------------------------------- folder tree and file list
   void listeDossierGetText(TBaseVastTree* Sender, PVastNode Node, TColumnIndex Column, String& CellText);
   void listeDossierGetImageIndex(TBaseVastTree* Sender, PVastNode Node, TVTImageKind Kind, TColumnIndex Column,
                                  TImageIndex& Index);
@@ -217,7 +217,7 @@ public:
   // The Delete key in either list: aDel, when the menu would offer it.
   void listesKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
 
-  // ---- IScanSink
+  // ---------------------------------------------------------------- IScanSink
   void ConnectionChanged(bool Connected) override;
   void StartFolderShown(const String& Text) override;
   void ScanStarted() override;
@@ -236,7 +236,7 @@ public:
   void DeletionStarted() override;
   void ResultDropped() override;
 
-  // ---- IMajWebHost
+  // ---------------------------------------------------------------- IMajWebHost
   void MajWebEnable(bool Enabled) override;
   String MajWebMsg(const String& Key) override;
   bool MajWebBox(const String& Text, const String& Caption, TMajWebBox Kind) override;

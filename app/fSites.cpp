@@ -270,7 +270,7 @@ TformSites::~TformSites() {
   if (formSites == this) formSites = nullptr;
 }
 
-// ------------------------------------------------------------ sites
+// ---------------------------------------------------------------- sites
 
 void TformSites::FormShow(TObject*) { ChargeSites(); }
 
@@ -554,7 +554,7 @@ String CheminSiteFZ(const TFZServer& Site) {
   return Site.Pere ? Site.Pere->path + Site.Nom : Site.Nom;
 }
 
-// ------------------------------------------------------------ FileZilla
+// ---------------------------------------------------------------- FileZilla
 
 String LigneCommandeFileZilla(const TFZServer& Site, const String& Folder) {
   String programme = IncludeTrailingPathDelimiter(Folder) + u"FileZilla.exe";

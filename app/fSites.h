@@ -132,7 +132,7 @@ private:
   TFZObject* FSelection = nullptr;  // an entry of the trees above, or nullptr
 };
 
-// ---- FileZilla
+// ---------------------------------------------------------------- FileZilla
 
 // Whether Entree is somewhere in Dossier's tree.
 bool Contient(const TFZFolder* Dossier, const TFZObject* Entree);

@@ -255,8 +255,7 @@ void TOxSpinValueModel::Spin(bool Up) {
   }
   const String before = FHost.EditText();
   {
-    FChanging = true;
-    const TScopeExit Changed([this] { FChanging = false; });
+    const TFlagScope Changing(FChanging);
     SetValue(Value() + (Up ? FIncrement : -FIncrement));
   }
   if (!SameText(FHost.EditText(), before)) {

@@ -35,7 +35,7 @@ void OutputMessage(j_common_ptr) {}
   throw EInvalidGraphic(String(Text.begin(), Text.end()));
 }
 
-// ---- memory source
+// ---------------------------------------------------------------- memory source
 void InitSource(j_decompress_ptr) {}
 boolean FillInputBuffer(j_decompress_ptr Info) {
   // Past the end: hand over an end-of-image marker so that the library ends
@@ -57,7 +57,7 @@ void SkipInputData(j_decompress_ptr Info, long Count) {
 }
 void TermSource(j_decompress_ptr) {}
 
-// ---- memory destination
+// ---------------------------------------------------------------- memory destination
 struct TDestination {
   jpeg_destination_mgr Public;
   TBytes* Out;

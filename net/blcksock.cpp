@@ -109,7 +109,7 @@ void DoneSocketInterface() {
   s.Started = false;
 }
 
-// =========================================================== TBlockSocket
+// ---------------------------------------------------------------- TBlockSocket
 
 TBlockSocket::TBlockSocket() { Init(); }
 
@@ -175,7 +175,7 @@ void TBlockSocket::LimitBandwidth(Integer Length, Integer MaxB, UInt64& Next) {
   Next = MillisecondTick64() + static_cast<UInt64>(Length < 0 ? 0 : Length) * 1000 / static_cast<UInt64>(MaxB);
 }
 
-// --- addresses
+// ---------------------------------------------------------------- addresses
 
 void TBlockSocket::SetSin(TVarSin& Sin, const String& IP, const String& Port) {
   DoStatus(HR_ResolvingBegin, IP + u":" + Port);
@@ -246,7 +246,7 @@ String TBlockSocket::ResolveIPToName(const String& IP) {
   return UTF8ToUTF16(::ResolveIPToName(UTF16ToUTF8(ip), FamilyToAF(FFamily), GetSocketProtocol(), GetSocketType()));
 }
 
-// --- life cycle
+// ---------------------------------------------------------------- life cycle
 
 void TBlockSocket::InternalCreateSocket(const TVarSin& Sin) {
   FStopFlag.store(false);
@@ -448,7 +448,7 @@ bool TBlockSocket::GroupCanRead(const std::vector<TObject*>& SocketList, Integer
   return !CanReadList.empty();
 }
 
-// --- options
+// ---------------------------------------------------------------- options
 
 void TBlockSocket::SetOption(const TWirraOption& Value) {
   Integer v = Value.Value;
@@ -563,7 +563,7 @@ void TBlockSocket::SetMaxBandwidth(Integer Value) {
   FMaxRecvBandwidth = Value;
 }
 
-// --- errors
+// ---------------------------------------------------------------- errors
 
 void TBlockSocket::ResetLastError() {
   FLastError = 0;
@@ -706,7 +706,7 @@ Integer TBlockSocket::EffectiveMaxLineLength() const {
   return FMaxLineLength > 0 ? FMaxLineLength : DefaultMaxLineLength;
 }
 
-// --- sending
+// ---------------------------------------------------------------- sending
 
 Integer TBlockSocket::SendBuffer(const void* Buffer, Integer Length) {
   if (TestStopFlag()) return 0;
@@ -794,7 +794,7 @@ Integer TBlockSocket::SendBufferTo(const void* Buffer, Integer Length) {
   return r;
 }
 
-// --- receiving
+// ---------------------------------------------------------------- receiving
 
 Integer TBlockSocket::RecvBuffer(void* Buffer, Integer Length) {
   if (TestStopFlag()) return 0;
@@ -1118,7 +1118,7 @@ void TBlockSocket::Purge() {
   ExceptCheck();
 }
 
-// --- waiting
+// ---------------------------------------------------------------- waiting
 
 bool TBlockSocket::WaitReadable(Integer Timeout) {
   TFDSet fds;
@@ -1199,7 +1199,7 @@ bool TBlockSocket::CanWrite(Integer Timeout) {
   return result;
 }
 
-// ========================================================= TTCPBlockSocket
+// ---------------------------------------------------------------- TTCPBlockSocket
 
 TTCPBlockSocket::TTCPBlockSocket() : TTCPBlockSocket(&SSLClassOf<TSSLNone>) {}
 

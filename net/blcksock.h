@@ -146,7 +146,7 @@ public:
   THookMonitor OnMonitor;
   THookHeartbeat OnHeartbeat;
 
-  // --- life cycle and addresses
+  // ---------------------------------------------------------------- life cycle and addresses
   void CreateSocket();
   void CreateSocketByName(const String& Value);
   void Bind(const String& IP, const String& Port);
@@ -178,7 +178,8 @@ public:
   // skipped); CanReadList then holds the readable ones.
   bool GroupCanRead(const std::vector<TObject*>& SocketList, Integer Timeout, std::vector<TBlockSocket*>& CanReadList);
 
-  // --- options (applied at once, or when the socket is created)
+  // ---------------------------------------------------------------- options
+  // Applied at once, or when the socket is created.
   void SetLinger(bool Enable, Integer Linger);  // Linger in milliseconds
   void SetTimeout(Integer Timeout);
   void SetSendTimeout(Integer Timeout);
@@ -193,14 +194,14 @@ public:
   bool NonBlockMode() const { return FNonBlockMode; }
   void SetNonBlockMode(bool Value);
 
-  // --- errors
+  // ---------------------------------------------------------------- errors
   void ResetLastError();
   virtual Integer SockCheck(Integer SockResult);
   void ExceptCheck();
   static String GetErrorDesc(Integer ErrorCode);
   virtual String GetErrorDescEx();
 
-  // --- sending
+  // ---------------------------------------------------------------- sending
   virtual Integer SendBuffer(const void* Buffer, Integer Length);
   virtual void SendByte(Byte Data);
   virtual void SendString(const AnsiString& Data);
@@ -213,7 +214,7 @@ public:
   virtual void SendStreamBigEndianSize(TStream* Stream);
   virtual Integer SendBufferTo(const void* Buffer, Integer Length);
 
-  // --- receiving
+  // ---------------------------------------------------------------- receiving
   virtual Integer RecvBuffer(void* Buffer, Integer Length);
   virtual Integer RecvBufferEx(void* Buffer, Integer Len, Integer Timeout);
   virtual AnsiString RecvBufferStr(Integer Len, Integer Timeout);
@@ -239,12 +240,12 @@ public:
   // is 10055 (WirraErr::Flooded).
   void Purge();
 
-  // --- waiting (milliseconds; -1 waits without limit)
+  // ---------------------------------------------------------------- waiting (milliseconds; -1 waits without limit)
   virtual bool CanRead(Integer Timeout);
   bool CanReadEx(Integer Timeout);
   virtual bool CanWrite(Integer Timeout);
 
-  // --- properties
+  // ---------------------------------------------------------------- properties
   TSocket Socket() const { return FSocket; }
   // Adopts an existing handle (e.g. from Accept of a listening socket).
   virtual void SetSocket(TSocket Value);

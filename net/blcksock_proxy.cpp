@@ -17,7 +17,7 @@ const AnsiString CRLF = "\r\n";
 
 }  // namespace
 
-// ======================================================= TSocksBlockSocket
+// ---------------------------------------------------------------- TSocksBlockSocket
 
 TSocksBlockSocket::TSocksBlockSocket() = default;
 
@@ -206,7 +206,7 @@ bool TSocksBlockSocket::SocksResponse() {
   return result;
 }
 
-// ======================================== TTCPBlockSocket through a proxy
+// ---------------------------------------------------------------- TTCPBlockSocket through a proxy
 
 void TTCPBlockSocket::SocksDoConnect(const String& IP, const String& Port) {
   TBlockSocket::Connect(SocksIP(), SocksPort());

@@ -6,7 +6,7 @@
 #include "net/blcksock.h"
 #include "rtl/SysUtils.h"
 
-// ============================================================== TCustomSSL
+// ---------------------------------------------------------------- TCustomSSL
 
 TCustomSSL::TCustomSSL(TTCPBlockSocket* Value) : FSocket(Value) {}
 
@@ -92,7 +92,7 @@ Integer TCustomSSL::GetVerifyCert() { return 1; }
 String TSSLNone::LibVersion() { return u"Without SSL support"; }
 String TSSLNone::LibName() { return u"ssl_none"; }
 
-// ================================================ TTCPBlockSocket over TLS
+// ---------------------------------------------------------------- TTCPBlockSocket over TLS
 
 Integer TTCPBlockSocket::SendBuffer(const void* Buffer, Integer Length) {
   if (!FSSL || !FSSL->SSLEnabled()) return TBlockSocket::SendBuffer(Buffer, Length);

@@ -10,7 +10,7 @@
 #include "net/netutil.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Encoding.h"
-#include "rtl/ScopeExit.h"
+#include "rtl/FlagScope.h"
 #include "rtl/Unicode.h"
 
 namespace {
@@ -280,9 +280,10 @@ bool IsListingNoise(std::string_view line) {
   return t.substr(0, 9) == "Total of " || t.substr(0, 15) == "Grand total of ";
 }
 
-// --- VMS listings: "NAME.EXT;3  5/8  14-JAN-2021 10:30:00 [GRP,OWNER] (RWED,RWED,RE,)",
-// sizes in blocks of 512 bytes (used/allocated), a day of one or two digits,
-// and a long name alone on its line with the rest on the next one.
+// ---------------------------------------------------------------- VMS listings
+// "NAME.EXT;3  5/8  14-JAN-2021 10:30:00 [GRP,OWNER] (RWED,RWED,RE,)", sizes
+// in blocks of 512 bytes (used/allocated), a day of one or two digits, and a
+// long name alone on its line with the rest on the next one.
 
 constexpr Int64 VMSBlockSize = 512;
 
@@ -1382,8 +1383,7 @@ void TFTPList::ParseLines() {
   state.Now = Clock ? Clock() : Now();
   DecodeDate(state.Now, state.ThisYear, state.ThisMonth, state.Today);
   state.MonthCache.clear();
-  state.Parsing = true;
-  const TScopeExit endParsing([&state] { state.Parsing = false; });
+  const TFlagScope parsing(state.Parsing);
 
   const std::size_t count = Lines.size();
   if (RawLines.size() != count) RawLinesFromLines();

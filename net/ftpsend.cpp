@@ -97,7 +97,7 @@ constexpr Integer MaxLogonCommands = 32;
 
 }  // namespace
 
-// ------------------------------------------------------------ life cycle
+// ---------------------------------------------------------------- life cycle
 
 TFTPSend::TFTPSend() : TFTPSend(&SSLClassOf<TSSLNone>) {}
 
@@ -129,7 +129,7 @@ void TFTPSend::NotifyStatus(Boolean Response, const String& Value) {
   if (OnStatus) OnStatus(this, Response, Value);
 }
 
-// ------------------------------------------------------------ commands and replies
+// ---------------------------------------------------------------- commands and replies
 
 AnsiString TFTPSend::EncodeText(const String& Value) const { return FUTF8 ? UTF16ToUTF8(Value) : ToAnsi(Value); }
 
@@ -218,7 +218,7 @@ Integer TFTPSend::ReadResult() {
   return FResultCode;
 }
 
-// ------------------------------------------------------------ logon
+// ---------------------------------------------------------------- logon
 
 String TFTPSend::LogonCommand(Byte Action, const String& Target) const {
   switch (Action) {
@@ -428,7 +428,7 @@ Boolean TFTPSend::FinishAbortedTransfer() {
   return false;
 }
 
-// ------------------------------------------------------------ single commands
+// ---------------------------------------------------------------- single commands
 
 Boolean TFTPSend::NoOp() { return ReplyClass(FTPCommand(u"NOOP")) == 2; }
 
@@ -479,7 +479,7 @@ AnsiString TFTPSend::GetCurrentDirRaw() {
   return CurrentDirOfReply(FResultRaw);
 }
 
-// ------------------------------------------------------------ data connections
+// ---------------------------------------------------------------- data connections
 
 void TFTPSend::ParseRemote(const String& Value) {
   String S = Trim(Value);
@@ -626,7 +626,7 @@ Boolean TFTPSend::DataWrite(TStream* SourceStream) {
   return SendError == 0 && ReplyClass(Code) == 2;
 }
 
-// ------------------------------------------------------------ transfers
+// ---------------------------------------------------------------- transfers
 
 Boolean TFTPSend::ListWith(const String& Command, Boolean NameList, TListFailure* Failure) {
   TListFailure Unused;

@@ -92,7 +92,7 @@ public:
 
   TFTPStatus OnStatus;
 
-  // --- settings (defaults as the constructor sets them)
+  // ---------------------------------------------------------------- settings (defaults as the constructor sets them)
   String Account;
   // Firewall host; empty means a direct connection.
   String FWHost;
@@ -119,7 +119,7 @@ public:
   Boolean FullSSL = false;
   TLogonActions CustomLogon{};
 
-  // --- state (read-only)
+  // ---------------------------------------------------------------- state (read-only)
   TTCPBlockSocket* Sock() const { return FSock.get(); }
   TTCPBlockSocket* DSock() const { return FDSock.get(); }
   // The stop signal both sockets are given (see Abort): a caller that
@@ -140,7 +140,7 @@ public:
   AnsiString EncodeText(const String& Value) const;
   TFTPList* FtpList() const { return FFtpList.get(); }
 
-  // --- control connection
+  // ---------------------------------------------------------------- control connection
   // Sends one command line; answers the reply's code (0 when the command
   // was refused or no reply could be read).
   virtual Integer FTPCommand(const String& Value);
@@ -167,7 +167,7 @@ public:
   virtual void Abort();
   virtual void TelnetAbort();
 
-  // --- single commands
+  // ---------------------------------------------------------------- single commands
   virtual Boolean NoOp();
   virtual Boolean ChangeWorkingDir(const String& Directory);
   virtual Boolean ChangeToParentDir();
@@ -188,7 +188,7 @@ public:
   Boolean DeleteFileRaw(const AnsiString& FileName);
   AnsiString GetCurrentDirRaw();
 
-  // --- data connections and transfers
+  // ---------------------------------------------------------------- data connections and transfers
   virtual Boolean OpenDataChannel();
   virtual Boolean AcceptDataChannel();
   virtual void ParseRemote(const String& Value);

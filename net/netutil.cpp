@@ -179,7 +179,7 @@ Cardinal ElapsedTicks(Cardinal Old, Cardinal New) {
   return New - Old;
 }
 
-// --- month names
+// ---------------------------------------------------------------- month names
 
 namespace {
 

@@ -255,7 +255,7 @@ int Fd(TSocket s) { return static_cast<int>(s); }
 
 bool ValidFd(TSocket s) { return s >= 0 && s <= 0x7FFFFFFF; }
 
-// --- the table's entries
+// ---------------------------------------------------------------- the table's entries
 
 Integer P_WSAFDIsSet(TSocket s, const TFDSet& set) { return FD_Contains(s, set) ? 1 : 0; }
 

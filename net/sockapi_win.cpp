@@ -120,7 +120,7 @@ void FromFdSet(const fd_set& in, TFDSet* out) {
 const sockaddr* Sa(const TVarSin& s) { return reinterpret_cast<const sockaddr*>(&s); }
 sockaddr* Sa(TVarSin& s) { return reinterpret_cast<sockaddr*>(&s); }
 
-// --- portable entries over the raw ones
+// ---------------------------------------------------------------- portable entries over the raw ones
 
 Integer W_WSAIoctl(TSocket s, Cardinal code, const void* inBuf, Cardinal inLen, void* outBuf, Cardinal outLen,
                    Cardinal* bytesReturned) {

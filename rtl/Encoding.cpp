@@ -15,8 +15,7 @@ bool StartsWith(const TBytes& Buffer, const TBytes& Signature) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Standard instances
+// ---------------------------------------------------------------- standard instances
 
 TEncoding* TEncoding::ANSI() {
   static TMBCSEncoding Instance(0);
@@ -101,8 +100,7 @@ String TEncoding::GetString(const TBytes& Bytes, Integer ByteIndex, Integer Byte
   return Decode(Bytes.data() + ByteIndex, static_cast<std::size_t>(ByteCount));
 }
 
-// ---------------------------------------------------------------------------
-// UTF-8
+// ---------------------------------------------------------------- UTF-8
 
 TBytes TUTF8Encoding::GetPreamble() const {
   if (!FEmitPreamble) return {};
@@ -118,8 +116,7 @@ TBytes TUTF8Encoding::Encode(std::u16string_view Chars) const {
   return TBytes(Utf8.begin(), Utf8.end());
 }
 
-// ---------------------------------------------------------------------------
-// UTF-16: a trailing odd byte is dropped.
+// ---------------------------------------------------------------- UTF-16: a trailing odd byte is dropped.
 
 String TUnicodeEncoding::Decode(const Byte* Bytes, std::size_t Count) const {
   String Result;
@@ -155,8 +152,7 @@ TBytes TBigEndianUnicodeEncoding::Encode(std::u16string_view Chars) const {
   return Result;
 }
 
-// ---------------------------------------------------------------------------
-// Code pages
+// ---------------------------------------------------------------- code pages
 
 TMBCSEncoding::TMBCSEncoding(Cardinal ACodePage)
     : FCodePage(ACodePage == 0 ? rtl_encoding_detail::SystemAnsiCodePage() : ACodePage) {

@@ -29,8 +29,7 @@ bool FileExistsHere(const String& FileName) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// TCustomIniFile
+// ---------------------------------------------------------------- TCustomIniFile
 
 Integer TCustomIniFile::ReadInteger(const String& Section, const String& Ident, Integer Default) const {
   return StrToIntDef(IntegerText(ReadString(Section, Ident, String())), Default);
@@ -104,8 +103,7 @@ bool TCustomIniFile::ValueExists(const String& Section, const String& Ident) con
   return Keys.IndexOf(Ident) >= 0;
 }
 
-// ---------------------------------------------------------------------------
-// TMemIniFile
+// ---------------------------------------------------------------- TMemIniFile
 
 TMemIniFile::TMemIniFile(const String& AFileName, TEncoding* AEncoding) : TMemIniFile(AFileName, AEncoding, false) {}
 

@@ -1,6 +1,9 @@
 #pragma once
 // One HTTP GET, bounded in size and in time, that another thread can cut
-// short. The types are shared by every client; the system's own client
+// short. Two parts of the program fetch with it: the update check (its
+// version text, app/core/HttpGet.h) and the drawing layer's picture download
+// (TVivIzudeUtils::DownloadImage, with an agent name and a body read only for
+// pictures). The types are shared by every client; the system's own client
 // (WinInet: the system's proxy settings, https included) is the Windows one
 // below. Other clients (one on our sockets) implement THttpGet elsewhere.
 #include <atomic>

@@ -19,8 +19,7 @@ String FormatListMessage(const String& Msg, Integer Data) {
 
 String ListIndexErrorText(Integer Index) { return u"List index out of bounds (" + IntToStr(Index) + u")"; }
 
-// ---------------------------------------------------------------------------
-// TList
+// ---------------------------------------------------------------- TList
 
 TList::~TList() {
   // Notify is no longer virtual here; descendants that own their items clear
@@ -140,8 +139,7 @@ void TList::Put(Integer Index, void* Item) {
 
 void TList::Notify(void*, TListNotification) {}
 
-// ---------------------------------------------------------------------------
-// TObjectList
+// ---------------------------------------------------------------- TObjectList
 
 TObjectList::~TObjectList() { Clear(); }
 
@@ -150,8 +148,7 @@ void TObjectList::Notify(void* Ptr, TListNotification Action) {
   TList::Notify(Ptr, Action);
 }
 
-// ---------------------------------------------------------------------------
-// TThreadList
+// ---------------------------------------------------------------- TThreadList
 
 void TThreadList::Add(void* Item) {
   std::lock_guard<std::recursive_mutex> Guard(FLock);

@@ -19,8 +19,7 @@ constexpr Int64 kMaxChunk = std::numeric_limits<Integer>::max();
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// TStream
+// ---------------------------------------------------------------- TStream
 
 Integer TStream::Read(void*, Integer) { return 0; }
 
@@ -100,8 +99,7 @@ Int64 TStream::Size() {
 
 void TStream::SetSize(Int64) {}
 
-// ---------------------------------------------------------------------------
-// THandleStream, TFileStream
+// ---------------------------------------------------------------- THandleStream, TFileStream
 
 Integer THandleStream::Read(void* Buffer, Integer Count) {
   if (Count <= 0) return 0;
@@ -144,8 +142,7 @@ TFileStream::~TFileStream() {
   if (FHandle != INVALID_FILE_HANDLE) rtl_streams_detail::FileClose(FHandle);
 }
 
-// ---------------------------------------------------------------------------
-// Memory streams
+// ---------------------------------------------------------------- memory streams
 
 Integer TCustomMemoryStream::Read(void* Buffer, Integer Count) {
   if (FPosition < 0 || Count <= 0) return 0;
@@ -234,8 +231,7 @@ TBytesStream::TBytesStream(const TBytes& ABytes) {
   SetPointer(FData.empty() ? nullptr : FData.data(), static_cast<Int64>(FData.size()));
 }
 
-// ---------------------------------------------------------------------------
-// TStringStream
+// ---------------------------------------------------------------- TStringStream
 
 TStringStream::TStringStream() : FEncoding(TEncoding::Default()) {}
 

@@ -20,8 +20,7 @@ bool IsBlank(Char C) { return C >= 1 && C <= u' '; }
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// TStrings
+// ---------------------------------------------------------------- TStrings
 
 TStrings::TStrings() : FLineBreak(kDefaultLineBreak), FDefaultEncoding(TEncoding::Default()) {}
 
@@ -377,8 +376,7 @@ void TStrings::SetUpdateState(bool) {}
 
 Integer TStrings::CompareStrings(const String& S1, const String& S2) const { return AnsiCompareText(S1, S2); }
 
-// ---------------------------------------------------------------------------
-// TStringList
+// ---------------------------------------------------------------- TStringList
 
 TStringList::TStringList(Char AQuoteChar, Char ADelimiter) {
   SetQuoteChar(AQuoteChar);

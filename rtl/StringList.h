@@ -49,7 +49,7 @@ public:
   TStrings(const TStrings&) = delete;
   TStrings& operator=(const TStrings&) = delete;
 
-  // ----- what a descendant stores
+  // ---------------------------------------------------------------- what a descendant stores
   virtual String Get(Integer Index) const = 0;
   virtual Integer GetCount() const = 0;
   virtual void Clear() = 0;
@@ -64,7 +64,7 @@ public:
   virtual Integer GetCapacity() const { return GetCount(); }
   virtual void SetCapacity(Integer) {}
 
-  // ----- operations
+  // ---------------------------------------------------------------- operations
   // Returns the index of the new string (a sorted list: where it went, or,
   // with dupIgnore, where the equal string already is).
   virtual Integer Add(const String& S);
@@ -93,7 +93,7 @@ public:
   Integer UpdateCount() const { return FUpdateCount; }
   std::vector<String> ToStringArray() const;
 
-  // ----- properties
+  // ---------------------------------------------------------------- properties
   Integer Count() const { return GetCount(); }
   Integer Capacity() const { return GetCapacity(); }
   String Strings(Integer Index) const { return Get(Index); }
@@ -143,7 +143,7 @@ public:
   // A non-standard encoding is cloned; nullptr means TEncoding::Default().
   void SetDefaultEncoding(TEncoding* Value);
 
-  // ----- files and streams
+  // ---------------------------------------------------------------- files and streams
   virtual void LoadFromFile(const String& FileName, TEncoding* AEncoding = nullptr);
   // Reads from the stream's position to its end.
   virtual void LoadFromStream(TStream* Stream, TEncoding* AEncoding = nullptr);
@@ -154,7 +154,7 @@ public:
   virtual void SaveToStream(TStream* Stream, TEncoding* AEncoding = nullptr) const;
   void SaveToStream(TStream& Stream, TEncoding* AEncoding = nullptr) const { SaveToStream(&Stream, AEncoding); }
 
-  // ----- range-for over the strings (by value)
+  // ---------------------------------------------------------------- range-for over the strings (by value)
   class const_iterator {
   public:
     using iterator_category = std::forward_iterator_tag;

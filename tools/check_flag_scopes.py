@@ -9,7 +9,11 @@ A member set to true and back to false by the same block of one function
 raises or returns early. Such a hold belongs in a scope object
 (`TFlagScope`, `TCountScope`, `TUpdateGuard`, `TScopeExit` in rtl/), which
 puts the value back on every way out. The same holds for an update taken with
-`BeginUpdate()` and given back with `EndUpdate()`.
+`BeginUpdate()` and given back with `EndUpdate()`. A hold taken by hand and
+given back by a `TScopeExit` that does nothing else
+(`FBusy = true; const TScopeExit Done([this] { FBusy = false; });`) is
+refused too: the scope object made for it says so in one line, and puts back
+the value the member had (a nested hold keeps the outer one's).
 
 The folders checked are those of the table in docs/LAYERS.md, less rtl/
 (where the scope objects themselves live) and the test, benchmark and fuzz
@@ -67,6 +71,12 @@ HOLDS = (
 )
 
 
+# A scope exit whose action is a lambda written in place: the statement
+# before the lambda's body.
+SCOPE_EXIT = re.compile(r"(?:const\s+)?TScopeExit(?:\s*<[^<>]*>)?\s+\w+\s*\(\s*\[[^\]]*\]\s*(?:\(\s*\))?"
+                        r"\s*(?:mutable\s*)?(?:noexcept\s*)?")
+
+
 LABEL = re.compile(r"(?:case\b.*?[^:]:(?!:)|default\s*:)\s*", re.S)
 OUTER = re.compile(r"\b(namespace|class|struct|union|enum)\b|\bextern\s")
 
@@ -76,14 +86,38 @@ def name_of(m):
     return name[len("this->"):] if name.startswith("this->") else name
 
 
+def given_back_on_exit(exit_frame, frame, shown):
+    """The holds of frame that a scope exit's lambda (exit_frame, just
+    closed) gives back and does nothing else, as report lines."""
+    gives = exit_frame["exit"]["gives"]
+    if not gives or exit_frame.get("nested"):
+        return []
+    found = []
+    for body in gives:
+        for kind, ((_, give, _, _), held) in enumerate(zip(HOLDS, frame["held"])):
+            m = give.fullmatch(body)
+            if m and name_of(m) in held:
+                found.append((kind, name_of(m)))
+                break
+        else:
+            return []  # the lambda does other work too: a clean-up, not just a hold
+    faults = []
+    for kind, name in found:
+        what, scope = HOLDS[kind][2], HOLDS[kind][3]
+        taken = frame["held"][kind].pop(name)
+        faults.append(f"{shown}:{exit_frame['exit']['line']}: {name}: {what.format(taken)} by a TScopeExit,"
+                      f" by hand: hold it with a scope ({scope})")
+    return faults
+
+
 def check_file(path, shown):
     """The holds of one file, as report lines."""
     with open(path, encoding="utf-8", errors="replace") as f:
         text = strip(f.read())
     faults = []
-    # One frame per open brace: whether it is inside a function body, and the
+    # One frame per open brace: whether it is inside a function body, the
     # holds taken by statements directly in that block (per kind: name ->
-    # line).
+    # line), and for the body of a scope exit's lambda, what it does.
     stack = [{"code": False, "held": [{} for _ in HOLDS]}]
     statement = []
     start_line = 1
@@ -109,14 +143,22 @@ def check_file(path, shown):
             # constructor's initialisers); namespaces, classes and
             # initialisers at file scope hold no statements.
             code = frame["code"] or ("(" in body or not body) and not OUTER.search(body)
-            stack.append({"code": code, "held": [{} for _ in HOLDS]})
+            frame["nested"] = True
+            new = {"code": code, "held": [{} for _ in HOLDS]}
+            if frame["code"] and SCOPE_EXIT.fullmatch(body):
+                new["exit"] = {"line": start_line, "gives": []}
+            stack.append(new)
             continue
         if ch == "}":
             if len(stack) > 1:
-                stack.pop()
+                closed = stack.pop()
+                if "exit" in closed:
+                    faults += given_back_on_exit(closed, stack[-1], shown)
             continue
         if not frame["code"]:
             continue
+        if "exit" in frame and body:
+            frame["exit"]["gives"].append(body)
         lead = len(raw) - len(raw.lstrip())
         label = LABEL.match(raw, lead)
         if label:

@@ -59,8 +59,7 @@ void TCustomVastStringTree::SetStringOptions(TVTStringOptions Value) {
   if (StaticToggled && !Loading()) Invalidate();
 }
 
-// ---------------------------------------------------------------------------
-// Texts
+// ---------------------------------------------------------------- texts
 
 void TCustomVastStringTree::DoGetText(TVSTGetCellTextEventArgs& E) {
   if (E.Node && E.Node != RootNode() && !E.Node->States.Contains(vsInitialized)) InitNode(E.Node);
@@ -132,9 +131,9 @@ void TCustomVastStringTree::GetTextInfo(PVastNode Node, TColumnIndex Column, TCa
   Text = GetText(Node, Column);
 }
 
-// ---------------------------------------------------------------------------
-// Width cache. The width lives in the node's internal area; the root has no
-// user data area in front of it, so it never holds one.
+// ---------------------------------------------------------------- width cache
+// The width lives in the node's internal area; the root has no user data
+// area in front of it, so it never holds one.
 
 Cardinal TCustomVastStringTree::CachedTextWidth(PVastNode Node) const {
   if (!Node || Node == RootNode()) return 0;
@@ -223,8 +222,7 @@ Integer TCustomVastStringTree::DoGetNodeExtraWidth(PVastNode Node, TColumnIndex 
   return MeasureStaticTextWidth(Canvas, Node, Column, GetStaticText(Node, Column));
 }
 
-// ---------------------------------------------------------------------------
-// Caption chunk
+// ---------------------------------------------------------------- caption chunk
 
 void TCustomVastStringTree::WriteChunks(TStream& Stream, PVastNode Node) {
   TBaseVastTree::WriteChunks(Stream, Node);
@@ -291,8 +289,7 @@ String TCustomVastStringTree::DoGetNodeTooltip(PVastNode Node, TColumnIndex Colu
   return Result;
 }
 
-// ---------------------------------------------------------------------------
-// Remembered selection
+// ---------------------------------------------------------------- remembered selection
 
 bool TCustomVastStringTree::RemembersSelection() const {
   return OnGetText && TreeOptions().SelectionOptions().Contains(toRestoreSelection);

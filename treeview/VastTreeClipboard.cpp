@@ -128,8 +128,7 @@ void RegisterVastTreeClipboardFormats() {
   });
 }
 
-// ---------------------------------------------------------------------------
-// A tree's offered formats
+// ---------------------------------------------------------------- A tree's offered formats
 
 Integer TClipboardFormats::IndexOf(const String& S) const {
   for (std::size_t I = 0; I < FNames.size(); ++I)
@@ -156,8 +155,7 @@ void TClipboardFormats::Assign(const std::vector<String>& Names) {
   for (const String& S : Names) Add(S);
 }
 
-// ---------------------------------------------------------------------------
-// Live trees and tree references
+// ---------------------------------------------------------------- live trees and tree references
 
 namespace {
 
@@ -206,8 +204,7 @@ TBaseVastTree* DecodeTreeReference(const Byte* Data, std::size_t Size, Cardinal 
   return Address ? LiveTreeAt(static_cast<std::uintptr_t>(Address)) : nullptr;
 }
 
-// ---------------------------------------------------------------------------
-// The native block
+// ---------------------------------------------------------------- the native block
 
 bool NativeBlockRecords(const Byte* Block, std::size_t Size, const Byte*& Records, std::size_t& RecordsSize) {
   if (!Block || Size < 4) return false;

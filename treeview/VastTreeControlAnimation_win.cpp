@@ -13,8 +13,7 @@ TColor RGBOf(TColor C) { return ColorToRGB(C); }
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Animation
+// ---------------------------------------------------------------- animation
 
 void TVastTreeControl::Animate(Cardinal Steps, Cardinal Duration,
                                const std::function<bool(Integer Step, Integer StepSize)>& Callback) {

@@ -65,8 +65,7 @@ void TVastTreeControl::TDragManagerRelease::operator()(IVTDragManager* Manager) 
   if (Manager) Manager->Release();
 }
 
-// ---------------------------------------------------------------------------
-// Formats and rendering
+// ---------------------------------------------------------------- formats and rendering
 
 void TVastTreeControl::NativeClipboardFormats(TFormatEtcArray& Formats) {
   TVTFormatDescriptors Descriptors;
@@ -137,8 +136,7 @@ HRESULT TVastTreeControl::RenderNativeData(const FORMATETC& FormatEtcIn, STGMEDI
   }
 }
 
-// ---------------------------------------------------------------------------
-// The clipboard
+// ---------------------------------------------------------------- the clipboard
 
 void TVastTreeControl::CopyToClipboard() {
   if (SelectedCount() == 0) return;
@@ -209,8 +207,7 @@ bool TVastTreeControl::ProcessDrop(IDataObject* DataObject, PVastNode TargetNode
   return ProcessDrop(Data, TargetNode, Effect, Mode);
 }
 
-// ---------------------------------------------------------------------------
-// Drag and drop
+// ---------------------------------------------------------------- drag and drop
 
 IVTDragManager* TVastTreeControl::DragManager() {
   if (!FDragManager) {
@@ -309,8 +306,7 @@ void TVastTreeControl::FinishDrag() {
   SendMessageW(FHandle, Up, 0, MAKELPARAM(Cursor.x, Cursor.y));
 }
 
-// ---------------------------------------------------------------------------
-// The class library's own drag and drop
+// ---------------------------------------------------------------- the class library's own drag and drop
 
 void TVastTreeControl::BeginDrag(bool Immediate, Integer Threshold) { TBaseVastTree::BeginDrag(Immediate, Threshold); }
 
@@ -403,8 +399,7 @@ void TVastTreeControl::CMDrag(TMessage& Message) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Repainting under the tree's own drag image
+// ---------------------------------------------------------------- repainting under the tree's own drag image
 
 bool TVastTreeControl::OwnDragImageShown() const {
   return (FDragImage && FDragImage->Visible()) || (FHeaderDragImage && FHeaderDragImage->Visible());

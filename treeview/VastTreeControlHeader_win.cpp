@@ -13,8 +13,7 @@ TColor RGBOf(TColor C) { return ColorToRGB(C); }
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Header paint record
+// ---------------------------------------------------------------- header paint record
 
 namespace {
 
@@ -55,8 +54,7 @@ void THeaderPaintInfo::DrawDropMark(Integer S) {
     DrawArrow(TargetCanvas, TPoint{PaintRectangle.Right - S - S / 2, Y}, S, ArrowRight);
 }
 
-// ---------------------------------------------------------------------------
-// Header painting
+// ---------------------------------------------------------------- header painting
 
 void AssignHeaderFont(TFont& Font, const TVTHeaderFont& Source) {
   Font.SetName(Source.Name);

@@ -33,8 +33,7 @@ const THeaderStates HeaderTrackingStates{hsColumnWidthTracking, hsColumnWidthTra
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Input services
+// ---------------------------------------------------------------- input services
 
 bool TVastTreeControl::Focused() const { return FHandle && GetFocus() == FHandle; }
 
@@ -97,8 +96,7 @@ Char TVastTreeControl::CharForKey(Word CharCode) {
   return N == 1 ? static_cast<Char>(Buffer[0]) : 0;
 }
 
-// ---------------------------------------------------------------------------
-// Check images
+// ---------------------------------------------------------------- check images
 
 Integer TVastTreeControl::CheckImageWidth() const {
   if (FCustomCheckImages) return FCustomCheckImages->Width();
@@ -221,8 +219,7 @@ void TVastTreeControl::PaintCheckBox(TCanvas* Canvas, const TVTImageInfo& ImageI
   if (Push) PushArrow(R);
 }
 
-// ---------------------------------------------------------------------------
-// Mouse and keys
+// ---------------------------------------------------------------- mouse and keys
 
 bool TVastTreeControl::HandleMouseMessage(TMessage& Message) {
   const UINT Msg = Message.Msg;
@@ -391,8 +388,7 @@ bool TVastTreeControl::PopupMenuAvailable(PVastNode Node, TColumnIndex Column, T
   return PopupMenu() != nullptr || TCustomVastStringTree::PopupMenuAvailable(Node, Column, Pos);
 }
 
-// ---------------------------------------------------------------------------
-// Header mouse handling
+// ---------------------------------------------------------------- header mouse handling
 
 bool TVastTreeControl::InHeader(const TPoint& P) const {
   const TVTHeader& H = TCustomVastStringTree::Header();
@@ -1054,8 +1050,7 @@ bool TVastTreeControl::HeaderWMTimer(TMessage& Message) {
   return true;
 }
 
-// ---------------------------------------------------------------------------
-// Wheel panning
+// ---------------------------------------------------------------- wheel panning
 
 void TVastTreeControl::BeginWheelPanning(TPoint Position) {
   TCustomVastStringTree::BeginWheelPanning(Position);
@@ -1101,8 +1096,7 @@ void TVastTreeControl::PanningWindowHandler(TMessage& Message) {
   Message.Result = DefWindowProcW(Window, Message.Msg, Message.WParam, Message.LParam);
 }
 
-// ---------------------------------------------------------------------------
-// Editing and hints
+// ---------------------------------------------------------------- editing and hints
 
 IVTEditLink* TVastTreeControl::DoCreateEditor(PVastNode Node, TColumnIndex Column) {
   IVTEditLink* Link = TCustomVastStringTree::DoCreateEditor(Node, Column);

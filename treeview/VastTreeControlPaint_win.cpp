@@ -147,8 +147,7 @@ private:
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Drawing utilities
+// ---------------------------------------------------------------- drawing utilities
 
 void ClipCanvasToRect(TCanvas* Canvas, const TRect& ClipRect, HRGN VisibleRegion) {
   HDC DC = Canvas->Handle();
@@ -288,8 +287,7 @@ bool IsHighContrastOn() {
          (Contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
-// ---------------------------------------------------------------------------
-// Rubber band and drop mark
+// ---------------------------------------------------------------- rubber band and drop mark
 
 void TVastTreeControl::DoPaintDropMark(TCanvas* Canvas, PVastNode Node, const TRect& R) {
   (void)Node;
@@ -335,8 +333,7 @@ void TVastTreeControl::PaintRubberBand(TCanvas* Canvas, const TRect& VisibleRect
   ::DrawFocusRect(DC, &Rc);
 }
 
-// ---------------------------------------------------------------------------
-// Buttons and the line brush
+// ---------------------------------------------------------------- buttons and the line brush
 
 void TVastTreeControl::PrepareClassicButtons() {
   const Integer Size = 9;
@@ -521,8 +518,7 @@ void TVastTreeControl::PrepareButtonImages(bool Buttons, bool Lines) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Painting
+// ---------------------------------------------------------------- painting
 
 void TVastTreeControl::Paint() {
   if (FRedrawDisabled > 0) return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rtl/ScopeExit.h"
+#include "rtl/UpdateGuard.h"
 #include "treeview/VastTreeControl_win.h"
 #include "vcl/Printers.h"
 
@@ -71,8 +72,7 @@ void TVastTreeControl::PaintPrintPage(TBitmap& Page, const TPoint& Origin, Integ
 
 void TVastTreeControl::Print(TPrinter* Printer, bool PrintHeader) {
   if (!Printer) return;
-  BeginUpdate();
-  TScopeExit EndTheUpdate([this] { EndUpdate(); });
+  const TUpdateGuard Update(*this);
 
   // The font and the colour come back on every path, a failure included.
   TFont SavedFont;

@@ -48,8 +48,7 @@ bool WriteOwnMemory(void* Address, const void* Data, std::size_t Size) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Emulated tree-view queries
+// ---------------------------------------------------------------- emulated tree-view queries
 
 bool TVastTreeControl::AnswerTreeViewQuery(TMessage& Message) {
   // A message sent from another thread may come from another process, whose

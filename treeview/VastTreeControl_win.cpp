@@ -39,8 +39,7 @@ TColor RGBOf(TColor C) { return ColorToRGB(C); }
 
 bool IsWindowsSixOrLater() { return LOBYTE(LOWORD(GetVersion())) >= 6; }
 
-// ---------------------------------------------------------------------------
-// Accessibility factory
+// ---------------------------------------------------------------- accessibility factory
 
 void ReleaseAccessibleObject(IAccessible* Object) { Object->Release(); }
 
@@ -70,8 +69,7 @@ IAccessible* TVTAccessibilityFactory::CreateIAccessible(TBaseVastTree* ATree, IA
   return FProviders[0]->CreateIAccessible(ATree);
 }
 
-// ---------------------------------------------------------------------------
-// Life cycle
+// ---------------------------------------------------------------- life cycle
 
 namespace {
 
@@ -614,8 +612,7 @@ void TVastTreeControl::SetCursorFor(TMessage& Message) {
   Message.Result = 1;
 }
 
-// ---------------------------------------------------------------------------
-// Host services
+// ---------------------------------------------------------------- host services
 
 void TVastTreeControl::InvalidateNodeArea(TVastNode* Node) {
   if (!HandleAllocated() || !Node) return;
@@ -845,8 +842,7 @@ TColor TVastTreeControl::SelectionBorderColor() const {
                                                                              : Colors().UnfocusedSelectionBorderColor();
 }
 
-// ---------------------------------------------------------------------------
-// Frame and header rectangle
+// ---------------------------------------------------------------- frame and header rectangle
 
 TSize TVastTreeControl::BorderExtent() const {
   TSize Result{0, 0};
@@ -999,8 +995,7 @@ Integer TVastTreeControl::RightToLeftOffset(bool ExcludeScrollBar) {
   return Result;
 }
 
-// ---------------------------------------------------------------------------
-// Messages
+// ---------------------------------------------------------------- messages
 
 void TVastTreeControl::WndProc(TMessage& Message) {
   if (FHandle && HandleHeaderMessage(Message)) return;

@@ -41,7 +41,7 @@ inline constexpr UINT CM_PARENTDOUBLEBUFFEREDCHANGED_QUERY = 0x0CE3;
 inline constexpr TCursor crVertSplit = 62;
 inline constexpr TCursor crHeaderSplit = 63;
 
-// --- drawing utilities bound to GDI
+// ---------------------------------------------------------------- drawing utilities bound to GDI
 // Clips the canvas to ClipRect (logical coordinates), intersected with
 // VisibleRegion when that is not 0.
 void ClipCanvasToRect(TCanvas* Canvas, const TRect& ClipRect, HRGN VisibleRegion = nullptr);
@@ -67,8 +67,9 @@ void StretchDrawBitmapDIB(TCanvas* Canvas, const TRect& DestRect, TBitmap* Bitma
 void AssignHeaderFont(TFont& Font, const TVTHeaderFont& Source);
 TVTHeaderFont HeaderFontOf(TFont& Font);
 
-// --- accessibility: the process-wide registry of providers. This program
-// registers none, so trees answer WM_GETOBJECT with 0.
+// ---------------------------------------------------------------- accessibility
+// The process-wide registry of providers. This program registers none, so
+// trees answer WM_GETOBJECT with 0.
 struct IAccessible;
 class TBaseVastTree;
 // A provider's object is a new reference, which its taker releases.
@@ -97,7 +98,7 @@ private:
   std::vector<IVTAccessibleProvider*> FProviders;  // not owned
 };
 
-// --- header painting
+// ---------------------------------------------------------------- header painting
 struct THeaderPaintInfo {
   TCanvas* TargetCanvas = nullptr;    // not owned
   TVastTreeColumn* Column = nullptr;  // not owned; nil for the strip's background
@@ -118,7 +119,7 @@ struct THeaderPaintInfo {
   void DrawDropMark(Integer Scaled5);
 };
 
-// --- hints: what the tree's hint window shows.
+// ---------------------------------------------------------------- hints: what the tree's hint window shows.
 struct TVTHintData {
   class TBaseVastTree* Tree = nullptr;
   PVastNode Node = nullptr;
@@ -130,10 +131,11 @@ struct TVTHintData {
   TVTTooltipLineBreakStyle LineBreakStyle = hlbDefault;
 };
 
-// --- the toggle slide: while a node opens, a gap opens at Gap (client y)
-// with the rows above moving up by AboveDistance and those below moving
-// down by BelowDistance; while it closes, the gap [Gap, Gap + GapHeight)
-// closes with the rows above moving down and those below moving up.
+// ---------------------------------------------------------------- the toggle slide
+// While a node opens, a gap opens at Gap (client y) with the rows above
+// moving up by AboveDistance and those below moving down by BelowDistance;
+// while it closes, the gap [Gap, Gap + GapHeight) closes with the rows above
+// moving down and those below moving up.
 struct TToggleSlide {
   bool Opening = false;
   Integer Gap = 0;
@@ -142,7 +144,7 @@ struct TToggleSlide {
   Integer BelowDistance = 0;
 };
 
-// --- the control
+// ---------------------------------------------------------------- the control
 
 enum TBevelKind : Byte { bkNone, bkTile, bkSoft, bkFlat };
 enum TBevelEdge : Byte { beLeft, beTop, beRight, beBottom };
@@ -338,8 +340,9 @@ public:
   // Measured in the header's font.
   Integer HeaderTextHeight(const String& Text) override;
 
-  // --- data exchange: the clipboard and OLE drag and drop (the clipboard
-  // unit). The tree's formats are those ClipboardFormats names.
+  // ---------------------------------------------------------------- data exchange
+  // The clipboard and OLE drag and drop (the clipboard unit). The tree's
+  // formats are those ClipboardFormats names.
   virtual void CopyToClipboard();
   virtual void CutToClipboard();
   virtual bool PasteFromClipboard();

@@ -38,8 +38,7 @@ void VastTreeOleStartup() {
   Shutdown.Initialized = SUCCEEDED(OleInitialize(nullptr));
 }
 
-// ---------------------------------------------------------------------------
-// TEnumFormatEtc
+// ---------------------------------------------------------------- TEnumFormatEtc
 
 TEnumFormatEtc::TEnumFormatEtc(std::vector<FORMATETC> Formats, std::size_t Index)
     : FFormatEtcArray(std::move(Formats)), FCurrentIndex(Index) {}
@@ -92,8 +91,7 @@ HRESULT TEnumFormatEtc::Clone(IEnumFORMATETC** Enum) {
   return S_OK;
 }
 
-// ---------------------------------------------------------------------------
-// TVTDataObject
+// ---------------------------------------------------------------- TVTDataObject
 
 TVTDataObject::TVTDataObject(TVastTreeControl* AOwner, bool ForClipboard)
     : FOwner(AOwner), FOwnerAlive(AOwner->LifeToken()), FForClipboard(ForClipboard) {
@@ -307,8 +305,7 @@ HRESULT TVTDataObject::EnumDAdvise(IEnumSTATDATA** EnumAdvise) {
   return FAdviseHolder ? FAdviseHolder->EnumAdvise(EnumAdvise) : OLE_E_ADVISENOTSUPPORTED;
 }
 
-// ---------------------------------------------------------------------------
-// TOleDataSource
+// ---------------------------------------------------------------- TOleDataSource
 
 namespace {
 

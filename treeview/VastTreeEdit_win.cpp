@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "rtl/ScopeExit.h"
+#include "rtl/FlagScope.h"
 #include "rtl/Win32Handles.h"
 #include "vcl/Messages.h"
 
-// ---------------------------------------------------------------------------
-// TVTEdit
+// ---------------------------------------------------------------- TVTEdit
 
 TVTEdit::TVTEdit(TStringEditLink* Link) : TCustomEdit(nullptr), FLink(Link) {
   SetVisible(false);
@@ -225,8 +224,7 @@ void TVTEdit::WndProc(TMessage& Message) {
   TCustomEdit::WndProc(Message);
 }
 
-// ---------------------------------------------------------------------------
-// TStringEditLink
+// ---------------------------------------------------------------- TStringEditLink
 
 TStringEditLink::TStringEditLink() : FEdit(new TVTEdit(this)) {}
 
@@ -258,8 +256,7 @@ bool TStringEditLink::PrepareEdit(TBaseVastTree* Tree, PVastNode Node, TColumnIn
   // The window's style depends on the node (single or multi-line); its
   // re-creation is no end of an edit.
   if (FEdit->HandleAllocated()) {
-    FStopping = true;
-    const TScopeExit Recreated([this] { FStopping = false; });
+    const TFlagScope Recreating(FStopping);
     FEdit->RecreateWnd();
   }
   FEdit->HandleNeeded();

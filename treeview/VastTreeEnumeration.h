@@ -59,5 +59,3 @@ struct TVTVastNodeEnumeration {
   }
   std::nullptr_t end() const { return nullptr; }
 };
-
-// ---------------------------------------------------------------------------

@@ -120,9 +120,7 @@ RawByteString RtfFontName(const String& S) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-
-// ---------------------------------------------------------------------------
+// ---------------------------------------------------------------- TCustomVastStringTree
 
 TVTExportLook TCustomVastStringTree::GetExportLook() {
   TVTExportLook Look;

@@ -147,8 +147,7 @@ private:
   std::array<TColor, ColorCount> FColors;
 };
 
-// ---------------------------------------------------------------------------
-// The state of one cell while it is painted.
+// ---------------------------------------------------------------- the state of one cell while it is painted.
 
 class TCanvas;
 class TCustomImageList;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "rtl/Encoding.h"
+#include "rtl/FlagScope.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/UpdateGuard.h"
 
@@ -72,8 +73,7 @@ String ReadText(TStream& Stream) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Column
+// ---------------------------------------------------------------- column
 
 TVastTreeColumn::TVastTreeColumn(TVastTreeColumns* Owner) : FOwner(Owner) {
   if (!FOwner) return;
@@ -397,8 +397,7 @@ void TVastTreeColumn::LoadFromStream(TStream& Stream, Integer Version) {
   if (Version > 5 && FOptions.Contains(coUseCaptionAlignment)) SetCaptionAlignment(ReadEnum(Stream, taCenter));
 }
 
-// ---------------------------------------------------------------------------
-// Collection
+// ---------------------------------------------------------------- collection
 
 TVastTreeColumns::TVastTreeColumns(TVTHeader* AOwner) : FHeader(AOwner) {}
 
@@ -468,8 +467,7 @@ void TVastTreeColumns::Delete(TColumnIndex Index) {
 
 void TVastTreeColumns::Clear() {
   if (FItems.empty()) return;
-  FClearing = true;
-  const TScopeExit Done([this] { FClearing = false; });
+  const TFlagScope Clearing(FClearing);
   FItems.clear();
   FPositionToIndex.clear();
   FHoverIndex = FDownIndex = FTrackIndex = FClickIndex = NoColumn;
@@ -797,8 +795,7 @@ void TVastTreeColumns::LoadFromStream(TStream& Stream, Integer Version) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Constraints
+// ---------------------------------------------------------------- constraints
 
 void TVTFixedAreaConstraints::SetMaxHeightPercent(Byte Value) {
   Value = std::min<Byte>(Value, 100);
@@ -840,8 +837,7 @@ void TVTFixedAreaConstraints::Assign(const TVTFixedAreaConstraints& Source) {
   Changed();
 }
 
-// ---------------------------------------------------------------------------
-// Header
+// ---------------------------------------------------------------- header
 
 TVTHeader::TVTHeader(TBaseVastTree* AOwner) : FOwner(AOwner), FColumns(MakeColumns<TVastTreeColumns>(this)) {
   FFixedAreaConstraints.OnChange = [this] { ConstraintsChanged(); };
@@ -973,7 +969,7 @@ void TVTHeader::SetTreeBounds(Integer Width, Integer Height, Integer ClientWidth
   FClientHeight = std::max(ClientHeight, 0);
 }
 
-// --- sorting
+// ---------------------------------------------------------------- sorting
 
 bool TVTHeader::AutoSortAllowed() const {
   return (FOwner->TreeOptions().AutoOptions().Contains(toAutoSort) || FOptions.Contains(hoHeaderClickAutoSort)) &&
@@ -1041,7 +1037,7 @@ void TVTHeader::AdjustIndexesAfterRemoval(TColumnIndex Removed) {
     --FMainColumn;
 }
 
-// --- settings
+// ---------------------------------------------------------------- settings
 
 void TVTHeader::SetHeight(Integer Value) {
   if (!HasWindow()) {
@@ -1168,7 +1164,7 @@ void TVTHeader::Assign(const TVTHeader& Source) {
   ReapplyConstraints();
 }
 
-// --- width distribution
+// ---------------------------------------------------------------- width distribution
 
 void TVTHeader::ConstraintsChanged() {
   if (HasWindow())
@@ -1335,7 +1331,7 @@ void TVTHeader::DistributeSpringWidth() {
   FLastWidth = HeaderWidth;
 }
 
-// --- hooks
+// ---------------------------------------------------------------- hooks
 
 void TVTHeader::DoAfterAutoFitColumn(TColumnIndex Column) {
   if (OnAfterAutoFitColumn) OnAfterAutoFitColumn(this, Column);
@@ -1391,7 +1387,7 @@ bool TVTHeader::DoHeaderHeightDblClickResize(TPoint& P, TShiftState Shift) {
   return Allowed;
 }
 
-// --- stream
+// ---------------------------------------------------------------- stream
 
 void TVTHeader::SaveToStream(TStream& Stream) const {
   WriteInt32(Stream, -1);

@@ -108,7 +108,7 @@ struct TVTHeaderFont {
 
 using TColumnsArray = std::vector<class TVastTreeColumn*>;
 
-// ---------------------------------------------------------------------------
+// ---------------------------------------------------------------- TVastTreeColumn
 
 class TVastTreeColumn : public TObject {
   friend class TVastTreeColumns;
@@ -248,7 +248,7 @@ private:
   TRect FImageRect;
 };
 
-// ---------------------------------------------------------------------------
+// ---------------------------------------------------------------- TVastTreeColumns
 
 class TVastTreeColumns : public TObject {
   friend class TVastTreeColumn;
@@ -372,7 +372,7 @@ private:
   bool FClearing = false;
 };
 
-// ---------------------------------------------------------------------------
+// ---------------------------------------------------------------- TVTFixedAreaConstraints
 
 // Percentage limits (0..100, 0 = none) of the header height and of the total
 // width of the visible fixed columns.
@@ -453,7 +453,7 @@ public:
   THeaderStates States() const { return FStates; }
   bool DoingAutoFitColumns() const { return FDoingAutoFitColumns; }
 
-  // --- what the tree core asks
+  // ---------------------------------------------------------------- what the tree core asks
   TColumnIndex SortColumn() const override { return FSortColumn; }
   TSortDirection SortDirection() const override { return FSortDirection; }
   TColumnIndex MainColumn() const override { return FColumns->Count() > 0 ? FMainColumn : NoColumn; }
@@ -466,7 +466,7 @@ public:
   TColumnIndex FirstVisibleFocusableColumn() const override;
   bool ColumnIsFixed(TColumnIndex Column) const override;
 
-  // --- settings
+  // ---------------------------------------------------------------- settings
   void SetSortColumn(TColumnIndex Value);
   void SetSortDirection(TSortDirection Value);
   void SetMainColumn(TColumnIndex Value);
@@ -514,7 +514,7 @@ public:
   Integer ClientWidth() const { return FClientWidth; }
   Integer ClientHeight() const { return FClientHeight; }
 
-  // --- width distribution
+  // ---------------------------------------------------------------- width distribution
   Integer ResizeColumns(Integer ChangeBy, TColumnIndex RangeStartCol, TColumnIndex RangeEndCol,
                         TVTColumnOptions Options = TVTColumnOptions{coVisible});
   void RestoreColumns();
@@ -522,7 +522,7 @@ public:
   void ConstraintsChanged();
   void DistributeSpringWidth();
 
-  // --- stream
+  // ---------------------------------------------------------------- stream
   void SaveToStream(TStream& Stream) const;
   void LoadFromStream(TStream& Stream);
 
@@ -535,8 +535,9 @@ public:
   virtual void AutoFitColumns(bool Animated = true, TSmartAutoFitType SmartAutoFitType = smaUseColumnOption,
                               Integer RangeStartCol = NoColumn, Integer RangeEndCol = NoColumn);
 
-  // --- window seams: repaint requests and the frame recalculation, passed
-  // on to the tree, whose window knows where the strip is.
+  // ---------------------------------------------------------------- window seams
+  // Repaint requests and the frame recalculation, passed on to the tree,
+  // whose window knows where the strip is.
   virtual void Invalidate(TVastTreeColumn* Column, bool ExpandToBorder = false, bool UpdateNowFlag = false);
   virtual void RefreshHeaderFrame();
 

@@ -23,8 +23,7 @@ String ShortHintOf(const String& Hint) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// What to show
+// ---------------------------------------------------------------- what to show
 
 bool TVastTreeControl::HasHint() const {
   return ShowHint() && (HintMode() != hmDefault || !TControl::Hint().empty() ||
@@ -206,8 +205,7 @@ void TVastTreeControl::HintShow(THintInfo& Info) {
   DoStateChange({tsHint});
 }
 
-// ---------------------------------------------------------------------------
-// The window
+// ---------------------------------------------------------------- the window
 
 TVastTreeHintWindow::TVastTreeHintWindow(TComponent* AOwner) : THintWindow(AOwner) {}
 

@@ -62,7 +62,7 @@ public:
   // Pixels per inch of the control's display.
   virtual Integer PixelsPerInch() const { return 96; }
 
-  // --- input
+  // ---------------------------------------------------------------- input
   // Keyboard focus of the control.
   virtual bool Focused() const { return false; }
   virtual bool CanFocus() const { return false; }

@@ -77,7 +77,7 @@ public:
   // loading.
   virtual void ApplyPartClasses();
 
-  // --- node store
+  // ---------------------------------------------------------------- node store
   PVastNode RootNode() const { return FRoot; }
   Integer NodeDataSize() const { return FNodeDataSize; }
   void SetNodeDataSize(Integer Value);
@@ -134,7 +134,7 @@ public:
   void SetCheckType(PVastNode Node, TCheckType Value);
   Cardinal CheckedCount();
 
-  // --- structure
+  // ---------------------------------------------------------------- structure
   virtual PVastNode AddChild(PVastNode Parent, void* UserData = nullptr);
   PVastNode AddChild(PVastNode Parent, IInterface* UserData);
   PVastNode InsertNode(PVastNode Node, TVTNodeAttachMode Mode, void* UserData = nullptr);
@@ -151,7 +151,7 @@ public:
   // The tree that owns Node (found through the root's self-links).
   static TBaseVastTree* TreeFromNode(PVastNode Node);
 
-  // --- initialisation
+  // ---------------------------------------------------------------- initialisation
   void InitRecursive(PVastNode Node, Cardinal Levels = 0xFFFFFFFFu, bool pVisibleOnly = true);
   void ValidateNode(PVastNode Node, bool Recursive);
   void ValidateChildren(PVastNode Node, bool Recursive);
@@ -159,7 +159,7 @@ public:
   virtual void ReinitChildren(PVastNode Node, bool Recursive);
   virtual void ResetNode(PVastNode Node);
 
-  // --- navigation
+  // ---------------------------------------------------------------- navigation
   PVastNode GetFirst(bool ConsiderChildrenAbove = false);
   PVastNode GetFirstNoInit(bool ConsiderChildrenAbove = false);
   PVastNode GetNext(PVastNode Node, bool ConsiderChildrenAbove = false);
@@ -246,18 +246,18 @@ public:
   TVTVastNodeEnumeration VisibleNoInitNodes(PVastNode Node = nullptr, bool ConsiderChildrenAbove = true,
                                             bool IncludeFiltered = false);
 
-  // --- expand, collapse, visibility
+  // ---------------------------------------------------------------- expand, collapse, visibility
   void ToggleNode(PVastNode Node);
   virtual void FullExpand(PVastNode Node = nullptr);
   virtual void FullCollapse(PVastNode Node = nullptr);
   Cardinal AnimationDuration() const { return FAnimationDuration; }
   void SetAnimationDuration(Cardinal Value);
 
-  // --- sorting
+  // ---------------------------------------------------------------- sorting
   virtual void Sort(PVastNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
   virtual void SortTree(TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
 
-  // --- update cycle, notification, operations, cache
+  // ---------------------------------------------------------------- update cycle, notification, operations, cache
   virtual void BeginUpdate();
   virtual void EndUpdate();
   void BeginSynch();
@@ -284,8 +284,9 @@ public:
   void SetOffsetY(Integer Value);
   void SetOffsetXY(Integer X, Integer Y);
 
-  // --- geometry (absolute tree coordinates: the top of the first visible
-  // row is 0, scrolling aside; client coordinates add the offsets)
+  // ---------------------------------------------------------------- geometry
+  // Absolute tree coordinates: the top of the first visible row is 0,
+  // scrolling aside; client coordinates add the offsets.
   Integer ClientWidth() const { return FHost->ClientWidth(); }
   Integer ClientHeight() const { return FHost->ClientHeight(); }
   Integer RangeX() const { return FRangeX; }
@@ -372,14 +373,14 @@ public:
   PVastNode DropTargetNode() const { return FDropTargetNode; }
   TDropMode LastDropMode() const { return FLastDropMode; }
 
-  // --- stream format
+  // ---------------------------------------------------------------- stream format
   virtual void SaveToStream(TStream& Stream, PVastNode Node = nullptr);
   void SaveToFile(const String& FileName);
   virtual void LoadFromStream(TStream& Stream);
   virtual void LoadFromFile(const String& FileName);
   void AddFromStream(TStream& Stream, PVastNode TargetNode);
 
-  // --- selection and focus
+  // ---------------------------------------------------------------- selection and focus
   Integer SelectedCount() const { return FSelectionCount; }
   bool SelectionLocked() const { return FSelectionLocked; }
   void SetSelectionLocked(bool Value) { FSelectionLocked = Value; }
@@ -402,7 +403,7 @@ public:
   virtual void UnselectRange(PVastNode StartNode, PVastNode EndNode);
   virtual void MarkCutCopySelection();
 
-  // --- properties with simple storage
+  // ---------------------------------------------------------------- properties with simple storage
   Cardinal Indent() const { return FIndent; }
   void SetIndent(Cardinal Value);
   Integer Margin() const { return FMargin; }
@@ -440,9 +441,10 @@ public:
   void SetLoading(bool Value);
   bool Loading() const { return FLoading || ComponentLoading(); }
 
-  // --- input: mouse, keyboard, incremental search, check states, in-place
-  // editing and auto-scroll. The window layer turns its messages into these
-  // calls; everything here is portable.
+  // ---------------------------------------------------------------- input
+  // Mouse, keyboard, incremental search, check states, in-place editing and
+  // auto-scroll. The window layer turns its messages into these calls;
+  // everything here is portable.
 
   // Mouse. The window captures the mouse, focuses the control and computes
   // HitInfo (GetHitTestInfoAt with Relative) before each call.
@@ -547,10 +549,11 @@ public:
   // A drag entered the tree: its edge-scroll wait starts anew.
   void ResetDragScrollStart() { FDragScrollStart = 0; }
 
-  // --- the tree as a drop target. A drag manager calls these with screen
-  // points, the keys and buttons held as a shift state, and in Effect the
-  // effects the source allows (DropEffect*); they answer the effect to show.
-  // False means the drag could not be served.
+  // ---------------------------------------------------------------- the tree as a drop target
+  // A drag manager calls these with screen points, the keys and buttons held
+  // as a shift state, and in Effect the effects the source allows
+  // (DropEffect*); they answer the effect to show. False means the drag could
+  // not be served.
   virtual bool OleDragEnter(TObject* Source, TShiftState Shift, TPoint Pt, Integer& Effect);
   virtual bool OleDragOver(TObject* Source, TShiftState Shift, TDragState DragState, TPoint Pt, Integer& Effect);
   virtual void OleDragLeave();
@@ -576,8 +579,9 @@ public:
   virtual void BeginWheelPanning(TPoint Position);
   virtual void EndWheelPanning();
 
-  // --- data exchange: clipboard marks, the tree's own data format, pasting
-  // and dropping, and the drag source's state
+  // ---------------------------------------------------------------- data exchange
+  // Clipboard marks, the tree's own data format, pasting and dropping, and the
+  // drag source's state.
   TClipboardFormats& ClipboardFormats() { return FClipboardFormats; }
   void SetClipboardFormats(const std::vector<String>& Names) { FClipboardFormats.Assign(Names); }
   // The nodes of the pending cut or copy set.
@@ -616,7 +620,7 @@ public:
   // clipboard) hold a weak reference and stop using the tree when it dies.
   std::weak_ptr<void> LifeToken() const { return FLifeToken; }
 
-  // --- events
+  // ---------------------------------------------------------------- events
   TVTChangeEvent OnChange;
   TVTStructureChangeEvent OnStructureChange;
   TVTInitNodeEvent OnInitNode;
@@ -717,7 +721,7 @@ public:
   TVTAfterGetMaxColumnWidthEvent OnAfterGetMaxColumnWidth;
 
 protected:
-  // --- node store internals
+  // ---------------------------------------------------------------- node store internals
   static constexpr std::size_t NodeHeaderSize = sizeof(TVastNode);
   virtual Cardinal ReserveInternalData(Cardinal Size);
   // An internal area of Node reserved at Offset.
@@ -736,7 +740,7 @@ protected:
   void UpdateAllChildrenHiddenForAll();
   void UpdateVerticalRange();
 
-  // --- structure internals
+  // ---------------------------------------------------------------- structure internals
   virtual void LinkNode(PVastNode Node, PVastNode Destination, TBaseVastTree* Target, TVTNodeAttachMode Mode);
   virtual void UnlinkNode(PVastNode Node, bool KeepFocus, bool Reindex = true, bool ParentClearing = false);
   virtual void SetChildCount(PVastNode Node, Cardinal NewChildCount);
@@ -747,7 +751,7 @@ protected:
   virtual void InitChildren(PVastNode Node);
   void MeasureItemHeight(TCanvas* Canvas, PVastNode Node);
 
-  // --- hooks
+  // ---------------------------------------------------------------- hooks
   virtual void DoGetNodeDataSize(Integer& Size);
   virtual void DoInitNode(PVastNode Parent, PVastNode Node, TVastNodeInitStates& InitStates);
   virtual bool DoInitChildren(PVastNode Node, Cardinal& ChildCount);
@@ -906,7 +910,7 @@ protected:
   // The header object, when the tree has a real one.
   TVTHeader* HeaderObject() const;
 
-  // --- update, notification, cache internals
+  // ---------------------------------------------------------------- update, notification, cache internals
   virtual void AdviseChangeEvent(bool StructureChange, PVastNode Node, TChangeReason Reason);
   virtual void Change(PVastNode Node);
   virtual void StructureChange(PVastNode Node, TChangeReason Reason);
@@ -924,7 +928,7 @@ protected:
   void InvalidateToBottom(PVastNode Node);
   void Invalidate();
 
-  // --- stream internals
+  // ---------------------------------------------------------------- stream internals
   virtual void WriteNode(TStream& Stream, PVastNode Node);
   virtual void WriteChunks(TStream& Stream, PVastNode Node);
   virtual void ReadNode(TStream& Stream, Integer Version, PVastNode Node);
@@ -933,7 +937,7 @@ protected:
   virtual void InsertStreamNode(TStream& Stream, Integer Version, PVastNode Node);
   virtual void PatchChunkSize(TStream& Stream, Int64 ChunkStart, Int64 ChunkEnd);
 
-  // --- selection internals
+  // ---------------------------------------------------------------- selection internals
   virtual void AddToSelection(PVastNode Node, bool NotifySynced);
   virtual void AddNodesToSelection(const TNodeArray& NewItems, Integer NewLength, bool ForceInsert);
   virtual void RemoveFromSelection(PVastNode Node);

@@ -28,7 +28,7 @@ void TBaseVastTree::DoColumnResize(TColumnIndex Column) {
   UpdateEditBounds();
 }
 
-// --- painting
+// ---------------------------------------------------------------- painting
 
 void TBaseVastTree::DoBeforePaint(TCanvas* TargetCanvas) {
   if (OnBeforePaint) OnBeforePaint(this, TargetCanvas);
@@ -124,7 +124,7 @@ TPoint TBaseVastTree::DoGetCellContentMargin(PVastNode Node, TColumnIndex Column
   return TPoint{};
 }
 
-// --- hints, scroll bars
+// ---------------------------------------------------------------- hints, scroll bars
 
 String TBaseVastTree::DoGetNodeHint(PVastNode, TColumnIndex, TVTTooltipLineBreakStyle& LineBreakStyle) {
   LineBreakStyle = hlbDefault;
@@ -156,7 +156,7 @@ void TBaseVastTree::DoShowScrollBar(Integer Bar, bool Show) {
   if (OnShowScrollBar) OnShowScrollBar(this, Bar, Show);
 }
 
-// --- mouse and keyboard
+// ---------------------------------------------------------------- mouse and keyboard
 
 void TBaseVastTree::DoColumnClick(TColumnIndex Column, TShiftState Shift) {
   if (OnColumnClick) OnColumnClick(this, Column, Shift);
@@ -240,7 +240,7 @@ void TBaseVastTree::DoMouseLeave() {
   if (OnMouseLeave) OnMouseLeave(this);
 }
 
-// --- editing, drag and drop, clipboard
+// ---------------------------------------------------------------- editing, drag and drop, clipboard
 
 IVTEditLink* TBaseVastTree::DoCreateEditor(PVastNode Node, TColumnIndex Column) {
   IVTEditLink* Result = nullptr;
@@ -288,7 +288,7 @@ HRESULT TBaseVastTree::DoRenderOLEData(const tagFORMATETC& FormatEtcIn, tagSTGME
   return Result;
 }
 
-// --- header events
+// ---------------------------------------------------------------- header events
 
 void TBaseVastTree::DoAdvancedHeaderDraw(THeaderPaintInfo& PaintInfo, const THeaderPaintElements& Elements) {
   if (OnAdvancedHeaderDraw) OnAdvancedHeaderDraw(HeaderObject(), PaintInfo, Elements);

@@ -30,8 +30,7 @@ TAlignment Mirrored(TAlignment A) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Scroll-bar options and colours
+// ---------------------------------------------------------------- scroll-bar options and colours
 
 void TScrollBarOptions::SetAlwaysVisible(bool Value) {
   if (Value == FAlwaysVisible) return;
@@ -106,8 +105,7 @@ TColor TBaseVastTree::OwnColorInUse(TVTColors::TOwnColor Which) const {
   return clWindowText;
 }
 
-// ---------------------------------------------------------------------------
-// Appearance properties
+// ---------------------------------------------------------------- appearance properties
 
 void TBaseVastTree::SetBiDiMode(TBiDiMode Value) {
   if (Value == FBiDiMode) return;
@@ -218,8 +216,7 @@ void TBaseVastTree::ChangeScale(Integer M, Integer D) {
     SetNodeHeight(Node, static_cast<Cardinal>(MulDiv(static_cast<Integer>(Node->NodeHeight), M, D)));
 }
 
-// ---------------------------------------------------------------------------
-// Offsets and ranges
+// ---------------------------------------------------------------- offsets and ranges
 
 void TBaseVastTree::SetOffsetX(Integer Value) { DoSetOffset(TPoint{Value, FOffsetY}); }
 
@@ -367,8 +364,7 @@ void TBaseVastTree::UpdateHorizontalScrollBar(bool DoRepaint) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Rows and their parts
+// ---------------------------------------------------------------- rows and their parts
 
 TRect TBaseVastTree::GetTreeRect() const {
   return TRect{0, 0, std::max(FHost->ClientWidth(), FRangeX), std::max(FHost->ClientHeight(), FRangeY)};
@@ -523,8 +519,7 @@ TRect TBaseVastTree::GetDisplayRect(PVastNode Node, TColumnIndex Column, bool Te
   return R;
 }
 
-// ---------------------------------------------------------------------------
-// Repaint requests
+// ---------------------------------------------------------------- repaint requests
 
 void TBaseVastTree::InvalidateColumn(TColumnIndex Column) {
   TVTHeader* H = HeaderObject();
@@ -566,8 +561,7 @@ void TBaseVastTree::RepaintNode(PVastNode Node) {
   FHost->UpdateNow();
 }
 
-// ---------------------------------------------------------------------------
-// Hit testing
+// ---------------------------------------------------------------- hit testing
 
 void TBaseVastTree::GetHitTestInfoAt(Integer X, Integer Y, bool Relative, THitInfo& HitInfo) {
   HitInfo = THitInfo{};
@@ -706,8 +700,7 @@ void TBaseVastTree::DetermineHitPositionRTL(THitInfo& HitInfo, Integer X, Intege
   HitInfo.HitPositions = Mirror.HitPositions;
 }
 
-// ---------------------------------------------------------------------------
-// Column widths
+// ---------------------------------------------------------------- column widths
 
 Integer TBaseVastTree::GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWidth) {
   TVTHeader* H = HeaderObject();
@@ -749,8 +742,7 @@ Integer TBaseVastTree::GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColum
   return Result;
 }
 
-// ---------------------------------------------------------------------------
-// Top and bottom node, scrolling into view
+// ---------------------------------------------------------------- top and bottom node, scrolling into view
 
 PVastNode TBaseVastTree::TopNode() {
   Integer Top;
@@ -847,8 +839,7 @@ bool TBaseVastTree::ScrollIntoView(TColumnIndex Column, bool Center, PVastNode N
   return true;
 }
 
-// ---------------------------------------------------------------------------
-// Tree lines
+// ---------------------------------------------------------------- tree lines
 
 Integer TBaseVastTree::ComputeLineImage(PVastNode Node, TLineImage& LineImage) {
   const TVTPaintOptions Paint = FOptions->PaintOptions();

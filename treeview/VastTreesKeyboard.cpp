@@ -446,8 +446,7 @@ void TBaseVastTree::HandleKeyUp(Word CharCode) {
   if (Node) SetFocusedNode(Node);
 }
 
-// ---------------------------------------------------------------------------
-// Incremental search
+// ---------------------------------------------------------------- incremental search
 
 void TBaseVastTree::SetIncrementalSearch(TVTIncrementalSearch Value) {
   if (Value == FIncrementalSearch) return;

@@ -13,8 +13,7 @@ PVastNode AfterSubtree(PVastNode Node, PVastNode Root) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Plain tree order and children-above order
+// ---------------------------------------------------------------- plain tree order and children-above order
 
 PVastNode TBaseVastTree::NextInOrder(PVastNode Node, bool ChildrenAbove, bool DoInit) {
   if (!Node || Node == FRoot) return nullptr;
@@ -122,8 +121,7 @@ PVastNode TBaseVastTree::GetLastNoInit(PVastNode Node, bool ConsiderChildrenAbov
   return Result;
 }
 
-// ---------------------------------------------------------------------------
-// Children and siblings
+// ---------------------------------------------------------------- children and siblings
 
 PVastNode TBaseVastTree::GetFirstChild(PVastNode Node) {
   PVastNode Result;
@@ -247,8 +245,7 @@ PVastNode TBaseVastTree::GetLastVisibleChildNoInit(PVastNode Node, bool IncludeF
   return LastVisibleChildImpl(Node, IncludeFiltered, false);
 }
 
-// ---------------------------------------------------------------------------
-// Visible walks
+// ---------------------------------------------------------------- visible walks
 
 PVastNode TBaseVastTree::FirstVisibleImpl(PVastNode Node, bool ChildrenAbove, bool IncludeFiltered, bool DoInit) {
   if (!Node) Node = FRoot;
@@ -485,8 +482,8 @@ PVastNode TBaseVastTree::GetPreviousVisibleNoInit(PVastNode Node, bool ConsiderC
   return PreviousVisibleImpl(Node, ConsiderChildrenAbove, false);
 }
 
-// ---------------------------------------------------------------------------
-// Filtered walks: NoInit order, only the result is initialised.
+// ---------------------------------------------------------------- filtered walks
+// NoInit order, only the result is initialised.
 
 namespace {
 
@@ -654,8 +651,7 @@ PVastNode TBaseVastTree::GetPreviousLevel(PVastNode Node, Cardinal NodeLevel) {
   return nullptr;
 }
 
-// ---------------------------------------------------------------------------
-// Queries
+// ---------------------------------------------------------------- queries
 
 Cardinal TBaseVastTree::GetNodeLevel(PVastNode Node) const {
   if (!Node || Node == FRoot) return 0;
@@ -799,8 +795,7 @@ bool TBaseVastTree::IsLastVisibleChild(PVastNode Parent, PVastNode Node) const {
   return Run == Node;
 }
 
-// ---------------------------------------------------------------------------
-// Enumerations
+// ---------------------------------------------------------------- enumerations
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "rtl/CountScope.h"
+#include "rtl/FlagScope.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/UpdateGuard.h"
 #include "treeview/VastTreeWorker.h"
@@ -28,8 +29,7 @@ void* AllocateZeroed(std::size_t Size) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Node record accessors
+// ---------------------------------------------------------------- node record accessors
 
 void TVastNode::SetData(void* UserData) noexcept {
   void* Area = GetData();
@@ -50,8 +50,7 @@ IInterface* TVastNode::GetInterfaceFromNodeData(PVastNode Node) noexcept {
   return Result;
 }
 
-// ---------------------------------------------------------------------------
-// Life cycle
+// ---------------------------------------------------------------- life cycle
 
 TBaseVastTree::TBaseVastTree(IVastTreeHost* Host)
     : FHost(Host ? Host : &TWindowlessVastTreeHost::Instance()),
@@ -111,8 +110,7 @@ void TBaseVastTree::ApplyStoredRootCount() {
   ChangeChildCount(FRoot, Count);
 }
 
-// ---------------------------------------------------------------------------
-// Node store
+// ---------------------------------------------------------------- node store
 
 Cardinal TBaseVastTree::NodeBlockSize() const {
   return static_cast<Cardinal>(NodeHeaderSize) + static_cast<Cardinal>(std::max<Integer>(FNodeDataSize, 0)) +
@@ -384,8 +382,7 @@ void TBaseVastTree::SetBottomSpace(Cardinal Value) {
   UpdateScrollBars(true);
 }
 
-// ---------------------------------------------------------------------------
-// Node properties
+// ---------------------------------------------------------------- node properties
 
 Cardinal TBaseVastTree::GetChildCount(PVastNode Node) {
   if (!Node || Node == FRoot) return FRoot->ChildCount;
@@ -474,8 +471,7 @@ void TBaseVastTree::MeasureItemHeight(TCanvas* Canvas, PVastNode Node) {
     // The worker never runs the owner's code: measuring happens on the
     // user-interface thread while the worker waits.
     FHost->SendToUIThread([this, Canvas, Node] {
-      FMeasuringForWorker = true;
-      const TScopeExit Measured([this] { FMeasuringForWorker = false; });
+      const TFlagScope Measuring(FMeasuringForWorker);
       MeasureItemHeight(Canvas, Node);
     });
     return;
@@ -541,8 +537,7 @@ Cardinal TBaseVastTree::CheckedCount() {
   return Count;
 }
 
-// ---------------------------------------------------------------------------
-// Linking
+// ---------------------------------------------------------------- linking
 
 void TBaseVastTree::LinkNode(PVastNode Node, PVastNode Destination, TBaseVastTree* Target, TVTNodeAttachMode Mode) {
   PVastNode Parent = nullptr;
@@ -672,8 +667,7 @@ void TBaseVastTree::UnlinkNode(PVastNode Node, bool KeepFocus, bool Reindex, boo
   }
 }
 
-// ---------------------------------------------------------------------------
-// Adding
+// ---------------------------------------------------------------- adding
 
 PVastNode TBaseVastTree::AddChild(PVastNode Parent, void* UserData) {
   if (ReadOnly()) return nullptr;
@@ -785,8 +779,7 @@ void TBaseVastTree::ChangeChildCount(PVastNode Node, Cardinal NewChildCount) {
   StructureChange(Node == FRoot ? nullptr : Node, crChildAdded);
 }
 
-// ---------------------------------------------------------------------------
-// Deleting
+// ---------------------------------------------------------------- deleting
 
 void TBaseVastTree::DeleteChildren(PVastNode Node, bool ResetHasChildren) {
   if (!Node || !Node->FirstChild || ReadOnly()) {
@@ -998,8 +991,7 @@ void TBaseVastTree::DoFreeNode(PVastNode Node) {
   if (FUpdateCount == 0 && !FDestroying) EnsureNodeSelected();
 }
 
-// ---------------------------------------------------------------------------
-// Moving and copying
+// ---------------------------------------------------------------- moving and copying
 
 void TBaseVastTree::MoveTo(PVastNode Source, PVastNode Target, TVTNodeAttachMode Mode, bool ChildrenOnly) {
   if (Mode == amNoWhere || !Source || Source == FRoot || ReadOnly()) return;
@@ -1158,8 +1150,7 @@ void TBaseVastTree::TransferNodes(PVastNode Source, PVastNode Target, TBaseVastT
   }
 }
 
-// ---------------------------------------------------------------------------
-// Initialisation
+// ---------------------------------------------------------------- initialisation
 
 void TBaseVastTree::InitNode(PVastNode Node) {
   TVastNodeInitStates InitStates;

@@ -422,8 +422,7 @@ void TBaseVastTree::MarkCutCopySelection() {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Focus
+// ---------------------------------------------------------------- focus
 
 void TBaseVastTree::DoFocusNode(PVastNode Node, bool Ask) {
   // The edit's end, the focus question and a collapse run handlers that may

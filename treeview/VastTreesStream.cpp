@@ -60,8 +60,7 @@ void WriteSignature(TStream& Stream) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Writing
+// ---------------------------------------------------------------- writing
 
 void TBaseVastTree::SaveToStream(TStream& Stream, PVastNode Node) {
   WriteSignature(Stream);
@@ -155,8 +154,7 @@ void TBaseVastTree::WriteChunks(TStream& Stream, PVastNode Node) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Reading
+// ---------------------------------------------------------------- reading
 
 void TBaseVastTree::ReadStreamSignature(TStream& Stream, Integer& Version, bool Strict) {
   Byte Bytes[12];

@@ -7,8 +7,7 @@
 #include "treeview/VastTreeWorker.h"
 #include "treeview/VastTrees.h"
 
-// ---------------------------------------------------------------------------
-// Window requests
+// ---------------------------------------------------------------- window requests
 
 void TBaseVastTree::InvalidateNode(PVastNode Node) {
   if (!Node) return;
@@ -58,8 +57,7 @@ void TBaseVastTree::TimerFired(Cardinal TimerId) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Update cycle
+// ---------------------------------------------------------------- update cycle
 
 void TBaseVastTree::BeginUpdate() {
   if (!FDestroying) {
@@ -135,8 +133,7 @@ void TBaseVastTree::EndSynch() {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Change notification
+// ---------------------------------------------------------------- change notification
 
 void TBaseVastTree::AdviseChangeEvent(bool IsStructureChange, PVastNode Node, TChangeReason Reason) {
   if (IsStructureChange) {
@@ -209,8 +206,7 @@ void TBaseVastTree::ChangeTreeStatesAsync(TVastTreeStates EnterStates, TVastTree
   });
 }
 
-// ---------------------------------------------------------------------------
-// Long operations
+// ---------------------------------------------------------------- long operations
 
 void TBaseVastTree::BeginOperation(TVTOperationKind Kind) {
   if (FOperationCount++ == 0) FOperationCanceled = false;
@@ -226,8 +222,7 @@ void TBaseVastTree::CancelOperation() {
   if (FOperationCount > 0) FOperationCanceled = true;
 }
 
-// ---------------------------------------------------------------------------
-// Position cache
+// ---------------------------------------------------------------- position cache
 
 std::unique_lock<std::recursive_mutex> TBaseVastTree::LockNodeStates() {
   if (!FInWorker.load(std::memory_order_acquire)) return {};
@@ -416,8 +411,7 @@ Cardinal TBaseVastTree::GetNodeTop(PVastNode Node) {
   return Top;
 }
 
-// ---------------------------------------------------------------------------
-// Hooks
+// ---------------------------------------------------------------- hooks
 
 void TBaseVastTree::DoGetNodeDataSize(Integer& Size) {
   Size = 4;

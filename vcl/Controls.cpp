@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "rtl/CountScope.h"
+#include "rtl/FlagScope.h"
 #include "rtl/ScopeExit.h"
 
 #include "rtl/SysUtils.h"
@@ -314,8 +315,7 @@ void TControl::ParentColorChanged() {
 
 void TControl::ParentFontChanged() {
   if (!FParentFont || !FParent) return;
-  FFontFromParent = true;
-  const TScopeExit done([this] { FFontFromParent = false; });
+  const TFlagScope fromParent(FFontFromParent);
   FFont->Assign(FParent->Font());
 }
 

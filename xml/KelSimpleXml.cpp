@@ -12,8 +12,7 @@
 #include "xml/KelSimpleXmlPrivate.h"
 #include "xml/KelStringConversions.h"
 
-// ---------------------------------------------------------------------------
-// Small text helpers shared by the parser and writer
+// ---------------------------------------------------------------- small text helpers shared by the parser and writer
 
 namespace KelXml {
 
@@ -102,8 +101,7 @@ String Utf16FromAscii(const char* S) { return String(S, S + std::char_traits<cha
 
 using namespace KelXml;
 
-// ---------------------------------------------------------------------------
-// Value escaping
+// ---------------------------------------------------------------- value escaping
 
 namespace {
 
@@ -241,8 +239,7 @@ String EncodeXmlCharRefs(const String& Value) {
 String DecodeXmlEntities(const String& Value) { return DecodeXml(Value, false); }
 String DecodeXmlCharRefs(const String& Value) { return DecodeXml(Value, true); }
 
-// ---------------------------------------------------------------------------
-// Typed values
+// ---------------------------------------------------------------- typed values
 
 AnsiString TKelSimpleData::AnsiValue() const { return UnicodeToCodePage(FValue, 0); }
 void TKelSimpleData::SetAnsiValue(const AnsiString& AValue) { FValue = CodePageToUnicode(AValue, 0); }
@@ -276,8 +273,7 @@ void TKelSimpleData::SetFloatValue(long double AValue) {
 
 String TKelSimpleXMLData::FullName() const { return FNameSpace.empty() ? FName : FNameSpace + u":" + FName; }
 
-// ---------------------------------------------------------------------------
-// Attributes
+// ---------------------------------------------------------------- attributes
 
 TKelSimpleXMLProp::TKelSimpleXMLProp(TKelSimpleXMLElem* AParent, const String& AName, const String& AValue)
     : FParent(AParent) {
@@ -294,8 +290,7 @@ void TKelSimpleXMLProp::SetName(const String& Value) {
   FName = Value;
 }
 
-// ---------------------------------------------------------------------------
-// Hashed item list
+// ---------------------------------------------------------------- hashed item list
 
 TKelSimpleItemHashedList::~TKelSimpleItemHashedList() { Clear(); }
 
@@ -372,8 +367,7 @@ void TKelSimpleItemHashedList::SetCaseSensitive(bool Value) {
   InvalidateHash();
 }
 
-// ---------------------------------------------------------------------------
-// Elements
+// ---------------------------------------------------------------- elements
 
 TKelSimpleXMLElem::~TKelSimpleXMLElem() {
   FSimpleXML = nullptr;
@@ -516,8 +510,7 @@ void TKelSimpleXMLElem::GetBinaryValue(TStream* Stream, Integer BufferSize) {
   if (!Buf.empty()) Stream->Write(Buf.data(), static_cast<Integer>(Buf.size()));
 }
 
-// ---------------------------------------------------------------------------
-// Declaration
+// ---------------------------------------------------------------- declaration
 
 String TKelSimpleXMLElemHeader::DefaultEncoding() const {
   Word CP = FSimpleXML ? FSimpleXML->CodePage() : Word(1200);
@@ -563,8 +556,7 @@ void TKelSimpleXMLElemHeader::SetStandalone(bool Value) {
     Properties()->Add(u"standalone", V);
 }
 
-// ---------------------------------------------------------------------------
-// Name views
+// ---------------------------------------------------------------- name views
 
 TKelSimpleXMLNamedElems::TKelSimpleXMLNamedElems(TKelSimpleXMLElems* AElems, const String& AName)
     : TKelSimpleItem(AName), FElems(AElems) {}
@@ -627,8 +619,7 @@ void TKelSimpleXMLNamedElems::Move(Integer CurIndex, Integer NewIndex) {
   FItems.insert(FItems.begin() + NewIndex, Item);
 }
 
-// ---------------------------------------------------------------------------
-// Child lists
+// ---------------------------------------------------------------- child lists
 
 TKelSimpleXMLElems::~TKelSimpleXMLElems() {
   // Views first: they point at children that the element list frees.
@@ -892,8 +883,7 @@ void TKelSimpleXMLElems::Notify(TKelSimpleXMLElem* Value, TOperation Operation) 
   }
 }
 
-// ---------------------------------------------------------------------------
-// Attribute lists
+// ---------------------------------------------------------------- attribute lists
 
 TKelSimpleXMLProps::~TKelSimpleXMLProps() { Clear(); }
 
@@ -1006,8 +996,7 @@ void TKelSimpleXMLProps::SortProperties(std::initializer_list<String> Order) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Prolog
+// ---------------------------------------------------------------- prolog
 
 TKelSimpleXMLElemsProlog::TKelSimpleXMLElemsProlog(TKelSimpleXML* ASimpleXML)
     : FElems(
@@ -1073,8 +1062,7 @@ TKelSimpleXMLElemMSOApplication* TKelSimpleXMLElemsProlog::AddMSOApplication(con
   return E;
 }
 
-// ---------------------------------------------------------------------------
-// Document
+// ---------------------------------------------------------------- document
 
 TKelSimpleXML::TKelSimpleXML() {
   FRoot = new TKelSimpleXMLElemClassic(this);

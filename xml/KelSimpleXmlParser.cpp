@@ -116,8 +116,7 @@ bool HasByteOrderMark(TStream* Stream) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Document entry points
+// ---------------------------------------------------------------- document entry points
 
 void TKelSimpleXML::LoadFromFile(const String& FileName, TKelStringEncoding Encoding, Word CodePage) {
   TMemoryStream Stream;
@@ -209,8 +208,7 @@ void TKelSimpleXML::LoadFromString(const String& Value) {
   LoadFromStream(&Stream, seUTF16, 1200);
 }
 
-// ---------------------------------------------------------------------------
-// Prolog
+// ---------------------------------------------------------------- prolog
 
 void TKelSimpleXMLElemsProlog::LoadFromStringStream(TKelStringStream* StringStream) {
   TKelStringStream* S = StringStream;
@@ -253,8 +251,7 @@ void TKelSimpleXMLElemsProlog::LoadFromStringStream(TKelStringStream* StringStre
   }
 }
 
-// ---------------------------------------------------------------------------
-// Child lists
+// ---------------------------------------------------------------- child lists
 
 void TKelSimpleXMLElems::LoadFromStringStream(TKelStringStream* StringStream) {
   TKelStringStream* S = StringStream;
@@ -311,8 +308,7 @@ void TKelSimpleXMLElems::LoadFromStringStream(TKelStringStream* StringStream) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Attributes
+// ---------------------------------------------------------------- attributes
 
 void TKelSimpleXMLProps::LoadFromStringStream(TKelStringStream* StringStream) {
   TKelStringStream* S = StringStream;
@@ -385,8 +381,7 @@ void TKelSimpleXMLProps::LoadFromStringStream(TKelStringStream* StringStream) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Node parsers
+// ---------------------------------------------------------------- node parsers
 
 void TKelSimpleXMLElemClassic::LoadFromStringStream(TKelStringStream* StringStream) {
   TKelStringStream* S = StringStream;

@@ -35,8 +35,7 @@ std::string StreamBytes(TMemoryStream& Stream) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Document entry points
+// ---------------------------------------------------------------- document entry points
 
 void TKelSimpleXML::ResolveAutoEncoding(TKelStringEncoding& Encoding, Word& CodePage) {
   if (Encoding == seAuto) {
@@ -118,8 +117,7 @@ void TKelSimpleXML::SaveToFile(const String& FileName, TKelStringEncoding Encodi
   ReplaceFileContents(FileName, Bytes.data(), Bytes.size());
 }
 
-// ---------------------------------------------------------------------------
-// Lists
+// ---------------------------------------------------------------- lists
 
 void TKelSimpleXMLElems::SaveToStringStream(TKelStringStream* StringStream, const String& Level) {
   for (TKelSimpleXMLElem* Child : *this) Child->SaveToStringStream(StringStream, Level);
@@ -143,8 +141,7 @@ void TKelSimpleXMLElemsProlog::SaveToStringStream(TKelStringStream* StringStream
     static_cast<TKelSimpleXMLElem*>(Item)->SaveToStringStream(StringStream, String());
 }
 
-// ---------------------------------------------------------------------------
-// Nodes
+// ---------------------------------------------------------------- nodes
 
 void TKelSimpleXMLElemClassic::SaveToStringStream(TKelStringStream* StringStream, const String& Level) {
   // Names are written as they are: a character reference is no name

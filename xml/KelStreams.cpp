@@ -9,8 +9,7 @@
 
 #include "rtl/ScopeExit.h"
 
-// ---------------------------------------------------------------------------
-// TKelStream
+// ---------------------------------------------------------------- TKelStream
 
 Int64 TKelStream::Seek(Int64, TSeekOrigin) { return -1; }
 
@@ -78,8 +77,7 @@ bool StreamContentsEqual(TStream& A, TStream& B, Integer BufferSize) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// TKelStreamDecorator
+// ---------------------------------------------------------------- TKelStreamDecorator
 
 TKelStreamDecorator::TKelStreamDecorator(TStream* AStream, bool AOwnsStream)
     : FOwnsStream(AOwnsStream), FStream(AStream) {}
@@ -124,8 +122,7 @@ void TKelStreamDecorator::DoBeforeStreamChange() {
   if (BeforeStreamChange) BeforeStreamChange(this);
 }
 
-// ---------------------------------------------------------------------------
-// TKelEasyStream
+// ---------------------------------------------------------------- TKelEasyStream
 
 namespace {
 
@@ -289,8 +286,7 @@ void TKelEasyStream::WriteShortString(const AnsiString& Value) {
   if (Length > 0) WriteBuffer(Value.data(), Length);
 }
 
-// ---------------------------------------------------------------------------
-// TKelStringStream
+// ---------------------------------------------------------------- TKelStringStream
 
 TKelStringStream::TKelStringStream(TStream* AStream, bool AOwnsStream) : FStream(AStream), FOwnStream(AOwnsStream) {
   ResetBuffers();
@@ -584,8 +580,7 @@ Integer TKelStringStream::WriteAnsiString(const AnsiString& Buffer, Integer Star
   return Index - Start;
 }
 
-// ---------------------------------------------------------------------------
-// The four encodings
+// ---------------------------------------------------------------- the four encodings
 
 TKelAnsiStream::TKelAnsiStream(TStream* AStream, bool AOwnsStream) : TKelStringStream(AStream, AOwnsStream) {}
 TKelAnsiStream::~TKelAnsiStream() { FlushOnDestroy(); }

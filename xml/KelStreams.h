@@ -10,8 +10,7 @@
 
 QUORVEL_DECLARE_EXCEPTION(EKelStreamError, EKelError);
 
-// ---------------------------------------------------------------------------
-// Byte streams
+// ---------------------------------------------------------------- byte streams
 
 using TKelStreamNotifyEvent = std::function<void(TObject* Sender)>;
 
@@ -126,8 +125,7 @@ public:
   void WriteShortString(const AnsiString& Value);
 };
 
-// ---------------------------------------------------------------------------
-// Encoding text streams
+// ---------------------------------------------------------------- encoding text streams
 
 enum TKelStringEncoding : Byte { seAnsi = 0, seUTF8 = 1, seUTF16 = 2, seAuto = 3 };
 

@@ -347,7 +347,7 @@ bool CodePageSingle(TStream& S, Word CodePage, Cardinal& Ch, bool& Valid) {
 
 }  // namespace
 
-// --- UTF-8 -----------------------------------------------------------------
+// ---------------------------------------------------------------- UTF-8
 
 bool Utf8ReadCodePoint(TStream& Stream, Cardinal& Ch) {
   TByteReader R(Stream, 1);
@@ -370,7 +370,7 @@ Integer Utf8WriteCodePoints(TStream& Stream, const TUCS4Array& Buffer, Integer& 
   return WriteChunk(Stream, Buffer, Start, Count, [](Cardinal Ch, std::string& Out) { EncodeUtf8(Ch, Out); });
 }
 
-// --- UTF-16 LE ---------------------------------------------------------------
+// ---------------------------------------------------------------- UTF-16 LE
 
 bool Utf16ReadCodePoint(TStream& Stream, Cardinal& Ch) {
   TByteReader R(Stream, 2);
@@ -393,7 +393,7 @@ Integer Utf16WriteCodePoints(TStream& Stream, const TUCS4Array& Buffer, Integer&
   return WriteChunk(Stream, Buffer, Start, Count, [](Cardinal Ch, std::string& Out) { EncodeUtf16(Ch, Out); });
 }
 
-// --- ANSI and code pages -------------------------------------------------------
+// ---------------------------------------------------------------- ANSI and code pages
 
 bool AnsiReadCodePoint(TStream& Stream, Cardinal& Ch) {
   Byte B;
@@ -439,7 +439,7 @@ Integer CodePageWriteCodePoints(TStream& Stream, Word CodePage, const TUCS4Array
                     [CodePage](Cardinal Ch, std::string& Out) { Out += EncodeCodePoint(CodePage, Ch); });
 }
 
-// --- Text functions -------------------------------------------------------------
+// ---------------------------------------------------------------- text functions
 
 Cardinal TextNextCodePoint(const String& Text, Integer& Index) {
   const Integer Len = static_cast<Integer>(Text.size());
@@ -510,7 +510,7 @@ String CodePointsToText(const TUCS4Array& Buffer) {
   return Text;
 }
 
-// --- Character functions ----------------------------------------------------------
+// ---------------------------------------------------------------- character functions
 
 Char CodePointToChar(Cardinal Ch) { return Ch > MaximumUCS2 ? Char(UCS4ReplacementCharacter) : Char(Ch); }
 
@@ -525,7 +525,7 @@ Cardinal AnsiCharToCodePoint(char Ch) {
   return TextNextCodePoint(Units, Index);
 }
 
-// --- Whole texts ---------------------------------------------------------------------
+// ---------------------------------------------------------------- whole texts
 
 String CodePageToUnicode(std::string_view Bytes, Word CodePage) {
   switch (ResolveCodePage(CodePage)) {

@@ -11,7 +11,7 @@
 #include "rtl/Types.h"
 #include "rtl/UITypes.h"
 
-// --- FTP log pane
+// ---------------------------------------------------------------- FTP log pane
 
 // A command as the log shows it: when its first five characters are exactly
 // "PASS " the rest becomes as many "*"; anything else unchanged.
@@ -24,7 +24,7 @@ TColor CouleurLigneLog(bool Reponse);
 // The program's own lines among them (listing lines not understood): maroon.
 inline constexpr TColor CouleurNoteLog = 0x000080;
 
-// --- sizes
+// ---------------------------------------------------------------- sizes
 
 // A KiB count as text: -1 gives ""; |v| <= 1024: "%.0n Kio"; |v| <= 1048576:
 // "%n Mio" of v / 1024; otherwise "%n Gio" of v / 1048576. Separators from
@@ -36,14 +36,14 @@ String FormatTaille(Int64 Kio);
 String FormatOctets(Int64 Octets, const TFormatSettings& Settings);
 String FormatOctets(Int64 Octets);
 
-// --- names
+// ---------------------------------------------------------------- names
 
 // A name as the lists show it: between double quotes when it begins or
 // ends with a blank, so that "aaa.txt " and "aaa.txt" are told apart on
 // screen (a trailing blank is otherwise invisible); unchanged otherwise.
 String NomVisible(const String& Nom);
 
-// --- pie and usage
+// ---------------------------------------------------------------- pie and usage
 
 // The 14 slice colours, used in this order and then again from the first.
 extern const std::array<TColor, 14> CouleursGraphique;

@@ -137,8 +137,7 @@ String ErrorText(const std::exception& E) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Entries
+// ---------------------------------------------------------------- entries
 
 void TFZObject::Assign(const TObject* Source) {
   auto* From = dynamic_cast<const TFZObject*>(Source);
@@ -182,8 +181,7 @@ void TFZServer::Assign(const TObject* Source) {
   TFZObject::Assign(Source);
 }
 
-// ---------------------------------------------------------------------------
-// Reading and writing entries
+// ---------------------------------------------------------------- reading and writing entries
 
 void TFZFolder::LoadXML(TKelSimpleXMLElem* Noeud, TFZFolder* _Pere, bool _isFZ) {
   Contenu.clear();
@@ -275,8 +273,7 @@ void TFZServer::SaveXML(TKelSimpleXMLElem* Noeud) const {
   WriteAllowance(Elem, Place, PlaceUnite);
 }
 
-// ---------------------------------------------------------------------------
-// Passwords and remote folders
+// ---------------------------------------------------------------- passwords and remote folders
 
 String CodePass(const String& Text) {
   const Integer N = static_cast<Integer>(Text.size());
@@ -330,8 +327,7 @@ String DecodeRemoteDir(const String& Text) {
   return Result;
 }
 
-// ---------------------------------------------------------------------------
-// Files
+// ---------------------------------------------------------------- files
 
 void ChargeAlloueFZ(TKelSimpleXMLElem* Elem, TFZFolder* Folder, bool KeepUnmatched) {
   if (Elem == nullptr || Folder == nullptr) return;

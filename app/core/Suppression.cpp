@@ -178,7 +178,7 @@ bool PremierCwd(TScanSession& S, const AnsiString& Octets, const String& Chemin,
 
 }  // namespace
 
-// ------------------------------------------------------------ worker
+// ---------------------------------------------------------------- worker
 
 // What a deletion removes, copied from the model on the user-interface
 // thread before the worker starts: the worker reads nothing of the model
@@ -401,7 +401,7 @@ private:
   bool FEchecPremier = false;
 };
 
-// ------------------------------------------------------------ entry points
+// ---------------------------------------------------------------- entry points
 
 bool PeutSupprimerDossier(const TScanSession& Session, const TDossier* Dossier) {
   return Libre(Session) && DansModele(Session, Dossier) && Dossier->Pere;

@@ -6,12 +6,13 @@
 #include "app/core/Messages.h"
 #include "app/core/TriNoms.h"
 #include "net/netutil.h"
+#include "rtl/CountScope.h"
 #include "rtl/Format.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
-// ------------------------------------------------------------ helpers
+// ---------------------------------------------------------------- helpers
 
 String NomRacineHote(const String& Host, Integer Port) { return Host + u":" + IntToStr(Port); }
 
@@ -129,7 +130,7 @@ String Message(const String& Cle, std::initializer_list<TVarRec> Args, const Str
 
 }  // namespace
 
-// ------------------------------------------------------------ worker
+// ---------------------------------------------------------------- worker
 
 ThreadScan::ThreadScan(TScanSession& Session, IDispatcher& Dispatcher)
     : TThread(true), FSession(Session), FDispatcher(Dispatcher), FFTP(Session.FTP()) {}
@@ -333,7 +334,7 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
   }
 }
 
-// ------------------------------------------------------------ session
+// ---------------------------------------------------------------- session
 
 TScanSession::TScanSession(TFTPSend& FTP, IScanSink& Sink, IDispatcher* Dispatcher)
     : FFTP(FTP), FSink(Sink), FDispatcher(Dispatcher ? Dispatcher : MainDispatcher()) {
@@ -353,8 +354,7 @@ void TScanSession::Remet(IDispatcher& Dispatcher, std::function<void()> Work) {
   Dispatcher.Send([this, &Work] {
     // While a worker waits for this hand-over it cannot end: the session
     // must not wait for it (StopScan) nor reuse the client meanwhile.
-    ++FDansRemise;
-    const TScopeExit fin([this] { --FDansRemise; });
+    const TCountScope remise(FDansRemise);
     Work();
   });
 }
@@ -382,7 +382,7 @@ bool TScanSession::ConnexionOuverte() const {
   return sock && sock->Socket() != INVALID_SOCKET_HANDLE;
 }
 
-// ------------------------------------------------------------ other workers
+// ---------------------------------------------------------------- other workers
 
 TTravailSession::TTravailSession(TScanSession& Session) : TThread(true), FSession(Session) {}
 
@@ -492,7 +492,7 @@ bool TScanSession::LanceTravail(std::unique_ptr<TTravailSession> Worker) {
   return true;
 }
 
-// ------------------------------------------------------------ session
+// ---------------------------------------------------------------- session
 
 bool TScanSession::Connecte(const TParamsConnexion& P) {
   if (FLogin || FSuppression || FDansRemise > 0) return false;

@@ -446,7 +446,7 @@ private:
   void LitDossierLogin();
 };
 
-// --- pure helpers of the walk (exposed for tests)
+// ---------------------------------------------------------------- pure helpers of the walk (exposed for tests)
 
 // "/a//b/./c/../" -> "/a/b"; "" and "/" -> "/". Relative paths keep no
 // leading "/" ("a/../b" -> "b").

@@ -225,7 +225,7 @@ public:
   // found.
   static TPicture* (*FindBitmapInContainer)(TVivIzudeBitmapContainer* AContainer, const String& AName);
 
-  // ---- state
+  // ---------------------------------------------------------------- state
   TVivIzudeGraphicsFill* Fill() const { return FFill.get(); }
   TVivIzudeGraphicsStroke* Stroke() const { return FStroke.get(); }
   TVivIzudeGraphicsFont* Font() const { return FFont.get(); }
@@ -250,7 +250,7 @@ public:
   bool URLUnderline() const { return FURLUnderline; }
   void SetURLUnderline(bool Value) { FURLUnderline = Value; }
 
-  // ---- scene
+  // ---------------------------------------------------------------- scene
   // Bracket each painting. A drawing request after EndScene without a new
   // BeginScene starts a new scene first, so it is drawn, not dropped.
   virtual void BeginScene();
@@ -276,7 +276,8 @@ public:
   void StartSpecialPen();
   void StopSpecialPen();
 
-  // ---- shapes: filled first with Fill, then outlined with Stroke
+  // ---------------------------------------------------------------- shapes
+  // Filled first with Fill, then outlined with Stroke.
   void DrawLine(const TPoint& AFromPoint, const TPoint& AToPoint,
                 TVivIzudeGraphicsModifyPointMode AModifyPointModeFrom = gcpmRightDown,
                 TVivIzudeGraphicsModifyPointMode AModifyPointModeTo = gcpmRightDown);
@@ -328,7 +329,7 @@ public:
   void DrawRoundRectangle(const TRect& ARect, Integer ARounding = 8, TVivIzudeGraphicsCorners ACorners = AllCorners,
                           TVivIzudeGraphicsModifyRectMode AModifyRectMode = gcrmNone);
 
-  // ---- pictures
+  // ---------------------------------------------------------------- pictures
   // Where the picture goes inside the rectangle; (0, 0, 0, 0) for none.
   virtual TRectF GetBitmapDrawRectangle(double ALeft, double ATop, double ARight, double ABottom, TGraphic* ABitmap,
                                         bool AAspectRatio = true, bool AStretch = false, bool ACenter = true,
@@ -391,11 +392,13 @@ public:
                         float AScale = 0, bool AAspectRatio = true, bool AStretch = false, bool ACenter = true,
                         bool ACropping = false);
 
-  // ---- clip: until the device state saved before is restored
+  // ---------------------------------------------------------------- clip
+  // A clip holds until the device state saved before is restored.
   virtual void ClipRect(const TRectF& ARect);
   void ClipRect(const TRect& ARect);
 
-  // ---- text; text with markup goes to the markup engine when ASupportHTML
+  // ---------------------------------------------------------------- text
+  // Text with markup goes to the markup engine when ASupportHTML.
   // Measures one block of text laid out from ARect's top-left corner.
   virtual TRectF CalculateMarkupText(const String& AText, const TRectF& ARect, bool AWordWrapping = false,
                                      bool ASupportHTML = true);
@@ -493,7 +496,8 @@ public:
                   float AMinHeight = -1, bool ASupportHTML = true, bool ATestAnchor = false, float AX = -1,
                   float AY = -1);
 
-  // ---- own-drawn widgets; they leave Fill, Stroke and Font changed
+  // ---------------------------------------------------------------- own-drawn widgets
+  // They leave Fill, Stroke and Font changed.
   virtual void DrawCheckBox(const TRectF& ARect, bool AChecked, bool AFocused, bool AEnabled);
   virtual void DrawButton(const TRectF& ARect, bool ADown, bool AFocused, bool AEnabled, bool AAdaptToStyle = false);
   virtual void DrawCloseButton(const TRectF& ARect, bool ADown, bool AFocused, bool AEnabled,
@@ -522,7 +526,7 @@ public:
   void DrawProgressBar(const TRect& ARect, float AValue, const String& AFormat = u"%.0f%%", float AMax = 100,
                        TColor AColor = 0xB48246, TColor ATextColor = 0, bool AShowText = true, bool AEnabled = true);
 
-  // ---- class methods
+  // ---------------------------------------------------------------- class methods
   // A picture of the container by name: with AApplyScale first the name
   // followed by "_" and the scale (AScale, or the display scale when 0 or
   // less); nullptr when none.

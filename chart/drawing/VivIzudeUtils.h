@@ -68,7 +68,7 @@ class TVivIzudeUtils {
 public:
   TVivIzudeUtils() = delete;
 
-  // ---- markup
+  // ---------------------------------------------------------------- markup
   static Integer IPos(const String& su, const String& s);
   static bool TagReplaceString(const String& Srch, const String& Repl, String& Dest);
   static Integer IndexOfTextInArray(const String& AText, const std::vector<String>& AValues);
@@ -83,14 +83,14 @@ public:
   static const std::vector<String>& MarkupNames();
   static const std::vector<String>& MarkupChars();
 
-  // ---- escaping
+  // ---------------------------------------------------------------- escaping
   static String EscapeString(const String& AValue);
   // Exception "Unexpected end of string" or "Invalid code at position %s".
   static String UnescapeString(const String& AValue);
   static String URLEncode(const String& AURL);
   static String URLDecode(const String& AURL);
 
-  // ---- hex coding
+  // ---------------------------------------------------------------- hex coding
   // EConvertError for a pair that is not hexadecimal; an odd last character is ignored.
   static TBytes HexStrToBytes(const String& AValue);
   static String SaveStreamToHexStr(TStream& AStream);
@@ -98,7 +98,7 @@ public:
   // The format the data starts with; false (gfUnknown) when none is known.
   static bool FindGraphicClass(const void* Buffer, Int64 BufferSize, TVivGraphicFormat& GraphicClass);
 
-  // ---- character sets
+  // ---------------------------------------------------------------- character sets
   static TVivIzudeUtilsCharSet NumericCharSet();
   static TVivIzudeUtilsCharSet AlphaCharSet();
   static TVivIzudeUtilsCharSet CreateCharSet(const String& AValue);
@@ -121,7 +121,7 @@ public:
   static Integer VarPos(const String& ASubValue, const String& AValue, Integer& AResult);
   static Integer VarPosNoCase(const String& ASubValue, const String& AValue, Integer& AResult);
 
-  // ---- filter expressions
+  // ---------------------------------------------------------------- filter expressions
   // AValue1 a filter expression ("a*|b*", "(a*|b*)&*2", ">10", "!abc"),
   // evaluated strictly left to right against AValue2.
   static bool MatchStrEx(const String& AValue1, const String& AValue2, bool ACaseSensitive);
@@ -132,7 +132,7 @@ public:
   // settings; false for anything else.
   static bool IsDate(const String& AValue, TDateTime& ADate);
 
-  // ---- paths, dates, numbers
+  // ---------------------------------------------------------------- paths, dates, numbers
   static String AddBackslash(const String& AValue);
   static String AddForwardslash(const String& AValue);
   static String DateTimeToISO(TDateTime ADateTime);
@@ -145,7 +145,7 @@ public:
   static String EnDeCrypt(const String& AValue);
 
 #ifdef _WIN32
-  // ---- pictures (the class library's graphic classes)
+  // ---------------------------------------------------------------- pictures (the class library's graphic classes)
   // A new empty graphic of the class that reads Format; nullptr for
   // gfUnknown.
   static std::unique_ptr<TGraphic> NewGraphic(TVivGraphicFormat Format);
@@ -159,7 +159,7 @@ public:
   static void LoadBitmapFromHexStr(const String& AHexStr, TPicture* ABitmap);
   static std::unique_ptr<TPicture> CreateBitmapFromHexStr(const String& AHexStr);
 
-  // ---- components
+  // ---------------------------------------------------------------- components
   // A new component of AComponent's class holding its published values,
   // without owner or name; the caller owns it (nullptr for nullptr). The
   // widgets install CloneComponent, since their settings registry knows the
@@ -168,7 +168,7 @@ public:
   static std::unique_ptr<TComponent> Clone(TComponent* AComponent);
   static std::unique_ptr<TComponent> (*CloneComponent)(TComponent* AComponent);
 
-  // ---- platform
+  // ---------------------------------------------------------------- platform
   static String GetAppPath();
   static NativeUInt GetHInstance();
   // The RCDATA resource, or nullptr when the module has none of that name.

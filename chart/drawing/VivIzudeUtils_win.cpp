@@ -9,8 +9,8 @@
 #include "rtl/Exceptions.h"
 #include "rtl/InternetGet.h"
 #include "rtl/Resources.h"
-#include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
+#include "rtl/UpdateGuard.h"
 #include "rtl/Win32.h"
 #include "rtl/Win32Handles.h"
 #include "vcl/Controls.h"
@@ -313,8 +313,7 @@ void TVivIzudeUtils::OpenURL(const String& AURL) { ShellExecutor()(ShellOpenRequ
 
 void TVivIzudeUtils::GetFonts(TStringList* FontList) {
   if (!FontList) return;
-  FontList->BeginUpdate();
-  const TScopeExit End([FontList] { FontList->EndUpdate(); });
+  const TUpdateGuard Update(*FontList);
   FontList->Clear();
   String Last;
   EnumerateFontFamilies([&](const String& Name) {

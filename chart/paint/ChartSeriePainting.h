@@ -22,13 +22,13 @@
 
 class TChartSeriePainter : public IChartSeriePainter {
 public:
-  // ----- the frame
+  // ---------------------------------------------------------------- the frame
   void Init(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY) override;
   virtual void InitializeDrawPoints(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
   void DrawSerie(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY) override;
   virtual void DrawChartPattern(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
 
-  // ----- pie family
+  // ---------------------------------------------------------------- pie family
   virtual void DrawPieBranch(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
   // One slice; Start and Sweep without the pie's start offset.
   virtual void DrawPieSlice(TChartSerie& Serie, TChartCanvas& Canvas, TPoint Center, Integer Radius, Integer CX,
@@ -46,7 +46,7 @@ public:
   void DrawSelectedSlice(TChartSerie& Serie, TChartCanvas& Canvas, const TSlicePoint& Slice) override;
   void DrawSelectedFunnel(TChartSerie& Serie, TChartCanvas& Canvas, const TFunnelPoint& Part) override;
 
-  // ----- pie legend
+  // ---------------------------------------------------------------- pie legend
   TRect DrawPieLegend(TChartSerie& Serie, TChartCanvas& Canvas, bool Draw, double ScaleX, double ScaleY,
                       bool& Measured) override;
   virtual void DrawPieLegendBox(TChartSerie& Serie, TChartCanvas& Canvas, Integer X, Integer Y, Integer HalfWidth,
@@ -66,7 +66,7 @@ public:
   // circle (or a ring) without the edge of a wedge.
   static bool IsFullCircleSweep(double Sweep) { return std::abs(Sweep) >= 360; }
 
-  // ----- markers, value texts, annotations
+  // ---------------------------------------------------------------- markers, value texts, annotations
   void DrawMarkers(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY) override;
   virtual void DoMarkerDrawValue(TChartSerie& Serie, TChartMarker& Marker, TChartCanvas& Canvas,
                                  const TChartPoint& Point, Integer Index, Integer Y, Integer X);
@@ -79,7 +79,7 @@ public:
   virtual void DrawXDateValue(TChartSerie& Serie, const String& Format, Integer Index, Integer X, TRect R,
                               TChartCanvas& Canvas);
 
-  // ----- pie grid
+  // ---------------------------------------------------------------- pie grid
   void DrawPieGrid(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY,
                    TPoint Center) override;
   virtual void DrawPieGridValues(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY,
@@ -98,7 +98,8 @@ public:
   virtual void DrawPieGridValue(TChartSerie& Serie, TChartCanvas& Canvas, const TChartSerieYAxis& YAxis, bool Major,
                                 const String& Text, TPoint At);
 
-  // ----- lines, areas and digital lines (ChartLinePainting.cpp)
+  // ---------------------------------------------------------------- lines, areas and digital lines
+  // Painted by ChartLinePainting.cpp.
   virtual void DrawLine(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
   virtual void DrawArea(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
   virtual void DrawDigitalLine(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
@@ -108,7 +109,7 @@ public:
                                 const TChartSerie* PreviousSerie, Integer PreviousIndex, const TPointArray& Outline,
                                 Integer Count);
 
-  // ----- bars and gantt bars (ChartBarPainting.cpp)
+  // ---------------------------------------------------------------- bars and gantt bars (ChartBarPainting.cpp)
   // Lays the bars of all bar series out side by side or stacked and paints
   // this serie's.
   virtual void DrawBars(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
@@ -126,14 +127,15 @@ public:
   virtual void DrawGanttPoint(TChartSerie& Serie, TChartCanvas& Canvas, const TChartPoint& Point, double ScaleX,
                               double ScaleY, TRect R);
 
-  // ----- financial, error, arrow and bubble types (ChartFinancialPainting.cpp)
+  // ---------------------------------------------------------------- financial, error, arrow and bubble types
+  // Painted by ChartFinancialPainting.cpp.
   virtual void DrawCandles(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
   virtual void DrawOHLC(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
   virtual void DrawErrors(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
   virtual void DrawArrows(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
   virtual void DrawBubbles(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
 
-  // ----- axis labels (ChartAxisLabelPainting.cpp)
+  // ---------------------------------------------------------------- axis labels (ChartAxisLabelPainting.cpp)
   // The x labels of one side: R is that side's band, Anchor the coordinate
   // of the axis line.
   void DrawXValues(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, Integer Anchor, bool Top, double ScaleX,
@@ -148,7 +150,7 @@ public:
   // the pie-grid values for the polar types.
   void DrawYValues(TChartSerie& Serie, TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY) override;
 
-  // ----- pens and brushes
+  // ---------------------------------------------------------------- pens and brushes
   static void SetBorderPen(const TChartSerie& Serie, TChartCanvas& Canvas, double ScaleX);
   static void SetLinePen(const TChartSerie& Serie, TChartCanvas& Canvas, double ScaleX);
   static void SetWickPen(const TChartSerie& Serie, TChartCanvas& Canvas, double ScaleX);
@@ -159,7 +161,7 @@ public:
   // serie's colour shaded by (Index + 1) / Count; clNone for no fill.
   static TColor SliceColor(const TChartSerie& Serie, const TChartPoint& Point, Integer Index, Integer Count);
 
-  // ----- shapes the canvas and the GDI+ painters both draw
+  // ---------------------------------------------------------------- shapes the canvas and the GDI+ painters both draw
   // The corners of a digital line's steps through the draw points, from
   // the zero line and back to it; each holds the index of its point (of
   // the serie for the XY type, of the draw points otherwise). Empty when

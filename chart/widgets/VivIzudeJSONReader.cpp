@@ -131,7 +131,7 @@ int HexValue(char C) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
+// ---------------------------------------------------------------- TVivIzudeJSONStreamReader
 
 TVivIzudeJSONStreamReader::TVivIzudeJSONStreamReader(TStream* AStream) : FStream(AStream) {
   Int64 Left = FStream->Size() - FStream->Position();
@@ -152,7 +152,7 @@ char TVivIzudeJSONStreamReader::NextChar() {
   return FData[FPos++];
 }
 
-// ---------------------------------------------------------------------------
+// ---------------------------------------------------------------- TVivIzudeJSONReader
 
 TVivIzudeJSONReader::EInvalidStateException::EInvalidStateException(TVivIzudeJSONState Expected)
     : Exception(u"Invalid Json parser state. Expected state: " + Ascii(std::to_string(Expected).c_str())) {}

@@ -37,7 +37,7 @@ void TVivIzudeJSONStreamWriter::Deliver() {
   FStream->WriteBuffer(FText.data(), static_cast<Int64>(FText.size()));
 }
 
-// ---------------------------------------------------------------------------
+// ---------------------------------------------------------------- TVivIzudeJSONWriter
 
 TVivIzudeJSONWriter::TVivIzudeJSONWriter(TStream* AStream) : FWriter(new TVivIzudeJSONStreamWriter(AStream)) {
   Push(DocumentEmpty);

@@ -121,7 +121,7 @@ bool ParsePort(const std::string& Arg, std::string& Host, int& Port) {
 
 }  // namespace
 
-// ------------------------------------------------------------ blackhole
+// ---------------------------------------------------------------- blackhole
 
 Blackhole::Blackhole() {
   EnsureStarted();
@@ -159,7 +159,7 @@ Blackhole::~Blackhole() {
   CloseIfOpen(FListener);
 }
 
-// ------------------------------------------------------------ session
+// ---------------------------------------------------------------- session
 
 FakeFtpSession::~FakeFtpSession() {
   CloseIfOpen(FControl);
@@ -232,7 +232,7 @@ void FakeFtpSession::CloseData(bool Reset) {
   CloseIfOpen(FData);
 }
 
-// ------------------------------------------------------------ server
+// ---------------------------------------------------------------- server
 
 FakeFtpServer::FakeFtpServer(bool IPv6) : FIPv6(IPv6) {
   FListener = ListenLoopback(IPv6, FPort);

@@ -70,7 +70,7 @@ public:
   FakeFtpServer(const FakeFtpServer&) = delete;
   FakeFtpServer& operator=(const FakeFtpServer&) = delete;
 
-  // --- configuration, before Start()
+  // ---------------------------------------------------------------- configuration, before Start()
   // Sent as is on every new connection.
   std::string Greeting = "220 Fake FTP server ready\r\n";
   // The host part of the 227 reply (four comma-separated numbers).
@@ -89,7 +89,7 @@ public:
   int Port() const { return FPort; }
   String PortText() const;
 
-  // --- what happened (safe while the server runs)
+  // ---------------------------------------------------------------- what happened (safe while the server runs)
   std::vector<std::string> Commands() const;
   void ClearCommands();
   // Data received by the last STOR, APPE or STOU.

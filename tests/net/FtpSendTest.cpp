@@ -86,7 +86,7 @@ std::vector<std::string> Prefix(const std::vector<std::string>& All, std::size_t
 
 }  // namespace
 
-// ------------------------------------------------------------ defaults
+// ---------------------------------------------------------------- defaults
 
 TEST(FtpSendDefaults, ConstructorSetsTheClientDefaults) {
   TFTPSend Client;
@@ -108,7 +108,7 @@ TEST(FtpSendDefaults, ConstructorSetsTheClientDefaults) {
   EXPECT_EQ(Client.ResultCode(), 0);
 }
 
-// ------------------------------------------------------------ replies
+// ---------------------------------------------------------------- replies
 
 TEST(FtpSendReply, RepliesEndAtTheirClosingLine) {
   struct Case {
@@ -207,7 +207,7 @@ TEST(FtpSendReply, ServerClosingMidSessionFailsTheNextCommandsAtOnce) {
   EXPECT_LT(MsSince(Start), 5000);
 }
 
-// ------------------------------------------------------------ logon
+// ---------------------------------------------------------------- logon
 
 TEST(FtpSendLogin, PreliminaryGreetingsAreWaitedFor) {
   Rig R([](FakeFtpServer& S) { S.Greeting = "120 Ready in a moment\r\n220 Ready now\r\n"; });
@@ -425,7 +425,7 @@ TEST(FtpSendLogin, EveryCommandAndReplyReachesOnStatusInOrder) {
   EXPECT_TRUE(R.Client.Login());
 }
 
-// ------------------------------------------------------------ single commands
+// ---------------------------------------------------------------- single commands
 
 TEST(FtpSendCommands, CommandsSendOneLineAndJudgeTheReplyClass) {
   struct Case {
@@ -602,7 +602,7 @@ TEST(FtpSendCommands, PasswordWithLineBreakFailsTheLogon) {
   EXPECT_EQ(R.Server.Commands(), (std::vector<std::string>{"USER user", "NOOP"}));
 }
 
-// ------------------------------------------------------------ data connections
+// ---------------------------------------------------------------- data connections
 
 TEST(FtpSendData, PasvRepliesAreParsed) {
   struct Case {
@@ -1094,7 +1094,7 @@ TEST(FtpSendCommands, AFloodBetweenRepliesDropsTheControlConnection) {
   EXPECT_TRUE(R.Server.Commands().empty());
 }
 
-// ------------------------------------------------------------ hidden names
+// ---------------------------------------------------------------- hidden names
 
 namespace {
 

@@ -95,7 +95,7 @@ std::function<void(FakeFtpServer&)> RestAnswers(const std::string& OtherOffsets)
 
 }  // namespace
 
-// ------------------------------------------------------------ downloads
+// ---------------------------------------------------------------- downloads
 
 TEST(FtpSendTransfer, DownloadsIntoALocalFile) {
   struct Case {
@@ -167,7 +167,7 @@ TEST(FtpSendTransfer, ResumingIntoDataStreamKeepsWhatItHolds) {
   EXPECT_EQ(std::string(static_cast<const char*>(Data->Memory()), 4 + kPayload.size()), "head" + kPayload);
 }
 
-// ------------------------------------------------------------ uploads
+// ---------------------------------------------------------------- uploads
 
 TEST(FtpSendTransfer, UploadCommands) {
   struct Case {
@@ -245,7 +245,7 @@ TEST(FtpSendTransfer, UploadsFromALocalFile) {
   EXPECT_EQ(File.Read(), "x");
 }
 
-// ------------------------------------------------------------ TLS
+// ---------------------------------------------------------------- TLS
 
 namespace {
 

@@ -148,8 +148,7 @@ TEST_F(TStringTreeTest, EmptyCellsAskTheBase) {
   EXPECT_FALSE(Tree.IsCellEmpty(B, 0));
 }
 
-// ---------------------------------------------------------------------------
-// Width cache
+// ---------------------------------------------------------------- width cache
 
 class TWidthCacheTest : public TStringTreeTest {
 protected:
@@ -209,8 +208,7 @@ TEST_F(TWidthCacheTest, MeasureEventsAdjustTheWidth) {
   EXPECT_EQ(Tree.DoGetNodeWidth(A, 0), 8 * 7 + 100 + 8);
 }
 
-// ---------------------------------------------------------------------------
-// Caption chunk
+// ---------------------------------------------------------------- caption chunk
 
 TBytes StreamBytes(TMemoryStream& S) {
   const Byte* P = static_cast<const Byte*>(S.Memory());

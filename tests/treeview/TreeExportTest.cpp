@@ -309,7 +309,7 @@ TEST_F(TAwkwardTreeTest, CsvFileHoldsTopLevelNodesQuotedAndReadsBack) {
   EXPECT_EQ(P.Rows, Expected);
 }
 
-// ---------------------------------------------------------------------------
+// ---------------------------------------------------------------- TBufferedString
 
 TEST(TBufferedStringTest, KeepsEverythingAppended) {
   TBufferedString B;

@@ -71,8 +71,7 @@ protected:
   }
 };
 
-// ---------------------------------------------------------------------------
-// Position map and layout
+// ---------------------------------------------------------------- position map and layout
 
 struct TMapCase {
   const char* Name;
@@ -235,8 +234,7 @@ TEST_F(THeaderTest, VisibilityChangeReachesTheTree) {
   EXPECT_EQ(Seen[1], std::make_pair(TColumnIndex{1}, true));
 }
 
-// ---------------------------------------------------------------------------
-// Width limits and distribution
+// ---------------------------------------------------------------- width limits and distribution
 
 TEST_F(THeaderTest, WidthLimitsHoldOnEveryPath) {
   AddColumns({50});
@@ -422,8 +420,7 @@ TEST_F(THeaderTest, SpringWithoutSpringColumnsOnlyRecordsTheWidth) {
   EXPECT_EQ(Cols[0].Width(), 100);
 }
 
-// ---------------------------------------------------------------------------
-// Sorting
+// ---------------------------------------------------------------- sorting
 
 TEST_F(THeaderTest, SortColumnIsClampedAndSortsWithAutoSort) {
   AddColumns({10, 20});
@@ -519,8 +516,7 @@ TEST_F(THeaderTest, HeightLimits) {
   EXPECT_EQ(H.Height(), 9);
 }
 
-// ---------------------------------------------------------------------------
-// Header stream
+// ---------------------------------------------------------------- header stream
 
 TBytes Bytes(TMemoryStream& S) {
   const Byte* P = static_cast<const Byte*>(S.Memory());

@@ -120,8 +120,7 @@ protected:
   }
 };
 
-// ---------------------------------------------------------------------------
-// Check states
+// ---------------------------------------------------------------- check states
 
 TEST_F(TInputTest, TriStateParentsFollowTheirChildrenAndBack) {
   Tree.TreeOptions().SetMiscOptions(Tree.TreeOptions().MiscOptions() + TVTMiscOptions{toCheckSupport});
@@ -202,8 +201,7 @@ TEST_F(TInputTest, CheckImageIndexesFollowTheTable) {
   EXPECT_EQ(Tree.CheckImageIndex(Top[0], ctNone, csUncheckedNormal, true), 2);
 }
 
-// ---------------------------------------------------------------------------
-// Keyboard
+// ---------------------------------------------------------------- keyboard
 
 TEST_F(TInputTest, ShiftArrowsExtendFromTheAnchorAndPlainArrowsReplace) {
   Options({toMultiSelect});
@@ -316,8 +314,7 @@ TEST_F(TInputTest, GridModeMovesTheFocusedColumn) {
   EXPECT_EQ(Tree.FocusedNode(), Top[0]);
 }
 
-// ---------------------------------------------------------------------------
-// Incremental search
+// ---------------------------------------------------------------- incremental search
 
 TEST_F(TInputTest, IncrementalSearchMatchesCyclesAndTimesOut) {
   Tree.SetIncrementalSearch(isAll);
@@ -367,8 +364,7 @@ TEST_F(TInputTest, SearchOffOrVisibleOnly) {
   EXPECT_EQ(Tree.FocusedNode(), Hidden);
 }
 
-// ---------------------------------------------------------------------------
-// Mouse
+// ---------------------------------------------------------------- mouse
 
 TEST_F(TInputTest, ClicksSelectWithShiftAndCtrlAndRightClickSelects) {
   Options({toMultiSelect, toFullRowSelect, toRightClickSelect});
@@ -516,8 +512,7 @@ TEST_F(TInputTest, RowHeightDragFollowsTheMouse) {
   EXPECT_FALSE(Tree.HasState(tsNodeHeightTracking));
 }
 
-// ---------------------------------------------------------------------------
-// Editing
+// ---------------------------------------------------------------- editing
 
 class TFakeEditLink : public IVTEditLink {
 public:
@@ -598,8 +593,7 @@ TEST_F(TInputTest, EditProtocolStartsEndsAndCancels) {
   Tree.CancelEditNode();
 }
 
-// ---------------------------------------------------------------------------
-// Auto-scroll
+// ---------------------------------------------------------------- auto-scroll
 
 TEST_F(TInputTest, AutoScrollDirectionsAndTheDragDelay) {
   Tree.TreeOptions().SetAutoOptions(Tree.TreeOptions().AutoOptions() + TVTAutoOptions{toAutoScroll});
@@ -860,11 +854,11 @@ TEST_F(TInputTest, PanningCursorsFollowThePointer) {
   Tree.EndWheelPanning();  // without panning: nothing
 }
 
-// ---------------------------------------------------------------------------
-// Nodes freed while input is handled: a menu's command between a button's
-// down and up, or a handler of an event the click or the key fires, deletes
-// the row. The handler stops there, and nothing ever reaches the freed block
-// (under AddressSanitizer a read of it fails the test on the spot).
+// ---------------------------------------------------------------- nodes freed while input is handled
+// A menu's command between a button's down and up, or a handler of an event
+// the click or the key fires, deletes the row. The handler stops there, and
+// nothing ever reaches the freed block (under AddressSanitizer a read of it
+// fails the test on the spot).
 
 class TFreedNodeTest : public TInputTest {
 protected:

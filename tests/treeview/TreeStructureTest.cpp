@@ -377,8 +377,7 @@ TEST(TreeInit, FilteredOnInitIsSubtractedOnce) {
   EXPECT_TREE_VALID(Tree);
 }
 
-// ---------------------------------------------------------------------------
-// Randomised structure run.
+// ---------------------------------------------------------------- randomised structure run.
 
 class TRandomTreeRun {
 public:

@@ -179,8 +179,7 @@ TEST(TreeOperations, CancelOutsideAnOperationHasNoEffect) {
   EXPECT_GT(Compared, 0);
 }
 
-// ---------------------------------------------------------------------------
-// Position cache
+// ---------------------------------------------------------------- position cache
 
 struct TCacheCase {
   Cardinal Visible;
@@ -233,8 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TPositionCacheTest,
                          ::testing::Values(TCacheCase{2000, 0}, TCacheCase{2001, 2}, TCacheCase{4000, 2},
                                            TCacheCase{4001, 3}, TCacheCase{10000, 5}));
 
-// ---------------------------------------------------------------------------
-// Worker
+// ---------------------------------------------------------------- worker
 
 class TFailingTree : public TBaseVastTree {
 public:

@@ -293,7 +293,7 @@ TEST(TextStreams, OwnedStreamIsFreed) {
   SUCCEED();  // the sanitizer build reports a leak or a double free
 }
 
-// --- Byte streams -------------------------------------------------------------
+// ---------------------------------------------------------------- byte streams
 
 TEST(EasyStream, TypedValuesRoundTrip) {
   TMemoryStream Mem;

@@ -436,7 +436,7 @@ void TVivIzudeCustomControl::CaptureMouse() {
 
 void TVivIzudeCustomControl::ReleaseMouse() { ::ReleaseCapture(); }
 
-// ---- state pictures
+// ---------------------------------------------------------------- state pictures
 
 void TVivIzudeCustomControl::ClearCachedBitmaps() {
   for (auto* P :
@@ -544,7 +544,7 @@ TPicture* TVivIzudeCustomControl::GetButtonBitmap(float AWidth, float AHeight, b
   return AFocused ? FNormalFocusBtn.get() : FNormalBtn.get();
 }
 
-// ---- painting
+// ---------------------------------------------------------------- painting
 
 void TVivIzudeCustomControl::DoBeforeDraw(TVivIzudeGraphics* AGraphics, const TRectF& ARect, bool& ADefaultDraw) {
   if (OnBeforeDraw) OnBeforeDraw(this, AGraphics, ARect, ADefaultDraw);

@@ -590,7 +590,7 @@ void TVivIzudeCustomSelector::HandleKeyUp(Word& Key, TShiftState Shift) {
   Invalidate();
 }
 
-// ---- events
+// ---------------------------------------------------------------- events
 
 void TVivIzudeCustomSelector::DoItemSelected(Integer AItemIndex) {
   if (OnItemSelected) OnItemSelected(this, AItemIndex);
@@ -626,7 +626,7 @@ void TVivIzudeCustomSelector::DoItemAfterDrawText(TVivIzudeGraphics* AGraphics, 
   if (OnItemAfterDrawText) OnItemAfterDrawText(this, AGraphics, ARect, AItemIndex, AText);
 }
 
-// ---- painting
+// ---------------------------------------------------------------- painting
 
 void TVivIzudeCustomSelector::Draw(TVivIzudeGraphics* AGraphics, const TRectF&) { DrawItems(AGraphics); }
 
@@ -714,7 +714,7 @@ void TVivIzudeCustomSelector::DrawItemText(TVivIzudeGraphics* AGraphics, const T
   DoItemAfterDrawText(AGraphics, D.Rect, D.Item->Index(), Text);
 }
 
-// ---- styles
+// ---------------------------------------------------------------- styles
 
 void TVivIzudeCustomSelector::ApplyStyle() {
   TVivIzudeCustomControl::ApplyStyle();

@@ -29,6 +29,18 @@ void SetGradient(TVivIzudeGraphicsFill* F, TColor C, TColor To) {
 }
 
 TRectF Shrunk(const TRectF& R, float D) { return {R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
+
+// The caption is measured and drawn inside the bar shrunk by this much on
+// every side; its band at the bottom is its height and that inset above and
+// below it.
+constexpr float CaptionInset = 2;
+constexpr float CaptionBandExtra = 2 * CaptionInset;
+// A bar with a caption is at least the caption's width and 4 pixels on each
+// side of it.
+constexpr float CaptionWidthExtra = 8;
+// The first element's gap from the drag grip when the horizontal spacing
+// gives none.
+constexpr Integer GripGapWithoutSpacing = 3;
 bool Inside(const TRectF& R, float X, float Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
 
 // Margins count only for a control that aligns with them.
@@ -482,7 +494,7 @@ TSizeF TVivIzudeCustomToolBar::GetTextSize() {
   G->SetFont(FFont.get());
   TRectF R = LocalRect();
   if (FAppearance->DragGrip()) R.Left += FState == esLarge ? 3 : 2;
-  return G->CalculateTextSize(FText, Shrunk(R, 2), FWordWrapping, true);
+  return G->CalculateTextSize(FText, Shrunk(R, CaptionInset), FWordWrapping, true);
 }
 
 TRectF TVivIzudeCustomToolBar::GetDragGripRect(bool APaint) const {
@@ -502,13 +514,13 @@ void TVivIzudeCustomToolBar::UpdateControls() {
   Integer X = Hs, Y = Vs;
   if (FAppearance->DragGrip()) {
     X += RoundI(GetDragGripRect(true).Right);
-    if (Hs == 0) X += 3;
+    if (Hs == 0) X += GripGapWithoutSpacing;
   }
   const Integer X0 = X;
   Integer Y0 = Y;
   const TSizeF T = GetTextSize();
-  const Integer TextBand = T.cy > 0 ? RoundI(T.cy + 4) : 0;
-  Integer MaxRight = T.cx > 0 ? RoundI(T.cx + 8) : 0;
+  const Integer TextBand = T.cy > 0 ? RoundI(T.cy + CaptionBandExtra) : 0;
+  Integer MaxRight = T.cx > 0 ? RoundI(T.cx + CaptionWidthExtra) : 0;
   Integer MaxBottom = 0, ColRight = 0;
   const Integer TbH = Height();
 
@@ -618,7 +630,7 @@ void TVivIzudeCustomToolBar::UpdateControls() {
   if (OnUpdateControls) OnUpdateControls(this);
 }
 
-// ---- painting
+// ---------------------------------------------------------------- painting
 
 void TVivIzudeCustomToolBar::Draw(TVivIzudeGraphics* G, const TRectF& ARect) {
   const TRectF L = LocalRect();
@@ -675,7 +687,7 @@ void TVivIzudeCustomToolBar::DrawToolBarText(TVivIzudeGraphics* G, const TRectF&
   if (FText.empty()) return;
   TRectF R = LocalRect();
   if (FAppearance->DragGrip()) R.Left += FState == esLarge ? 3 : 2;
-  R = Shrunk(R, 2);
+  R = Shrunk(R, CaptionInset);
   R.Top = R.Bottom - GetTextSize().cy;
   G->SetFont(FFont.get());
   G->DrawText(R, FText, FWordWrapping, FHorizontalTextAlign, FVerticalTextAlign, FTrimming, 0, -1, -1, true);
@@ -691,7 +703,7 @@ TRectF TVivIzudeCustomToolBar::GetQuickMenuButtonRect() const {
   return R;
 }
 
-// ---- mouse
+// ---------------------------------------------------------------- mouse
 
 void TVivIzudeCustomToolBar::HandleMouseDown(TMouseButton Button, TShiftState, float X, float Y) {
   if (FAppearance->DragGrip() && !FDragGripMoving) {

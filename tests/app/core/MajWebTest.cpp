@@ -1,26 +1,25 @@
-// The update check: the decisions, the HTTP client of each platform, and the
+// The update check: the decisions, the HTTP client on our sockets, and the
 // whole check (worker, completion on the user-interface thread, boxes)
 // against a scripted HTTP server on loopback.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/core/HttpGet.h"
 #include "app/core/uOutils.h"
+#include "tests/fixture/HttpGetCases.h"
 #include "tests/fixture/HttpTestServer.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Dispatcher.h"
 #include "rtl/Threads.h"
 #include "rtl/Unicode.h"
 
-#ifdef _WIN32
-#include "rtl/Win32.h"
-#endif
-
+using majtest::ClientKind;
+using majtest::HttpGetTest;
 using majtest::THttpTestServer;
+using majtest::UnderWine;
 
 namespace {
 
@@ -28,18 +27,7 @@ std::string Utf8Text(const String& s) { return UTF16ToUTF8(s); }
 
 UInt64 Tick() { return TThread::GetTickCount64(); }
 
-// Wine's WinInet does not cancel a call blocked on a handle that another
-// thread closes (Windows does): there only the time-outs end a stopped request.
-bool UnderWine() {
-#ifdef _WIN32
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version");
-#else
-  return false;
-#endif
-}
-
-// ================================================================ decisions
+// ---------------------------------------------------------------- decisions
 
 struct VersionCase {
   const char16_t* A;
@@ -172,143 +160,14 @@ TEST(MajWebDecision, SplitsHttpAddresses) {
     EXPECT_FALSE(SplitHttpUrl(bad, p)) << Utf8Text(bad);
 }
 
-// ================================================================ HTTP clients
+// ---------------------------------------------------------------- HTTP clients
 
-using ClientFactory = std::unique_ptr<THttpGet> (*)(const THttpTimeouts&);
-struct ClientKind {
-  const char* Name;
-  ClientFactory Make;
-};
-
-class HttpGetTest : public ::testing::TestWithParam<ClientKind> {
-protected:
-  std::unique_ptr<THttpGet> Client(const THttpTimeouts& t = THttpTimeouts()) { return GetParam().Make(t); }
-};
-
-TEST_P(HttpGetTest, ReadsAReplyDeliveredInPieces) {
-  THttpTestServer server([](TTCPBlockSocket& c, const std::string&, const THttpTestServer&) {
-    c.SendString(THttpTestServer::OpenHead() + "Quorvel=0.");
-    TThread::Sleep(200);
-    c.SendString("5.0.16\r\nURL=");
-    TThread::Sleep(200);
-    c.SendString("http://x/");
-  });
-  ASSERT_TRUE(server.Ok());
-  const THttpReply r = Client()->Get(server.Url("/versions.php?soft=quorvel"), MajWebMaxReply);
-  ASSERT_TRUE(r.Done) << Utf8Text(r.ErrorText);
-  EXPECT_EQ(r.StatusCode, 200);
-  EXPECT_EQ(r.Body, "Quorvel=0.5.0.16\r\nURL=http://x/");
-  ASSERT_EQ(server.Targets().size(), 1u);
-  EXPECT_EQ(server.Targets()[0], "/versions.php?soft=quorvel");
-}
-
-TEST_P(HttpGetTest, StopsAtTheCap) {
-  std::string body;
-  for (int i = 0; body.size() < 6000; ++i) body += "line " + std::to_string(i) + "\r\n";
-  for (const bool withLength : {true, false}) {
-    THttpTestServer server([&](TTCPBlockSocket& c, const std::string&, const THttpTestServer&) {
-      c.SendString(withLength ? THttpTestServer::Reply(200, body) : THttpTestServer::OpenHead() + body);
-    });
-    const THttpReply r = Client()->Get(server.Url("/"), MajWebMaxReply);
-    ASSERT_TRUE(r.Done) << Utf8Text(r.ErrorText);
-    EXPECT_EQ(r.Body, body.substr(0, MajWebMaxReply)) << "Content-Length " << withLength;
-  }
-}
-
-TEST_P(HttpGetTest, DecodesAChunkedReply) {
-  THttpTestServer server([](TTCPBlockSocket& c, const std::string&, const THttpTestServer&) {
-    c.SendString("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
-    c.SendString("8\r\nQuorvel=\r\n");
-    TThread::Sleep(100);
-    c.SendString("8;ext=1\r\n0.5.0.16\r\n0\r\n\r\n");
-  });
-  const THttpReply r = Client()->Get(server.Url("/"), MajWebMaxReply);
-  ASSERT_TRUE(r.Done) << Utf8Text(r.ErrorText);
-  EXPECT_EQ(r.Body, "Quorvel=0.5.0.16");
-}
-
-TEST_P(HttpGetTest, ReportsTheStatusAndFailures) {
-  THttpTestServer server([](TTCPBlockSocket& c, const std::string&, const THttpTestServer&) {
-    c.SendString(THttpTestServer::Reply(404, "<html>not here</html>", "Not Found"));
-  });
-  const THttpReply notFound = Client()->Get(server.Url("/missing"), MajWebMaxReply);
-  ASSERT_TRUE(notFound.Done) << Utf8Text(notFound.ErrorText);
-  EXPECT_EQ(notFound.StatusCode, 404);
-
-  const THttpReply refused = Client()->Get(
-      u"http://127.0.0.1:" + UTF8ToUTF16(std::to_string(majtest::FreeLoopbackPort())) + u"/", MajWebMaxReply);
-  EXPECT_FALSE(refused.Done);
-  EXPECT_FALSE(refused.ErrorText.empty());
-}
-
-TEST_P(HttpGetTest, ASlowServerRunsIntoTheTimeouts) {
-  THttpTestServer silent([](TTCPBlockSocket&, const std::string&, const THttpTestServer& s) { s.Pause(60000); });
-  // Never idle long enough for the wait time-out: only the total time ends it.
-  THttpTestServer trickle([](TTCPBlockSocket& c, const std::string&, const THttpTestServer& s) {
-    c.SendString(THttpTestServer::OpenHead());
-    while (s.Pause(100) && c.LastError() == 0) c.SendString("#");
-  });
-  THttpTimeouts t;
-  t.ConnectMs = 2000;
-  t.ReceiveMs = 700;
-  t.TotalMs = 1500;
-  for (const THttpTestServer* server : {&silent, &trickle}) {
-    const UInt64 start = Tick();
-    const THttpReply r = Client(t)->Get(server->Url("/"), MajWebMaxReply);
-    EXPECT_FALSE(r.Done) << r.Body.size() << " bytes";
-    EXPECT_FALSE(r.ErrorText.empty());
-    EXPECT_LT(Tick() - start, 20000u) << "bounded, loosely";
-  }
-}
-
-// A caller tells a request that never got through from a reply cut short.
-TEST_P(HttpGetTest, AFailureSaysHowFarTheRequestGot) {
-  const String refusedUrl = u"http://127.0.0.1:" + UTF8ToUTF16(std::to_string(majtest::FreeLoopbackPort())) + u"/";
-  for (const String& url : {refusedUrl, String(u"ftp://127.0.0.1/")}) {
-    const THttpReply r = Client()->Get(url, MajWebMaxReply);
-    EXPECT_FALSE(r.Done) << Utf8Text(url);
-    EXPECT_EQ(r.Stage, hsRequest) << Utf8Text(url);
-  }
-  THttpTestServer trickle([](TTCPBlockSocket& c, const std::string&, const THttpTestServer& s) {
-    c.SendString(THttpTestServer::OpenHead());
-    while (s.Pause(100) && c.LastError() == 0) c.SendString("#");
-  });
-  THttpTimeouts t;
-  t.TotalMs = 800;
-  const THttpReply r = Client(t)->Get(trickle.Url("/"), MajWebMaxReply);
-  EXPECT_FALSE(r.Done);
-  EXPECT_EQ(r.Stage, hsBody);
-}
-
-TEST_P(HttpGetTest, AbortCutsAWaitShort) {
-  if (UnderWine() && std::string(GetParam().Name) == "WinInet")
-    GTEST_SKIP() << "Wine's WinInet ignores a handle closed under a blocked call";
-  THttpTestServer silent([](TTCPBlockSocket&, const std::string&, const THttpTestServer& s) { s.Pause(60000); });
-  THttpTimeouts t;
-  t.ReceiveMs = 60000;
-  t.TotalMs = 60000;
-  std::unique_ptr<THttpGet> client = Client(t);
-  std::thread stopper([&] {
-    for (int i = 0; i < 1000 && silent.Targets().empty(); ++i) TThread::Sleep(10);
-    client->Abort();
-  });
-  const UInt64 start = Tick();
-  const THttpReply r = client->Get(silent.Url("/"), MajWebMaxReply);
-  stopper.join();
-  EXPECT_FALSE(r.Done);
-  EXPECT_EQ(Utf8Text(r.ErrorText), Utf8Text(HttpAbortedText));
-  EXPECT_LT(Tick() - start, 20000u) << "far below the 60 s time-outs";
-}
-
-INSTANTIATE_TEST_SUITE_P(Clients, HttpGetTest,
-                         ::testing::Values(
-#ifdef _WIN32
-                             ClientKind{"WinInet", &NewHttpGet},
-#endif
-                             ClientKind{"Sockets", &NewSocketHttpGet}),
+// The sockets client passes the cases every client passes; the system's own
+// client (rtl/InternetGet) is tested with rtl.
+INSTANTIATE_TEST_SUITE_P(Clients, HttpGetTest, ::testing::Values(ClientKind{"Sockets", &NewSocketHttpGet}),
                          [](const ::testing::TestParamInfo<ClientKind>& i) { return std::string(i.param.Name); });
 
-// ================================================================ the whole check
+// ---------------------------------------------------------------- the whole check
 
 struct BoxCall {
   std::string Text;

@@ -971,7 +971,7 @@ TEST(Scan, DisconnectSendsQuit) {
   EXPECT_EQ(server.Commands().back(), u"QUIT");
 }
 
-// --- helpers of the walk
+// ---------------------------------------------------------------- helpers of the walk
 
 TEST(WalkHelpers, NormaliseChemin) {
   const struct {

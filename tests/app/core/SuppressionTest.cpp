@@ -330,7 +330,7 @@ TEST_F(Deletions, NoScanStartsDuringADeletion) {
 
 }  // namespace
 
-// ------------------------------------------------------------ folders with contents
+// ---------------------------------------------------------------- folders with contents
 
 namespace {
 
@@ -485,7 +485,7 @@ TEST(DeletionsOfFolders, ContentsGoFirstAndOnlyWhatTheServerRemovedLeavesTheMode
   }
 }
 
-// ------------------------------------------------------------ a dropped connection
+// ---------------------------------------------------------------- a dropped connection
 
 struct DroppedConnection : testing::Test {
   void SetUp() override {
@@ -633,7 +633,7 @@ TEST_F(DroppedConnection, WithoutAConnectionDeleteIsNotOffered) {
 
 }  // namespace
 
-// ------------------------------------------------------------ on the worker
+// ---------------------------------------------------------------- on the worker
 
 namespace {
 

@@ -99,7 +99,7 @@ inline bool Pump(const std::function<bool()>& Done, int TimeoutMs = 60000) {
 
 using testsupport::PumpMessagesFor;
 
-// ---- the mouse and the keyboard, as window messages
+// ---------------------------------------------------------------- the mouse and the keyboard, as window messages
 
 // Shift and Ctrl as GetKeyState sees them.
 inline void Modificateurs(bool Shift, bool Ctrl) {

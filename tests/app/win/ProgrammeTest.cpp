@@ -254,7 +254,8 @@ TEST_F(Programme, ClosingDuringAScanStopsTheWalkAndEndsCleanly) {
   EXPECT_NE(Option(u"LastCheck"), u"(absent)");
 }
 
-// ---- the system's own input, as a user gives it to another program
+// ---------------------------------------------------------------- the system's own input
+// As a user gives it to another program.
 
 void ClicEcran(POINT P) {
   ::SetCursorPos(P.x, P.y);

@@ -1,19 +1,16 @@
-// The drawing layer's own GDI+ binding under Wine: every entry point bound by
-// name from gdiplus.dll, its own start-up, the one wrapper family driven
-// through it, and a picture drawn through it (saved for a person to look at).
+// The drawing layer's own GDI+ binding beside the program's, under Wine:
+// every entry point bound by name from gdiplus.dll, its own start-up, the one
+// wrapper family driven through it, a picture drawn through it (saved for a
+// person to look at), and wrappers of the two bindings that never change
+// sides. The wrapper family itself is tested in tests/chart/gdiplus.
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 
 #include "chart/drawing/win/VivIzudeGDIPlusClasses.h"
-#include "tests/chart/drawing/win/GdiplusTestSupport.h"
-#include "imaging/PngCodec.h"
+#include "tests/support/GdiplusPicture_win.h"
 
-using gdiplus_test::SavePicture;
-
-namespace {}  // namespace
+using testsupport::SaveGdiplusPicture;
 
 TEST(GdiplusBinding, EveryExportedNameIsBoundAndStartedWithItsOwnToken) {
   ASSERT_NE(GdiplusLibrary, nullptr);
@@ -89,7 +86,7 @@ TEST(GdiplusBinding, TheOneWrapperFamilyDrawsThroughTheLayersBinding) {
   EXPECT_EQ(C, MakeARGB(255, 255, 255, 255));
   Bitmap.GetPixel(10, 70, C);
   EXPECT_EQ(C & 0x00FFFFFF, 0x008000u);
-  SavePicture(Bitmap, "drawing_layer_binding.png");
+  SaveGdiplusPicture(Bitmap, "drawing_layer_binding.png");
 }
 
 TEST(GdiplusBinding, PenColourCapsAndGenericObjects) {

@@ -72,8 +72,37 @@ void TClient::Scoped() {
   const TFlagScope Busy(FBusy);
   const TCountScope Depth(FDepth);
   const TUpdateGuard Update(*FList);
+  Work();
+}
+
+void TClient::ScopeExits(bool A) {
+  // A scope exit that does more than give the hold back is a clean-up.
   FLoading = true;
-  const TScopeExit Loaded([this] { FLoading = false; });
+  const TScopeExit Loaded([this] {
+    Finish();
+    FLoading = false;
+  });
+  FSending = true;
+  const TScopeExit Sent([this] {
+    if (FSending) {
+      Log();
+    }
+    FSending = false;
+  });
+  // A value saved and put back, a flag cleared that this block did not set,
+  // and one set to false first: no hold.
+  const int Saved = FDepth;
+  FDepth = 0;
+  const TScopeExit Back([this, Saved] { FDepth = Saved; });
+  if (A) {
+    FOpen = true;
+  }
+  const TScopeExit Closed([this] { FOpen = false; });
+  FDone = false;
+  const TScopeExit Done([this] { FDone = false; });
+  // An action named elsewhere.
+  FBusy = true;
+  const TScopeExit Idle(ClearBusy);
   Work();
 }
 

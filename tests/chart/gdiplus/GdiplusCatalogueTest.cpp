@@ -1,20 +1,19 @@
-// The rest of the GDI+ wrapper family, driven through the drawing layer's
-// binding under Wine: status keeping of fonts and pens, the guards that
-// answer without calling GDI+, regions, paths, clipping, containers and
-// gradients, and a picture drawn with them (saved for a person to look at).
+// The GDI+ wrapper family's catalogue (the operations the chart itself does
+// not call), driven through the program's binding under Wine: status keeping
+// of fonts and pens, the guards that answer without calling GDI+, regions,
+// paths, clipping, containers and gradients, and a picture drawn with them
+// (saved for a person to look at).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <vector>
 
-#include "chart/drawing/win/VivIzudeGDIPlusClasses.h"
-#include "tests/chart/drawing/win/GdiplusTestSupport.h"
-#include "imaging/PngCodec.h"
+#include "chart/gdiplus/VivIzudeGDIP.h"
 #include "rtl/Win32Handles.h"
+#include "tests/support/GdiplusPicture_win.h"
 
-using gdiplus_test::SavePicture;
+using testsupport::SaveGdiplusPicture;
 
 namespace {
 ARGB PixelAt(TGPBitmap& Bitmap, INT X, INT Y) {
@@ -25,7 +24,7 @@ ARGB PixelAt(TGPBitmap& Bitmap, INT X, INT Y) {
 }  // namespace
 
 TEST(GdiplusCatalogue, AFontOfAMissingFamilyFallsBackAndKeepsItsStatusWhenRead) {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   TGPFont Font(Binding, u"No Such Family Anywhere", 12, FontStyleBold, UnitPixel);
   ASSERT_TRUE(Font.IsAvailable());
   EXPECT_EQ(Font.GetLastStatus(), Ok);
@@ -62,7 +61,7 @@ TEST(GdiplusCatalogue, AFontOfAMissingFamilyFallsBackAndKeepsItsStatusWhenRead) 
 }
 
 TEST(GdiplusCatalogue, PenColourAnswersThisCallAndNotAnEarlierFailure) {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   TGPPen Pen(Binding, MakeARGB(255, 10, 20, 30), 2);
   EXPECT_EQ(Pen.GetCompoundArray(nullptr, 0), InvalidParameter);  // a guard: kept, no call
   ARGB C = 0;
@@ -101,7 +100,7 @@ TEST(GdiplusCatalogue, PenColourAnswersThisCallAndNotAnEarlierFailure) {
 }
 
 TEST(GdiplusCatalogue, GuardsAnswerInvalidParameterWithoutCallingIn) {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   TGPFontCollection Collection(Binding);
   TGPFontFamily Families[2]{TGPFontFamily(Binding), TGPFontFamily(Binding)};
   INT Found = 77;
@@ -113,7 +112,7 @@ TEST(GdiplusCatalogue, GuardsAnswerInvalidParameterWithoutCallingIn) {
 
   TGPBitmap Bitmap(Binding, 20, 20, PixelFormat32bppARGB);
   TGPGraphics G(Binding, &Bitmap);
-  EXPECT_EQ(G.MeasureCharacterRanges(u"abc", -1, nullptr, MakeRect(0, 0, 50, 20), nullptr, 0, nullptr),
+  EXPECT_EQ(G.MeasureCharacterRanges(u"abc", -1, nullptr, MakeRectF(0, 0, 50, 20), nullptr, 0, nullptr),
             InvalidParameter);
   EXPECT_EQ(G.GetLastStatus(), Ok);  // that guard keeps nothing
   const TGPPointF Two[] = {{0, 0}, {5, 5}};
@@ -128,8 +127,8 @@ TEST(GdiplusCatalogue, GuardsAnswerInvalidParameterWithoutCallingIn) {
   EXPECT_EQ(G.DrawImage(&Source, Three, 3, 0, 0, 4, 4, UnitPixel), Ok);
   EXPECT_EQ(G.DrawImage(&Source, TGPRect{4, 4, 8, 8}, 0, 0, 4, 4, UnitPixel), Ok);
 
-  TGPLinearGradientBrush Gradient(Binding, MakeRect(0, 0, 10, 10), MakeARGB(255, 0, 0, 0), MakeARGB(255, 255, 255, 255),
-                                  LinearGradientModeHorizontal);
+  TGPLinearGradientBrush Gradient(Binding, MakeRectF(0, 0, 10, 10), MakeARGB(255, 0, 0, 0),
+                                  MakeARGB(255, 255, 255, 255), LinearGradientModeHorizontal);
   REAL Factors[2] = {}, Positions[2] = {};
   EXPECT_EQ(Gradient.GetBlend(Factors, nullptr, 2), InvalidParameter);
   EXPECT_EQ(Gradient.GetBlend(Factors, Positions, 0), InvalidParameter);
@@ -141,7 +140,7 @@ TEST(GdiplusCatalogue, GuardsAnswerInvalidParameterWithoutCallingIn) {
 }
 
 TEST(GdiplusCatalogue, FailedVisibilityQuestionsAnswerTheirSafeSide) {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   TGPGraphics Nothing(Binding, static_cast<TGPImage*>(nullptr));
   ASSERT_EQ(Nothing.Native(), nullptr);
   EXPECT_TRUE(Nothing.IsVisible(0.0f, 0.0f, 5.0f, 5.0f));  // a rectangle: drawn rather than lost
@@ -151,7 +150,7 @@ TEST(GdiplusCatalogue, FailedVisibilityQuestionsAnswerTheirSafeSide) {
   EXPECT_EQ(Nothing.GetInterpolationMode(), -1);
   EXPECT_EQ(Nothing.GetPixelOffsetMode(), -1);
   EXPECT_EQ(Nothing.BeginContainer(), 0u);
-  TGPRegion Region(Binding, MakeRect(0, 0, 10, 10));
+  TGPRegion Region(Binding, MakeRectF(0, 0, 10, 10));
   EXPECT_FALSE(Region.IsVisible(100.0f, 100.0f, &Nothing));
   TGPGraphicsPath NoPath(Binding, static_cast<GpPath*>(nullptr));
   EXPECT_FALSE(NoPath.IsVisible(5.0f, 5.0f));
@@ -161,7 +160,7 @@ TEST(GdiplusCatalogue, FailedVisibilityQuestionsAnswerTheirSafeSide) {
 }
 
 TEST(GdiplusCatalogue, PathsCloneWidenAndAnswerTheirFillMode) {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   TGPGraphicsPath Winding(Binding, FillModeWinding);
   EXPECT_EQ(Winding.GetFillMode(), FillModeWinding);
   EXPECT_EQ(Winding.SetFillMode(FillModeAlternate), Ok);
@@ -206,14 +205,14 @@ TEST(GdiplusCatalogue, PathsCloneWidenAndAnswerTheirFillMode) {
 }
 
 TEST(GdiplusCatalogue, RegionsCombineCloneAndComeFromSystemRegions) {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   TGPBitmap Bitmap(Binding, 50, 50, PixelFormat32bppARGB);
   TGPGraphics G(Binding, &Bitmap);
   TGPRegion Region(Binding, TGPRect{0, 0, 20, 20});
   EXPECT_EQ(Region.Union(TGPRect{30, 30, 10, 10}), Ok);
   EXPECT_TRUE(Region.IsVisible(35, 35));
   EXPECT_FALSE(Region.IsVisible(25, 25));
-  EXPECT_EQ(Region.Exclude(MakeRect(0, 0, 10, 10)), Ok);
+  EXPECT_EQ(Region.Exclude(MakeRectF(0, 0, 10, 10)), Ok);
   EXPECT_FALSE(Region.IsVisible(5.0f, 5.0f));
   TGPRectF Bounds{};
   EXPECT_EQ(Region.GetBounds(Bounds, G), Ok);
@@ -236,14 +235,14 @@ TEST(GdiplusCatalogue, RegionsCombineCloneAndComeFromSystemRegions) {
 }
 
 TEST(GdiplusCatalogue, ClipsContainersAndPageSettings) {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   TGPBitmap Bitmap(Binding, 100, 100, PixelFormat32bppARGB);
   TGPGraphics A(Binding, &Bitmap), B(Binding, &Bitmap);
   // IntersectClip with a rectangle is SetClip with the intersect mode.
-  EXPECT_EQ(A.SetClip(MakeRect(10, 10, 50, 50)), Ok);
-  EXPECT_EQ(B.SetClip(MakeRect(10, 10, 50, 50)), Ok);
-  EXPECT_EQ(A.IntersectClip(MakeRect(30, 30, 50, 50)), Ok);
-  EXPECT_EQ(B.SetClip(MakeRect(30, 30, 50, 50), CombineModeIntersect), Ok);
+  EXPECT_EQ(A.SetClip(MakeRectF(10, 10, 50, 50)), Ok);
+  EXPECT_EQ(B.SetClip(MakeRectF(10, 10, 50, 50)), Ok);
+  EXPECT_EQ(A.IntersectClip(MakeRectF(30, 30, 50, 50)), Ok);
+  EXPECT_EQ(B.SetClip(MakeRectF(30, 30, 50, 50), CombineModeIntersect), Ok);
   TGPRectF BoundsA{}, BoundsB{};
   EXPECT_EQ(A.GetClipBounds(BoundsA), Ok);
   EXPECT_EQ(B.GetClipBounds(BoundsB), Ok);
@@ -289,7 +288,7 @@ TEST(GdiplusCatalogue, ClipsContainersAndPageSettings) {
 }
 
 TEST(GdiplusCatalogue, BrushClonesAreOfThePlainKindAndGradientsReadBack) {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   TGPSolidBrush Solid(Binding, MakeARGB(255, 1, 2, 3));
   const auto Clone = Solid.Clone();
   ASSERT_NE(Clone, nullptr);
@@ -298,7 +297,7 @@ TEST(GdiplusCatalogue, BrushClonesAreOfThePlainKindAndGradientsReadBack) {
   EXPECT_NE(Clone->Native(), Solid.Native());
   EXPECT_EQ(Clone->GetType(), BrushTypeSolidColor);
 
-  TGPLinearGradientBrush Gradient(Binding, MakeRect(0, 0, 100, 10), MakeARGB(255, 255, 0, 0), MakeARGB(255, 0, 0, 255),
+  TGPLinearGradientBrush Gradient(Binding, MakeRectF(0, 0, 100, 10), MakeARGB(255, 255, 0, 0), MakeARGB(255, 0, 0, 255),
                                   LinearGradientModeHorizontal);
   EXPECT_EQ(Gradient.GetType(), BrushTypeLinearGradient);
   ARGB C1 = 0, C2 = 0;
@@ -319,21 +318,21 @@ TEST(GdiplusCatalogue, BrushClonesAreOfThePlainKindAndGradientsReadBack) {
 }
 
 TEST(GdiplusCatalogue, APictureDrawnWithTheCatalogue) {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   TGPBitmap Bitmap(Binding, 200, 120, PixelFormat32bppARGB);
   TGPGraphics G(Binding, &Bitmap);
   G.SetSmoothingMode(SmoothingModeAntiAlias);
   TGPSolidBrush White(Binding, MakeARGB(255, 255, 255, 255));
   EXPECT_EQ(G.FillRectangle(White, TGPRect{0, 0, 200, 120}), Ok);
   TGPSolidBrush Orange(Binding, MakeARGB(255, 240, 140, 20));
-  EXPECT_EQ(G.FillPie(Orange, MakeRect(10, 10, 60, 60), 0, 270), Ok);
+  EXPECT_EQ(G.FillPie(Orange, MakeRectF(10, 10, 60, 60), 0, 270), Ok);
   TGPPen Navy(Binding, MakeARGB(255, 20, 30, 120), 2);
   EXPECT_EQ(G.DrawPie(Navy, 10, 10, 60, 60, 0.0f, 270.0f), Ok);
   const TGPPointF Wave[] = {{80, 60}, {100, 20}, {120, 60}, {140, 100}, {160, 60}, {180, 20}};
   EXPECT_EQ(G.DrawCurve(Navy, Wave, 6, 0.5f), Ok);
   EXPECT_EQ(G.DrawBezier(Navy, 80, 100, 110, 80, 150, 120, 190, 100), Ok);
   const TGPRect Boxes[] = {{20, 85, 15, 15}, {45, 85, 15, 15}};
-  TGPLinearGradientBrush Green(Binding, MakeRect(20, 85, 40, 15), MakeARGB(255, 0, 160, 60),
+  TGPLinearGradientBrush Green(Binding, MakeRectF(20, 85, 40, 15), MakeARGB(255, 0, 160, 60),
                                MakeARGB(255, 200, 255, 200), LinearGradientModeVertical);
   EXPECT_EQ(G.FillRectangles(Green, Boxes, 2), Ok);
   EXPECT_EQ(G.DrawRectangles(Navy, Boxes, 2), Ok);
@@ -344,11 +343,11 @@ TEST(GdiplusCatalogue, APictureDrawnWithTheCatalogue) {
   EXPECT_EQ(PixelAt(Bitmap, 55, 55), MakeARGB(255, 240, 140, 20));   // inside the pie
   EXPECT_EQ(PixelAt(Bitmap, 58, 22), MakeARGB(255, 255, 255, 255));  // the missing quarter
   EXPECT_EQ(PixelAt(Bitmap, 192, 7), MakeARGB(255, 220, 30, 30));
-  SavePicture(Bitmap, "drawing_gdiplus_catalogue.png");
+  SaveGdiplusPicture(Bitmap, "gdiplus_catalogue.png");
 }
 
 TEST(GdiplusCatalogue, BitmapsCloneLockAndTravelThroughIcons) {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   TGPBitmap Bitmap(Binding, 16, 8, PixelFormat32bppARGB);
   {
     TGPGraphics G(Binding, &Bitmap);
@@ -398,7 +397,7 @@ TEST(GdiplusCatalogue, BitmapsCloneLockAndTravelThroughIcons) {
 namespace {
 // Every pixel of a fresh white Size x Size bitmap after Draw ran on it.
 std::vector<ARGB> PixelsDrawnBy(const std::function<void(TGPGraphics&)>& Draw, INT Size = 40) {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   TGPBitmap Bitmap(Binding, Size, Size, PixelFormat32bppARGB);
   {
     TGPGraphics G(Binding, &Bitmap);
@@ -414,7 +413,7 @@ std::vector<ARGB> PixelsDrawnBy(const std::function<void(TGPGraphics&)>& Draw, I
 // A 8x8 picture of four coloured quarters, so that a shifted or scaled copy
 // shows.
 std::unique_ptr<TGPBitmap> Quarters() {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   auto Picture = MakeGdiplus<TGPBitmap>(Binding, 8, 8, PixelFormat32bppARGB);
   TGPGraphics G(Binding, Picture.get());
   const ARGB Colours[] = {MakeARGB(255, 200, 0, 0), MakeARGB(255, 0, 150, 0), MakeARGB(255, 0, 0, 200),
@@ -431,7 +430,7 @@ std::unique_ptr<TGPBitmap> Quarters() {
 // matrix instead of a translation, a colour set later instead of at
 // creation) draw exactly what their counterpart draws.
 TEST(GdiplusCatalogue, RestatedFormsDrawTheSamePixelsAsTheirCounterparts) {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   const auto Picture = Quarters();
   const ARGB Plum = MakeARGB(255, 140, 40, 120);
   struct TCase {
@@ -492,7 +491,7 @@ TEST(GdiplusCatalogue, RestatedFormsDrawTheSamePixelsAsTheirCounterparts) {
 // The restated forms answer what their counterparts answer, and the read-back
 // operations answer what was set.
 TEST(GdiplusCatalogue, RestatedFormsAnswerWhatTheirCounterpartsAnswer) {
-  const TGdiPlusApi& Binding = VivGdiplusApi();
+  const TGdiPlusApi& Binding = GdiPlus();
   TGPGraphicsPath Ring(Binding);
   Ring.AddEllipse(10, 10, 40, 40);
   TGPPen Thick(Binding, MakeARGB(255, 0, 0, 0), 6);

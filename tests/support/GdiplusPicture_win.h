@@ -1,14 +1,16 @@
 #pragma once
-// What the GDI+ wrapper tests share.
+// A picture a GDI+ test drew, saved for a person to look at.
 #include <fstream>
 
-#include "chart/drawing/win/VivIzudeGDIPlusClasses.h"
 #include "imaging/PngCodec.h"
+#include "vcl/GdiPlusApi.h"
 
-namespace gdiplus_test {
+namespace testsupport {
 
-// The picture a test drew, as a PNG beside the test program.
-inline void SavePicture(TGPBitmap& Bitmap, const char* Name) {
+// The pixels of a GDI+ bitmap wrapper (GetWidth, GetHeight, GetPixel), as a
+// PNG file beside the test program.
+template <class TBitmapWrapper>
+void SaveGdiplusPicture(TBitmapWrapper& Bitmap, const char* Name) {
   const UINT W = Bitmap.GetWidth(), H = Bitmap.GetHeight();
   TRasterImage Img;
   Img.SetSize(static_cast<Integer>(W), static_cast<Integer>(H));
@@ -27,4 +29,4 @@ inline void SavePicture(TGPBitmap& Bitmap, const char* Name) {
       .write(reinterpret_cast<const char*>(Png.data()), static_cast<std::streamsize>(Png.size()));
 }
 
-}  // namespace gdiplus_test
+}  // namespace testsupport
