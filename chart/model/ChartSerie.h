@@ -59,7 +59,7 @@ public:
   Integer Index() const;
   void MoveTo(Integer SerieIndex);
 
-  // ----- points (none of these notifies)
+  // ---------------------------------------------------------------- points (none of these notifies)
   virtual TChartPoint GetPoint(Integer AIndex) const;
   virtual Integer GetPointsCount() const;
   TChartPoint GetChartPoint(Integer Index) const;
@@ -218,7 +218,8 @@ public:
                     Integer PieIndent, bool Defined);
   void AddChartPoint(const TChartPoint& Pt);
 
-  // ----- settings (each setter stores a different value, then Changed)
+  // ---------------------------------------------------------------- settings
+  // Each setter stores a different value, then Changed.
   TChartType ChartType() const { return FChartType; }
   void SetChartType(TChartType V);
   bool Visible() const { return FVisible; }
@@ -535,7 +536,7 @@ public:
   const TChartSerieYAxis& YAxis() const { return FYAxis; }
   TChartSerieXAxisGroups& XAxisGroups() { return *FXAxisGroups; }
 
-  // ----- events
+  // ---------------------------------------------------------------- events
   TChartSerieSliceGetValueEvent OnSerieSliceGetValue;
   TChartSerieDrawPointEvent OnSerieDrawPoint;
   TChartXAxisDrawValueEvent OnXAxisDrawValue, OnXAxisDrawXValue;
@@ -545,7 +546,7 @@ public:
   TChartGetBarValueTextEvent OnGetBarValueText;
   TChartSerieMouseEvent OnSerieMouseDown, OnSerieMouseUp;
 
-  // ----- value range and derived values
+  // ---------------------------------------------------------------- value range and derived values
   void SetMinMax(Integer RangeFrom, Integer RangeTo);
   double SerieMin() const { return FSerieMin; }
   double SerieMax() const { return FSerieMax; }
@@ -577,7 +578,7 @@ public:
   TDateTime ConvertDateToXDate(TDateTime Date) const;
   TDateTime GetXTimeStamp(Integer ValueIndex) const;
 
-  // ----- geometry
+  // ---------------------------------------------------------------- geometry
   bool IsHorizontal() const;
   bool IsPieLike() const { return IsPieLikeType(FChartType); }
   bool IsHalfType() const { return IsHalfChartType(FChartType); }
@@ -609,7 +610,8 @@ public:
   static Integer GetAngle(const TChartXYAxisText& Text) { return Text.Angle() * -10; }
   Integer Get3DOffset() const { return FEnable3D ? FOffset3D : 0; }
 
-  // ----- axis labels: the texts, steps and room of this serie's labels,
+  // ---------------------------------------------------------------- axis labels
+  // The texts, steps and room of this serie's labels,
   // shared by the label painter, the layout and the hit tests
   // (ChartSerieAxisLabels.cpp).
   // The x label steps for the chart's XScale into Mu, Mi, MinimumDistance,
@@ -663,7 +665,8 @@ public:
   // The room of the y labels of the series before this one on that side.
   Integer GetPreviousYAxesSize(bool RightSide) const;
 
-  // ----- data binding: the extension points of a data-bound serie. A plain
+  // ---------------------------------------------------------------- data binding
+  // The extension points of a data-bound serie. A plain
   // serie stores the field names, is never bound, and nothing in the chart
   // calls these.
   virtual void SetFieldNameValue(const String& Value) { FFieldNameValue = Value; }
@@ -672,13 +675,14 @@ public:
   virtual std::unique_ptr<TStringList> CreateStringList() const { return std::make_unique<TStringList>(); }
   virtual bool IsDataBound() const { return false; }
 
-  // ----- settings section
+  // ---------------------------------------------------------------- settings section
   // The keys of its settings section, in writing order.
   static const TChartKeys<TChartSerie>& Keys();
   virtual void SaveToFile(TCustomIniFile& Ini, const String& Section) const;
   virtual void LoadFromFile(const TCustomIniFile& Ini, const String& Section);
 
-  // ----- painting state, written by the painter and read by hit tests and
+  // ---------------------------------------------------------------- painting state
+  // Written by the painter and read by hit tests and
   // views; valid from one paint to the next.
   TPointArray DrawPoints;
   TPointArray DrawValuesDP;

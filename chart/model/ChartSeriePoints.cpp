@@ -130,7 +130,7 @@ void TChartSerie::AppendFilled(const TArgs& Args) {
   FinishAppend();
 }
 
-// --- AddSinglePoint
+// ---------------------------------------------------------------- AddSinglePoint
 void TChartSerie::AddSinglePoint(double V) { AddSinglePoint(V, clNone, true, String()); }
 void TChartSerie::AddSinglePoint(double V, bool Defined) { AddSinglePoint(V, clNone, Defined, String()); }
 void TChartSerie::AddSinglePoint(double V, TChartDate D) { AddSinglePoint(V, D, clNone, true, String()); }
@@ -210,7 +210,8 @@ void TChartSerie::AddSinglePoint(const String& Text, TChartDate Start, TChartDat
   FinishAppend();
 }
 
-// --- AddSingleXYPoint: one full form, the others fill it in.
+// ---------------------------------------------------------------- AddSingleXYPoint
+// One full form; the others fill it in.
 namespace {
 struct TXYArgs {
   double X, Y;
@@ -308,7 +309,7 @@ void TChartSerie::AddSingleXYPoint(double X, double Y, TColor C, TColor CT, cons
   AppendFilled(MakeXY(X, Y, 0, 0, C, CT, true, T));
 }
 
-// --- AddDoublePoint / AddDoubleXYPoint
+// ---------------------------------------------------------------- AddDoublePoint / AddDoubleXYPoint
 namespace {
 struct TDoubleArgs {
   double X, First, Second;
@@ -375,7 +376,7 @@ void TChartSerie::AddDoubleXYPoint(double X, double F, double S, const String& T
   AppendFilled(MakeDouble(X, F, S, 0, clNone, true, T));
 }
 
-// --- AddMultiPoints
+// ---------------------------------------------------------------- AddMultiPoints
 namespace {
 struct TMultiArgs {
   double High, Low, Open, Close, Single;
@@ -458,7 +459,7 @@ void TChartSerie::AddBoxPlotPoints(double Mn, double Q1, double Md, double Q3, d
   AppendFilled(MakeMulti(Mx, Mn, Q3, Q1, Q1, 0, clNone, true, T, Md));
 }
 
-// --- AddPoints, AddPiePoints, AddChartPoint
+// ---------------------------------------------------------------- AddPoints, AddPiePoints, AddChartPoint
 void TChartSerie::AddPoints(double V, Integer PV) { AddPoints(V, PV, PV, TChartDate(0), true); }
 void TChartSerie::AddPoints(double V, Integer P1, Integer P2) { AddPoints(V, P1, P2, TChartDate(0), true); }
 void TChartSerie::AddPoints(double V, Integer P1, Integer P2, bool Df) { AddPoints(V, P1, P2, TChartDate(0), Df); }

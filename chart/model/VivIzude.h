@@ -94,14 +94,14 @@ public:
   const TFormatSettings& FormatSettings() const { return FFormatSettings; }
   void SetFormatSettings(const TFormatSettings& V) { FFormatSettings = V; }
 
-  // ----- virtual data
+  // ---------------------------------------------------------------- virtual data
   virtual void DoGetNumberOfPoints(Integer Serie, Integer& Count) const;
   virtual void DoGetPoint(Integer Serie, Integer AIndex, TChartPoint& APoint) const;
 
   virtual TChartIntersection SegmentIntersection(TPoint A1, TPoint A2, TPoint B1, TPoint B2) const;
   TRect SeriesRectangle(TRect, double, double) const { return FSeries->SeriesRectangle(); }
 
-  // ----- layout and scales
+  // ---------------------------------------------------------------- layout and scales
   void InitializeChart(TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
   void Initialize(TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
   void CalculateYScale(TRect R, double ScaleX, double ScaleY);
@@ -114,7 +114,7 @@ public:
   // The series area of pane rectangle R at the given scales (the layout's).
   TRect LayoutSeriesArea(TRect R, double ScaleX, double ScaleY) const;
 
-  // ----- painting
+  // ---------------------------------------------------------------- painting
   // Paints the chart into R; with Initialize the layout runs first (the
   // views always pass true: the layout runs again on every paint). Returns
   // the series area without the axis line widths.
@@ -123,7 +123,7 @@ public:
   void DrawZeroLine(TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY);
   void DrawToCanvas(TChartCanvas& Canvas, TRect R) { Draw(Canvas, R, 1, 1, true); }
 
-  // ----- hit tests
+  // ---------------------------------------------------------------- hit tests
   // Serie and point under the pixel. Selects the hit point unless Hover (a
   // hover test changes nothing and repaints nothing).
   TChartSeriePoint GetSerieIndexAtXY(Integer X, Integer Y, bool Hover = false);
@@ -133,7 +133,7 @@ public:
   TXAxisRangeValue GetXAxisValue(Integer X, Integer Y, TRect R) const;
   TYAxisRangeValue GetYAxisValue(Integer X, Integer Y, TRect R);
 
-  // ----- events
+  // ---------------------------------------------------------------- events
   TChartDrawEvent OnDrawBackGround, OnDrawTitle, OnDrawXGrid, OnDrawNavigator, OnDrawLegend, OnDrawXValues,
       OnDrawYValues, OnDrawYGrid, OnDrawSeries, OnDrawXAxis, OnDrawYAxis, OnAfterDrawSeries, OnBeforeDrawSeries;
   TChartPaneRectangle GetPaneRectangle;

@@ -530,14 +530,14 @@ public:
   // The class factories; the GDI+ view returns its own classes.
   virtual std::unique_ptr<TChartPanes> CreatePanes();
 
-  // ----- value tracker
+  // ---------------------------------------------------------------- value tracker
   TChartTracker& Tracker() const { return *FTracker; }
   void SetTracker(TChartTracker& Value);
   // The tracker window was moved to X, Y (screen): its position is kept
   // relative to the view's parent.
   void TrackerMoved(Integer X, Integer Y);
 
-  // ----- interaction (VivIzudeInteraction.cpp)
+  // ---------------------------------------------------------------- interaction (VivIzudeInteraction.cpp)
   // The screen cursor, unless ForceCursor; a cursor the program set (not
   // the view) is left alone.
   void SetScreenCursor(TCursor Cursor);
@@ -564,10 +564,9 @@ public:
   Integer PaneUnderMouse() const { return FPaneUnderMouse; }
   bool Loading() const { return FLoading > 0; }
 
-  // ----- files, printing and pictures (VivIzudeViewFiles.cpp)
-  // The settings file: the view's section (its Name), the tracker's, one
-  // per pane. Loading reads each key with the current value as default and
-  // never writes the file.
+  // ---------------------------------------------------------------- files, printing and pictures
+  // (VivIzudeViewFiles.cpp) The settings file: the view's section (its Name), the tracker's, one per pane. Loading
+  // reads each key with the current value as default and never writes the file.
   virtual void SaveToFile(const String& FileName);
   virtual void LoadFromFile(const String& FileName, bool AutoCreatePanes = false, bool AutoCreateSeries = false);
   // The points of every serie of every pane as CSV. Loading keeps every
@@ -602,7 +601,7 @@ public:
   // The pane whose timers the view is running (set by the interaction).
   Integer CurrentPane = -1;
 
-  // ----- design time (VivIzudeDesign.cpp)
+  // ---------------------------------------------------------------- design time (VivIzudeDesign.cpp)
   // Set at creation when the view is made in a form being designed (not
   // read from a form description); never in a running program.
   bool DesignTime() const { return FDesignTime; }
@@ -620,7 +619,8 @@ public:
   // The helper part under the mouse at the last design hit test.
   Integer LastDesignChoice() const { return FLastDesignChoice; }
 
-  // ----- series tool-bar popup (VivIzudeToolBarPopupBinding.cpp)
+  // ---------------------------------------------------------------- series tool-bar popup
+  // (VivIzudeToolBarPopupBinding.cpp)
   TChartPopup& Popup() const { return *FPopup; }
   void SetPopup(TChartPopup& Value) { FPopup->Assign(&Value); }
   // The popup, made on first use; nullptr when the program registered no
