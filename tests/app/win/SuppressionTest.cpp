@@ -647,8 +647,12 @@ protected:
 
 TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQuit) {
   constexpr int N = 60, M = 2000;
-  // Each DELE takes a while, so that Quit comes while files are left.
-  FtpServer server({.slowDeleSeconds = 0.05});
+  // The first Quit comes while the server holds the DELE of one of keep's
+  // files (whichever place the listing gave it); the second while "stop"
+  // goes on, each DELE taking a while, so that its count can be seen to
+  // follow in the box.
+  const std::string tenu = "keep/" + Nom(10);
+  FtpServer server({.slowDeleSeconds = 0.05, .holdDele = {tenu}});
   Serveur = &server;
   server.Start();
   for (int i = 0; i < N; ++i) server.MakeFile("keep/" + Nom(i), 1024);
@@ -664,13 +668,18 @@ TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQui
   const String question = u"A deletion is under way.\r\n\r\nDeleted so far: ";
 
   // No: the deletion goes on to its end and the window stays.
-  LanceSuppression(keep, 10);
+  Monde.Reponses = {IDYES};
+  ASSERT_TRUE(ClicDroitPremiereCommande(Main->listeDossier, Main->NoeudDossier(keep)));
+  ASSERT_TRUE(Pump([&] { return server.DeleHeld(tenu); }));
+  ASSERT_TRUE(Main->Session()->SuppressionEnCours());
+  const int partis = N - Restants("keep", N);
   Monde.Reponses = {IDNO};
   ASSERT_TRUE(ClicQuitter());
+  server.ReleaseDele(tenu);
   ASSERT_EQ(Monde.Boites.size(), 2u);
   const TBoite& demande = Monde.Boites[1];
   EXPECT_EQ(demande.Text.rfind(question, 0), 0u) << Utf8Text(demande.Text);
-  EXPECT_GE(CompteQuestion(demande.Text), 10) << Utf8Text(demande.Text);
+  EXPECT_EQ(CompteQuestion(demande.Text), partis) << Utf8Text(demande.Text);
   EXPECT_NE(demande.Text.find(u"item(s)\r\n\r\nStop it and quit? (No: keep deleting)"), String::npos)
       << Utf8Text(demande.Text);
   EXPECT_EQ(demande.Flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
