@@ -203,7 +203,12 @@ void TKelSimpleXMLElemDocType::SaveToStringStream(TKelStringStream* StringStream
 void TKelSimpleXMLElemProcessingInstruction::SaveToStringStream(TKelStringStream* StringStream, const String& Level) {
   String Out = Level + u"<?";
   if (!FNameSpace.empty()) Out += FNameSpace + u":";
-  Put(StringStream, Out + FName);
+  Out += FName;
+  // "<?xml " opens the declaration: an instruction of that name was read
+  // with another blank after it, and keeps one, so that it reads back as
+  // what it is.
+  if (FNameSpace.empty() && FName == u"xml" && !dynamic_cast<const TKelSimpleXMLElemHeader*>(this)) Out += u"\t";
+  Put(StringStream, Out);
   if (FProps) FProps->SaveToStringStream(StringStream);
   Put(StringStream, u"?>" + LineEnd(FSimpleXML));
   if (FSimpleXML) FSimpleXML->DoSaveProgress();

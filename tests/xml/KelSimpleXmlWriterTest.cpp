@@ -206,6 +206,44 @@ TEST(KelSimpleXmlWriter, NoPrologOptionAddsNoDeclaration) {
   EXPECT_EQ(Doc.Prolog()->Count(), 0);
 }
 
+// A processing instruction named "xml" is not the declaration when its name
+// ends in another blank than a space: it is written so, or it would read
+// back as a declaration (a second one refuses the file).
+TEST(KelSimpleXmlWriter, AnInstructionNamedXmlStaysAnInstruction) {
+  struct Case {
+    const char* Name;
+    String Text;
+    int Headers;  // declarations among the prolog's nodes
+  };
+  const Case Cases[] = {
+      {"tab", u"<?xml\tv=\"1\"?><r/>", 0},
+      {"line feed", u"<?xml\nv=\"1\"?><r/>", 0},
+      {"no-break space", u"<?xml\u00A0v=\"1\"?><r/>", 0},
+      {"no attribute", u"<?xml\t?><r/>", 0},
+      {"after a declaration", u"<?xml version=\"1.0\"?><?xml\tv=\"1\"?><r/>", 1},
+      {"before a declaration", u"<?xml\tv=\"1\"?><?xml version=\"1.0\"?><r/>", 1},
+  };
+  for (const Case& C : Cases) {
+    TKelSimpleXML Doc;
+    Doc.LoadFromString(C.Text);
+    ASSERT_EQ(Doc.Prolog()->Count(), C.Headers + 1) << C.Name;
+    const String Saved = Doc.SaveToString();
+    TKelSimpleXML Back;
+    ASSERT_NO_THROW(Back.LoadFromString(Saved)) << C.Name << ": " << UTF16ToUTF8(Saved);
+    ASSERT_EQ(Back.Prolog()->Count(), Doc.Prolog()->Count()) << C.Name;
+    for (Integer I = 0; I < Doc.Prolog()->Count(); ++I) {
+      const TKelSimpleXMLElem* Was = Doc.Prolog()->GetItem(I);
+      const TKelSimpleXMLElem* Now = Back.Prolog()->GetItem(I);
+      EXPECT_EQ(dynamic_cast<const TKelSimpleXMLElemHeader*>(Now) != nullptr,
+                dynamic_cast<const TKelSimpleXMLElemHeader*>(Was) != nullptr)
+          << C.Name << ", node " << I;
+      EXPECT_EQ(Now->Name(), Was->Name()) << C.Name << ", node " << I;
+      EXPECT_EQ(Now->PropertyCount(), Was->PropertyCount()) << C.Name << ", node " << I;
+    }
+    EXPECT_EQ(Back.SaveToString(), Saved) << C.Name;
+  }
+}
+
 TEST(KelSimpleXmlWriter, CDataWithTerminatorStaysWellFormed) {
   TKelSimpleXML Doc;
   Doc.Root()->SetName(u"r");
