@@ -881,19 +881,11 @@ void TMain::ScanStarted() {
   Wait->Show();
   if (Screen) Screen->SetCursor(crHourGlass);
   // The model was cleared: the nodes' links go without being followed.
-  listeFichiers->Clear();
-  listeDossier->Clear();
-  FNoeuds.clear();
-  FDossierSelectionne = nullptr;
-  FGraphique = TGraphique();
-  // The title too: it would show the last scan's total during this one;
-  // and the free space, which the end computes again.
-  VideGraphiqueDossier(zolChart);
-  SBar->Panels()->Items(Panneau::EspaceLibre)->SetText(String());
-  // Painted empty now: once drawing is deferred, the old rows would stay
-  // on screen until the first tick.
-  listeDossier->Update();
-  listeFichiers->Update();
+  // The title and the free space go too (the title would show the last
+  // scan's total during this one; the end computes both again), and both
+  // lists are painted empty now: once drawing is deferred, the old rows
+  // would stay on screen until the first tick.
+  VideResultat();
   // The tree shows the walk a few times a second, not at every folder.
   listeDossier->BeginUpdate();
   FArbreEnAttente = true;
