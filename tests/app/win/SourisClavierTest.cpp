@@ -222,7 +222,7 @@ TEST_F(SourisClavierTest, DeletingWhatWasClickedRemovesItFromTheServer) {
   EXPECT_EQ(Monde.Boites[0].Text, u"Do you really want to delete the \"zero.txt\" file?");
   EXPECT_FALSE(server.Exists("zero.txt"));
   EXPECT_EQ(NoeudDeTexte(fichiers, u"zero.txt"), nullptr);
-  EXPECT_EQ(Panneau(3), u"");
+  EXPECT_EQ(Panneau(3), u"Deletion in \"" + Main->Racine()->Chemin + u"\": 1 item(s) deleted");
 
   // A folder, clicked in the tree: its parent is shown afterwards.
   TDossier* vide = scantest::Child(Main->Racine(), u"empty");
