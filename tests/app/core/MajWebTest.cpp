@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -315,8 +316,15 @@ TEST_F(MajWebCheckTest, FailedOrInvalidRepliesShowAnErrorAndKeepLastCheck) {
   ASSERT_TRUE(RunCheck(false));
   ASSERT_EQ(Host.Boxes.size(), 1u);
   EXPECT_EQ(Host.Boxes[0].Kind, mwbError);
-  // Why, below: the system's text and its code.
+  // Why, below: the system's text and its code (the system's own client on
+  // Windows, ours elsewhere).
+#ifdef _WIN32
+  EXPECT_TRUE(
+      std::regex_match(Host.Boxes[0].Text, std::regex("\\[NetError\\]\r\n\r\n[^\r\n]+ \\(WinInet error 12[0-9]{3}\\)")))
+      << Host.Boxes[0].Text;
+#else
   EXPECT_EQ(Host.Boxes[0].Text, "[NetError]\r\n\r\nConnection refused (10061)");
+#endif
   EXPECT_DOUBLE_EQ(Check->LastCheck(), LastBefore);
 }
 
