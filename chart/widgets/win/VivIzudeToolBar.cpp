@@ -164,6 +164,7 @@ TVivIzudeCustomToolBar::TVivIzudeCustomToolBar(TComponent* AOwner)
       FCompactBitmaps(std::make_unique<TVivScaledBitmaps>(this)),
       FCompactExpanderBitmaps(std::make_unique<TVivScaledBitmaps>(this)),
       FQuickMenuButtonBitmaps(std::make_unique<TVivScaledBitmaps>(this)) {
+  FAutoSize = true;
   FCompactAppearance->OnChange = [this](TObject*) { Invalidate(); };
   FQuickMenuButtonAppearance->OnChange = [this](TObject*) { Invalidate(); };
   FCompactBitmaps->OnChange = [this](TObject*) { CompactBitmapsChanged(); };
@@ -1181,6 +1182,7 @@ void TVivDockPanelAppearance::Assign(TPersistent* Source) {
 
 TVivIzudeCustomDockPanel::TVivIzudeCustomDockPanel(TComponent* AOwner)
     : TVivIzudeCustomControl(AOwner), FAppearance(std::make_unique<TVivDockPanelAppearance>(this)) {
+  FAutoSize = true;
   SetAlign(alTop);
   SetHeight(40);
 }

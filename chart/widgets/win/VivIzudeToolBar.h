@@ -142,8 +142,8 @@ public:
   TPopupMenu* CustomOptionsMenu() const { return FCustomOptionsMenu; }
   void SetCustomOptionsMenu(TPopupMenu* Value);
   TPopupMenu* AutoOptionsMenu() const { return FAutoOptionsMenu; }
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value) { SetFlag(FAutoSize, Value); }
+  // On by default.
+  void SetAutoSize(bool Value) override { SetFlag(FAutoSize, Value); }
   bool AutoAlign() const { return FAutoAlign; }
   void SetAutoAlign(bool Value) { SetFlag(FAutoAlign, Value); }
   bool AutoHeight() const { return FAutoHeight; }
@@ -336,7 +336,6 @@ private:
   TPointF FDragGripDownPt;
   std::vector<std::unique_ptr<TVivIzudeToolBarControl>> FHiddenControls, FCompactControls;
   bool FBlockUpdate = false;
-  bool FAutoSize = true;
   std::unique_ptr<TVivIzudeToolBarAppearance> FAppearance;
   bool FAutoAlign = true;
   TVivIzudeToolBarDropDownButton* FOptionsMenuButton = nullptr;  // owned by this tool bar as its component owner
@@ -413,8 +412,8 @@ public:
   void Assign(TPersistent* Source) override;
   String GetVersion() const override;
   TVivDockPanelAppearance* Appearance() const { return FAppearance.get(); }
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  // On by default.
+  void SetAutoSize(bool Value) override;
   bool AutoAlign() const { return FAutoAlign; }
   void SetAutoAlign(bool Value);
   TVivIzudeToolBarElementState State() const { return FState; }
@@ -434,6 +433,6 @@ protected:
 private:
   bool FBlockUpdate = false;
   std::unique_ptr<TVivDockPanelAppearance> FAppearance;
-  bool FAutoSize = true, FAutoAlign = true;
+  bool FAutoAlign = true;
   TVivIzudeToolBarElementState FState = esNormal;
 };
