@@ -381,6 +381,10 @@ void TVivIzudeCustomToolBar::DoOptionsMenuItemCustomize(TControl* AControl, TMen
   if (OnOptionsMenuItemCustomize) OnOptionsMenuItemCustomize(this, AControl, AMenuItem);
 }
 
+void TVivIzudeCustomToolBar::DoOptionsMenuItemApplyStyle(TControl* AControl, TMenuItem* AMenuItem) {
+  if (OnOptionsMenuItemApplyStyle) OnOptionsMenuItemApplyStyle(this, AControl, AMenuItem);
+}
+
 void TVivIzudeCustomToolBar::DoOptionsMenuItemCanShow(TControl* AControl, bool& ACanShowItem) {
   if (OnOptionsMenuItemCanShow) OnOptionsMenuItemCanShow(this, AControl, ACanShowItem);
 }
@@ -421,6 +425,7 @@ void TVivIzudeCustomToolBar::InsertControl(TControl* AControl, Integer AIndex) {
     for (auto* C : After) C->SetParent(nullptr);
     for (auto* C : After) C->SetParent(this);
   }
+  if (OnInternalInsertControl) OnInternalInsertControl(AControl);
 }
 
 void TVivIzudeCustomToolBar::AddCustomControl(TControl* AControl, Integer AIndex) {
@@ -937,6 +942,7 @@ void TVivIzudeCustomToolBar::BuildOptionsMenu() {
     Item->Control = C;
     Item->SetChecked(C->Parent() != nullptr);
     DoOptionsMenuItemCustomize(C, Item);
+    if (AdaptToStyle()) DoOptionsMenuItemApplyStyle(C, Item);
     FAutoOptionsMenu->Items()->Add(Item);
   }
   for (Integer I = 0; I < FAutoOptionsMenu->Items()->Count(); ++I)

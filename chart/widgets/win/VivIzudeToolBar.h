@@ -263,12 +263,19 @@ public:
   TNotifyEvent OnOptionsMenuButtonClick, OnQuickMenuButtonClick, OnCompactClick;
   TVivIzudeToolBarCustomizeOptionsMenu OnOptionsMenuCustomize;
   TVivIzudeToolBarCustomizeOptionsMenuItem OnOptionsMenuItemCustomize;
+  // The options menu is the platform's, which the library's styles do not
+  // reach: while the bar adapts to the style, each item built comes here
+  // (after OnOptionsMenuItemCustomize) to be given the style's look.
+  TVivIzudeToolBarCustomizeOptionsMenuItem OnOptionsMenuItemApplyStyle;
   TVivIzudeToolBarCanShowOptionsMenuItem OnOptionsMenuItemCanShow;
   TVivIzudeToolBarOptionsMenuItemClick OnOptionsMenuItemClick;
   TVivIzudeToolBarIsLastElement OnIsLastElement;
   TVivIzudeToolBarDragGripMovingEvent OnDragGripMoving;
   // Internal: to the hosting dock panel; after every layout.
   TNotifyEvent OnUpdateDockPanel, OnUpdateControls;
+  // For the library's own containers: a control was inserted (InsertControl;
+  // the control is the sender).
+  TNotifyEvent OnInternalInsertControl;
   String QuickMenuButtonHint;
 
 protected:
@@ -285,6 +292,7 @@ protected:
   virtual void DoQuickMenuButtonClick();
   virtual void DoOptionsMenuCustomize(TPopupMenu* APopupMenu);
   virtual void DoOptionsMenuItemCustomize(TControl* AControl, TMenuItem* AMenuItem);
+  virtual void DoOptionsMenuItemApplyStyle(TControl* AControl, TMenuItem* AMenuItem);
   virtual void DoOptionsMenuItemCanShow(TControl* AControl, bool& ACanShowItem);
   virtual void DoDragGripMoving(double DeltaX, double DeltaY);
   virtual void ShowCompactPopup();
