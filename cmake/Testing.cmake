@@ -30,10 +30,23 @@ function(quorvel_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   quorvel_enable_gtest()
   add_executable(${name} ${ARG_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY QUORVEL_TEST_PROGRAMS ${name})
   # The code under test keeps the build's optimisation; the test bodies
-  # (long runs of assertion macros) compile at -O1, about a third faster.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  # (long runs of assertion macros) compile at -O1 in the Windows builds,
+  # about a third faster than -O2, where g++ still gives the warnings its
+  # optimiser finds; natively, where every portable test file is compiled
+  # a second time, unoptimised (another fifth faster).
+  if(WIN32)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  else()
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # GoogleTest's header is a quarter to a third of a test file's compile:
+  # parsed once per test program instead of once per file. ccache caches the
+  # precompiled header too, and the files that use it (the launcher's
+  # sloppiness, CMakeLists.txt), in every build folder of every clone.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   if(TARGET test_support)
     target_link_libraries(${name} PRIVATE test_support)
   endif()
@@ -86,6 +99,9 @@ endfunction()
 
 # threaded_tests: builds every test program that has a threaded suite
 # (the native-tsan build preset's target). Called once every test is declared.
+# In the ThreadSanitizer build such a program compiles only what its threaded
+# suites need: the files that hold one of them, and the files that hold no
+# test at all (helpers, servers); the rest of its tests never run there.
 function(quorvel_add_threaded_target)
   get_property(programs GLOBAL PROPERTY QUORVEL_THREADED_PROGRAMS)
   list(REMOVE_DUPLICATES programs)
@@ -93,6 +109,60 @@ function(quorvel_add_threaded_target)
   if(programs)
     add_dependencies(threaded_tests ${programs})
   endif()
+  if(QUORVEL_TSAN)
+    foreach(program IN LISTS programs)
+      quorvel_keep_threaded_sources(${program})
+    endforeach()
+  endif()
+endfunction()
+
+# quorvel_keep_threaded_sources(<test program>): drops from the program the
+# source files whose tests all belong to suites that are not threaded. The
+# files are read when the build is configured, and a change to one of them
+# configures it again, so a threaded case added to another file is built.
+function(quorvel_keep_threaded_sources program)
+  get_target_property(suites ${program} QUORVEL_THREADED_SUITES)
+  get_target_property(sources ${program} SOURCES)
+  get_target_property(dir ${program} SOURCE_DIR)
+  set(patterns)
+  foreach(suite IN LISTS suites)
+    string(REPLACE "*" "[A-Za-z0-9_]*" re "${suite}")
+    list(APPEND patterns "^${re}$")
+  endforeach()
+  set(kept)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+    if(NOT path MATCHES "\\.cpp$" OR NOT EXISTS ${path})
+      list(APPEND kept ${source})
+      continue()
+    endif()
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+    # The suite of each test, and of each instantiation of a parameterised one.
+    file(STRINGS ${path} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P|INSTANTIATE_TEST_SUITE_P|INSTANTIATE_TYPED_TEST_SUITE_P)[ \t]*\\(")
+    set(file_suites)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "INSTANTIATE_[A-Z_]*\\([ \t]*[A-Za-z0-9_]*[ \t]*,[ \t]*([A-Za-z0-9_]+)")
+        list(APPEND file_suites ${CMAKE_MATCH_1})
+      elseif(line MATCHES "\\([ \t]*([A-Za-z0-9_]+)")
+        list(APPEND file_suites ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    set(keep TRUE)
+    if(file_suites)
+      set(keep FALSE)
+      foreach(file_suite IN LISTS file_suites)
+        foreach(re IN LISTS patterns)
+          if(file_suite MATCHES "${re}")
+            set(keep TRUE)
+          endif()
+        endforeach()
+      endforeach()
+    endif()
+    if(keep)
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  set_property(TARGET ${program} PROPERTY SOURCES ${kept})
 endfunction()
 
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/QuorvelSourceDir.cpp CONTENT
