@@ -203,7 +203,9 @@ win=$QUORVEL_WIN_PRESET
 other=win64
 [ "$win" = win64 ] && other=win32
 if wanted "$win"; then
-  build_preset "$win"
+  # Its test programs; the programs no test runs (demos, benchmarks) are
+  # compiled with the other build beside the tests, when that one is wanted.
+  if wanted "$other"; then build_preset "$win" --target test_programs; else build_preset "$win"; fi
   begin "$win: Wine prefix and display"
   wine_started=1
   if ! tools/wine-prefix.sh; then
@@ -228,14 +230,15 @@ if wanted "$win"; then
   # One wineserver for the whole run instead of one per test program.
   wineserver -p 60 || true
   took "$win prefix"
-  # Of the other one, the program and every library (its tests would add
-  # half again to the run for code the tested build already compiles). The
-  # tested programs mostly wait on windows, timers and sockets, one at a
-  # time: that compile runs beside them at the lowest priority, so it takes
-  # the idle processors and never theirs. Its output comes after theirs.
+  # Of the other one, the program, every library and the programs no test
+  # runs (its tests would add half again to the run for code the tested
+  # build already compiles). The tested programs mostly wait on windows,
+  # timers and sockets, one at a time: that compile runs beside them at the
+  # lowest priority, so it takes the idle processors and never theirs. Its
+  # output comes after theirs.
   if wanted "$other"; then
     other_log=build/$other-build.log
-    setsid bash -c 'cmake --preset "$1" >/dev/null && nice -n 19 cmake --build --preset "$1" -j "$2" --target libraries' \
+    setsid bash -c 'cmake --preset "$1" >/dev/null && nice -n 19 cmake --build --preset "$1" -j "$2" --target libraries by_hand' \
       sh "$other" "$jobs" >"$other_log" 2>&1 &
     other_pid=$!
   fi
@@ -254,7 +257,7 @@ if wanted "$other"; then
       status=1
     fi
   else
-    build_preset "$other" --target libraries
+    build_preset "$other" --target libraries by_hand
   fi
 fi
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset (clang, libFuzzer, ASan, UBSan) and runs every fuzz
-# target for a bounded time from its checked-in seed corpus.
+# Builds the fuzz targets (the fuzz build preset: clang, libFuzzer, ASan,
+# UBSan, in the native-asan build folder, which the ASan tests share) and
+# runs every fuzz target for a bounded time from its checked-in seed corpus.
 #
 #   tools/run-fuzzers.sh [seconds] [target...]
 #
@@ -22,14 +23,15 @@ seconds=${1:-20}
 shift || true
 jobs=${FUZZ_JOBS:-$(nproc)}
 build=build/fuzz
+binary=build/native-asan
 
-cmake --preset fuzz >/dev/null || exit 1
+cmake --preset native-asan >/dev/null || exit 1
 build_jobs=$jobs
 [ "$build_jobs" -gt 4 ] && build_jobs=4
 cmake --build --preset fuzz -j"$build_jobs" || exit 1
 
 # "target|seed folder" lines, written by fuzz/CMakeLists.txt.
-mapfile -t entries <"$build/fuzzers.txt"
+mapfile -t entries <"$binary/fuzzers.txt"
 selected=()
 for entry in "${entries[@]}"; do
   [ -z "$entry" ] && continue
@@ -49,7 +51,7 @@ mkdir -p "$build/logs"
 run_one() {
   local name=$1 seeds=$2
   local exe
-  exe=$(find "$build/fuzz" -type f -name "$name" -perm -u+x | head -n 1)
+  exe=$(find "$binary/fuzz" -type f -name "$name" -perm -u+x | head -n 1)
   if [ -z "$exe" ]; then
     echo "FAIL $name: not built" >"$build/logs/$name.result"
     return

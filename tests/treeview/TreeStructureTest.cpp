@@ -200,28 +200,36 @@ PVastNode AddChain(TBaseVastTree& Tree, PVastNode Parent, Cardinal Levels) {
   return Top;
 }
 
+// 20,000 levels would fill the Windows main thread's 1 MB stack at 52 bytes
+// a level; a quarter of each overflows just the same in a walk that recurses
+// per level, and costs a sixteenth to build (each add walks up to the root).
 TEST(TreeStructure, DeepTreeWalksRunOnASmallStack) {
-  constexpr Cardinal Levels = 20000;
+  constexpr Cardinal Levels = 5000;
+  constexpr std::size_t Stack = 1 << 18;
   auto Tree = std::make_unique<TBaseVastTree>();
   PVastNode Top = AddChain(*Tree, nullptr, Levels);
   Tree->AddChild(nullptr);
   Cardinal Count = 0;
-  OnSmallStack([&] {
-    Count = Tree->TotalCount();
-    Tree->InitRecursive(nullptr);
-    Tree->ReinitChildren(nullptr, true);
-    Tree->InvalidateChildren(nullptr, true);
-    Tree->FullExpand();
-  });
+  OnSmallStack(
+      [&] {
+        Count = Tree->TotalCount();
+        Tree->InitRecursive(nullptr);
+        Tree->ReinitChildren(nullptr, true);
+        Tree->InvalidateChildren(nullptr, true);
+        Tree->FullExpand();
+      },
+      Stack);
   EXPECT_EQ(Count, Levels + 1);
   EXPECT_EQ(Top->TotalCount, Levels);
   ExpectDeepTreeValid(*Tree);
-  OnSmallStack([&] {
-    Tree->DeleteNode(Top);
-    EXPECT_EQ(Tree->TotalCount(), 1u);
-    AddChain(*Tree, nullptr, 1000);
-    Tree.reset();
-  });
+  OnSmallStack(
+      [&] {
+        Tree->DeleteNode(Top);
+        EXPECT_EQ(Tree->TotalCount(), 1u);
+        AddChain(*Tree, nullptr, 1000);
+        Tree.reset();
+      },
+      Stack);
   EXPECT_EQ(Tree, nullptr);
 }
 
