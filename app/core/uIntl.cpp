@@ -171,6 +171,7 @@ const std::vector<String>& MessageKeys() {
       u"SupprBilanReste",
       u"NomAmbigu",
       u"QuitSuppr",
+      u"QuitSupprFinie",
       u"LangueAuto",
   };
   return Keys;

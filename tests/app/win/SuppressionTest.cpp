@@ -148,7 +148,7 @@ TEST_F(SuppressionTest, NothingIsDeletedWhileAScanRuns) {
   server.HoldList(attendu);
   server.ClearCommands();
   Main->aConnectExecute(nullptr);
-  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_TRUE(PumpListeTenue(server, attendu));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
   ASSERT_TRUE(Main->Racine() && !Main->Racine()->SousDossiers.empty());
   TDossier* d = Main->Racine()->SousDossiers.front().get();
@@ -313,7 +313,7 @@ TEST_F(ToucheSupprTest, TheDeleteKeyFollowsTheMenusRules) {
   server.HoldList(attendu);
   server.ClearCommands();
   Main->aConnectExecute(nullptr);
-  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_TRUE(PumpListeTenue(server, attendu));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
   ASSERT_GE(Main->Racine()->SousDossiers.size(), 2u);
   docs = scantest::Child(Main->Racine(), u"docs");
@@ -606,6 +606,40 @@ void CALLBACK ObserveBoite(HWND, UINT, UINT_PTR Id, DWORD) {
   Clic(oui, r.right / 2, r.bottom / 2);
 }
 
+// The Quit question, open while the server holds a DELE: released, the
+// deletion runs to its end while the box waits, and the box then says so.
+struct TFinVue {
+  FtpServer* Serveur = nullptr;
+  std::string Tenu;
+  String avant, apres;
+  bool relache = false, repondu = false;
+  ULONGLONG depuis = 0;
+};
+TFinVue gFin;
+
+void CALLBACK ObserveFin(HWND, UINT, UINT_PTR Id, DWORD) {
+  HWND boite = BoiteConfirmation();
+  if (!boite || gFin.repondu) return;
+  const String texte = TexteBoite(boite);
+  if (!gFin.relache) {
+    gFin.avant = texte;
+    gFin.relache = true;
+    gFin.depuis = ::GetTickCount64();
+    gFin.Serveur->ReleaseDele(gFin.Tenu);
+    return;
+  }
+  // Answered No at once when it says the deletion ended; after 60 s
+  // without that, too, so that the test fails instead of waiting.
+  if (texte.find(u"has ended") == String::npos && ::GetTickCount64() - gFin.depuis < 60000) return;
+  gFin.apres = texte;
+  gFin.repondu = true;
+  ::KillTimer(nullptr, Id);
+  HWND non = ::GetDlgItem(boite, IDNO);
+  RECT r{};
+  ::GetClientRect(non, &r);
+  Clic(non, r.right / 2, r.bottom / 2);
+}
+
 // Quit or Disconnect during a deletion: the user is asked (Quit) or the
 // deletion stops (Disconnect), and what went and what is left is told.
 class QuitterPendantSuppressionTest : public AppFixture {
@@ -720,13 +754,60 @@ TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQui
   EXPECT_EQ(static_cast<int>(stop->Fichiers.size()), restants);
   // Told before the window went: the files left and their folder.
   ASSERT_EQ(Monde.Boites.size(), 5u);
-  EXPECT_EQ(Monde.Boites[3].Text, gBoite.premier);
+  // The box may have moved on before the first look at it.
+  EXPECT_EQ(Monde.Boites[3].Text.rfind(question, 0), 0u) << Utf8Text(Monde.Boites[3].Text);
+  EXPECT_LE(CompteQuestion(Monde.Boites[3].Text), CompteQuestion(gBoite.premier));
   EXPECT_EQ(Monde.Boites[4].Text, u"Deletion in \"/stop\" stopped: " + IntToStr(r.Supprimes) + u" item(s) deleted, " +
                                       IntToStr(restants + 1) + u" item(s) left on the server.");
   EXPECT_EQ(Monde.Boites[4].Flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
   EXPECT_EQ(LignesLog().back(), u"Deletion in \"/stop\" stopped: " + IntToStr(r.Supprimes) +
                                     u" item(s) deleted, the rest is still on the server");
   EXPECT_TRUE(server.Exists("other/o.bin"));
+}
+
+TEST_F(QuitterPendantSuppressionTest, AQuestionOpenWhenTheDeletionEndsSaysItHasEnded) {
+  constexpr int N = 40;
+  const std::string tenu = "fin/" + Nom(20);
+  FtpServer server({.holdDele = {tenu}});
+  Serveur = &server;
+  server.Start();
+  for (int i = 0; i < N; ++i) server.MakeFile("fin/" + Nom(i), 1024);
+  server.MakeFile("other/o.bin", 4096);
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  Application->SetMainForm(Main);
+  ASSERT_TRUE(AttendScan());
+  ::SetForegroundWindow(Main->Handle());
+  TDossier* fin = scantest::Child(Main->Racine(), u"fin");
+  ASSERT_NE(fin, nullptr);
+  Monde.Reponses = {IDYES};
+  ASSERT_TRUE(ClicDroitPremiereCommande(Main->listeDossier, Main->NoeudDossier(fin)));
+  ASSERT_TRUE(Pump([&] { return server.DeleHeld(tenu); }));
+
+  Monde.BoitesVivantesReelles = true;
+  gFin = {};
+  gFin.Serveur = &server;
+  gFin.Tenu = tenu;
+  const UINT_PTR observe = ::SetTimer(nullptr, 0, 100, &ObserveFin);
+  ASSERT_TRUE(ClicQuitter());
+  ::KillTimer(nullptr, observe);
+  ASSERT_TRUE(gFin.repondu) << "the box was never answered";
+  EXPECT_EQ(gFin.avant.rfind(u"A deletion is under way.", 0), 0u) << Utf8Text(gFin.avant);
+  EXPECT_EQ(gFin.apres, u"The deletion has ended: " + IntToStr(N + 1) +
+                            u" item(s) deleted.\r\n\r\nQuit now? (No: keep the window open)");
+  // No: the window stays, the deletion having gone to its end.
+  EXPECT_FALSE(Main->Session()->SuppressionEnCours());
+  EXPECT_EQ(Main->DerniereSuppression.Issue, TIssueSuppression::Faite);
+  EXPECT_FALSE(server.Exists("fin"));
+  EXPECT_TRUE(Main->Visible());
+  MSG m;
+  EXPECT_FALSE(::PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  // Asked again now, Quit asks nothing about a deletion.
+  const std::size_t boites = Monde.Boites.size();
+  Monde.BoitesVivantesReelles = false;
+  bool ferme = false;
+  Main->FormCloseQuery(Main, ferme);
+  EXPECT_TRUE(ferme);
+  EXPECT_EQ(Monde.Boites.size(), boites);
 }
 
 // Disconnect during a deletion of 2,000 files stops it between two
