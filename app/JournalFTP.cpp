@@ -52,14 +52,14 @@ void TJournalFTP::Ajoute(bool Reponse, const String& Valeur) {
   Affiche(lignes);
 }
 
-void TJournalFTP::AjouteNote(const String& Texte) {
+void TJournalFTP::AjouteNote(const String& Texte, bool Erreur) {
   std::deque<TLigne> lignes;
   {
     std::lock_guard<std::mutex> lock(FLock);
     lignes.swap(FFile);
     FPoste = false;
   }
-  lignes.push_back({GenreNote, Texte});
+  lignes.push_back({Erreur ? GenreErreur : GenreNote, Texte});
   Affiche(lignes);
 }
 
@@ -122,6 +122,7 @@ void TJournalFTP::Affiche(const std::deque<TLigne>& Lignes) {
     couleur(rtf, reponse);
     couleur(rtf, commande);
     couleur(rtf, CouleurNoteLog);
+    couleur(rtf, CouleurErreurLog);
     rtf += "}\\f0\\fs" + std::to_string(FPane->Font()->Size() * 2) + " ";
     bool vide = ::GetWindowTextLengthW(pane) == 0;
     // The labels once per batch, not looked up in the table per line; each
@@ -132,8 +133,8 @@ void TJournalFTP::Affiche(const std::deque<TLigne>& Lignes) {
     rtf.reserve(rtf.size() + Lignes.size() * 64);
     for (const TLigne& l : Lignes) {
       if (!vide) rtf += "\\par ";
-      if (l.Genre == GenreNote) {
-        rtf += "\\cf3 ";
+      if (l.Genre == GenreNote || l.Genre == GenreErreur) {
+        rtf += l.Genre == GenreNote ? "\\cf3 " : "\\cf4 ";
         AjouteRtf(rtf, l.Valeur);
       } else if (l.Genre == GenreReponse) {
         rtf += "\\cf1 ";

@@ -43,8 +43,10 @@ public:
   void Ajoute(bool Reponse, const String& Valeur);
   // User-interface thread: the queued lines, then a line of the program's
   // own (what the walk has to say about a listing), without a label and in
-  // a colour of its own, so it stands out from the dialogue.
-  void AjouteNote(const String& Texte);
+  // a colour of its own, so it stands out from the dialogue; an error (a
+  // failed log-in, a scan ended by an error) in another, so that a note
+  // does not read as one.
+  void AjouteNote(const String& Texte, bool Erreur = false);
   // User-interface thread: appends every queued line.
   void Vide();
   // Lines waiting in the queue.
@@ -59,7 +61,7 @@ public:
   std::size_t NombreLignes() const { return FLignes; }
 
 private:
-  enum TGenre : unsigned char { GenreCommande, GenreReponse, GenreNote };
+  enum TGenre : unsigned char { GenreCommande, GenreReponse, GenreNote, GenreErreur };
   struct TLigne {
     TGenre Genre;
     String Valeur;

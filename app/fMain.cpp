@@ -984,6 +984,7 @@ void TMain::StatusText(int Panel, const String& Text) {
 }
 
 void TMain::LogText(const String& Text) { FJournal.AjouteNote(Text); }
+void TMain::LogError(const String& Text) { FJournal.AjouteNote(Text, true); }
 
 void TMain::ScanFinished(const TResultatScan& Result) {
   ArreteMinuterie();
@@ -1018,6 +1019,8 @@ void TMain::VideResultat() {
   VideGraphiqueDossier(zolChart);
   SBar->Panels()->Items(Panneau::EspaceLibre)->SetText(String());
   pbOccupe->SetPosition(0);
+  // No result, no usage to show: hidden, as at start.
+  pbOccupe->Hide();
   listeDossier->Update();
   listeFichiers->Update();
 }
@@ -1067,7 +1070,9 @@ void TMain::MontreAttente(bool Visible) {
   } else {
     Wait->SetActive(false);
     Wait->Hide();
-    pbOccupe->Show();
+    // The usage of the result on screen; none after a failed log-in that
+    // dropped it (or before the first scan).
+    pbOccupe->SetVisible(Racine() != nullptr);
   }
 }
 
@@ -1137,6 +1142,10 @@ void TMain::DeletionDone() {
 // ---------------------------------------------------------------- log
 
 void TMain::OnStatus(TObject*, bool Response, const String& Value) {
+  // The empty line the client reports when the connection fails under a
+  // reply (lost, timed out) is no reply: the error line that follows says
+  // what happened.
+  if (Response && Value.empty() && FFTP->Sock() && FFTP->Sock()->LastError() != 0) return;
   if (FSession && !FSession->IsUIThread()) {
     FJournal.Enfile(Response, Value);
     return;

@@ -227,6 +227,7 @@ public:
   void FolderMarked(TDossier* Dossier) override;
   void StatusText(int Panel, const String& Text) override;
   void LogText(const String& Text) override;
+  void LogError(const String& Text) override;
   void ScanFinished(const TResultatScan& Result) override;
   void FolderRemoving(TDossier* Dossier) override;
   void FileRemoving(TFichier* Fichier) override;

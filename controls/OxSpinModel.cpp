@@ -220,7 +220,11 @@ void TOxSpinValueModel::HandleTextChange() {
     caret = FHost.CaretPos();
     before = FHost.EditText();
     FIsNegative = !before.empty() && before[0] == u'-';
-    if (FCheckOptions.Contains(coCheckOnChange)) {
+    // A field the user has just emptied stays empty while it has the
+    // focus: written back as the minimum, it would take the next digits
+    // typed after that minimum. Leaving the field applies the minimum.
+    const bool emptiedWhileFocused = FFocused && before.empty();
+    if (FCheckOptions.Contains(coCheckOnChange) && !emptiedWhileFocused) {
       try {
         CheckLimits(!FCheckOptions.Contains(coCropBeyondLimit), Value());
         SetValue(CropToLimits(Value()));

@@ -140,7 +140,8 @@ public:
   void Loaded();
   // The edit's change notification: crops and regroups the text, keeps the
   // caret beside the digit it was at, and fires OnChange when the value
-  // changed.
+  // changed. While focused, an emptied text stays empty (it reads as the
+  // minimum); the minimum is written when focus leaves (Exit, KillFocus).
   void HandleTextChange();
   bool Changing() const { return FChanging; }
 

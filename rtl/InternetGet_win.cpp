@@ -13,31 +13,38 @@
 
 namespace {
 
+// A text without the line breaks, blanks and NULs at its end.
+String WithoutTrailingBreaks(String Text) {
+  while (!Text.empty() && (Text.back() == u'\r' || Text.back() == u'\n' || Text.back() == u' ' || Text.back() == 0))
+    Text.pop_back();
+  return Text;
+}
+
 // The text WinInet keeps for the calling thread's last response; empty when
-// there is none or it does not fit 1024 characters.
+// there is none or it does not fit 1024 characters. Some versions count the
+// closing NUL in the length: a lone NUL is no text.
 String GetInetErreur() {
   DWORD code = 0;
   wchar_t buffer[1024];
   DWORD length = 1024;
   if (!InternetGetLastResponseInfoW(&code, buffer, &length)) return String();
   length = std::min<DWORD>(length, 1023);
-  return String(reinterpret_cast<const Char*>(buffer), length);
+  return WithoutTrailingBreaks(String(reinterpret_cast<const Char*>(buffer), length));
 }
 
-// The response text, or else the WinInet error code with its system text:
-// HTTP requests rarely leave a response text, and an empty reason helps nobody.
+// The response text, or else the system's text of the WinInet error, with
+// the error's code after it either way: HTTP requests rarely leave a response
+// text, and an empty reason helps nobody.
 String InetErrorText(DWORD Error) {
   String text = GetInetErreur();
-  if (!text.empty()) return text;
-  wchar_t* message = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
-                         FORMAT_MESSAGE_IGNORE_INSERTS,
-                     GetModuleHandleW(L"wininet.dll"), Error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-  const TLocalMemory owned(message);
-  if (message) {
-    text.assign(reinterpret_cast<const Char*>(message), length);
-    while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
+  if (text.empty()) {
+    wchar_t* message = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
+                           FORMAT_MESSAGE_IGNORE_INSERTS,
+                       GetModuleHandleW(L"wininet.dll"), Error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    const TLocalMemory owned(message);
+    if (message) text = WithoutTrailingBreaks(String(reinterpret_cast<const Char*>(message), length));
   }
   const String code = UTF8ToUTF16("WinInet error " + std::to_string(Error));
   return text.empty() ? code : text + u" (" + code + u")";

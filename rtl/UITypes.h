@@ -1,7 +1,7 @@
 #pragma once
-// Colours, shift states, mouse buttons and alignments: the small user-
-// interface values that portable models (tree core, chart model, gauges)
-// and the window layer share.
+// Colours, shift states, mouse buttons, drag modes, alignments and reading
+// directions: the small user-interface values that portable models (tree
+// core, chart model, gauges) and the window layer share.
 #include "rtl/Set.h"
 #include "rtl/Types.h"
 
@@ -82,9 +82,17 @@ using TShiftState = TSet<TShiftStateItem, Word>;
 enum TMouseButton : Byte { mbLeft, mbRight, mbMiddle };
 // Where a dragged thing is relative to a control it passes over.
 enum TDragState : Byte { dsDragEnter, dsDragLeave, dsDragMove };
+// Whether a left press on a control drags it by itself (automatic) or only
+// when the program starts the drag (manual).
+enum TDragMode : Byte { dmManual, dmAutomatic };
+// What a drag of a control does: drag it onto a target, or dock it.
+enum TDragKind : Byte { dkDrag, dkDock };
 
 // ---------------------------------------------------------------- text
 enum TAlignment : Byte { taLeftJustify, taRightJustify, taCenter };
+// Reading direction: left to right, or right to left with the alignment
+// mirrored, with it kept, or for the reading order only.
+enum TBiDiMode : Byte { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 // Which scroll bars a control may show.
 enum TScrollStyle : Byte { ssNone, ssHorizontal, ssVertical, ssBoth };

@@ -153,10 +153,17 @@ void TVastTreeControl::SetHeaderPopupMenu(TPopupMenu* Value) {
   if (Value) Value->FreeNotification(this);
 }
 
-void TVastTreeControl::SetBiDiMode(TBiDiMode Value) {
-  if (Value == BiDiMode()) return;
-  TCustomVastStringTree::SetBiDiMode(Value);
+void TVastTreeControl::SetBiDiMode(TBiDiMode Value) { TCustomControl::SetBiDiMode(Value); }
+
+void TVastTreeControl::BiDiModeChanged() {
+  TCustomControl::BiDiModeChanged();
+  TCustomVastStringTree::SetBiDiMode(TCustomControl::BiDiMode());
   RecreateWindow();
+}
+
+void TVastTreeControl::Ctl3DChanged() {
+  TCustomControl::Ctl3DChanged();
+  if (FBorderStyle == bsSingle) RecreateWindow();
 }
 
 void TVastTreeControl::SetBorderStyle(TFormBorderStyle Value) {
@@ -221,6 +228,7 @@ void TVastTreeControl::Assign(const TBaseVastTree& Source) {
   }
   SetAlign(Other->Align());
   SetAnchors(Other->Anchors());
+  SetAutoSize(Other->AutoSize());
   SetBackground(const_cast<TPicture*>(&Other->FBackground));
   SetBevelEdges(Other->FBevelEdges);
   SetBevelInner(Other->FBevelInner);
@@ -232,11 +240,21 @@ void TVastTreeControl::Assign(const TBaseVastTree& Source) {
   SetBorderWidth(Other->FBorderWidth);
   TControl::SetColor(Other->TControl::Color());
   Constraints()->Assign(Other->Constraints());
+  SetCtl3D(Other->Ctl3D());
+  SetDragCursor(Other->DragCursor());
+  SetDragKind(Other->DragKind());
+  SetDragMode(Other->TControl::DragMode());
   SetEnabled(Other->TControl::Enabled());
   SetFont(Other->TControl::Font());
   SetHotCursor(Other->FHotCursor);
   SetImages(Other->Images());
+  SetImeMode(Other->ImeMode());
+  SetImeName(Other->ImeName());
+  // Each follower flag after its value: a source that follows its parent
+  // makes this tree follow its own.
+  SetParentBiDiMode(Other->ParentBiDiMode());
   SetParentColor(Other->ParentColor());
+  SetParentCtl3D(Other->ParentCtl3D());
   SetParentFont(Other->ParentFont());
   SetParentShowHint(Other->ParentShowHint());
   SetPopupMenu(Other->PopupMenu());
@@ -275,7 +293,7 @@ void TVastTreeControl::CreateParams(TCreateParams& Params) {
     Params.WindowClassStyle &= ~static_cast<UINT>(CS_HREDRAW | CS_VREDRAW);
   if (FBorderStyle != bsSingle) {
     Params.Style &= ~static_cast<DWORD>(WS_BORDER);
-  } else if (FCtl3D) {
+  } else if (Ctl3D()) {
     Params.ExStyle |= WS_EX_CLIENTEDGE;
     Params.Style &= ~static_cast<DWORD>(WS_BORDER);
   } else {
@@ -912,7 +930,7 @@ void TVastTreeControl::PaintBevelBorder(HDC DC) {
     if (FBevelEdges.Contains(beBottom)) Flags |= BF_BOTTOM;
     if (FBevelKind == bkSoft) Flags |= BF_SOFT;
     if (FBevelKind == bkFlat) Flags |= BF_FLAT;
-    if (!FCtl3D) Flags |= BF_MONO;
+    if (!Ctl3D()) Flags |= BF_MONO;
     DrawEdge(DC, &R, Edge, Flags);
     const Integer BS = BevelSize();
     if (FBevelEdges.Contains(beLeft)) R.left += BS;

@@ -165,9 +165,11 @@ public:
   using TCustomVastStringTree::Alignment;
   using TCustomVastStringTree::SetAlignment;
   using TCustomVastStringTree::BiDiMode;
-  // The window follows: right to left its vertical scroll bar is on the
-  // left and the columns sit at the right.
-  void SetBiDiMode(TBiDiMode Value);
+  // The control's reading direction and the tree's are one: setting either
+  // sets both (and turns ParentBiDiMode off). The window follows: right to
+  // left its vertical scroll bar is on the left and the columns sit at the
+  // right.
+  void SetBiDiMode(TBiDiMode Value) override;
 
   TCustomImageList* Images() const { return TCustomVastStringTree::Images(); }
   void SetImages(TCustomImageList* Value);
@@ -175,7 +177,6 @@ public:
   void SetStateImages(TCustomImageList* Value);
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);
-  bool Ctl3D() const { return FCtl3D; }
   Integer BorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(Integer Value);
   TBevelKind BevelKind() const { return FBevelKind; }
@@ -209,9 +210,10 @@ public:
   Integer RightToLeftOffset(bool ExcludeScrollBar) override;
   bool IsEmpty() const { return TCustomVastStringTree::RootNodeCount() == 0; }
   // Another tree's settings and, from a windowed tree, its control
-  // properties (placement, size limits, frame, colours, style elements,
-  // font, pictures, menus, focus order); never its nodes. A read-only tree
-  // takes nothing.
+  // properties (placement, auto size, size limits, frame and its 3D look,
+  // reading direction, colours, style elements, font, pictures, drag mode,
+  // kind and cursor, input method, menus, focus order, and whether each
+  // follows the parent); never its nodes. A read-only tree takes nothing.
   void Assign(const TBaseVastTree& Source) override;
   using TCustomControl::Assign;
   bool CanFocus() const override;
@@ -290,6 +292,7 @@ public:
   bool CursorShowing() const override { return IsCursorShowing(); }
   bool IsDragTargetAt(const TPoint& ScreenPoint) const override;
   Integer SystemDragThreshold() const override;
+  TDragMode DragMode() const override { return TControl::DragMode(); }
   bool LeftButtonDown() const override;
   void Beep() override;
   Cardinal TickCount() const override { return Clock(); }
@@ -451,6 +454,12 @@ protected:
   void CreateWnd() override;
   void DestroyWnd() override;
   void WndProc(TMessage& Message) override;
+  // The tree starts its drags itself, from its own press handling, in the
+  // automatic drag mode too: the press is never taken from it.
+  bool BeginAutoDrag() override { return false; }
+  // With a single border the window is made again for its new frame.
+  void Ctl3DChanged() override;
+  void BiDiModeChanged() override;
   // The handlers WndProc dispatches to, one per message (the mouse
   // messages share one, as do the two scroll bars). A Boolean handler
   // returns False for a message it leaves to the inherited handling.
@@ -632,7 +641,6 @@ protected:
   TRect FUpdateRect;
   Integer FRedrawDisabled = 0;
   TFormBorderStyle FBorderStyle = bsSingle;
-  bool FCtl3D = true;
   Integer FBorderWidth = 0;
   TBevelKind FBevelKind = bkNone;
   TBevelCut FBevelInner = bvRaised;

@@ -6,6 +6,7 @@
 
 #include "rtl/Geometry.h"
 #include "rtl/Types.h"
+#include "rtl/UITypes.h"
 
 struct TVastNode;
 class TCustomImageList;
@@ -85,6 +86,9 @@ public:
   virtual bool IsOleDropTarget() const { return false; }
   // The platform's drag threshold in pixels.
   virtual Integer SystemDragThreshold() const { return 4; }
+  // The control's drag mode: automatic, a press on a node's caption drags
+  // it; manual, only when OnDragAllowed lets it.
+  virtual TDragMode DragMode() const { return dmManual; }
   // Whether the left mouse button is held now.
   virtual bool LeftButtonDown() const { return false; }
   // The platform's default beep.

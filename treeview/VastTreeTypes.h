@@ -29,7 +29,6 @@ enum TChangeReason : Byte {
   crNodeCopied,
   crNodeMoved
 };
-enum TBiDiMode : Byte { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 enum TSortDirection : Byte { sdAscending, sdDescending };
 enum TVTUpdateState : Byte { usBegin, usBeginSynch, usSynch, usUpdate, usEnd, usEndSynch };
 enum TVTOperationKind : Byte { okAutoFitColumns, okGetMaxColumnWidth, okSortNode, okSortTree, okExport, okExpand };

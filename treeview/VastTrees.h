@@ -293,7 +293,8 @@ public:
   // The horizontal scroll position in the direction of reading.
   Integer EffectiveOffsetX() const { return FEffectiveOffsetX; }
   TBiDiMode BiDiMode() const { return FBiDiMode; }
-  void SetBiDiMode(TBiDiMode Value);
+  // Virtual: a windowed tree keeps its control's reading direction with it.
+  virtual void SetBiDiMode(TBiDiMode Value);
   bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
   bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
   Integer ImagesMargin() const { return FImagesMargin; }

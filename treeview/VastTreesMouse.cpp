@@ -112,8 +112,12 @@ void TBaseVastTree::ClassifyButtonDown(TButtonDown& Press) {
                         (Press.NodeSelected || Pos.Contains(hiOnItemLabel) || Pos.Contains(hiOnNormalIcon));
   Press.HeightTracking = Press.Message.Button == mbLeft && Pos.Contains(hiOnItem) &&
                          (Pos.Contains(hiUpperSplitter) || Pos.Contains(hiLowerSplitter));
-  Press.AutoDrag = HasState(tsOLEDragging) && (!Press.CellHit || Press.FullRowDrag);
-  if (HitInfo.HitNode && !Press.AutoDrag)
+  // In the automatic drag mode a press on a caption (or anywhere on a row
+  // dragged whole) drags without asking; in the manual mode OnDragAllowed
+  // decides.
+  const bool Automatic = FHost->DragMode() == dmAutomatic;
+  Press.AutoDrag = (Automatic || HasState(tsOLEDragging)) && (!Press.CellHit || Press.FullRowDrag);
+  if (HitInfo.HitNode && !Press.AutoDrag && !Automatic)
     Press.AutoDrag = DoDragAllowed(HitInfo.HitNode, Press.NewColumn) && (Press.FullRowDrag || Press.LabelHit);
 }
 

@@ -1,5 +1,8 @@
 #include "vcl/Controls.h"
 
+// After the Windows header it needs.
+#include <imm.h>
+
 #include <algorithm>
 #include <memory>
 #include <map>
@@ -339,6 +342,27 @@ void TControl::ParentShowHintChanged() {
   }
 }
 
+void TControl::SetAutoSize(bool Value) { FAutoSize = Value; }
+
+void TControl::SetBiDiMode(TBiDiMode Value) {
+  FParentBiDiMode = false;
+  if (Value == FBiDiMode) return;
+  FBiDiMode = Value;
+  BiDiModeChanged();
+}
+
+void TControl::SetParentBiDiMode(bool Value) {
+  if (Value == FParentBiDiMode) return;
+  FParentBiDiMode = Value;
+  if (Value) ParentBiDiModeChanged();
+}
+
+void TControl::ParentBiDiModeChanged() {
+  if (!FParentBiDiMode || !FParent || FBiDiMode == FParent->BiDiMode()) return;
+  FBiDiMode = FParent->BiDiMode();
+  BiDiModeChanged();
+}
+
 void TControl::SetCursor(TCursor Value) {
   if (Value == FCursor) return;
   FCursor = Value;
@@ -414,7 +438,12 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 void TControl::WndProc(TMessage& Message) {
-  if (IsMouseMessage(Message.Msg)) HandleMouseMessage(Message);
+  if (IsMouseMessage(Message.Msg)) {
+    if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && FDragMode == dmAutomatic &&
+        FDragKind == dkDrag && BeginAutoDrag())
+      return;
+    HandleMouseMessage(Message);
+  }
   if (Message.Msg == CM_DRAG) {
     HandleDragMessage(Message);
     return;
@@ -746,7 +775,9 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->ParentColorChanged();
   AControl->ParentFontChanged();
   AControl->ParentShowHintChanged();
+  AControl->ParentBiDiModeChanged();
   if (auto* win = dynamic_cast<TWinControl*>(AControl)) {
+    win->ParentCtl3DChanged();
     if (FHandle) {
       if (win->FHandle)
         ::SetParent(win->FHandle, FHandle);
@@ -959,6 +990,107 @@ void TWinControl::ColorChanged() {
   FBrush->SetColor(Color());
   TControl::ColorChanged();
   for (TControl* c : FControls) c->ParentColorChanged();
+}
+
+void TWinControl::BiDiModeChanged() {
+  TControl::BiDiModeChanged();
+  for (TControl* c : FControls) c->ParentBiDiModeChanged();
+}
+
+void TWinControl::SetCtl3D(bool Value) {
+  FParentCtl3D = false;
+  if (Value == FCtl3D) return;
+  FCtl3D = Value;
+  Ctl3DChanged();
+}
+
+void TWinControl::SetParentCtl3D(bool Value) {
+  if (Value == FParentCtl3D) return;
+  FParentCtl3D = Value;
+  if (Value) ParentCtl3DChanged();
+}
+
+void TWinControl::ParentCtl3DChanged() {
+  if (!FParentCtl3D || !Parent() || FCtl3D == Parent()->FCtl3D) return;
+  FCtl3D = Parent()->FCtl3D;
+  Ctl3DChanged();
+}
+
+void TWinControl::Ctl3DChanged() {
+  for (TControl* c : FControls)
+    if (auto* win = dynamic_cast<TWinControl*>(c)) win->ParentCtl3DChanged();
+}
+
+namespace {
+
+// The conversion of an input method's modes: native characters (kana,
+// hangul, Chinese), katakana rather than hiragana, full width.
+constexpr DWORD kImeKinds = IME_CMODE_NATIVE | IME_CMODE_KATAKANA | IME_CMODE_FULLSHAPE;
+
+DWORD ImeConversion(TImeMode Mode) {
+  switch (Mode) {
+    case imAlpha:
+      return IME_CMODE_FULLSHAPE;
+    case imHira:
+    case imHanguel:
+      return IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE;
+    case imSKata:
+      return IME_CMODE_NATIVE | IME_CMODE_KATAKANA;
+    case imKata:
+      return IME_CMODE_NATIVE | IME_CMODE_KATAKANA | IME_CMODE_FULLSHAPE;
+    case imChinese:
+    case imSHanguel:
+      return IME_CMODE_NATIVE;
+    default:
+      return 0;  // imSAlpha: half-width alphanumeric
+  }
+}
+
+}  // namespace
+
+void TWinControl::ApplyImeMode() {
+  if (!FHandle) return;
+  if (!FImeName.empty()) {
+    HKL Layouts[64];
+    const int Count = GetKeyboardLayoutList(64, Layouts);
+    for (int I = 0; I < Count; ++I) {
+      wchar_t Description[256] = {};
+      if (ImmGetDescriptionW(Layouts[I], Description, 255) > 0 &&
+          FImeName == reinterpret_cast<const char16_t*>(Description)) {
+        ActivateKeyboardLayout(Layouts[I], 0);
+        break;
+      }
+    }
+  }
+  if (FImeMode == imDisable) {
+    ImmAssociateContextEx(FHandle, nullptr, 0);
+    return;
+  }
+  HIMC Context = ImmGetContext(FHandle);
+  if (!Context) {
+    // Disabled before: the window takes the default context again.
+    ImmAssociateContextEx(FHandle, nullptr, IACE_DEFAULT);
+    Context = ImmGetContext(FHandle);
+  }
+  if (!Context) return;
+  const TScopeExit Release([&] { ImmReleaseContext(FHandle, Context); });
+  switch (FImeMode) {
+    case imDontCare:
+      break;
+    case imClose:
+      ImmSetOpenStatus(Context, FALSE);
+      break;
+    case imOpen:
+      ImmSetOpenStatus(Context, TRUE);
+      break;
+    default: {
+      ImmSetOpenStatus(Context, TRUE);
+      DWORD Conversion = 0, Sentence = 0;
+      ImmGetConversionStatus(Context, &Conversion, &Sentence);
+      ImmSetConversionStatus(Context, (Conversion & ~kImeKinds) | ImeConversion(FImeMode), Sentence);
+      break;
+    }
+  }
 }
 
 void TWinControl::TextChanged() { TControl::TextChanged(); }
@@ -1291,6 +1423,7 @@ void TWinControl::WndProc(TMessage& Message) {
         form->FocusChanged(this);
       }
       DefaultHandler(Message);
+      ApplyImeMode();
       DoEnter();
       return;
     case WM_KILLFOCUS:

@@ -102,6 +102,27 @@ using TStyleElements = TSet<TStyleElement, Byte>;
 enum TControlStateItem : unsigned { csLButtonDown, csClicked, csFocusing, csCreating, csAlignmentNeeded };
 using TControlState = TSet<TControlStateItem, Word>;
 
+// How the input method serves a windowed control while it has the focus:
+// none at all (imDisable), closed, open, left as the user set it
+// (imDontCare), or open in one conversion mode (alphanumeric, hiragana,
+// katakana, Chinese, hangul; the S forms half width, the others full).
+enum TImeMode : Byte {
+  imDisable,
+  imClose,
+  imOpen,
+  imDontCare,
+  imSAlpha,
+  imAlpha,
+  imHira,
+  imSKata,
+  imKata,
+  imChinese,
+  imSHanguel,
+  imHanguel
+};
+// The input method a control asks for by its description ("" the user's).
+using TImeName = String;
+
 // ---------------------------------------------------------------- helpers
 
 // Margins around an aligned control (AlignWithMargins); 3 pixels by default.
@@ -231,6 +252,29 @@ public:
   TPopupMenuBase* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenuBase* Value);
 
+  // Whether the control sizes itself to its content. Off by default; the
+  // controls that can fit themselves (labels, pictures, tool bars) turn it
+  // on and override SetAutoSize to fit at once.
+  bool AutoSize() const { return FAutoSize; }
+  virtual void SetAutoSize(bool Value);
+  // Reading direction. With ParentBiDiMode (the default) the control takes
+  // its parent's and follows it; setting BiDiMode turns that off.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  virtual void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  // Dragging the control. With DragMode dmAutomatic and DragKind dkDrag a
+  // left press starts a drag of the control (once the pointer has moved
+  // past the threshold) instead of a click; dkDock asks for docking, which
+  // this library does not do, so the press stays a click. DragCursor is
+  // the pointer while the control under it accepts the drag.
+  TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  TDragKind DragKind() const { return FDragKind; }
+  void SetDragKind(TDragKind Value) { FDragKind = Value; }
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+
   TControlStyle ControlStyle() const { return FControlStyle; }
   void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
   // The parts of the control a custom style paints; a change reaches
@@ -309,6 +353,13 @@ protected:
   virtual void DoStartDrag(TDragObject*& DragObject);
   virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
   virtual void DragCanceled();
+  // A left press (or double click) with DragMode dmAutomatic and DragKind
+  // dkDrag: starts the drag, pending until the pointer moves past the
+  // threshold, and answers true: the press went to the drag, so the
+  // control hears no button down and no click. A control that starts its
+  // drags itself from its own press handling answers false, and the press
+  // reaches it as any other.
+  virtual bool BeginAutoDrag();
   // As a target (client coordinates): whether Source may drop here; the
   // drop itself. The base accepts nothing.
   virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
@@ -348,6 +399,10 @@ protected:
   virtual void ParentColorChanged();
   virtual void ParentFontChanged();
   virtual void ParentShowHintChanged();
+  // BiDiMode changed (a windowed control passes it on to the children
+  // that follow it); the parent's changed.
+  virtual void BiDiModeChanged() {}
+  virtual void ParentBiDiModeChanged();
 
   virtual String GetText() const { return FText; }
   virtual void SetTextValue(const String& Value) { FText = Value; }
@@ -364,6 +419,7 @@ protected:
   Integer FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks, csSetCaption};
   bool FVisible = true;
+  bool FAutoSize = false;
 
 private:
   friend class TWinControl;
@@ -390,6 +446,11 @@ private:
   TPopupMenuBase* FPopupMenu = nullptr;  // not owned; free notification
   TControlState FControlState;
   TStyleElements FStyleElements{seFont, seClient, seBorder};
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
+  TDragMode FDragMode = dmManual;
+  TDragKind FDragKind = dkDrag;
+  TCursor FDragCursor = crDrag;
 };
 
 // ---------------------------------------------------------------- TWinControl
@@ -440,6 +501,21 @@ public:
   TBrush* Brush() const { return FBrush.get(); }
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool Value);
+
+  // The sunken 3D frame (rather than a flat line) of a control with a
+  // border. With ParentCtl3D (the default) the control takes its parent's
+  // and follows it; setting Ctl3D turns that off.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool Value);
+  // The input method while the control has the focus: its mode, and the
+  // one to switch to by its description (when installed). Applied each
+  // time the control takes the focus.
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value) { FImeMode = Value; }
+  const TImeName& ImeName() const { return FImeName; }
+  void SetImeName(const TImeName& Value) { FImeName = Value; }
 
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool Value) { FTabStop = Value; }
@@ -521,6 +597,11 @@ protected:
   virtual void ControlChange(TControl*, bool) {}
   void FontChanged() override;
   void ColorChanged() override;
+  void BiDiModeChanged() override;
+  // Ctl3D changed: the children that follow it take it (a control whose
+  // frame depends on it makes its window again).
+  virtual void Ctl3DChanged();
+  void ParentCtl3DChanged();
   void TextChanged() override;
   String GetText() const override;
   void SetTextValue(const String& Value) override;
@@ -542,6 +623,7 @@ private:
   void UpdateBoundsFromWindow();
   void ShowContextMenu(TMessage& Message);
   void SetCursorMessage(TMessage& Message);
+  void ApplyImeMode();
 
   WNDPROC FDefWndProc = nullptr;
   bool FOwnClass = true;
@@ -557,6 +639,10 @@ private:
   bool FTabStop = false;
   bool FMouseTracking = false;
   std::unique_ptr<TStyleHook> FStyleHook;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
+  TImeMode FImeMode = imDontCare;
+  TImeName FImeName;
 };
 
 // ---------------------------------------------------------------- canvases

@@ -8,6 +8,7 @@
 
 #include "rtl/ScopeExit.h"
 #include "vcl/Controls.h"
+#include "vcl/Forms.h"
 #include "vcl/Messages.h"
 
 namespace {
@@ -58,7 +59,7 @@ void DragTo(const TPoint& P) {
     if (Target) D.Accepted = SendDrag(Target, dmDragEnter, P, D.Object) != 0;
   }
   if (D.Target) D.Accepted = SendDrag(D.Target, dmDragMove, P, D.Object) != 0;
-  SetCursor(LoadCursorW(nullptr, D.Accepted ? IDC_ARROW : IDC_NO));
+  SetCursor(Screen->Cursors(D.Accepted ? D.Source->DragCursor() : crNoDrop));
 }
 
 }  // namespace
@@ -161,6 +162,11 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold) {
   const TPoint Local = ScreenToClient(P);
   if (!Drop) DragCanceled();
   DoEndDrag(Drop ? Target : nullptr, Local.X, Local.Y);
+}
+
+bool TControl::BeginAutoDrag() {
+  BeginDrag(false);
+  return true;
 }
 
 void TControl::DoStartDrag(TDragObject*& DragObject) {

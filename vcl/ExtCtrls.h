@@ -114,8 +114,7 @@ public:
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
   // The bounds follow the picture's size.
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  void SetAutoSize(bool Value) override;
   // Where the picture is drawn, in client coordinates.
   TRect DestRect() const;
 
@@ -129,7 +128,6 @@ private:
   bool FStretch = false;
   bool FProportional = false;
   bool FTransparent = false;
-  bool FAutoSize = false;
 };
 
 enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };

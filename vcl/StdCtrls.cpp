@@ -75,6 +75,7 @@ private:
 // ---------------------------------------------------------------- TCustomLabel
 
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+  FAutoSize = true;
   FControlStyle.Include(csOpaque);
   StoreBounds(0, 0, 65, 17);
   SetParentColor(true);
@@ -211,6 +212,7 @@ void TCustomLabel::Paint() {
 // ---------------------------------------------------------------- TStaticText
 
 TStaticText::TStaticText(TComponent* AOwner) : TWinControl(AOwner) {
+  FAutoSize = true;
   FControlStyle = kNativeStyle + csClickEvents;
   StoreBounds(0, 0, 65, 17);
   SetParentColor(true);
@@ -283,11 +285,19 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   SetTabStop(true);
 }
 
+void TCustomEdit::Ctl3DChanged() {
+  TWinControl::Ctl3DChanged();
+  RecreateWnd();
+}
+
 void TCustomEdit::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   Params.SubClassOf = u"EDIT";
   Params.Style |= ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_TABSTOP;
-  Params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (Ctl3D())
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+  else
+    Params.Style |= WS_BORDER;
   if (FReadOnly) Params.Style |= ES_READONLY;
   if (FNumbersOnly) Params.Style |= ES_NUMBER;
   if (FPasswordChar) Params.Style |= ES_PASSWORD;
@@ -817,7 +827,15 @@ void TCustomListBox::CreateParams(TCreateParams& Params) {
   TCustomListControl::CreateParams(Params);
   Params.SubClassOf = u"LISTBOX";
   Params.Style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
-  Params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (Ctl3D())
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+  else
+    Params.Style |= WS_BORDER;
+}
+
+void TCustomListBox::Ctl3DChanged() {
+  TCustomListControl::Ctl3DChanged();
+  RecreateWnd();
 }
 
 void TCustomListBox::WndProc(TMessage& Message) {

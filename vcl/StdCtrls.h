@@ -19,8 +19,8 @@ class TCustomLabel : public TGraphicControl {
 public:
   explicit TCustomLabel(TComponent* AOwner);
   ~TCustomLabel() override;
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  // On by default: the label fits its text.
+  void SetAutoSize(bool Value) override;
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
   TAlignment Alignment() const { return FAlignment; }
@@ -47,7 +47,6 @@ protected:
 
 private:
   UINT DrawFlags() const;
-  bool FAutoSize = true;
   bool FWordWrap = false;
   TAlignment FAlignment = taLeftJustify;
   TTextLayout FLayout = tlTop;
@@ -74,8 +73,8 @@ public:
   void SetAlignment(TAlignment Value);
   TStaticBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TStaticBorderStyle Value);
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  // On by default: the control fits its text.
+  void SetAutoSize(bool Value) override;
   bool ShowAccelChar() const { return FShowAccelChar; }
   void SetShowAccelChar(bool Value);
 
@@ -89,7 +88,6 @@ private:
   void AdjustBounds();
   TAlignment FAlignment = taLeftJustify;
   TStaticBorderStyle FBorderStyle = sbsNone;
-  bool FAutoSize = true;
   bool FShowAccelChar = true;
 };
 
@@ -130,7 +128,9 @@ public:
   TNotifyEvent OnChange;
 
 protected:
+  // A sunken frame with Ctl3D, else a flat line.
   void CreateParams(TCreateParams& Params) override;
+  void Ctl3DChanged() override;
   void CreateWnd() override;
   void DestroyWnd() override;
   void WndProc(TMessage& Message) override;
@@ -382,7 +382,9 @@ public:
   Integer ItemHeight();
 
 protected:
+  // A sunken frame with Ctl3D, else a flat line.
   void CreateParams(TCreateParams& Params) override;
+  void Ctl3DChanged() override;
   void WndProc(TMessage& Message) override;
   UINT ResetMessage() const override { return LB_RESETCONTENT; }
   UINT AddMessage() const override { return LB_ADDSTRING; }

@@ -338,7 +338,11 @@ public:
   virtual void Clear();
   void Move(Integer CurIndex, Integer NewIndex);
 
-  // The members in view order; iterating never creates members.
+  // The members in view order, for range-for: this is the view's
+  // enumerator. Iterating never creates members. It walks the view's own
+  // array: adding or deleting a member of this name during the loop (here
+  // or through the list) invalidates the loop; to delete, loop by index
+  // from the end.
   std::vector<TKelSimpleXMLElem*>::const_iterator begin() const { return FItems.begin(); }
   std::vector<TKelSimpleXMLElem*>::const_iterator end() const { return FItems.end(); }
 
@@ -395,22 +399,28 @@ public:
   void LoadFromStringStream(TKelStringStream* StringStream);
   void SaveToStringStream(TKelStringStream* StringStream, const String& Level);
 
+  // The children in order, for range-for: this is the list's enumerator.
+  // It steps by index and reads the count at every step, so deleting the
+  // current child during the loop moves the next one into its place, which
+  // the loop then passes over, and the loop ends where the list ends by
+  // then; children appended during the loop are visited.
   class Iterator {
   public:
-    Iterator(const TKelSimpleXMLElems* AList, Integer AIndex) : FList(AList), FIndex(AIndex) {}
+    struct TEnd {};
+    explicit Iterator(const TKelSimpleXMLElems* AList) : FList(AList) {}
     TKelSimpleXMLElem* operator*() const { return FList->GetItem(FIndex); }
     Iterator& operator++() {
       ++FIndex;
       return *this;
     }
-    bool operator!=(const Iterator& Other) const { return FIndex != Other.FIndex; }
+    bool operator!=(TEnd) const { return FIndex < FList->Count(); }
 
   private:
     const TKelSimpleXMLElems* FList;
-    Integer FIndex;
+    Integer FIndex = 0;
   };
-  Iterator begin() const { return Iterator(this, 0); }
-  Iterator end() const { return Iterator(this, Count()); }
+  Iterator begin() const { return Iterator(this); }
+  Iterator::TEnd end() const { return {}; }
 
 private:
   friend class TKelSimpleXMLElem;
@@ -463,6 +473,10 @@ public:
   void LoadFromStringStream(TKelStringStream* StringStream);
   void SaveToStringStream(TKelStringStream* StringStream);
 
+  // The attributes in order, for range-for: this is the list's
+  // enumerator. It walks the list's own array: adding or deleting an
+  // attribute during the loop invalidates the loop; to delete, loop by
+  // index from the end.
   std::vector<TKelSimpleXMLProp*>::const_iterator begin() const { return FProperties.begin(); }
   std::vector<TKelSimpleXMLProp*>::const_iterator end() const { return FProperties.end(); }
 
@@ -506,6 +520,9 @@ public:
   void LoadFromStringStream(TKelStringStream* StringStream);
   void SaveToStringStream(TKelStringStream* StringStream);
 
+  // The prolog's nodes in order, for range-for: this is the prolog's
+  // enumerator. It walks the prolog's own array: adding a node or clearing
+  // the prolog during the loop invalidates the loop.
   std::vector<TKelSimpleItem*>::const_iterator begin() const { return FElems->Items().begin(); }
   std::vector<TKelSimpleItem*>::const_iterator end() const { return FElems->Items().end(); }
 

@@ -121,7 +121,7 @@ TGraphique CalculeGraphique(const TDossier& D, Int64 TailleTotale, Int64 Autoris
     if (Grouper && t < seuil)
       groupe += t;
     else
-      ajoute(t, AppMsg(u"Dossier") + u" " + c->Nom);
+      ajoute(t, AppMsg(u"Dossier") + u" " + NomVisible(c->Nom));
   }
   if (groupe > 0) ajoute(groupe, AppMsg(u"Grouped"));
   // Colours in order, starting over after the last; the pie closes on

@@ -21,8 +21,11 @@ String MasqueCommande(const String& Commande);
 String LigneLog(bool Reponse, const String& Valeur, bool PaneVide);
 // Replies green, commands navy.
 TColor CouleurLigneLog(bool Reponse);
-// The program's own lines among them (listing lines not understood): maroon.
-inline constexpr TColor CouleurNoteLog = 0x000080;
+// The program's own lines among them: its notes (listing lines not
+// understood, what a deletion came to) purple, its errors (a failed log-in,
+// a scan ended by an error, a deletion refused) maroon.
+inline constexpr TColor CouleurNoteLog = 0x800080;
+inline constexpr TColor CouleurErreurLog = 0x000080;
 
 // ---------------------------------------------------------------- sizes
 
@@ -69,8 +72,8 @@ Int64 SeuilGroupement(Int64 Total);
 
 // RemplitGraphique for folder D: the free space (allowed minus TailleTotale,
 // when EspaceLibre and it is above 0, "Libre"), D's own files ("Fichiers"),
-// each sub-folder with a total above 0 ("Dossier", a blank, its name), in
-// tree order; with Grouper, shares below the threshold go into one
+// each sub-folder with a total above 0 ("Dossier", a blank, its name as
+// NomVisible shows it), in tree order; with Grouper, shares below the threshold go into one
 // "Grouped" slice at the end. Colours in CouleursGraphique's order.
 TGraphique CalculeGraphique(const TDossier& D, Int64 TailleTotale, Int64 AutoriseKio, bool EspaceLibre, bool Grouper,
                             const TFormatSettings& Settings);

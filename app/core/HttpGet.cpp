@@ -27,6 +27,13 @@ AnsiString LowerAscii(std::string_view s) {
   return out;
 }
 
+// A socket failure as the system gives it: its text and its code.
+String SocketErrorText(Integer Code) {
+  const String code = UTF8ToUTF16(std::to_string(Code));
+  const String text = TBlockSocket::GetErrorDesc(Code);
+  return text.empty() ? u"Socket error " + code : text + u" (" + code + u")";
+}
+
 std::string_view TrimSpaces(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -163,8 +170,7 @@ bool TSocketHttpGet::Connect(TTCPBlockSocket& Sock, const THttpUrlParts& Parts, 
     }
   }
   if (code != 0) {
-    Error = TBlockSocket::GetErrorDesc(code);
-    if (Error.empty()) Error = u"Socket error " + UTF8ToUTF16(std::to_string(code));
+    Error = SocketErrorText(code);
     return false;
   }
   Sock.SetNonBlockMode(false);
@@ -188,7 +194,7 @@ THttpReply TSocketHttpGet::Get(const String& Url, std::size_t MaxBytes) {
   request += "\r\nAccept: */*\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
   sock.SendString(request);
   if (sock.LastError() != 0) {
-    reply.ErrorText = sock.LastErrorDesc();
+    reply.ErrorText = SocketErrorText(sock.LastError());
     return reply;
   }
   reply.Stage = hsReply;
@@ -211,13 +217,13 @@ THttpReply TSocketHttpGet::Get(const String& Url, std::size_t MaxBytes) {
   for (;;) {
     if (Aborted()) return fail(HttpAbortedText);
     const Integer left = TimeLeft(started);
-    if (left <= 0) return fail(TBlockSocket::GetErrorDesc(WirraErr::TimedOut));
+    if (left <= 0) return fail(SocketErrorText(WirraErr::TimedOut));
     const AnsiString piece = sock.RecvPacket(std::min(SliceMs, left));
     const Integer code = sock.LastError();
     bool ended = false;
     if (code == WirraErr::TimedOut) {
       if (TThread::GetTickCount64() - lastData >= static_cast<UInt64>(std::max(Timeouts().ReceiveMs, 0)))
-        return fail(TBlockSocket::GetErrorDesc(WirraErr::TimedOut));
+        return fail(SocketErrorText(WirraErr::TimedOut));
       continue;
     }
     if (code != 0) {
@@ -233,7 +239,7 @@ THttpReply TSocketHttpGet::Get(const String& Url, std::size_t MaxBytes) {
         if (raw.size() > MaxHeaderBytes) return fail(u"Reply header too long");
         if (ended)
           return fail(code == WirraErr::PeerClosed ? String(u"Connection closed before the reply")
-                                                   : sock.LastErrorDesc());
+                                                   : SocketErrorText(code));
         continue;
       }
       headersDone = true;

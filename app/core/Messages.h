@@ -16,3 +16,7 @@ using TGetMsgFunc = std::function<String(const String& Key)>;
 TGetMsgFunc SetGetMsgFunc(TGetMsgFunc Func);
 // The text of Key through the installed function.
 String AppMsg(const String& Key);
+// An error with its reason, "ErreurDetail" filled in: French writes a blank
+// before the colon, English none. A text without its "%s" (no table
+// loaded, a missing translation) is followed by a blank and the reason.
+String TexteErreur(const String& Raison);

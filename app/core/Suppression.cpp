@@ -108,30 +108,37 @@ String AmbiguFichiers(const TDossier* D, const std::vector<TFichier*>& Fichiers)
 void RefuseAmbigu(TScanSession& S, const String& Texte, TRapportSuppression& R) {
   R.Issue = TIssueSuppression::Ambigue;
   R.Reponse = Texte;
-  S.Sink().StatusText(Panneau::Progression, AppMsg(u"Erreur") + u" : " + Texte);
-  S.Sink().LogText(Texte);
+  S.Sink().StatusText(Panneau::Progression, TexteErreur(Texte));
+  S.Sink().LogError(Texte);
 }
 
-String Reponse(TFTPSend& FTP) { return FTP.ResultCode() ? FTP.ResultString() : String(u"no reply"); }
+// The server's reply, or why none came (naming the server).
+String Reponse(TFTPSend& FTP) { return FTP.ResultCode() ? FTP.ResultString() : RaisonConnexion(FTP); }
 
 // No reply at all, or the server's "closing the connection" (421).
 bool ConnexionTombee(const TFTPSend& FTP) { return FTP.ResultCode() == 0 || FTP.ResultCode() == 421; }
 
-// Panel 3 is emptied, unless the server refused: then it says what and
+// Panel 3 says how the deletion ended. When the server refused, what and
 // why, as it does when a scan cannot start (the entry stays on screen, and
-// the reply alone, in the log pane, is easily missed). A deletion stopped by
-// the user says so, with how many entries went.
-void FinCommune(TScanSession& S, const String& Refus = String()) {
+// the reply alone, in the log pane, is easily missed); a deletion stopped by
+// the user says so, with how many entries went; one that went through says
+// where and how many (Bilan), rather than leaving the panel empty.
+void FinCommune(TScanSession& S, const String& Refus) {
   S.Sink().DeletionDone();
-  S.Sink().StatusText(Panneau::Progression, Refus.empty() ? String() : AppMsg(u"Erreur") + u" : " + Refus);
+  S.Sink().StatusText(Panneau::Progression, TexteErreur(Refus));
 }
 
-void FinCommune(TScanSession& S, const TRapportSuppression& R) {
+void FinCommune(TScanSession& S, const TRapportSuppression& R, const String& Bilan) {
   if (R.Issue == TIssueSuppression::Arretee) {
     S.Sink().DeletionDone();
     S.Sink().StatusText(Panneau::Progression, FormatMsg(u"SupprArretee", IntToStr(R.Supprimes)));
   } else if (R.Issue != TIssueSuppression::EchecConnexion || !R.Refus.empty()) {
-    FinCommune(S, R.Refus.empty() ? String() : R.Refus.back());
+    if (R.Refus.empty()) {
+      S.Sink().DeletionDone();
+      S.Sink().StatusText(Panneau::Progression, Bilan);
+    } else {
+      FinCommune(S, R.Refus.back());
+    }
   } else if (!R.Reponse.empty()) {
     FinCommune(S, R.Reponse);
   } else {
@@ -283,10 +290,13 @@ protected:
     }
     r.Chemin = FPlan.Chemin;
     r.Restants = std::max(0, Entrees(FPlan, FDossier) - r.Supprimes);
-    FinCommune(s, r);
-    // The log keeps where and how much went, also after panel 3 moved on.
-    s.Sink().LogText(FormatMsg2(r.Issue == TIssueSuppression::Arretee ? u"SupprBilanArret" : u"SupprBilan",
-                                FPlan.Chemin, IntToStr(r.Supprimes)));
+    const String bilan = FormatMsg2(r.Issue == TIssueSuppression::Arretee ? u"SupprBilanArret" : u"SupprBilan",
+                                    FPlan.Chemin, IntToStr(r.Supprimes));
+    FinCommune(s, r, bilan);
+    // The log keeps where and how much went, also after panel 3 moved on:
+    // a note, whatever was refused on the way (the refusals are the
+    // server's replies above it, and panel 3 holds the last one).
+    s.Sink().LogText(bilan);
     if (FFin) FFin(r);
   }
 
@@ -423,7 +433,9 @@ TRapportSuppression LanceSuppressionDossier(TScanSession& Session, TDossier* Dos
   }
   const String nom = Dossier->Nom;
   const UInt64 generation = Session.Modele().Generation();
-  if (!Confirme || !Confirme(FormatMsg(u"ConfirmDelFolder", nom))) {
+  // A link goes alone (one DELE of the link); what it leads to stays, and
+  // the question says so.
+  if (!Confirme || !Confirme(FormatMsg(Dossier->Lien ? u"ConfirmDelLien" : u"ConfirmDelFolder", nom))) {
     r.Issue = TIssueSuppression::Abandonnee;
     return r;
   }

@@ -105,14 +105,15 @@ bool PeutSupprimerFichiers(const TScanSession& Session, std::size_t NbFichiers);
 
 // The folder branch, waiting for its end on the user-interface thread
 // (serving the worker's hand-overs only): asks "ConfirmDelFolder" with the
-// name, then deletes
+// name ("ConfirmDelLien" for a link, which goes alone), then deletes
 // the folder with its contents (see the header comment). Panel 3 shows
 // "DelFolder" with each folder's name and "DelFile" with each file's. Each
 // 2xx removes its entry at once: the sink hears FileRemoving or
 // FolderRemoving, the totals above it drop by its size, and it leaves the
 // model. TailleTotale becomes the root's total. Then the common end
-// (DeletionDone; panel 3 emptied, or the "Erreur" text with what the
-// server refused and its reply, or why the connection was not restored).
+// (DeletionDone; panel 3 shows "SupprBilan" with the path and the count,
+// or the "ErreurDetail" text with what the server refused and its reply,
+// or why the connection was not restored); the log notes "SupprBilan".
 TRapportSuppression SupprimeDossier(TScanSession& Session, TDossier* Dossier, const TConfirmation& Confirme);
 
 // The file branch, waiting as above, for files of Dossier (the folder selected in the tree), in

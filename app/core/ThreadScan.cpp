@@ -22,13 +22,23 @@ String CleServeur(const String& Host, const String& Port, const String& User) {
   return LowerCase(Host) + u":" + Port + u" " + User;
 }
 
+String ServeurFTP(const TFTPSend& FTP) {
+  const String& hote = FTP.TargetHost;
+  return (hote.find(u':') == String::npos ? hote : u"[" + hote + u"]") + u":" + FTP.TargetPort;
+}
+
+String RaisonConnexion(const TFTPSend& FTP) {
+  if (const TTCPBlockSocket* sock = FTP.Sock(); sock && sock->LastError() != 0)
+    return ServeurFTP(FTP) + u": " + sock->LastErrorDesc() + u" (" + IntToStr(sock->LastError()) + u")";
+  return ServeurFTP(FTP) + u": no reply";
+}
+
 String RaisonEchec(const TFTPSend& FTP) {
   // The socket's error first: after a refused connect or a time-out the
   // reply fields still hold an earlier connection's last reply.
-  if (const TTCPBlockSocket* sock = FTP.Sock(); sock && sock->LastError() != 0)
-    return sock->LastErrorDesc() + u" (" + IntToStr(sock->LastError()) + u")";
+  if (const TTCPBlockSocket* sock = FTP.Sock(); sock && sock->LastError() != 0) return RaisonConnexion(FTP);
   if (FTP.ResultCode() != 0) return FTP.ResultString();
-  return u"no reply";
+  return RaisonConnexion(FTP);
 }
 
 AnsiString CheminDepart(const AnsiString& DossierLogin, const AnsiString& Depart) {
@@ -148,15 +158,10 @@ TDossier* ThreadScan::Numerote(std::size_t Numero) const {
 }
 
 void ThreadScan::ConnexionPerdue(const String& Commande) {
-  String why = Commande;
-  TTCPBlockSocket* sock = FFTP.Sock();
-  if (sock && sock->LastError() != 0)
-    why += u": " + sock->LastErrorDesc() + u" (" + IntToStr(sock->LastError()) + u")";
-  else
-    why += u": no reply";
+  const TTCPBlockSocket* sock = FFTP.Sock();
   // A wait that StopScan broke is not the server's doing.
   FConnexionPerdue = !(sock && sock->LastError() == WirraErr::Stopped);
-  throw EScanError(why);
+  throw EScanError(Commande + u": " + RaisonConnexion(FFTP));
 }
 
 void ThreadScan::Execute() {
@@ -613,12 +618,12 @@ void ThreadLogin::Termine() {
     if (!annule) {
       if (FSansAccueil) {
         const String secondes = IntToStr((FDelaiMs + 999) / 1000);
-        FRaison = Message(u"SansAccueil", {secondes}, secondes);
+        FRaison = ServeurFTP(s.FFTP) + u": " + Message(u"SansAccueil", {secondes}, secondes);
       }
       s.FDerniereErreur = FRaison;
-      const String texte = AppMsg(u"Erreur") + u" : " + FRaison;
+      const String texte = TexteErreur(FRaison);
       s.Statut(Panneau::Progression, texte);
-      s.FSink.LogText(texte);
+      s.FSink.LogError(texte);
     }
     return;
   }
@@ -776,9 +781,9 @@ void TScanSession::ScanTermine(ThreadScan* Thread) {
   if (r.Fin == TFinScan::Erreur) {
     const String texte = r.Message.empty() ? AppMsg(u"Erreur")
                          : r.Partiel       ? Message(u"ErreurPartiel", {r.Message}, r.Message)
-                                           : AppMsg(u"Erreur") + u" : " + r.Message;
+                                           : TexteErreur(r.Message);
     Statut(Panneau::Progression, texte);
-    FSink.LogText(texte);
+    FSink.LogError(texte);
   } else if (r.Fin == TFinScan::Annule) {
     Statut(Panneau::Progression, AppMsg(r.Partiel ? u"AnnulePartiel" : u"Annule"));
   } else if (r.DossiersIllisibles > 0) {
@@ -887,9 +892,12 @@ bool TScanSession::ReconnecteAvec(String& Raison, const std::function<void(std::
   TDelaiCourt delai(FFTP, DelaiLoginMs);
   if (!FFTP.Login()) {
     const String why = RaisonEchec(FFTP);
+    // A refusal is the server's reply; a failed connection names the
+    // server itself.
+    const bool refus = FFTP.ResultCode() != 0 && (!FFTP.Sock() || FFTP.Sock()->LastError() == 0);
     // Left open by a refused log-on; the next attempt opens a new one.
     if (TTCPBlockSocket* sock = FFTP.Sock()) sock->CloseSocket();
-    Raison = echec(u"Login " + FFTP.UserName + u"@" + FFTP.TargetHost + u": " + why);
+    Raison = echec(u"Login " + FFTP.UserName + (refus ? u"@" + FFTP.TargetHost : String()) + u": " + why);
     return false;
   }
   // The model's paths were made from the login folder: another one (another

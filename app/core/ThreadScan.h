@@ -69,7 +69,8 @@
 //   empty ones. A cancelled scan says so ("Annule"), not "Termine".
 // - A failed log-in tells why (RaisonEchec) in panel 3 and in the log; a
 //   host that takes the connection and never greets is told as such
-//   ("SansAccueil", with the seconds waited), not as a bare time-out.
+//   ("SansAccueil", with the seconds waited), not as a bare time-out. A
+//   connection that fails or is lost says which server it was.
 // - When a walk ends before reaching every folder it listed, the folders
 //   whose totals are therefore short are marked (TDossier::Partiel, up to
 //   the root) and panel 3 says the totals are partial.
@@ -165,8 +166,12 @@ public:
   virtual void FolderMarked(TDossier* /*Dossier*/) {}
   // Panel (Panneau::...) shows Text.
   virtual void StatusText(int /*Panel*/, const String& /*Text*/) {}
-  // A line for the log pane, among the FTP dialogue's (translated).
+  // A line for the log pane, among the FTP dialogue's (translated): a note
+  // of the program's own (what a listing or a deletion came to)...
   virtual void LogText(const String& /*Text*/) {}
+  // ...or an error (a failed log-in, a scan that ended on an error, a
+  // deletion refused), shown apart from the notes.
+  virtual void LogError(const String& Text) { LogText(Text); }
   // The scan ended (after a cancel, a stop or an error too): expand and
   // select the root, update the free space and the usage bar, stop the busy
   // bar, show the usage bar, restore the cursor. No scan runs any more.
@@ -544,8 +549,17 @@ bool CibleDansAncetres(const std::vector<AnsiString>& Reels, const AnsiString& C
 // target Cible leads to Dossier itself or to one of its ancestors.
 bool LienVersAncetre(const String& Dossier, const String& Cible);
 // Why the client's last operation failed: the socket's error text and
-// code when it has one, else the server's last reply, else "no reply".
+// code when it has one, else the server's last reply, else "no reply";
+// the connection's failures (not the server's replies) name the server
+// they concern, as RaisonConnexion.
 String RaisonEchec(const TFTPSend& FTP);
+// The server the client connects to, as error texts name it: host, ":"
+// and port, an IPv6 host in brackets.
+String ServeurFTP(const TFTPSend& FTP);
+// A failure of the control connection itself: ServeurFTP, ": ", then the
+// socket's error text and code, or "no reply" when the connection ended
+// without one.
+String RaisonConnexion(const TFTPSend& FTP);
 // Which server and account a connection reaches: host (in any case), port
 // and user.
 String CleServeur(const String& Host, const String& Port, const String& User);

@@ -243,6 +243,17 @@ void TMajWebCheck::Finish(const std::shared_ptr<TMajWebLink>& Link) {
   if (FLink == Link) FLink.reset();
 }
 
+String TMajWebCheck::MajWebMsgAvec(const String& Key, const String& Arg) {
+  const String format = FHost->MajWebMsg(Key);
+  // A translation without its %s still shows the argument.
+  if (format.find(u"%s") == String::npos) return format + u" " + Arg;
+  try {
+    return Format(format, {Arg});
+  } catch (const Exception&) {
+    return format + u" " + Arg;
+  }
+}
+
 void TMajWebCheck::ShowNetError(const String& Detail) {
   FHost->MajWebBox(FHost->MajWebMsg(u"NetError") + CrLf + CrLf + Detail, u"Erreur", mwbError);
 }
@@ -283,21 +294,15 @@ void TMajWebCheck::MajWebTerminee(TMajWeb* Worker, const std::shared_ptr<TMajWeb
   }
   Finish(Link);
   if (!IsVersionText(reply.Version)) {
-    ShowNetError(redirectionRefused ? String(u"Redirection refused: ") + ExpandMajWebUrl(reply.Url)
-                                    : String(u"The reply holds no version number"));
+    ShowNetError(redirectionRefused ? MajWebMsgAvec(u"MajWebRedirection", ExpandMajWebUrl(reply.Url))
+                                    : FHost->MajWebMsg(u"MajWebSansVersion"));
     return;
   }
   FLastCheck = Clock();
   const String candidate = String(TrimBlanks(reply.Version));
   if (IsNewerVersion(candidate, FProgramVersion)) {
-    const String format = FHost->MajWebMsg(u"NewVersion");
-    String text;
-    try {
-      text = Format(format, {candidate});
-    } catch (const Exception&) {
-      text = format + u" " + candidate;  // a translation without its %s
-    }
-    if (FHost->MajWebBox(text, u"Information", mwbAskYesNo)) FHost->MajWebOpen(MajWebDownloadUrl);
+    if (FHost->MajWebBox(MajWebMsgAvec(u"NewVersion", candidate), u"Information", mwbAskYesNo))
+      FHost->MajWebOpen(MajWebDownloadUrl);
   } else if (!autoCheck) {
     FHost->MajWebBox(FHost->MajWebMsg(u"NoNewVersion"), u"Information", mwbInformation);
   }

@@ -196,6 +196,8 @@ private:
   void Start(bool Auto);
   void MajWebTerminee(TMajWeb* Worker, const std::shared_ptr<TMajWebLink>& Link);
   void ShowNetError(const String& Detail);
+  // The host's message Key with its one "%s" filled in by Arg.
+  String MajWebMsgAvec(const String& Key, const String& Arg);
   void Finish(const std::shared_ptr<TMajWebLink>& Link);
 
   IMajWebHost* FHost;  // not owned

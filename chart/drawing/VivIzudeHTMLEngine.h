@@ -142,11 +142,17 @@ bool RenderMarkup(TVivIzudeGraphics* AGraphics, const String& AText, const TRect
                   bool AAllowFilePictures = false);
 
 // AText with every occurrence of ASearch in the text it shows (its
-// MarkupPlainText) wrapped in "<ATagName>" and "</ATagName>". The markup is
-// kept and the shown text does not change: a match inside an entity or a
-// "<#" tag wraps all of it, and a "<" shown as text that an inserted tag
-// would close is written "&amp;lt;". A tag name holding "<", ">", "&" or a
-// line break, or starting with "#", changes nothing.
+// MarkupPlainText) wrapped in "<ATagName>" and "</ATagName>". The search
+// runs on the shown text on purpose, not on the text with its tags merely
+// stripped (HTMLStrip): stripping leaves entities as written, so a search
+// there finds the letters of "&amp;" and misses "a&b" as the reader sees
+// it, and a tag placed by its positions can cut an entity in two; nor is
+// the markup dropped when the shown text holds "<" or ">", which would lose
+// the text's formatting to mark a word. The markup is kept and the shown
+// text does not change: a match inside an entity or a "<#" tag wraps all of
+// it, and a "<" shown as text that an inserted tag would close is written
+// "&amp;lt;". A tag name holding "<", ">", "&" or a line break, or starting
+// with "#", changes nothing.
 String HighlightMarkup(const String& AText, const String& ASearch, const String& ATagName, bool ACaseSensitive);
 
 // The text AText shows, as the plain-text result of a measuring call

@@ -4,6 +4,7 @@
 
 #include "chart/model/ChartHelpers.h"
 #include "chart/model/VivIzude.h"
+#include "rtl/FlagScope.h"
 
 namespace {
 
@@ -676,12 +677,18 @@ void TChartSerieCrossHairYValue::LoadFromFile(const TCustomIniFile& Ini, const S
 // ---------------------------------------------------------------- navigator
 TChartNavigator::TChartNavigator(TVivIzude* AOwner) : FOwner(AOwner) {
   for (auto& Row : FButtonPictures)
-    for (TChartPicture& Pic : Row) Pic.OnChange = [this](TObject*) { Changed(); };
+    for (TChartPicture& Pic : Row)
+      Pic.OnChange = [this](TObject*) {
+        if (!FPicturesQuiet) Changed();
+      };
 }
 
 void TChartNavigator::SetButtonPicture(int Button, TChartNavigatorButtonState State, const TChartPicture& V) {
   TChartPicture& Own = ButtonPicture(Button, State);
-  if (&V != &Own) Own.Assign(V);
+  if (&V != &Own) {
+    const TFlagScope Quiet(FPicturesQuiet);
+    Own.Assign(V);
+  }
   Changed();
 }
 
@@ -689,14 +696,12 @@ void TChartNavigator::Assign(const TObject* Source) {
   auto* S = dynamic_cast<const TChartNavigator*>(Source);
   if (!S || S == this) return;
   AssignChartKeys(Keys(), *this, *S, kaFields);
-  for (int B = 0; B < 2; ++B)
-    for (int St = 0; St < 3; ++St) {
-      // Assign copies without notifying.
-      TChartPicture& Pic = FButtonPictures[B][St];
-      TNotifyEvent Saved = std::move(Pic.OnChange);
-      Pic.Assign(S->FButtonPictures[B][St]);
-      Pic.OnChange = std::move(Saved);
-    }
+  {
+    // Assign copies without notifying.
+    const TFlagScope Quiet(FPicturesQuiet);
+    for (int B = 0; B < 2; ++B)
+      for (int St = 0; St < 3; ++St) FButtonPictures[B][St].Assign(S->FButtonPictures[B][St]);
+  }
   FLeftButtonState = S->FLeftButtonState;
   FRightButtonState = S->FRightButtonState;
   FScrollDelta = S->FScrollDelta;

@@ -812,7 +812,8 @@ public:
   TChartPicture& ButtonPicture(int Button, TChartNavigatorButtonState State) {
     return FButtonPictures[Button & 1][State % 3];
   }
-  // Copies V into the owned picture (unless it is that picture), then Changed.
+  // Copies V into the owned picture (unless it is that picture), then
+  // Changed: one notice, whether or not the copy changed anything.
   void SetButtonPicture(int Button, TChartNavigatorButtonState State, const TChartPicture& V);
   TChartPicture& ScrollButtonLeft() { return ButtonPicture(0, cnbNormal); }
   void SetScrollButtonLeft(const TChartPicture& V) { SetButtonPicture(0, cnbNormal, V); }
@@ -861,6 +862,8 @@ private:
   bool FScrollButtons = true;
   TColor FButtonColors[2][3] = {{clNone, clNone, clNone}, {clNone, clNone, clNone}};
   TChartPicture FButtonPictures[2][3];
+  // While set, a change of an owned picture sends no notice of its own.
+  bool FPicturesQuiet = false;
   Integer FScrollButtonsSize = 11;
   Integer FScrollDelta = 0;
   Integer FSize = 20;

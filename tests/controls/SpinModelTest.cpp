@@ -211,6 +211,61 @@ TEST(SpinModel, ClearingTheTextGivesTheMinimum) {
   EXPECT_EQ(edit.Changes, (std::vector<double>{1}));
 }
 
+// Select all, Backspace, then a new number: the emptied field stays empty
+// while it has the focus, so the digits typed make the number typed, with
+// the caret after the last one. Written back at once as the minimum, the
+// field would have read 2, 21, 211, 2,111, 21,151, then 65,534.
+TEST(SpinModel, AFieldEmptiedWhileFocusedStaysEmptyAndTakesTheNumberTyped) {
+  const struct {
+    double Start;
+    const char* Typed;
+    const char* Text;
+    std::vector<double> Changes;  // the empty field reads as the minimum
+  } cases[] = {
+      {21, "21150", "21,150", {1, 2, 21, 211, 2115, 21150}},
+      {10, "50", "50", {1, 5, 50}},
+      {10, "70000", "65,534", {1, 7, 70, 700, 7000, 65534}},  // the maximum still crops as typed
+  };
+  for (const TLocale& locale : Locales()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(locale.Name) + " typing " + c.Typed);
+      TFakeSpinEdit edit(locale.Settings);
+      BuildAsTheFormsDo(edit, c.Start);
+      edit.Model.Enter();
+      edit.SelectAll();
+      edit.Press(SpinKeyBack);
+      EXPECT_EQ(edit.Text, u"");
+      EXPECT_EQ(edit.SelStart, 0);
+      EXPECT_EQ(edit.Model.AsInteger(), 1);
+      edit.Type(UTF8ToUTF16(c.Typed));
+      const String text = Grouped(locale, c.Text);
+      EXPECT_EQ(edit.Text, text);
+      EXPECT_EQ(edit.SelStart, static_cast<Integer>(text.size()));
+      EXPECT_EQ(edit.Changes, c.Changes);
+    }
+  }
+}
+
+// Left empty, the field takes the minimum when the focus goes: through the
+// exit check, or the crop when the window loses the focus.
+TEST(SpinModel, AnEmptiedFieldTakesTheMinimumWhenTheFocusLeaves) {
+  for (const bool killFocus : {false, true}) {
+    SCOPED_TRACE(killFocus ? "kill focus" : "exit");
+    TFakeSpinEdit edit(TFormatSettings::English());
+    BuildAsTheFormsDo(edit, 21);
+    edit.Model.Enter();
+    edit.SelectAll();
+    edit.Press(SpinKeyBack);
+    ASSERT_EQ(edit.Text, u"");
+    if (killFocus)
+      edit.Model.KillFocus();
+    else
+      edit.Model.Exit();
+    EXPECT_EQ(edit.Text, u"1");
+    EXPECT_EQ(edit.Changes, (std::vector<double>{1}));  // the empty field already read as 1
+  }
+}
+
 TEST(SpinModel, RefusedKeysBeepAndChangeNothing) {
   for (const TLocale& locale : Locales()) {
     TFakeSpinEdit edit(locale.Settings);

@@ -457,6 +457,49 @@ TEST_F(TTreeClipboardTest, OleDragsCopyOrMoveNodesBetweenTrees) {
   Screenshot(u"treeclip_dropped.bmp");
 }
 
+// The drag mode decides, with real mouse input: in the manual mode a press
+// on a caption drags only when OnDragAllowed lets it (here it does not, so
+// the same gesture moves nothing); in the automatic mode the tree drags the
+// pressed node without asking, though the press reaches the control as a
+// press (OnMouseDown) and selects the node first.
+TEST_F(TTreeClipboardTest, TheAutomaticDragModeDragsACaptionWithoutAsking) {
+  Other->OnDragDrop = [&](TBaseVastTree*, TObject*, IDataObject* Data, const TFormatArray&, TShiftState, TPoint,
+                          Integer& Effect,
+                          TDropMode) { Other->ProcessDrop(Data, Other->DropTargetNode(), Effect, amAddChildLast); };
+  Integer Asked = 0, Started = 0, Pressed = 0;
+  Tree->OnDragAllowed = [&](TBaseVastTree*, PVastNode, TColumnIndex, bool& Allowed) {
+    ++Asked;
+    Allowed = false;
+  };
+  Tree->OnStartDrag = [&](TObject*, TDragObject*&) { ++Started; };
+  Tree->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++Pressed; };
+  Select(Tree, {});
+  const TPoint Start = GripPoint(Tree, Find(Tree, 2));
+  const TPoint End = GripPoint(Other, Find(Other, 101));
+
+  ASSERT_EQ(Tree->DragMode(), dmManual);
+  DriveMouseDrag(Start, End, [] {});
+  testsupport::PumpMessagesFor(200);
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(Started, 0);
+  EXPECT_EQ(Pressed, 1);
+  EXPECT_EQ(Shape(Other), "101 102");
+  EXPECT_FALSE(Tree->Dragging());
+
+  Tree->SetDragMode(dmAutomatic);
+  Select(Tree, {});
+  DriveMouseDrag(Start, End, [] {});
+  testsupport::PumpMessagesFor(200);
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(Started, 1);
+  EXPECT_EQ(Pressed, 2);
+  EXPECT_EQ(Shape(Other), "101(2(21 22)) 102");
+  EXPECT_EQ(Shape(Tree), "1(11 12) 2(21 22) 3(31 32) 4(41 42)");
+  EXPECT_FALSE(Tree->Dragging());
+  Tree->OnStartDrag = nullptr;
+  Tree->OnMouseDown = nullptr;
+}
+
 // A drag object that tells when it is freed.
 class TWatchedDragObject : public TDragObject {
 public:

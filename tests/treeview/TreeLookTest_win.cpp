@@ -814,7 +814,9 @@ TEST_F(TTreeLookTest, UnderACustomStyleTheBackgroundAndTheTextsAreTheStyles) {
 
 // One tree takes another's settings: the control's and the tree's, the
 // header with its columns; never the nodes' contents. A read-only tree
-// takes nothing.
+// takes nothing. Of the control's, those that can follow the parent are
+// taken with whether they do: a source that follows its parent makes the
+// target follow its own.
 TEST(TTreeAssign, ATreeTakesEveryOtherSettingButNotTheNodes) {
   Application->Initialize();
   std::unique_ptr<TForm> Form(TCustomForm::Create<TForm>(Application));
@@ -836,6 +838,14 @@ TEST(TTreeAssign, ATreeTakesEveryOtherSettingButNotTheNodes) {
   Source->SetPopupMenu(&Menu);
   Source->SetShowHint(true);
   Source->SetTabStop(false);
+  Source->SetAutoSize(true);
+  Source->SetCtl3D(false);
+  Source->SetBiDiMode(bdRightToLeft);
+  Source->SetDragCursor(crMultiDrag);
+  Source->SetDragKind(dkDock);
+  Source->SetDragMode(dmAutomatic);
+  Source->SetImeMode(imDisable);
+  Source->SetImeName(u"Some input method");
   Source->SetAutoScrollDelay(250);
   Source->SetCheckImageKind(ckCustom);
   Source->Colors().Set(TVTColors::GridLineIndex, clRed);
@@ -853,6 +863,10 @@ TEST(TTreeAssign, ATreeTakesEveryOtherSettingButNotTheNodes) {
   H.SetHeight(26);
   H.SetImages(&HeadPictures);
   Source->SetRootNodeCount(4);
+  Source->SetParent(Form.get());
+  Target->SetParent(Form.get());
+  ASSERT_FALSE(Source->ParentCtl3D());
+  ASSERT_FALSE(Source->ParentBiDiMode());
 
   Target->Assign(*Source);
   EXPECT_EQ(Target->Align(), alTop);
@@ -869,6 +883,17 @@ TEST(TTreeAssign, ATreeTakesEveryOtherSettingButNotTheNodes) {
   EXPECT_EQ(Target->PopupMenu(), &Menu);
   EXPECT_TRUE(Target->ShowHint());
   EXPECT_FALSE(Target->TabStop());
+  EXPECT_TRUE(Target->AutoSize());
+  EXPECT_FALSE(Target->Ctl3D());
+  EXPECT_FALSE(Target->ParentCtl3D());
+  EXPECT_EQ(Target->BiDiMode(), bdRightToLeft);
+  EXPECT_EQ(static_cast<TControl*>(Target)->BiDiMode(), bdRightToLeft);
+  EXPECT_FALSE(Target->ParentBiDiMode());
+  EXPECT_EQ(Target->DragCursor(), crMultiDrag);
+  EXPECT_EQ(Target->DragKind(), dkDock);
+  EXPECT_EQ(static_cast<TControl*>(Target)->DragMode(), dmAutomatic);
+  EXPECT_EQ(Target->ImeMode(), imDisable);
+  EXPECT_EQ(Target->ImeName(), u"Some input method");
   EXPECT_EQ(Target->AutoScrollDelay(), 250u);
   EXPECT_EQ(Target->CheckImageKind(), ckCustom);
   EXPECT_EQ(Target->Colors().GridLineColor(), clRed);
@@ -885,6 +910,23 @@ TEST(TTreeAssign, ATreeTakesEveryOtherSettingButNotTheNodes) {
   EXPECT_EQ(Target->Header().Height(), 26);
   EXPECT_EQ(Target->Header().Images(), &HeadPictures);
   EXPECT_EQ(Target->RootNodeCount(), 4u);
+
+  // From a tree that follows its parent (a new one): the target follows
+  // its own again, and takes the parent's look.
+  auto* Plain = new TVastStringTree(Form.get());
+  Plain->SetParent(Form.get());
+  Target->Assign(*Plain);
+  EXPECT_TRUE(Target->ParentCtl3D());
+  EXPECT_TRUE(Target->Ctl3D());
+  EXPECT_TRUE(Target->ParentBiDiMode());
+  EXPECT_EQ(Target->BiDiMode(), bdLeftToRight);
+  EXPECT_EQ(static_cast<TControl*>(Target)->BiDiMode(), bdLeftToRight);
+  EXPECT_FALSE(Target->AutoSize());
+  EXPECT_EQ(static_cast<TControl*>(Target)->DragMode(), dmManual);
+  EXPECT_EQ(Target->DragKind(), dkDrag);
+  EXPECT_EQ(Target->DragCursor(), crDrag);
+  EXPECT_EQ(Target->ImeMode(), imDontCare);
+  EXPECT_EQ(Target->ImeName(), u"");
 
   auto* ReadOnly = new TVastStringTree(Form.get());
   TCustomVastTreeOptions& RO = ReadOnly->TreeOptions();

@@ -151,6 +151,31 @@ TEST(KelSimpleXmlModel, NamedViewIteratesItsMembersInViewOrder) {
   EXPECT_EQ(Values(), u"");
 }
 
+// A list's range-for steps by index against the count as it is at each
+// step: deleting the current child passes over the one that moves into its
+// place and ends at the list's new end (never past it); a child appended
+// during the loop is visited.
+TEST(KelSimpleXmlModel, ChildrenDeletedOrAddedWhileIteratingKeepTheLoopInTheList) {
+  TKelSimpleXML Doc;
+  TKelSimpleXMLElems* Items = Doc.Root()->Items();
+  for (const char16_t* V : {u"a", u"b", u"c", u"d"}) Items->Add(u"E", V);
+  String Seen;
+  for (TKelSimpleXMLElem* E : *Items) {
+    ASSERT_NE(E, nullptr);
+    Seen += E->Value();
+    if (E->Value() == u"a" || E->Value() == u"c") Items->Remove(E);
+  }
+  EXPECT_EQ(Seen, u"ac");
+  EXPECT_EQ(Items->Count(), 2);
+
+  Seen.clear();
+  for (TKelSimpleXMLElem* E : *Items) {
+    Seen += E->Value();
+    if (E->Value() == u"b") Items->Add(u"E", u"z");
+  }
+  EXPECT_EQ(Seen, u"bdz");
+}
+
 TEST(KelSimpleXmlModel, AddingANodeOfAnotherListMovesIt) {
   TKelSimpleXML Doc;
   TKelSimpleXMLElem* A = Doc.Root()->Items()->Add(u"A");

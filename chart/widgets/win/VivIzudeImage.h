@@ -26,8 +26,7 @@ public:
   void SetCropping(bool Value);
   bool Center() const { return FCenter; }
   void SetCenter(bool Value);
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  void SetAutoSize(bool Value) override;
   bool AspectRatio() const { return FAspectRatio; }
   void SetAspectRatio(bool Value);
   String GetVersion() const override;
@@ -57,7 +56,6 @@ private:
   std::unique_ptr<TVivScaledBitmaps> FBitmaps;
   bool FCropping = false;
   bool FCenter = true;
-  bool FAutoSize = false;
   bool FAspectRatio = true;
 };
 

@@ -157,8 +157,6 @@ void TVivIzudeCustomPopupForm::ApplyPlacement() {
     DoRealPlacementChanged();
 }
 
-// The portable placement picks the work area holding what the popup is
-// placed against, so a popup never opens off every monitor.
 void TVivIzudeCustomPopupForm::Loaded() {
   TCustomForm::Loaded();
   if (FPlacementChanged) ApplyPlacement();
@@ -169,6 +167,8 @@ void TVivIzudeCustomPopupForm::Updated() {
   if (FPlacementChanged) ApplyPlacement();
 }
 
+// The portable placement picks the work area holding what the popup is
+// placed against, so a popup never opens off every monitor.
 void TVivIzudeCustomPopupForm::CalculatePlacement() {
   FPlacementChanged = false;
   TVivIzudePopupPlacementInput In;

@@ -164,6 +164,7 @@ TVivIzudeCustomToolBar::TVivIzudeCustomToolBar(TComponent* AOwner)
       FCompactBitmaps(std::make_unique<TVivScaledBitmaps>(this)),
       FCompactExpanderBitmaps(std::make_unique<TVivScaledBitmaps>(this)),
       FQuickMenuButtonBitmaps(std::make_unique<TVivScaledBitmaps>(this)) {
+  FAutoSize = true;
   FCompactAppearance->OnChange = [this](TObject*) { Invalidate(); };
   FQuickMenuButtonAppearance->OnChange = [this](TObject*) { Invalidate(); };
   FCompactBitmaps->OnChange = [this](TObject*) { CompactBitmapsChanged(); };
@@ -380,6 +381,10 @@ void TVivIzudeCustomToolBar::DoOptionsMenuItemCustomize(TControl* AControl, TMen
   if (OnOptionsMenuItemCustomize) OnOptionsMenuItemCustomize(this, AControl, AMenuItem);
 }
 
+void TVivIzudeCustomToolBar::DoOptionsMenuItemApplyStyle(TControl* AControl, TMenuItem* AMenuItem) {
+  if (OnOptionsMenuItemApplyStyle) OnOptionsMenuItemApplyStyle(this, AControl, AMenuItem);
+}
+
 void TVivIzudeCustomToolBar::DoOptionsMenuItemCanShow(TControl* AControl, bool& ACanShowItem) {
   if (OnOptionsMenuItemCanShow) OnOptionsMenuItemCanShow(this, AControl, ACanShowItem);
 }
@@ -420,6 +425,7 @@ void TVivIzudeCustomToolBar::InsertControl(TControl* AControl, Integer AIndex) {
     for (auto* C : After) C->SetParent(nullptr);
     for (auto* C : After) C->SetParent(this);
   }
+  if (OnInternalInsertControl) OnInternalInsertControl(AControl);
 }
 
 void TVivIzudeCustomToolBar::AddCustomControl(TControl* AControl, Integer AIndex) {
@@ -936,6 +942,7 @@ void TVivIzudeCustomToolBar::BuildOptionsMenu() {
     Item->Control = C;
     Item->SetChecked(C->Parent() != nullptr);
     DoOptionsMenuItemCustomize(C, Item);
+    if (AdaptToStyle()) DoOptionsMenuItemApplyStyle(C, Item);
     FAutoOptionsMenu->Items()->Add(Item);
   }
   for (Integer I = 0; I < FAutoOptionsMenu->Items()->Count(); ++I)
@@ -1181,6 +1188,7 @@ void TVivDockPanelAppearance::Assign(TPersistent* Source) {
 
 TVivIzudeCustomDockPanel::TVivIzudeCustomDockPanel(TComponent* AOwner)
     : TVivIzudeCustomControl(AOwner), FAppearance(std::make_unique<TVivDockPanelAppearance>(this)) {
+  FAutoSize = true;
   SetAlign(alTop);
   SetHeight(40);
 }

@@ -142,8 +142,8 @@ public:
   TPopupMenu* CustomOptionsMenu() const { return FCustomOptionsMenu; }
   void SetCustomOptionsMenu(TPopupMenu* Value);
   TPopupMenu* AutoOptionsMenu() const { return FAutoOptionsMenu; }
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value) { SetFlag(FAutoSize, Value); }
+  // On by default.
+  void SetAutoSize(bool Value) override { SetFlag(FAutoSize, Value); }
   bool AutoAlign() const { return FAutoAlign; }
   void SetAutoAlign(bool Value) { SetFlag(FAutoAlign, Value); }
   bool AutoHeight() const { return FAutoHeight; }
@@ -263,12 +263,19 @@ public:
   TNotifyEvent OnOptionsMenuButtonClick, OnQuickMenuButtonClick, OnCompactClick;
   TVivIzudeToolBarCustomizeOptionsMenu OnOptionsMenuCustomize;
   TVivIzudeToolBarCustomizeOptionsMenuItem OnOptionsMenuItemCustomize;
+  // The options menu is the platform's, which the library's styles do not
+  // reach: while the bar adapts to the style, each item built comes here
+  // (after OnOptionsMenuItemCustomize) to be given the style's look.
+  TVivIzudeToolBarCustomizeOptionsMenuItem OnOptionsMenuItemApplyStyle;
   TVivIzudeToolBarCanShowOptionsMenuItem OnOptionsMenuItemCanShow;
   TVivIzudeToolBarOptionsMenuItemClick OnOptionsMenuItemClick;
   TVivIzudeToolBarIsLastElement OnIsLastElement;
   TVivIzudeToolBarDragGripMovingEvent OnDragGripMoving;
   // Internal: to the hosting dock panel; after every layout.
   TNotifyEvent OnUpdateDockPanel, OnUpdateControls;
+  // For the library's own containers: a control was inserted (InsertControl;
+  // the control is the sender).
+  TNotifyEvent OnInternalInsertControl;
   String QuickMenuButtonHint;
 
 protected:
@@ -285,6 +292,7 @@ protected:
   virtual void DoQuickMenuButtonClick();
   virtual void DoOptionsMenuCustomize(TPopupMenu* APopupMenu);
   virtual void DoOptionsMenuItemCustomize(TControl* AControl, TMenuItem* AMenuItem);
+  virtual void DoOptionsMenuItemApplyStyle(TControl* AControl, TMenuItem* AMenuItem);
   virtual void DoOptionsMenuItemCanShow(TControl* AControl, bool& ACanShowItem);
   virtual void DoDragGripMoving(double DeltaX, double DeltaY);
   virtual void ShowCompactPopup();
@@ -336,7 +344,6 @@ private:
   TPointF FDragGripDownPt;
   std::vector<std::unique_ptr<TVivIzudeToolBarControl>> FHiddenControls, FCompactControls;
   bool FBlockUpdate = false;
-  bool FAutoSize = true;
   std::unique_ptr<TVivIzudeToolBarAppearance> FAppearance;
   bool FAutoAlign = true;
   TVivIzudeToolBarDropDownButton* FOptionsMenuButton = nullptr;  // owned by this tool bar as its component owner
@@ -413,8 +420,8 @@ public:
   void Assign(TPersistent* Source) override;
   String GetVersion() const override;
   TVivDockPanelAppearance* Appearance() const { return FAppearance.get(); }
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value);
+  // On by default.
+  void SetAutoSize(bool Value) override;
   bool AutoAlign() const { return FAutoAlign; }
   void SetAutoAlign(bool Value);
   TVivIzudeToolBarElementState State() const { return FState; }
@@ -434,6 +441,6 @@ protected:
 private:
   bool FBlockUpdate = false;
   std::unique_ptr<TVivDockPanelAppearance> FAppearance;
-  bool FAutoSize = true, FAutoAlign = true;
+  bool FAutoAlign = true;
   TVivIzudeToolBarElementState FState = esNormal;
 };

@@ -226,6 +226,20 @@ TEST_F(Affichage, PieWithoutGroupingOrFreeSpace) {
   EXPECT_EQ(g.Parts[0].Couleur, CouleursGraphique[0]);
 }
 
+// The legend tells apart names that differ only by a blank at an edge,
+// quoting them as the tree and the list do.
+TEST_F(Affichage, PieLegendQuotesBlankEdgedNames) {
+  Pie p;
+  p.Child(u"Folder dd", 10);
+  p.Child(u"Folder dd ", 10);
+  p.Child(u" lead", 10);
+  const TGraphique g = CalculeGraphique(*p.root, 30, 100, false, false, TFormatSettings::English());
+  std::vector<String> legendes;
+  for (const TPartGraphique& part : g.Parts) legendes.push_back(part.Legende);
+  EXPECT_EQ(legendes, (std::vector<String>{u"** Dossier ** Folder dd", u"** Dossier ** \"Folder dd \"",
+                                           u"** Dossier ** \" lead\""}));
+}
+
 TEST_F(Affichage, PieColoursStartOver) {
   Pie p;
   p.root->Octets = 10 * 1024;

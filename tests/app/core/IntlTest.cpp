@@ -181,7 +181,7 @@ TEST_F(IntlTables, TextsOfOneLanguageAreComposedAgainInTheOther) {
       {UTF8ToUTF16("Suppression fichier \"a b.txt\"..."), u"Deleting \"a b.txt\" file..."},
       {UTF8ToUTF16("Terminé ; 3 ligne(s) de listes non comprise(s) : les totaux peuvent être incomplets"),
        u"Finished; 3 listing line(s) not understood: the totals may be short"},
-      {u"Erreur : 530 Login incorrect.", u"Error : 530 Login incorrect."},
+      {u"Erreur : 530 Login incorrect.", u"Error: 530 Login incorrect."},
       {UTF8ToUTF16("Libre : 1,50 Gio"), u"Free: 1,50 Gio"},
       {u"/pub/Dossier", u"/pub/Dossier"},
       {u"racine", u"racine"},
@@ -217,6 +217,15 @@ TEST_F(IntlTables, KnownTexts) {
       {"Messages.Deco", "Déconnecté", "Disconnected"},
       {"Messages.Connecte", "Connecté", "Connected"},
       {"Messages.Erreur", "Erreur", "Error"},
+      {"Messages.ErreurDetail", "Erreur : %s", "Error: %s"},
+      {"Messages.MajWebSansVersion", "La réponse ne contient aucun numéro de version",
+       "The reply holds no version number"},
+      {"Messages.MajWebRedirection", "Redirection refusée : %s", "Redirection refused: %s"},
+      {"Messages.ConfirmDelLien",
+       "Voulez-vous vraiment supprimer le lien \"%s\" ? Seul le lien est supprimé : le dossier vers lequel il mène "
+       "reste sur le serveur.",
+       "Do you really want to delete the \"%s\" link? Only the link is removed: the folder it leads to stays on the "
+       "server."},
       {"Messages.Wininet", "Wininet.DLL non trouvée...\r\n\r\nLes fonctions web sont désactivées",
        "Wininet.DLL not found...\r\n\r\nWeb functions unavailable"},
       {"Messages.NetError", "Problème d'accès à Internet", "Error accessing Internet"},
@@ -272,6 +281,12 @@ TEST_F(IntlTables, KnownTexts) {
       EXPECT_EQ(Traduction(UTF8ToUTF16(Row.Key)), UTF8ToUTF16(Langue[0] == 'F' ? Row.French : Row.English))
           << Langue << " " << Row.Key;
   }
+  // An error and its reason: English puts no blank before the colon,
+  // French does.
+  ASSERT_TRUE(ChargeLangue(u"US"));
+  EXPECT_EQ(TexteErreur(u"530 Login incorrect."), u"Error: 530 Login incorrect.");
+  ASSERT_TRUE(ChargeLangue(u"FR"));
+  EXPECT_EQ(TexteErreur(u"530 Login incorrect."), u"Erreur : 530 Login incorrect.");
   // The two-argument message keeps its order in both languages.
   ASSERT_TRUE(ChargeLangue(u"US"));
   EXPECT_EQ(Format(GetMsg(u"SitesDel"), {String(u"site"), String(u"ftp1")}),

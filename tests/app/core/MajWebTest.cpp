@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,7 @@ public:
   void MajWebEnable(bool Enabled) override { Enables.push_back(Enabled); }
   String MajWebMsg(const String& Key) override {
     if (Key == u"NewVersion") return u"Version %s is out. Download it?";
+    if (Key == u"MajWebRedirection") return u"Not followed: %s";
     return u"[" + Key + u"]";
   }
   bool MajWebBox(const String& Text, const String& Caption, TMajWebBox Kind) override {
@@ -289,10 +291,10 @@ TEST_F(MajWebCheckTest, FailedOrInvalidRepliesShowAnErrorAndKeepLastCheck) {
   } cases[] = {
       {404, "Quorvel=9.9.9.9", "HTTP 404"},  // an error page's text does not count
       {500, "0.9", "HTTP 500"},
-      {200, "<html>\n<body>Maintenance</body>\n</html>", "no version"},
-      {200, "hello", "no version"},  // sorts after "0.5.0.15" as text
-      {200, "Quorvel=", "no version"},
-      {200, longGarbage + "Quorvel=0.9", "no version"},  // the key lies beyond the cap
+      {200, "<html>\n<body>Maintenance</body>\n</html>", "[MajWebSansVersion]"},
+      {200, "hello", "[MajWebSansVersion]"},  // sorts after "0.5.0.15" as text
+      {200, "Quorvel=", "[MajWebSansVersion]"},
+      {200, longGarbage + "Quorvel=0.9", "[MajWebSansVersion]"},  // the key lies beyond the cap
   };
   for (const auto& c : cases) {
     THttpTestServer server(Serve(c.Status, c.Body));
@@ -302,8 +304,8 @@ TEST_F(MajWebCheckTest, FailedOrInvalidRepliesShowAnErrorAndKeepLastCheck) {
     ASSERT_EQ(Host.Boxes.size(), 1u) << c.Detail;
     EXPECT_EQ(Host.Boxes[0].Kind, mwbError);
     EXPECT_EQ(Host.Boxes[0].Caption, "Erreur");
-    EXPECT_EQ(Host.Boxes[0].Text.rfind("[NetError]\r\n\r\n", 0), 0u) << Host.Boxes[0].Text;
-    EXPECT_NE(Host.Boxes[0].Text.find(c.Detail), std::string::npos) << Host.Boxes[0].Text;
+    // The messages come from the host's table, in the user's language.
+    EXPECT_EQ(Host.Boxes[0].Text, std::string("[NetError]\r\n\r\n") + c.Detail);
     EXPECT_DOUBLE_EQ(Check->LastCheck(), LastBefore) << c.Detail;
   }
   EXPECT_TRUE(Host.Opened.empty());
@@ -314,7 +316,15 @@ TEST_F(MajWebCheckTest, FailedOrInvalidRepliesShowAnErrorAndKeepLastCheck) {
   ASSERT_TRUE(RunCheck(false));
   ASSERT_EQ(Host.Boxes.size(), 1u);
   EXPECT_EQ(Host.Boxes[0].Kind, mwbError);
-  EXPECT_GT(Host.Boxes[0].Text.size(), std::string("[NetError]\r\n\r\n").size()) << "says why";
+  // Why, below: the system's text and its code (the system's own client on
+  // Windows, ours elsewhere).
+#ifdef _WIN32
+  EXPECT_TRUE(
+      std::regex_match(Host.Boxes[0].Text, std::regex("\\[NetError\\]\r\n\r\n[^\r\n]+ \\(WinInet error 12[0-9]{3}\\)")))
+      << Host.Boxes[0].Text;
+#else
+  EXPECT_EQ(Host.Boxes[0].Text, "[NetError]\r\n\r\nConnection refused (10061)");
+#endif
   EXPECT_DOUBLE_EQ(Check->LastCheck(), LastBefore);
 }
 
@@ -381,6 +391,7 @@ TEST_F(MajWebCheckTest, RedirectionsAreBounded) {
   EXPECT_EQ(b.Targets().size(), 1u);
   ASSERT_EQ(Host.Boxes.size(), 1u);
   EXPECT_EQ(Host.Boxes[0].Kind, mwbError);
+  EXPECT_EQ(Host.Boxes[0].Text, "[NetError]\r\n\r\nNot followed: " + urlA);
   EXPECT_EQ(Utf8Text(Check->UrlUpdate()), urlB);
 
   // Ever new addresses: followed MajWebMaxRedirections times.

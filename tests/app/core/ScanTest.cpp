@@ -60,7 +60,7 @@ class TextesVisibles {
 public:
   TextesVisibles()
       : FAvant(SetGetMsgFunc([](const String& key) -> String {
-          for (const char16_t* k : {u"ErreurPartiel", u"SansAccueil", u"ConnexionA"})
+          for (const char16_t* k : {u"ErreurPartiel", u"ErreurDetail", u"SansAccueil", u"ConnexionA"})
             if (key == k) return key + u"[%s]";
           return key;
         })) {}
@@ -735,8 +735,7 @@ TEST(Scan, RefusedStartFolderIsAnError) {
   EXPECT_EQ(r.Fin, TFinScan::Erreur);
   EXPECT_NE(r.Message.find(u"CWD /nope"), String::npos);
   EXPECT_NE(r.Message.find(u"550"), String::npos);
-  EXPECT_EQ(h.sink.panel3.back().rfind(AppMsg(u"Erreur"), 0), 0u);
-  EXPECT_NE(h.sink.panel3.back(), AppMsg(u"Termine"));
+  EXPECT_EQ(h.sink.panel3.back(), TexteErreur(r.Message));
   EXPECT_EQ(h.session.Racine()->Nom, u"/nope");
   EXPECT_EQ(h.session.TailleTotale(), 0);
   EXPECT_FALSE(HasCommand(server.Commands(), u"LIST"));
@@ -766,7 +765,9 @@ TEST(Scan, LostConnectionIsAnErrorWithPartialTotals) {
   ASSERT_TRUE(h.RunToEnd());
   const TResultatScan r = *h.sink.result;
   EXPECT_EQ(r.Fin, TFinScan::Erreur);
-  EXPECT_NE(r.Message.find(u"LIST"), String::npos) << UTF16ToUTF8(r.Message);
+  // The command, then the server it was lost with.
+  EXPECT_EQ(r.Message.rfind(UTF8ToUTF16("LIST /site/Dossier été: 127.0.0.1:") + IntToStr(server.Port()) + u": ", 0), 0u)
+      << UTF16ToUTF8(r.Message);
   EXPECT_NE(h.sink.panel3.back(), AppMsg(u"Termine"));
   TDossier* root = h.session.Racine();
   EXPECT_EQ(CheckConsistent(root), root->OctetsTotal());
@@ -889,15 +890,18 @@ TEST(Scan, LoginFailureSaysWhy) {
     ferme.Start();
     portFerme = ferme.Port();
   }
+  // The connection's failures name the server; a refusal is the server's
+  // own reply.
   const struct {
     const char* name;
     String pass;
     int port;  // 0: the server's
     const char16_t* reason;
+    bool namesServer;
   } cases[] = {
-      {"wrong password", u"wrong", 0, u"530"},
-      {"closed port", String(), portFerme, u"(10061)"},
-      {"time-out", String(), server.BlackholePort(), u"(10060)"},
+      {"wrong password", u"wrong", 0, u"530", false},
+      {"closed port", String(), portFerme, u"Connection refused (10061)", true},
+      {"time-out", String(), server.BlackholePort(), u"Connection timed out (10060)", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -909,10 +913,14 @@ TEST(Scan, LoginFailureSaysWhy) {
     EXPECT_FALSE(h.Connect(p));
     EXPECT_EQ(h.sink.connected, false);
     EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Erreur"));
-    EXPECT_NE(h.session.DerniereErreur().find(c.reason), String::npos) << UTF16ToUTF8(h.session.DerniereErreur());
+    const String serveur = u"127.0.0.1:" + IntToStr(c.port ? c.port : server.Port()) + u": ";
+    if (c.namesServer)
+      EXPECT_EQ(h.session.DerniereErreur(), serveur + c.reason);
+    else
+      EXPECT_EQ(h.session.DerniereErreur().rfind(c.reason, 0), 0u) << UTF16ToUTF8(h.session.DerniereErreur());
     ASSERT_FALSE(h.sink.panel3.empty());
-    EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"Erreur") + u" : " + h.session.DerniereErreur());
-    EXPECT_TRUE(HasCommand(h.sink.log, h.sink.panel3.back()));
+    EXPECT_EQ(h.sink.panel3.back(), TexteErreur(h.session.DerniereErreur()));
+    EXPECT_EQ(h.sink.errors, std::vector<String>{h.sink.panel3.back()});  // the log's error line
     EXPECT_EQ(h.sink.started, 0);
     EXPECT_FALSE(h.session.ScanEnCours());
   }
@@ -967,11 +975,14 @@ TEST(Scan, AHostThatNeverGreetsIsToldAsSuch) {
     EXPECT_EQ(h.sink.panel3.back(), u"ConnexionA[127.0.0.1:" + IntToStr(c.port) + u"]");
     ASSERT_TRUE(h.PumpUntil([&] { return !h.session.LoginEnCours(); }, 20000));
     EXPECT_EQ(h.sink.panel0.back(), u"Erreur");
+    // Either way the reason names the server it concerns.
+    const String serveur = u"127.0.0.1:" + IntToStr(c.port) + u": ";
     if (c.raison.empty())
-      EXPECT_NE(h.session.DerniereErreur().find(u"(10060)"), String::npos) << UTF16ToUTF8(h.session.DerniereErreur());
+      EXPECT_EQ(h.session.DerniereErreur(), serveur + u"Connection timed out (10060)");
     else
-      EXPECT_EQ(h.session.DerniereErreur(), c.raison);
-    EXPECT_EQ(h.sink.panel3.back(), u"Erreur : " + h.session.DerniereErreur());
+      EXPECT_EQ(h.session.DerniereErreur(), serveur + c.raison);
+    EXPECT_EQ(h.sink.panel3.back(), u"ErreurDetail[" + h.session.DerniereErreur() + u"]");
+    EXPECT_EQ(h.sink.errors, std::vector<String>{h.sink.panel3.back()});
   }
 }
 

@@ -55,6 +55,11 @@ public:
   void TotalsChanged(TDossier*) override { ++totalsChanged; }
   void FolderMarked(TDossier* D) override { marked.push_back(D->Chemin); }
   void LogText(const String& Text) override { log.push_back(Text); }
+  // Errors go to the log too; errors holds them alone.
+  void LogError(const String& Text) override {
+    log.push_back(Text);
+    errors.push_back(Text);
+  }
   void StatusText(int Panel, const String& Text) override {
     panel[Panel] = Text;
     if (Panel == Panneau::Connexion) panel0.push_back(Text);
@@ -93,6 +98,7 @@ public:
   std::vector<String> panel0;
   std::vector<String> panel3;
   std::vector<String> log;
+  std::vector<String> errors;
   std::optional<TResultatScan> result;
   std::vector<String> removedFolders;
   std::vector<String> removedFiles;

@@ -73,7 +73,12 @@ TEST_F(Deletions, AFileIsDeletedAndEveryTotalLowered) {
   EXPECT_EQ(h.session.TailleTotale(), before - 1);
   EXPECT_EQ(h.sink.removedFiles, std::vector<String>{u"exact 1024.bin"});
   EXPECT_EQ(h.sink.deletionDone, 1);
-  EXPECT_EQ(h.sink.panel[Panneau::Progression], u"");  // emptied at the end
+  // The end says where and how much went, in panel 3 and as a note of the
+  // log (not an error).
+  EXPECT_EQ(h.sink.panel[Panneau::Progression], AppMsg(u"SupprBilan") + u" /site 1");
+  ASSERT_FALSE(h.sink.log.empty());
+  EXPECT_EQ(h.sink.log.back(), h.sink.panel[Panneau::Progression]);
+  EXPECT_TRUE(h.sink.errors.empty());
   CheckConsistent(root);
 }
 
@@ -114,7 +119,7 @@ TEST_F(Deletions, RefusedDeleKeepsTheFile) {
   EXPECT_FALSE(server->Exists("site/moins 1023.bin"));
   EXPECT_EQ(root->OctetsTotal(), before - 1023);  // the refused file's 2 KiB stay
   // What was refused and why stays in panel 3.
-  EXPECT_EQ(h.sink.panel[Panneau::Progression], AppMsg(u"Erreur") + u" : " + r.Refus[0]);
+  EXPECT_EQ(h.sink.panel[Panneau::Progression], TexteErreur(r.Refus[0]));
   EXPECT_NE(r.Refus[0].find(u"550"), String::npos);
   const TRapportSuppression only = SupprimeFichiers(h.session, root, {FileOf(root, Wire("protégé.txt"))}, Yes());
   EXPECT_EQ(only.Issue, TIssueSuppression::Refusee);
@@ -133,7 +138,7 @@ TEST_F(Deletions, EmptyFolder) {
   EXPECT_FALSE(server->Exists("site/vide"));
   EXPECT_EQ(Child(root, u"vide"), nullptr);
   EXPECT_EQ(h.sink.removedFolders, std::vector<String>{u"/site/vide"});
-  EXPECT_EQ(h.sink.panel[Panneau::Progression], u"");
+  EXPECT_EQ(h.sink.panel[Panneau::Progression], AppMsg(u"SupprBilan") + u" /site/vide 1");
 }
 
 TEST_F(Deletions, FolderTotalsAfterRemoval) {
@@ -165,7 +170,7 @@ TEST_F(Deletions, RefusedRmdKeepsTheFolder) {
   TRapportSuppression r = SupprimeDossier(h.session, vide, Yes());
   EXPECT_EQ(r.Issue, TIssueSuppression::Refusee);
   EXPECT_EQ(r.Reponse.substr(0, 3), u"550");
-  EXPECT_EQ(h.sink.panel[Panneau::Progression], AppMsg(u"Erreur") + u" : " + vide->Nom + u": " + r.Reponse);
+  EXPECT_EQ(h.sink.panel[Panneau::Progression], TexteErreur(vide->Nom + u": " + r.Reponse));
   EXPECT_EQ(Child(root, u"vide"), vide);
   EXPECT_TRUE(server->Exists("site/vide/later.txt"));
   // Refused by the server's rights.
@@ -217,7 +222,7 @@ TEST_F(Deletions, FailedCwdSendsNoDele) {
   EXPECT_EQ(server->Commands(), std::vector<String>{u"CWD /site/a"});
   EXPECT_NE(FileOf(a, u"a.bin"), nullptr);
   EXPECT_EQ(h.sink.deletionDone, 1);  // the common end still runs
-  EXPECT_EQ(h.sink.panel[Panneau::Progression], AppMsg(u"Erreur") + u" : CWD /site/a: " + r.Reponse);
+  EXPECT_EQ(h.sink.panel[Panneau::Progression], TexteErreur(u"CWD /site/a: " + r.Reponse));
 }
 
 TEST_F(Deletions, RootFilesOfAScanWithoutStartFolder) {
@@ -459,7 +464,7 @@ TEST(DeletionsOfFolders, ContentsGoFirstAndOnlyWhatTheServerRemovedLeavesTheMode
       EXPECT_EQ(Child(root, u"tree"), nullptr);
       EXPECT_TRUE(HasCommand(h.sink.panel3, FormatMsg(u"DelFolder", u"deep")));
       EXPECT_TRUE(HasCommand(h.sink.panel3, FormatMsg(u"DelFile", u"d1.bin")));
-      EXPECT_EQ(h.sink.panel[Panneau::Progression], u"");
+      EXPECT_EQ(h.sink.panel[Panneau::Progression], AppMsg(u"SupprBilan") + u" /site/tree " + IntToStr(r.Supprimes));
     } else {
       // No RMD for a folder that keeps something (but the refused one's).
       for (const std::string& k : tc.kept) {
@@ -467,7 +472,7 @@ TEST(DeletionsOfFolders, ContentsGoFirstAndOnlyWhatTheServerRemovedLeavesTheMode
           EXPECT_FALSE(HasCommand(commands, u"RMD /site/" + Wire(k))) << k;
         }
       }
-      EXPECT_EQ(h.sink.panel[Panneau::Progression].rfind(AppMsg(u"Erreur") + u" : ", 0), 0u);
+      EXPECT_EQ(h.sink.panel[Panneau::Progression].rfind(TexteErreur(String()), 0), 0u);
       ASSERT_EQ(r.Refus.size(), 1u);
       EXPECT_NE(r.Refus[0].find(u"550"), String::npos);
     }
@@ -483,6 +488,41 @@ TEST(DeletionsOfFolders, ContentsGoFirstAndOnlyWhatTheServerRemovedLeavesTheMode
     EXPECT_EQ(h.session.TailleTotale(), total / 1024);
     EXPECT_EQ(h.sink.deletionDone, 1);
   }
+}
+
+// A link to a folder, chosen alone: the question says that the link alone
+// goes, and one DELE of the link is all that is sent; its target stays.
+TEST(DeletionsOfFolders, ALinkIsAskedAboutAsALinkAndGoesAlone) {
+  FtpServer server(TreeOptions());
+  server.Start();
+  MakeTree(server);
+  Harness<> h;
+  ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
+  ASSERT_TRUE(h.RunToEnd());
+  TDossier* link = Child(Child(h.session.Racine(), u"tree"), u"to decoy");
+  ASSERT_NE(link, nullptr);
+  ASSERT_TRUE(link->Lien);
+  server.ClearCommands();
+  std::vector<String> questions;
+  const TRapportSuppression r = SupprimeDossier(h.session, link, [&](const String& q) {
+    questions.push_back(q);
+    return true;
+  });
+  EXPECT_EQ(r.Issue, TIssueSuppression::Faite);
+  EXPECT_EQ(questions, std::vector<String>{FormatMsg(u"ConfirmDelLien", u"to decoy")});
+  EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD /site/tree", u"DELE /site/tree/to decoy"}));
+  EXPECT_FALSE(server.Exists("site/tree/to decoy"));
+  for (const char* p : kDecoyPaths) EXPECT_TRUE(server.Exists(std::string("site/") + p)) << p;
+  // A folder is still asked about with its contents.
+  questions.clear();
+  EXPECT_EQ(SupprimeDossier(h.session, Child(Child(h.session.Racine(), u"tree"), u"b"),
+                            [&](const String& q) {
+                              questions.push_back(q);
+                              return false;
+                            })
+                .Issue,
+            TIssueSuppression::Abandonnee);
+  EXPECT_EQ(questions, std::vector<String>{FormatMsg(u"ConfirmDelFolder", u"b")});
 }
 
 // ---------------------------------------------------------------- a dropped connection
@@ -516,7 +556,7 @@ struct DroppedConnection : testing::Test {
     EXPECT_EQ(Child(root, u"tree"), tree);
     EXPECT_EQ(root->Total(), before);
     EXPECT_EQ(h.session.TailleTotale(), before);
-    EXPECT_EQ(h.sink.panel[Panneau::Progression].rfind(AppMsg(u"Erreur"), 0), 0u);
+    EXPECT_EQ(h.sink.panel[Panneau::Progression].rfind(TexteErreur(String()), 0), 0u);
     EXPECT_EQ(h.sink.deletionDone, 1);
   }
 
@@ -573,7 +613,7 @@ TEST_F(DroppedConnection, IsLoggedInAgainOnceAndTheDeletionGoesOn) {
 TEST_F(DroppedConnection, AFailedLogInDeletesNothing) {
   server->FaultSessions(FtpServer::SessionFault::Close, {.password = "changed"});
   NothingDeleted(SupprimeDossier(h.session, tree, Yes));
-  EXPECT_EQ(h.sink.panel[Panneau::Progression].rfind(AppMsg(u"Erreur") + u" : Login ", 0), 0u);
+  EXPECT_EQ(h.sink.panel[Panneau::Progression].rfind(TexteErreur(u"Login "), 0), 0u);
   EXPECT_NE(h.sink.panel[Panneau::Progression].find(u"530"), String::npos);
   EXPECT_EQ(h.sink.panel[Panneau::Connexion], AppMsg(u"Erreur"));
   EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
@@ -848,7 +888,7 @@ TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
   EXPECT_FALSE(server.Exists("site/big"));
   EXPECT_TRUE(server.Exists("site/other.bin"));
   EXPECT_EQ(h.session.TailleTotale(), 4);
-  EXPECT_EQ(h.sink.panel[Panneau::Progression], u"");
+  EXPECT_EQ(h.sink.panel[Panneau::Progression], AppMsg(u"SupprBilan") + u" /site/big " + IntToStr(N / 2 + 3));
 }
 
 // Disconnect while a deletion runs: the deletion stops between two

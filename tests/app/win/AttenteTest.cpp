@@ -62,7 +62,8 @@ TEST_F(AttenteTest, ALoginToASilentHostKeepsTheWindowRunningAndTheBusyBarCancels
   EXPECT_LT(steady_clock::now() - clic, seconds(5));
   EXPECT_EQ(Panneau(0), u"Disconnected");
   EXPECT_FALSE(Main->Wait->Visible());
-  EXPECT_TRUE(Main->pbOccupe->Visible());
+  // No result to measure: the usage bar stays hidden, as at start.
+  EXPECT_FALSE(Main->pbOccupe->Visible());
   EXPECT_FALSE(Main->aDeco->Enabled());
   EXPECT_EQ(Main->ScansTermines, 0);
   EXPECT_FALSE(Main->Session()->ConnexionOuverte());

@@ -4,6 +4,7 @@
 // partial totals marked up to the root, in the pie's title and the panels),
 // a host that never greets (named while waiting, Esc cancels, then the
 // reason), and Connect during a scan (the old result leaves the screen).
+#include <algorithm>
 #include <chrono>
 
 #include "AppWinTestSupport.h"
@@ -67,6 +68,15 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   const TResultatScan& r = Main->DernierResultat;
   EXPECT_EQ(r.Fin, TFinScan::Erreur) << Utf8Text(r.Message);
   EXPECT_TRUE(r.ConnexionPerdue);
+  // The reason names the server; in the log, no empty reply line comes
+  // before it (the connection failed under the reply: there was none).
+  const String serveur = u"127.0.0.1:" + IntToStr(server.Port()) + u": ";
+  EXPECT_NE(r.Message.find(serveur), String::npos) << Utf8Text(r.Message);
+  PumpMessagesFor(300);
+  const std::vector<String> lignes = LignesLog();
+  ASSERT_FALSE(lignes.empty());
+  EXPECT_NE(lignes.back().find(serveur), String::npos) << Utf8Text(lignes.back());
+  EXPECT_EQ(std::count(lignes.begin(), lignes.end(), String(u"Answer:\t")), 0);
 
   // The state: lost, not "Connected"; Disconnect withdrawn.
   EXPECT_EQ(Panneau(0), u"Connection lost");
@@ -195,7 +205,8 @@ TEST_F(EtatsTest, ASilentHostIsNamedWhileWaitingEscCancelsAndTheReasonSaysNoGree
   EXPECT_EQ(Panneau(3), attente);
   ASSERT_TRUE(Pump([] { return !Main->Session()->LoginEnCours(); }, 20000));
   EXPECT_EQ(Panneau(0), u"Error");
-  EXPECT_EQ(Panneau(3), u"Error : The server sent no greeting within 2 seconds");
+  EXPECT_EQ(Panneau(3),
+            u"Error: 127.0.0.1:" + IntToStr(muet.Port()) + u": The server sent no greeting within 2 seconds");
   EXPECT_EQ(Panneau(3).find(u"10060"), String::npos);
   Capture(Main, DossierCaptures(), "main_no_greeting_us");
 }
@@ -323,6 +334,7 @@ TEST_F(EtatsTest, AFailedLogInToAnotherServerClearsTheOldResult) {
   };
   ASSERT_TRUE(montre());
   ASSERT_EQ(Main->pbOccupe->Position(), 29);
+  ASSERT_TRUE(Main->pbOccupe->Visible());
   ASSERT_NE(Panneau(2), u"");
   auto connecte = [&](int Port) {
     Main->SetPort(Port);
@@ -335,13 +347,16 @@ TEST_F(EtatsTest, AFailedLogInToAnotherServerClearsTheOldResult) {
   ASSERT_NO_FATAL_FAILURE(connecte(server.Port()));
   EXPECT_TRUE(montre());
   EXPECT_EQ(Main->pbOccupe->Position(), 29);
+  EXPECT_TRUE(Main->pbOccupe->Visible());
   EXPECT_NE(Panneau(2), u"");
 
   ASSERT_NO_FATAL_FAILURE(connecte(autre.Port()));
   EXPECT_EQ(Main->Racine(), nullptr);
   EXPECT_FALSE(montre());
   EXPECT_EQ(Panneau(2), u"");
-  EXPECT_EQ(Panneau(3).rfind(u"Error : ", 0), 0u) << Utf8Text(Panneau(3));
+  EXPECT_EQ(Panneau(3).rfind(u"Error: ", 0), 0u) << Utf8Text(Panneau(3));
+  // No usage to show: the bar is hidden, as at start, not an empty box.
+  EXPECT_FALSE(Main->pbOccupe->Visible());
   Capture(Main, DossierCaptures(), "main_failed_login_other_server_us");
 
   // Back to the first server: while its new scan runs, the free space of
@@ -358,6 +373,7 @@ TEST_F(EtatsTest, AFailedLogInToAnotherServerClearsTheOldResult) {
   server.ReleaseList("/a");
   ASSERT_TRUE(AttendScan(3));
   EXPECT_NE(Panneau(2), u"");
+  EXPECT_TRUE(Main->pbOccupe->Visible());
 }
 
 }  // namespace

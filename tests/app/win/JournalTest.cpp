@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "AppWinTestSupport.h"
+#include "app/core/Affichage.h"
 
 namespace {
 
@@ -59,6 +60,22 @@ TEST_F(JournalTest, LinesAreLabelledMaskedAndColouredByKind) {
   }
   // The first line has no line break before it.
   EXPECT_EQ(Main->meLog->Text().rfind(u"Answer:", 0), 0u);
+}
+
+// The program's own lines: a note (what a deletion came to) in its colour,
+// an error in another, so that a note does not read as an error.
+TEST_F(JournalTest, NotesAndErrorsOfTheProgramHaveColoursOfTheirOwn) {
+  Main->OnStatus(nullptr, true, u"250 DELE command successful.");
+  Main->LogText(u"Deletion in \"/a\": 1 item(s) deleted");
+  Main->LogError(u"Error: 530 Login incorrect.");
+  ASSERT_EQ(LignesLog().size(), 3u);
+  EXPECT_EQ(Couleur(Debut(1)), static_cast<COLORREF>(CouleurNoteLog));
+  EXPECT_EQ(Couleur(Debut(2)), static_cast<COLORREF>(CouleurErreurLog));
+  EXPECT_NE(CouleurNoteLog, CouleurErreurLog);
+  for (const TColor dialogue : {CouleurLigneLog(true), CouleurLigneLog(false)}) {
+    EXPECT_NE(CouleurNoteLog, dialogue);
+    EXPECT_NE(CouleurErreurLog, dialogue);
+  }
 }
 
 TEST_F(JournalTest, LinesFromAWorkerArriveInOrderInBatches) {

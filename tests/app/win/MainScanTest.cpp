@@ -474,11 +474,11 @@ TEST_F(MainScanTest, LoginFailureShowsErrorAndKeepsThePreviousTree) {
   // Why, beside it and in the log: the server's refusal.
   const String pourquoi = Main->Session()->DerniereErreur();
   EXPECT_NE(pourquoi.find(u"530"), String::npos) << Utf8Text(pourquoi);
-  EXPECT_EQ(Panneau(3), u"Error : " + pourquoi);
+  EXPECT_EQ(Panneau(3), u"Error: " + pourquoi);
   PumpMessagesFor(300);
   const std::vector<String> lignes = LignesLog();
   EXPECT_NE(std::find_if(lignes.begin(), lignes.end(),
-                         [&](const String& l) { return l.find(u"Error : " + pourquoi) != String::npos; }),
+                         [&](const String& l) { return l.find(u"Error: " + pourquoi) != String::npos; }),
             lignes.end());
   Capture(Main, DossierCaptures(), "login_failed_us");
   // A closed port says so too.
@@ -492,7 +492,11 @@ TEST_F(MainScanTest, LoginFailureShowsErrorAndKeepsThePreviousTree) {
   Main->aConnectExecute(nullptr);
   ASSERT_TRUE(Pump([] { return !Main->Session()->LoginEnCours(); }));
   EXPECT_EQ(Panneau(0), u"Error");
-  EXPECT_NE(Panneau(3).find(u"(10061)"), String::npos) << Utf8Text(Panneau(3));
+  // The reason names the server refused, and so does the log.
+  const String refus = u"Error: 127.0.0.1:" + IntToStr(ferme) + u": Connection refused (10061)";
+  EXPECT_EQ(Panneau(3), refus);
+  PumpMessagesFor(300);
+  EXPECT_EQ(LignesLog().back(), refus);
 }
 
 // A cancelled scan says so, and the folders it never reached show as not
@@ -533,7 +537,7 @@ TEST_F(MainScanTest, MissingStartFolderIsAnError) {
   Demarre(Params(server, {u"-passive", u"-US", u"-racine=/nope"}));
   ASSERT_TRUE(AttendScan());
   EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Erreur);
-  EXPECT_EQ(Panneau(3).rfind(u"Error : CWD /nope: 550", 0), 0u) << Utf8Text(Panneau(3));
+  EXPECT_EQ(Panneau(3).rfind(u"Error: CWD /nope: 550", 0), 0u) << Utf8Text(Panneau(3));
   EXPECT_EQ(Main->Racine()->Etat, TEtatDossier::AccesRefuse);
   String hint;
   Main->listeDossierGetHint(Main->listeDossier, Main->NoeudDossier(Main->Racine()), 0, hint);

@@ -222,7 +222,7 @@ TEST_F(SourisClavierTest, DeletingWhatWasClickedRemovesItFromTheServer) {
   EXPECT_EQ(Monde.Boites[0].Text, u"Do you really want to delete the \"zero.txt\" file?");
   EXPECT_FALSE(server.Exists("zero.txt"));
   EXPECT_EQ(NoeudDeTexte(fichiers, u"zero.txt"), nullptr);
-  EXPECT_EQ(Panneau(3), u"");
+  EXPECT_EQ(Panneau(3), u"Deletion in \"" + Main->Racine()->Chemin + u"\": 1 item(s) deleted");
 
   // A folder, clicked in the tree: its parent is shown afterwards.
   TDossier* vide = scantest::Child(Main->Racine(), u"empty");
@@ -348,6 +348,66 @@ TEST_F(SourisClavierTest, RightClickDeleteThreeTimesThenQuit) {
   TOxSimpleXML xml;
   xml.LoadFromFile(String(reinterpret_cast<const Char*>((Travail / "Quorvel.xml").wstring().c_str())));
   EXPECT_EQ(LitOption(xml, u"LastPort", u"(absent)"), IntToStr(server.Port()));
+}
+
+// The port and the allowance as a user retypes them: the text selected with
+// Ctrl+A, Backspace, then the new number, each key posted to the field and
+// turned into its character by the message loop. The emptied field stays
+// empty while it has the focus, so the number typed is the number shown;
+// left empty, it takes the minimum when the focus goes.
+TEST_F(SourisClavierTest, ThePortAndTheAllowanceTakeTheNumberTypedAfterBackspace) {
+  Demarre({u"-US"});
+  Premier();
+  const TFormatSettings& reglages = FormatSettings;
+  // A key pressed and released in Champ, Ctrl held or not.
+  auto frappe = [](TOxSpinEdit* Champ, WPARAM Touche, bool Ctrl = false) {
+    Modificateurs(false, Ctrl);
+    const LPARAM balayage = static_cast<LPARAM>(::MapVirtualKeyW(static_cast<UINT>(Touche), MAPVK_VK_TO_VSC)) << 16;
+    ::PostMessageW(Champ->Handle(), WM_KEYDOWN, Touche, balayage | 1);
+    ::PostMessageW(Champ->Handle(), WM_KEYUP, Touche, balayage | static_cast<LPARAM>(0xC0000001));
+  };
+  auto groupe = [&](const char16_t* Haut, const char16_t* Bas) {
+    return String(Haut) + reglages.ThousandSeparator + Bas;
+  };
+  // Each key's text in the field, in order, then its last one for good.
+  auto tape = [&](TOxSpinEdit* Champ, const char* Chiffres, const std::vector<String>& Textes) {
+    for (std::size_t i = 0; Chiffres[i]; ++i) {
+      frappe(Champ, static_cast<WPARAM>(Chiffres[i]));
+      EXPECT_TRUE(Pump([&] { return Champ->Text() == Textes[i]; }, 5000))
+          << "after " << std::string(Chiffres, i + 1) << ": " << Utf8Text(Champ->Text());
+    }
+    EXPECT_EQ(Champ->SelStart(), static_cast<Integer>(Champ->Text().size()));  // the caret after the last digit
+  };
+  auto videParLeClavier = [&](TOxSpinEdit* Champ) {
+    Champ->SetFocus();
+    PumpMessagesFor(50);
+    frappe(Champ, 'A', true);
+    ASSERT_TRUE(Pump([&] { return Champ->SelLength() == static_cast<Integer>(Champ->Text().size()); }, 5000));
+    Modificateurs(false, false);
+    frappe(Champ, VK_BACK);
+    EXPECT_TRUE(Pump([&] { return Champ->Text().empty(); }, 5000)) << Utf8Text(Champ->Text());
+    EXPECT_EQ(Champ->SelStart(), 0);
+  };
+
+  ASSERT_EQ(Main->sePort->Text(), u"21");
+  videParLeClavier(Main->sePort);
+  tape(Main->sePort, "21150", {u"2", u"21", u"211", groupe(u"2", u"115"), groupe(u"21", u"150")});
+  EXPECT_EQ(Main->Port(), 21150);
+
+  ASSERT_EQ(Main->seDispo->Text(), u"10");
+  videParLeClavier(Main->seDispo);
+  tape(Main->seDispo, "50", {u"5", u"50"});
+  EXPECT_EQ(Main->Dispo(), 50);
+  Capture(Main, DossierCaptures(), "main_port_allowance_typed_us");
+
+  // The fifth digit of 70000 still crops to the maximum as it is typed.
+  videParLeClavier(Main->sePort);
+  tape(Main->sePort, "70000", {u"7", u"70", u"700", groupe(u"7", u"000"), groupe(u"65", u"534")});
+
+  // Left empty, the port reads 1 once the focus goes to another field.
+  videParLeClavier(Main->sePort);
+  Main->edUser->SetFocus();
+  EXPECT_TRUE(Pump([] { return Main->sePort->Text() == u"1"; }, 5000)) << Utf8Text(Main->sePort->Text());
 }
 
 }  // namespace

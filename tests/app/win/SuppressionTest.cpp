@@ -66,7 +66,8 @@ TEST_F(SuppressionTest, AFolderAndFilesAreDeletedOnTheServerAndFromTheTotals) {
   EXPECT_FALSE(server.Exists("keep/c.bin"));
   EXPECT_EQ(keep->Total(), 20);
   EXPECT_EQ(Main->TailleTotale(), 320);
-  EXPECT_EQ(Main->SBar->Panels()->Items(3)->Text(), u"");
+  // Panel 3 says how it ended, rather than going blank.
+  EXPECT_EQ(Main->SBar->Panels()->Items(3)->Text(), u"Deletion in \"/keep\": 2 item(s) deleted");
   EXPECT_EQ(Main->SBar->Panels()->Items(2)->Text(), u"Free: " + FormatTaille(10LL * 1024 * 1024 - 320));
 
   // A folder goes with its contents, depth-first. A file came after the
@@ -88,7 +89,7 @@ TEST_F(SuppressionTest, AFolderAndFilesAreDeletedOnTheServerAndFromTheTotals) {
   EXPECT_EQ(Main->TailleTotale(), 20);
   EXPECT_EQ(Main->DossierChoisi(), gone);
   EXPECT_EQ(Main->DossierSelectionne(), gone);
-  EXPECT_EQ(Main->SBar->Panels()->Items(3)->Text(), u"Error : sub: " + partiel.Reponse);
+  EXPECT_EQ(Main->SBar->Panels()->Items(3)->Text(), u"Error: sub: " + partiel.Reponse);
   Main->listeDossier->FullExpand(nullptr);
   Capture(Main, DossierCaptures(), "main_folder_partly_deleted_us");
   // Emptied on the server, the rest goes; the pie then shows the root.
@@ -103,7 +104,7 @@ TEST_F(SuppressionTest, AFolderAndFilesAreDeletedOnTheServerAndFromTheTotals) {
   EXPECT_EQ(Main->DossierChoisi(), racine);
   EXPECT_EQ(Main->DossierSelectionne(), racine);
   EXPECT_EQ(Main->TailleTotale(), 20);
-  EXPECT_EQ(Main->SBar->Panels()->Items(3)->Text(), u"");
+  EXPECT_EQ(Main->SBar->Panels()->Items(3)->Text(), u"Deletion in \"/gone\": 2 item(s) deleted");
   // The root cannot be deleted.
   EXPECT_EQ(Fin(Main->SupprimeDossierChoisi(Main->Racine())).Issue, TIssueSuppression::Impossible);
 }
@@ -134,7 +135,7 @@ TEST_F(SuppressionTest, AfterTheServerDroppedTheConnectionItLogsInAgain) {
   EXPECT_TRUE(server.Exists("a/two.bin"));
   EXPECT_EQ(Main->TailleTotale(), 4);
   EXPECT_EQ(Main->SBar->Panels()->Items(0)->Text(), u"Error");
-  EXPECT_EQ(Main->SBar->Panels()->Items(3)->Text(), u"Error : PWD \"/a\" \u2260 \"/\"");
+  EXPECT_EQ(Main->SBar->Panels()->Items(3)->Text(), u"Error: PWD \"/a\" \u2260 \"/\"");
   Capture(Main, DossierCaptures(), "main_relogin_elsewhere_us");
   EXPECT_FALSE(Main->aDeco->Enabled());
 }
@@ -431,6 +432,32 @@ TEST_F(SuppressionNomsTest, BlanksAtTheEdgesOfANameShowAndOnlyTheClickedRowGoes)
   EXPECT_NE(NoeudDeTexte(arbre, u"\"dir \""), nullptr);
 }
 
+// A link to a folder, chosen in the tree: the question says that the link
+// alone goes; one DELE of the link goes, and what it leads to stays.
+TEST_F(SuppressionNomsTest, ALinkToAFolderIsAskedAboutAsALink) {
+  FtpServer server({.symlinks = {{"lnk", "target"}}});
+  server.Start();
+  server.MakeFile("target/t.bin", 3000);
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  ASSERT_TRUE(AttendScan());
+  ::SetForegroundWindow(Main->Handle());
+  TVastStringTree* arbre = Main->listeDossier;
+  TDossier* lien = scantest::Child(Main->Racine(), u"lnk");
+  ASSERT_NE(lien, nullptr);
+  ASSERT_TRUE(lien->Lien);
+  server.ClearCommands();
+  SupprimeLigne(arbre, Main->NoeudDossier(lien));
+  EXPECT_EQ(Monde.Boites.back().Text,
+            u"Do you really want to delete the \"lnk\" link? Only the link is removed: "
+            u"the folder it leads to stays on the server.");
+  EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD /", u"DELE /lnk"}));
+  EXPECT_FALSE(server.Exists("lnk"));
+  EXPECT_TRUE(server.Exists("target/t.bin"));
+  EXPECT_EQ(scantest::Child(Main->Racine(), u"lnk"), nullptr);
+  EXPECT_NE(scantest::Child(Main->Racine(), u"target"), nullptr);
+  EXPECT_EQ(Panneau(3), u"Deletion in \"/lnk\": 1 item(s) deleted");
+}
+
 // A file or folder whose name holds " -> " is an entry of that name, not a
 // link: it shows whole, and the clicked row goes, with a folder of such
 // files too.
@@ -498,7 +525,7 @@ TEST_F(SuppressionNomsTest, ANameTwoRowsShareIsRefusedWithABox) {
                        u"\": the server cannot be told which one to delete. Nothing was deleted.";
   EXPECT_EQ(Monde.Boites[0].Text, texte);
   EXPECT_EQ(Monde.Boites[0].Flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
-  EXPECT_EQ(Panneau(3), u"Error : " + texte);
+  EXPECT_EQ(Panneau(3), u"Error: " + texte);
   EXPECT_EQ(LignesLog().back(), texte);
   EXPECT_TRUE(server.Commands().empty());
   EXPECT_TRUE(server.Exists("twin.txt"));

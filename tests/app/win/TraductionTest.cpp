@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "AppWinTestSupport.h"
+#include "app/core/Messages.h"
 #include "app/uTraduction.h"
 #include "rtl/Format.h"
 #include "rtl/SysUtils.h"
@@ -70,7 +71,8 @@ TEST_F(TraductionTest, ASwitchTranslatesTheStatusBarAndTheLanguageList) {
   EXPECT_EQ(BoiteOptions->CBLangue->Items()->Get(0), u"Automatic");
   EXPECT_EQ(BoiteOptions->CBLangue->Items()->Get(2), u"English");
   EXPECT_EQ(BoiteOptions->CBLangue->ItemIndex(), 2);
-  Main->StatusText(3, GetMsg(u"Erreur") + u" : 550 No such file");
+  Main->StatusText(3, TexteErreur(u"550 No such file"));
+  EXPECT_EQ(Panneau(3), u"Error: 550 No such file");
   Main->Options.OptionLangue = u"FR";
   Main->Traduire();
   EXPECT_EQ(Panneau(0), u"Connect\u00e9");

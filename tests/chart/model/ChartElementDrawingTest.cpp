@@ -210,8 +210,10 @@ TEST(ChartElementDrawing, NavigatorButtonPicturesByStateAndTheirChanges) {
     else
       N.SetRightButtonState(C.State);
     const Integer Before = F.Changes;
+    // Another picture given: one notice, not one for the copy and another
+    // for the setter.
     (N.*C.Set)(Given);
-    EXPECT_GT(F.Changes, Before) << C.Name;
+    EXPECT_EQ(F.Changes, Before + 1) << C.Name;
     EXPECT_EQ(N.ButtonPicture(C.Button, C.State).Graphic(), Given.Graphic()) << C.Name;
     // The picture of the button's state is drawn in that button's box; the
     // other button keeps its arrow.

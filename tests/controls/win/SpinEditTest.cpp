@@ -64,8 +64,12 @@ TEST_F(SpinEditTest, TypingGroupsDigitsAndCropsAtTheLimit) {
   // A letter and '.' are refused; the text stays.
   Type(Port(), u"a.");
   EXPECT_EQ(Port()->Text(), Grouped(u"65", u"534"));
-  // Cleared, the field shows its minimum.
+  // Cleared while it has the focus, the field stays empty; once the focus
+  // leaves, it shows its minimum.
   Port()->SetText(u"");
+  EXPECT_EQ(Port()->Text(), u"");
+  Dispo()->SetFocus();
+  Pump(50);
   EXPECT_EQ(Port()->Text(), u"1");
 }
 

@@ -259,6 +259,38 @@ TEST_F(ToolBarTest, OptionsMenuHidesAndShowsElements) {
   EXPECT_FALSE(PickFromMenu(3, 400));
 }
 
+// Every control put on the bar is announced to the container with the
+// control as the sender, once it holds its place: an element made by an
+// Add operation, a control inserted at a position, and a hidden element
+// the options menu shows again; hiding one announces nothing.
+TEST_F(ToolBarTest, InsertingAControlTellsTheContainerWhichOne) {
+  auto* T = NewToolBar(Form.get(), 10, 10);
+  std::vector<std::pair<TObject*, Integer>> Inserted;
+  T->OnInternalInsertControl = [&](TObject* Sender) {
+    Integer At = -1;
+    for (Integer I = 0; I < T->ControlCount(); ++I)
+      if (T->Controls(I) == Sender) At = I;
+    Inserted.emplace_back(Sender, At);
+  };
+  TVivIzudeToolBarButton* A = T->AddButton(-1, -1, u"", u"", u"A");
+  TVivIzudeToolBarSeparator* S = T->AddSeparator();
+  EXPECT_EQ(Inserted, (std::vector<std::pair<TObject*, Integer>>{{A, 1}, {S, 2}}));  // 0: the options button
+
+  Inserted.clear();
+  auto* Plain = new TPanel(Form.get());
+  T->AddCustomControl(Plain, 0);
+  EXPECT_EQ(Inserted, (std::vector<std::pair<TObject*, Integer>>{{Plain, 0}}));
+
+  Inserted.clear();
+  T->ToggleControl(A);
+  ASSERT_EQ(A->Parent(), nullptr);
+  EXPECT_TRUE(Inserted.empty());
+  T->ToggleControl(A);
+  EXPECT_EQ(A->Parent(), T);
+  ASSERT_EQ(Inserted.size(), 1u);
+  EXPECT_EQ(Inserted[0].first, A);
+}
+
 TEST_F(ToolBarTest, CompactModeStoresAndRestoresElements) {
   auto* T = NewToolBar(Form.get(), 10, 10);
   AddThree(T, u"Tool");
@@ -549,6 +581,10 @@ protected:
     Hooks.push_back("item " + UTF16ToUTF8(AControl->Name()));
     TVivIzudeToolBar::DoOptionsMenuItemCustomize(AControl, AMenuItem);
   }
+  void DoOptionsMenuItemApplyStyle(TControl* AControl, TMenuItem* AMenuItem) override {
+    Hooks.push_back("style " + UTF16ToUTF8(AControl->Name()));
+    TVivIzudeToolBar::DoOptionsMenuItemApplyStyle(AControl, AMenuItem);
+  }
   void DoOptionsMenuItemCanShow(TControl* AControl, bool& ACanShowItem) override {
     Hooks.push_back("can show " + UTF16ToUTF8(AControl->Name()));
     TVivIzudeToolBar::DoOptionsMenuItemCanShow(AControl, ACanShowItem);
@@ -623,7 +659,8 @@ TEST_F(ToolBarTest, ClassGettersOfDescendantsChooseTheButtonsTheyMake) {
 
 // The quick-menu button's click and the options menu's customisation go
 // through the bar's hooks, which fire the events: a descendant sees each
-// without a handler, and the handlers still run.
+// without a handler, and the handlers still run. The items are given the
+// style only while the bar adapts to it.
 TEST_F(ToolBarTest, HooksFireTheQuickMenuAndOptionsMenuEvents) {
   auto* T = new THookedToolBar(Form.get());
   T->SetLeft(10);
@@ -636,6 +673,11 @@ TEST_F(ToolBarTest, HooksFireTheQuickMenuAndOptionsMenuEvents) {
   T->OnQuickMenuButtonClick = [&](TObject*) { Events.push_back("quick menu"); };
   T->OnOptionsMenuItemCanShow = [&](TObject*, TControl* C, bool&) { Events.push_back("can show " + NameOf(C)); };
   T->OnOptionsMenuItemCustomize = [&](TObject*, TControl* C, TMenuItem*) { Events.push_back("item " + NameOf(C)); };
+  std::vector<TMenuItem*> Styled;
+  T->OnOptionsMenuItemApplyStyle = [&](TObject* Sender, TControl* C, TMenuItem* Item) {
+    Events.push_back(Sender == T ? "style " + NameOf(C) : "style from another sender");
+    Styled.push_back(Item);
+  };
   std::vector<std::string> Listed;
   T->OnOptionsMenuCustomize = [&](TObject*, TPopupMenu* M) {
     Events.push_back("menu");
@@ -650,6 +692,19 @@ TEST_F(ToolBarTest, HooksFireTheQuickMenuAndOptionsMenuEvents) {
   EXPECT_EQ(T->Hooks, Want);
   EXPECT_EQ(Events, Want);
   EXPECT_EQ(Listed, (std::vector<std::string>{"Item1", "Item3"}));  // the hook refused Item2
+
+  T->Hooks.clear();
+  Events.clear();
+  T->SetAdaptToStyle(true);
+  T->BuildOptionsMenu();
+  const std::vector<std::string> Adapted = {"can show Item1", "item Item1", "style Item1", "can show Item2",
+                                            "can show Item3", "item Item3", "style Item3"};
+  EXPECT_EQ(T->Hooks, Adapted);
+  EXPECT_EQ(Events, Adapted);
+  TMenuItem* Items = T->AutoOptionsMenu()->Items();
+  ASSERT_EQ(Items->Count(), 2);
+  EXPECT_EQ(Styled, (std::vector<TMenuItem*>{Items->Items(0), Items->Items(1)}));
+  T->SetAdaptToStyle(false);
 
   T->Hooks.clear();
   Events.clear();
