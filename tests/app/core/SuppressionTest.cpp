@@ -888,7 +888,7 @@ TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
   EXPECT_FALSE(server.Exists("site/big"));
   EXPECT_TRUE(server.Exists("site/other.bin"));
   EXPECT_EQ(h.session.TailleTotale(), 4);
-  EXPECT_EQ(h.sink.panel[Panneau::Progression], AppMsg(u"SupprBilan") + u" /site/big " + IntToStr(N / 2 + 3));
+  EXPECT_EQ(h.sink.panel[Panneau::Progression], AppMsg(u"SupprBilan") + u" /site/big " + IntToStr(N - k + 3));
 }
 
 // Disconnect while a deletion runs: the deletion stops between two
