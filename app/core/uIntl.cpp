@@ -147,6 +147,7 @@ const std::vector<String>& MessageKeys() {
       u"SettingsNotUtf8",
       u"SettingsBackup",
       u"LignesNonComprises",
+      u"LignesRetirees",
       u"TermineIncomplet",
       u"TerminePartiel",
       u"Illisible",
