@@ -20,13 +20,13 @@ struct TCoupeJournal {
 class TLimiteJournal {
 public:
   // A walk of 4,000 folders logs some 40,000 lines. Under Wine the rich
-  // edit needs about 10 KB a line and its time to lay itself out again (a
-  // Maximize, a Restore) grows faster than its length: about 0.5 s for
-  // 4,000 lines, 10 s for 10,000. It keeps 2,000 to 4,000 lines: after a
-  // trim the last 2,000 are laid out again in a new window, which takes
-  // about as long as appending them did.
-  static constexpr std::size_t MaximumParDefaut = 4000;
-  static constexpr std::size_t BlocParDefaut = 2000;
+  // edit needs about 10 KB a line, and the time it takes to lay itself out
+  // again (a Maximize, a Restore) grows faster than its length: about
+  // 0.5 s for 3,000 lines, 1 s for 4,000, 10 s for 10,000. So it keeps
+  // 2,000 to 3,000 lines; after a trim the 2,000 kept are laid out again,
+  // which takes about as long as appending them did.
+  static constexpr std::size_t MaximumParDefaut = 3000;
+  static constexpr std::size_t BlocParDefaut = 1000;
 
   // Bloc is at most Maximum.
   explicit TLimiteJournal(std::size_t Maximum = MaximumParDefaut, std::size_t Bloc = BlocParDefaut);

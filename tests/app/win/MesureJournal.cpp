@@ -37,6 +37,7 @@
 #include "app/fSites.h"
 #include "bench/common/BenchTree.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 #include "tests/fixture/FtpFixture.h"
 #include "tests/support/MessagePump_win.h"
 #include "vcl/Forms.h"
@@ -45,6 +46,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+
+std::string Utf8(const String& Texte) { return UTF16ToUTF8(Texte); }
 
 double Ms(Clock::time_point Depuis) { return std::chrono::duration<double, std::milli>(Clock::now() - Depuis).count(); }
 
@@ -84,16 +87,25 @@ double Chrono(HWND Fenetre, const std::function<void()>& Action) {
   return Ms(t0);
 }
 
-void FenetreEtJournal() {
+// Maximize and Restore with the pane as it stands; with Efface, the log's
+// Clear after them, and Maximize and Restore again with the pane empty
+// (what the rest of the window costs).
+void FenetreEtJournal(bool Efface = true) {
   const HWND h = Main->Handle();
+  auto MaximiseRestaure = [h] {
+    std::printf(" Maximize %.0f ms,", Chrono(h, [h] { ::ShowWindow(h, SW_MAXIMIZE); }));
+    std::fflush(stdout);
+    std::printf(" Restore %.0f ms", Chrono(h, [h] { ::ShowWindow(h, SW_RESTORE); }));
+    std::fflush(stdout);
+  };
   std::printf("  with %d lines in the pane:",
               static_cast<int>(::SendMessageW(Main->meLog->Handle(), EM_GETLINECOUNT, 0, 0)));
-  std::fflush(stdout);
-  std::printf(" Maximize %.0f ms,", Chrono(h, [h] { ::ShowWindow(h, SW_MAXIMIZE); }));
-  std::fflush(stdout);
-  std::printf(" Restore %.0f ms,", Chrono(h, [h] { ::ShowWindow(h, SW_RESTORE); }));
-  std::fflush(stdout);
-  std::printf(" Clear %.0f ms\n", Chrono(h, [] { Main->mClearLogClick(nullptr); }));
+  MaximiseRestaure();
+  if (Efface) {
+    std::printf(", Clear %.0f ms; then with the pane empty:", Chrono(h, [] { Main->mClearLogClick(nullptr); }));
+    MaximiseRestaure();
+  }
+  std::printf("\n");
   std::fflush(stdout);
 }
 
@@ -148,6 +160,17 @@ void Alimente(int Nombre, int& Dossier, const std::function<void(const std::vect
               pire, fin / std::max(1, lots / 10));
 }
 
+// The worst case for Maximize and Restore: the pane as full as it gets,
+// just before its next trim.
+void RemplitJusquALaLimite(int& Dossier) {
+  const TLimiteJournal& limite = Main->Journal().Limite();
+  if (limite.Lignes() >= limite.Maximum()) return;
+  Alimente(static_cast<int>(limite.Maximum() - limite.Lignes()), Dossier, [](const auto& Lot) {
+    for (const auto& [reponse, texte] : Lot) Main->Journal().Enfile(reponse, texte);
+    Main->Journal().Vide();
+  });
+}
+
 int Alimentation(int Scans, int Lignes, int Maximum, int Bloc) {
   CreeFenetres();
   if (Maximum > 0) Main->Journal().SetLimite(Maximum, Bloc);
@@ -171,14 +194,7 @@ int Alimentation(int Scans, int Lignes, int Maximum, int Bloc) {
       std::fflush(stdout);
     }
   }
-  // The worst case: the pane as full as it gets, just before its next trim.
-  const TLimiteJournal& limite = Main->Journal().Limite();
-  if (limite.Retirees() > 0 && limite.Lignes() < limite.Maximum()) {
-    Alimente(static_cast<int>(limite.Maximum() - limite.Lignes()), dossier, [](const auto& Lot) {
-      for (const auto& [reponse, texte] : Lot) Main->Journal().Enfile(reponse, texte);
-      Main->Journal().Vide();
-    });
-  }
+  RemplitJusquALaLimite(dossier);
   FenetreEtJournal();
   AfficheMemoire("after Clear");
   delete BoiteOptions;
@@ -320,12 +336,23 @@ int Scans(int Nombre) {
     const int avant = Main->ScansTermines;
     const auto t0 = Clock::now();
     Main->aConnectExecute(nullptr);
-    testsupport::PumpMessagesUntil([&] { return Main->ScansTermines != avant; }, std::numeric_limits<int>::max());
-    std::printf("scan %d: %zu folders in %.0f ms, %d lines in the pane\n", s,
-                Main->Session()->Modele().NombreDossiers(), Ms(t0),
+    // Until the scan ends, or the log-in fails and none starts.
+    testsupport::PumpMessagesUntil(
+        [&] {
+          return Main->ScansTermines != avant || (!Main->Session()->ScanEnCours() && !Main->Session()->LoginEnCours());
+        },
+        std::numeric_limits<int>::max());
+    if (Main->ScansTermines == avant)
+      std::printf("scan %d: none started (%s)\n", s, Utf8(Main->SBar->Panels()->Items(0)->Text()).c_str());
+    std::printf("scan %d: %zu folders in %.0f ms (end %d %s), %d lines in the pane\n", s,
+                Main->Session()->Modele().NombreDossiers(), Ms(t0), static_cast<int>(Main->DernierResultat.Fin),
+                Utf8(Main->DernierResultat.Message).c_str(),
                 static_cast<int>(::SendMessageW(Main->meLog->Handle(), EM_GETLINECOUNT, 0, 0)));
     AfficheMemoire("after it");
   }
+  FenetreEtJournal(false);
+  int dossier = 0;
+  RemplitJusquALaLimite(dossier);
   FenetreEtJournal();
   AfficheMemoire("after Clear");
   delete BoiteOptions;
