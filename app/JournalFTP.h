@@ -12,9 +12,15 @@
 // timer takes the queue a few times a second instead. Every line the user-interface
 // thread adds itself is preceded by the queued ones, so the pane always
 // shows the dialogue in the order it happened.
+//
+// The pane keeps the most recent lines only (TLimiteJournal): past its
+// limit the oldest go in one block, and a line at the top, in the notes'
+// colour, says how many went so far.
 #include <deque>
 #include <mutex>
+#include <string>
 
+#include "app/core/LimiteJournal.h"
 #include "rtl/Types.h"
 #include "vcl/ComCtrls.h"
 #include "rtl/Win32.h"
@@ -54,10 +60,19 @@ public:
   // While set, queued lines wait for the next Vide (the window's timer
   // during a scan takes them a few times a second) instead of a post each.
   void SetParLots(bool Value);
+  // User-interface thread: empties the pane and starts the count of dropped
+  // lines again; the lines still queued were logged before, and go too.
+  void Efface();
+
+  // How many lines the pane keeps, set before the first line (tests and
+  // measurements use small limits).
+  void SetLimite(std::size_t Maximum, std::size_t Bloc) { FLimite = TLimiteJournal(Maximum, Bloc); }
+  const TLimiteJournal& Limite() const { return FLimite; }
 
   // When set, appending leaves the view and the caret where they were.
   bool StopScroll = false;
-  // Lines appended since creation (for tests and the speed figures).
+  // Lines handled since creation, those dropped included (for tests and the
+  // speed figures).
   std::size_t NombreLignes() const { return FLignes; }
 
 private:
@@ -67,6 +82,17 @@ private:
     String Valeur;
   };
   void Affiche(const std::deque<TLigne>& Lignes);
+  // The pane's handle, its undo switched off the first time it is seen: a
+  // log has nothing to undo, and the rich edit would keep every inserted
+  // and deleted run for it.
+  HWND PaneSansUndo();
+  // The pane's window made anew, empty.
+  HWND PaneNeuve();
+  // The start of a piece of RTF for the pane: font, size and colours.
+  std::string EnteteRtf() const;
+  // Debut..Fin as RTF, each line after a paragraph break unless Vide.
+  void AjouteLignesRtf(std::string& Rtf, std::deque<TLigne>::const_iterator Debut,
+                       std::deque<TLigne>::const_iterator Fin, bool Vide) const;
 
   TRichEdit* FPane;  // not owned
   mutable std::mutex FLock;
@@ -75,4 +101,7 @@ private:
   bool FParLots = false;     // guarded by FLock
   HWND FFenetre = nullptr;   // guarded by FLock
   std::size_t FLignes = 0;
+  TLimiteJournal FLimite;
+  std::deque<TLigne> FGardees;  // the dialogue's lines in the pane, as many as FLimite counts
+  HWND FPaneVu = nullptr;       // the pane's window whose undo is off
 };

@@ -1172,7 +1172,7 @@ void TMain::mStopScrollClick(TObject*) {
   mStopScroll->SetChecked(FStopScroll);
 }
 
-void TMain::mClearLogClick(TObject*) { meLog->Clear(); }
+void TMain::mClearLogClick(TObject*) { FJournal.Efface(); }
 
 // ---------------------------------------------------------------- pie and usage
 

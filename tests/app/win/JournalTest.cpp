@@ -1,12 +1,13 @@
 // The FTP log pane: labels, masking, colours, order of lines from another
-// thread, scrolling stopped, clearing, and a text well past the rich edit's
-// default limit.
+// thread, scrolling stopped, clearing, a text well past the rich edit's
+// default limit, and the oldest lines dropped past the pane's own limit.
 #include <richedit.h>
 
 #include <thread>
 
 #include "AppWinTestSupport.h"
 #include "app/core/Affichage.h"
+#include "tests/app/core/ScanTestSupport.h"
 
 namespace {
 
@@ -31,6 +32,28 @@ protected:
     return cf.crTextColor;
   }
   LONG Debut(int Ligne) { return static_cast<LONG>(::SendMessageW(Pane(), EM_LINEINDEX, Ligne, 0)); }
+  int PremiereVisible() { return static_cast<int>(::SendMessageW(Pane(), EM_GETFIRSTVISIBLELINE, 0, 0)); }
+  // The caret as a line and a column.
+  std::pair<int, LONG> Caret() {
+    CHARRANGE r{};
+    ::SendMessageW(Pane(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.cpMin, r.cpMax);
+    const int ligne = static_cast<int>(::SendMessageW(Pane(), EM_EXLINEFROMCHAR, 0, r.cpMin));
+    return {ligne, r.cpMin - Debut(ligne)};
+  }
+  // The notice a trimmed pane starts with.
+  static String Avis(std::size_t Retirees) { return IntToStr(Retirees) + u" older line(s) removed from the log"; }
+};
+
+// A line as the pane shows it, for the lines a test sends.
+struct TEnvoi {
+  enum { Reponse, Commande, Note } genre;
+  String texte;
+  String Affichee() const {
+    if (genre == Note) return texte;
+    return genre == Reponse ? u"Answer:\t" + texte : u"Command:\t" + MasqueCommande(texte);
+  }
+  COLORREF Couleur() const { return genre == Note ? 0x000080u : genre == Reponse ? 0x008000u : 0x800000u; }
 };
 
 TEST_F(JournalTest, LinesAreLabelledMaskedAndColouredByKind) {
@@ -169,6 +192,172 @@ TEST_F(JournalTest, TheLogHoldsFarMoreThanTheDefaultLimit) {
   for (int i = 0; i < 120; ++i) Main->OnStatus(nullptr, true, longue);
   EXPECT_GT(Main->meLog->GetTextLen(), 200000);
   EXPECT_EQ(LignesLog().size(), 120u);
+}
+
+// Past its limit the pane drops its oldest lines in a block: what stays is
+// the end of the dialogue, in order, masked and coloured, under a notice in
+// the notes' colour that counts what went; lines from a worker's queue and
+// from the window's own thread alike, and a batch longer than the pane keeps.
+TEST_F(JournalTest, OrderMaskingAndColoursHoldAcrossTrims) {
+  Main->Journal().SetLimite(10, 4);
+  std::vector<TEnvoi> envois;
+  auto Envoie = [&](const TEnvoi& e) {
+    envois.push_back(e);
+    if (e.genre == TEnvoi::Note)
+      Main->LogText(e.texte);
+    else
+      Main->OnStatus(nullptr, e.genre == TEnvoi::Reponse, e.texte);
+  };
+  auto DuTravailleur = [&](int Nombre, const String& Nom) {
+    std::vector<TEnvoi> lot;
+    for (int i = 0; i < Nombre; ++i)
+      lot.push_back(
+          {i % 3 == 1 ? TEnvoi::Commande : TEnvoi::Reponse, (i % 3 == 1 ? u"PASS " : u"") + Nom + IntToStr(i)});
+    envois.insert(envois.end(), lot.begin(), lot.end());
+    std::thread worker([&] {
+      for (const TEnvoi& e : lot) Main->OnStatus(nullptr, e.genre == TEnvoi::Reponse, e.texte);
+    });
+    worker.join();
+  };
+  auto Verifie = [&](std::size_t Retirees) {
+    ASSERT_TRUE(
+        Pump([&] { return Main->Journal().EnAttente() == 0 && Main->Journal().NombreLignes() == envois.size(); }));
+    const TLimiteJournal& limite = Main->Journal().Limite();
+    EXPECT_EQ(limite.Retirees(), Retirees);
+    ASSERT_EQ(limite.Retirees() + limite.Lignes(), envois.size());
+    const std::vector<String> lignes = LignesLog();
+    ASSERT_EQ(lignes.size(), limite.Lignes() + 1);
+    EXPECT_EQ(lignes[0], Avis(Retirees));
+    EXPECT_EQ(Couleur(Debut(0)), 0x000080u);
+    for (std::size_t i = 0; i < limite.Lignes(); ++i) {
+      const TEnvoi& e = envois[limite.Retirees() + i];
+      EXPECT_EQ(lignes[i + 1], e.Affichee()) << i;
+      EXPECT_EQ(Couleur(Debut(static_cast<int>(i + 1))), e.Couleur()) << i;
+    }
+  };
+  for (int i = 0; i < 8; ++i) Envoie({i % 2 ? TEnvoi::Commande : TEnvoi::Reponse, u"ui " + IntToStr(i)});
+  Envoie({TEnvoi::Commande, u"PASS secret"});
+  Envoie({TEnvoi::Note, u"/a: 1 listing line(s) not understood"});
+  EXPECT_EQ(Main->Journal().Limite().Retirees(), 0u) << "ten lines: nothing dropped yet";
+  EXPECT_EQ(LignesLog().front(), u"Answer:\tui 0");
+  Envoie({TEnvoi::Reponse, u"230 eleventh"});
+  Verifie(5);
+  DuTravailleur(7, u"w");
+  Verifie(12);
+  Envoie({TEnvoi::Commande, u"PASS x"});
+  Verifie(12);
+  // Longer than the pane keeps: the batch's own first lines go too.
+  DuTravailleur(25, u"long ");
+  Verifie(38);
+  ::SendMessageW(Pane(), WM_VSCROLL, SB_TOP, 0);
+  Capture(Main, DossierCaptures(), "log_trimmed_top");
+}
+
+TEST_F(JournalTest, TheNoticeCountsDroppedLinesAndClearStartsTheCountAgain) {
+  Main->Journal().SetLimite(10, 4);
+  auto Lignes = [this](int Nombre, const String& Nom) {
+    for (int i = 0; i < Nombre; ++i) Main->OnStatus(nullptr, true, Nom + IntToStr(i));
+  };
+  Lignes(11, u"a");
+  EXPECT_EQ(LignesLog().front(), Avis(5));
+  EXPECT_EQ(LignesLog().size(), 7u);
+  Lignes(4, u"b");  // ten lines again: the notice stays as it was
+  EXPECT_EQ(LignesLog().front(), Avis(5));
+  EXPECT_EQ(LignesLog().size(), 11u);
+  Lignes(1, u"c");
+  EXPECT_EQ(LignesLog().front(), Avis(10));
+  EXPECT_EQ(LignesLog().back(), u"Answer:\tc0");
+
+  // Clear empties the pane, notice and all, with the lines still queued
+  // (logged before the click), and the next lines count from nothing.
+  std::thread worker([this] { Main->OnStatus(nullptr, true, u"queued before Clear"); });
+  worker.join();
+  Main->mClearLogClick(nullptr);
+  EXPECT_EQ(Main->meLog->Text(), u"");
+  EXPECT_EQ(Main->Journal().Limite().Retirees(), 0u);
+  PumpMessagesFor(100);
+  EXPECT_EQ(Main->meLog->Text(), u"");
+  Main->OnStatus(nullptr, false, u"NOOP");
+  EXPECT_EQ(Main->meLog->Text(), u"Command:\tNOOP");
+  Lignes(10, u"d");
+  EXPECT_EQ(LignesLog().front(), Avis(5));
+  EXPECT_EQ(LignesLog()[1], u"Answer:\td4");
+
+  ChargeLangue(u"FR");
+  Lignes(5, u"e");
+  EXPECT_EQ(LignesLog().front(), u"10 ligne(s) plus ancienne(s) retir\u00e9e(s) du journal");
+}
+
+// With scrolling stopped, a trim keeps the text the user was looking at in
+// view and the caret on the same character; what went is replaced by the
+// notice, at the top.
+TEST_F(JournalTest, StoppedScrollingKeepsTheSameTextInViewAcrossATrim) {
+  Main->Journal().SetLimite(80, 40);
+  for (int i = 0; i < 80; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(i));
+  ASSERT_TRUE(Pump([this] {
+    MSG m;
+    return !::PeekMessageW(&m, Pane(), WM_VSCROLL, WM_VSCROLL, PM_NOREMOVE);
+  }));
+  Main->mStopScrollClick(nullptr);
+  auto Regarde = [this](int Premiere, int LigneCaret, LONG Colonne) {
+    POINT position{};
+    ::SendMessageW(Pane(), EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&position));
+    POINTL ligne{};
+    ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&ligne), Debut(Premiere));
+    position.y += ligne.y;
+    ::SendMessageW(Pane(), EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&position));
+    const LONG c = Debut(LigneCaret) + Colonne;
+    ::SendMessageW(Pane(), EM_SETSEL, c, c);
+    ASSERT_EQ(PremiereVisible(), Premiere);
+  };
+  Regarde(50, 51, 5);
+  const std::vector<String> avant = LignesLog();
+  Main->OnStatus(nullptr, false, u"NOOP");  // 81 lines: the first 41 go
+  const std::vector<String> apres = LignesLog();
+  ASSERT_EQ(apres.front(), Avis(41));
+  EXPECT_EQ(PremiereVisible(), 10);
+  EXPECT_EQ(apres[PremiereVisible()], avant[50]);
+  EXPECT_EQ(apres[Caret().first], avant[51]);
+  EXPECT_EQ(Caret().second, 5);
+  EXPECT_EQ(apres.back(), u"Command:\tNOOP");
+
+  // Looking at lines that go: the view goes to the notice.
+  Regarde(3, 4, 2);
+  for (int i = 0; i < 41; ++i) Main->OnStatus(nullptr, true, u"more " + IntToStr(i));
+  EXPECT_EQ(LignesLog().front(), Avis(82));
+  EXPECT_EQ(PremiereVisible(), 0);
+  EXPECT_EQ(Caret(), (std::pair<int, LONG>{0, 0}));
+  Main->mStopScrollClick(nullptr);
+}
+
+// A real scan through the window whose log passes the pane's limit: the
+// pane keeps the last of the dialogue, the commands exactly the last the
+// server received, in order, under the notice that counts the rest.
+TEST_F(JournalTest, AScanLongerThanThePaneKeepsItsLastLinesInOrder) {
+  FtpServer server({.generate = 2});
+  server.Start();
+  Ferme();
+  Cree(Params(server, {u"-passive", u"-US"}));
+  Main->Journal().SetLimite(30, 10);
+  Main->Show();
+  ASSERT_TRUE(AttendScan());
+  const TLimiteJournal& limite = Main->Journal().Limite();
+  ASSERT_GT(limite.Retirees(), 30u) << "the scan logs too few lines to test the limit";
+  EXPECT_EQ(limite.Retirees() + limite.Lignes(), Main->Journal().NombreLignes());
+  const std::vector<String> lignes = LignesLog();
+  ASSERT_EQ(lignes.size(), limite.Lignes() + 1);
+  EXPECT_EQ(lignes.front(), Avis(limite.Retirees()));
+  std::vector<String> commandes;
+  for (std::size_t i = 1; i < lignes.size(); ++i) {
+    if (lignes[i].rfind(u"Command:\t", 0) == 0) commandes.push_back(lignes[i].substr(9));
+    EXPECT_EQ(lignes[i].find(server.Password()), String::npos);
+  }
+  std::vector<String> serveur;
+  for (const String& c : server.Commands()) serveur.push_back(MasqueCommande(scantest::Wire(Utf8Text(c))));
+  ASSERT_FALSE(commandes.empty());
+  ASSERT_LE(commandes.size(), serveur.size());
+  EXPECT_EQ(commandes,
+            std::vector<String>(serveur.end() - static_cast<std::ptrdiff_t>(commandes.size()), serveur.end()));
 }
 
 }  // namespace
