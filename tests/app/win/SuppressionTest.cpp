@@ -539,35 +539,35 @@ struct TBoiteVue {
 };
 TBoiteVue gBoite;
 
+// Window enumeration callbacks are CALLBACK (stdcall on 32-bit Windows),
+// which a lambda cannot be converted to there.
+BOOL CALLBACK TrouveConfirmation(HWND w, LPARAM p) {
+  wchar_t classe[16] = {}, titre[32] = {};
+  ::GetClassNameW(w, classe, 16);
+  ::GetWindowTextW(w, titre, 32);
+  if (std::wstring_view(classe) != L"#32770" || std::wstring_view(titre) != L"Confirmation") return TRUE;
+  *reinterpret_cast<HWND*>(p) = w;
+  return FALSE;
+}
+
 HWND BoiteConfirmation() {
   HWND trouvee = nullptr;
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND w, LPARAM p) -> BOOL {
-        wchar_t classe[16] = {}, titre[32] = {};
-        ::GetClassNameW(w, classe, 16);
-        ::GetWindowTextW(w, titre, 32);
-        if (std::wstring_view(classe) != L"#32770" || std::wstring_view(titre) != L"Confirmation") return TRUE;
-        *reinterpret_cast<HWND*>(p) = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&trouvee));
+  ::EnumThreadWindows(::GetCurrentThreadId(), &TrouveConfirmation, reinterpret_cast<LPARAM>(&trouvee));
   return trouvee;
+}
+
+BOOL CALLBACK TrouveQuestion(HWND w, LPARAM p) {
+  wchar_t buf[512] = {};
+  ::GetWindowTextW(w, buf, 512);
+  if (std::wstring_view(buf).find(L"deletion") == std::wstring_view::npos) return TRUE;
+  *reinterpret_cast<String*>(p) = reinterpret_cast<const Char*>(buf);
+  return FALSE;
 }
 
 // The box's text: the static control that holds the question.
 String TexteBoite(HWND Boite) {
   String texte;
-  ::EnumChildWindows(
-      Boite,
-      [](HWND w, LPARAM p) -> BOOL {
-        wchar_t buf[512] = {};
-        ::GetWindowTextW(w, buf, 512);
-        if (std::wstring_view(buf).find(L"deletion") == std::wstring_view::npos) return TRUE;
-        *reinterpret_cast<String*>(p) = reinterpret_cast<const Char*>(buf);
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&texte));
+  ::EnumChildWindows(Boite, &TrouveQuestion, reinterpret_cast<LPARAM>(&texte));
   return texte;
 }
 
