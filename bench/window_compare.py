@@ -211,8 +211,14 @@ def main():
         v.get('fenetre_suppression_sondes', -1), v.get('fenetre_suppression_supprimes', -1)))
     print('after the scans (%d log lines): Maximize %.0f ms, Restore %.0f ms, Clear %.0f ms'
           % (v['lignes_log'], v['agrandir'], v['restaurer'], v['effacer']))
-    for key in sorted(k for k in v if k.startswith('appels_')):
-        print('%s: %s' % (key, v[key]))
+    print()
+    print('calls through the socket table (the probe and the window\'s own included):')
+    for what, unit in (('client_dossier', 'per folder, client'), ('fenetre_dossier', 'per folder, window (scan 1)'),
+                       ('client_fichier', 'per file, client'), ('fenetre_fichier', 'per file, window')):
+        if 'appels_' + what not in v:
+            continue
+        kinds = sorted((k[len('appels_' + what) + 1:], v[k]) for k in v if k.startswith('appels_' + what + '_'))
+        print('  %-28s %6.1f  (%s)' % (unit, v['appels_' + what], ', '.join('%s %.1f' % kv for kv in kinds)))
 
 
 if __name__ == '__main__':

@@ -33,6 +33,7 @@
 #include "app/fOptions.h"
 #include "app/fSites.h"
 #include "net/ftpsend.h"
+#include "net/sockapi.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 #include "vcl/Forms.h"
@@ -76,6 +77,17 @@ double MemoireMo() {
   return static_cast<double>(c.WorkingSetSize) / (1024.0 * 1024.0);
 }
 
+// The calls through the socket table since Avant, each kind and in all,
+// per Unites (folders listed or files deleted).
+void Appels(const char* Cle, const TSocketCallCounts& Avant, double Unites) {
+  const TSocketCallCounts n = SocketCallCounts() - Avant;
+  std::printf("appels_%s=%.1f\n", Cle, static_cast<double>(n.Total()) / Unites);
+  for (Integer i = 0; i < SocketCallKinds; ++i)
+    if (const UInt64 k = n.Calls[i]; k > 0)
+      std::printf("appels_%s_%s=%.2f\n", Cle, SocketCallName(static_cast<TSocketCall>(i)), static_cast<double>(k) / Unites);
+  std::fflush(stdout);
+}
+
 // The folder the deletions remove, as it was before each of them.
 void RefaitSuppr(const TServeur& S) {
   const fs::path d = S.Racine / "suppr";
@@ -117,8 +129,10 @@ double ClientParcours(const TServeur& S, long& Dossiers) {
   const auto t0 = Clock::now();
   const double cpu = ProcesseurMs();
   if (!Connecte(c, S)) return -1;
+  const TSocketCallCounts avant = SocketCallCounts();
   Dossiers = Parcourt(c, "/");
   const double ms = DepuisMs(t0);
+  Appels("client_dossier", avant, static_cast<double>(Dossiers));
   Sortie("client_scan_processeur", ProcesseurMs() - cpu);
   c.Logout();
   return ms;
@@ -129,11 +143,13 @@ double ClientSuppression(const TServeur& S, int& Supprimes) {
   const auto t0 = Clock::now();
   if (!Connecte(c, S) || !c.ChangeWorkingDirRaw("/suppr")) return -1;
   Supprimes = 0;
+  const TSocketCallCounts avant = SocketCallCounts();
   for (int i = 0; i < FichiersSuppr; ++i) {
     char nom[32];
     std::snprintf(nom, sizeof nom, "f%04d.bin", i);
     Supprimes += c.DeleteFileRaw(nom) ? 1 : 0;
   }
+  Appels("client_fichier", avant, FichiersSuppr);
   c.ChangeWorkingDirRaw("/");
   Supprimes += c.DeleteDirRaw("/suppr") ? 1 : 0;
   const double ms = DepuisMs(t0);
@@ -255,13 +271,16 @@ void Fenetre(const TServeur& S, int Scans, bool Journal) {
     sonde.Phase();
     const auto t0 = Clock::now();
     const double cpu = ProcesseurMs();
+    const TSocketCallCounts appels = SocketCallCounts();
     Main->aConnectExecute(nullptr);
     Attend([&] { return Main->ScansTermines != avant; });
     const double ms = DepuisMs(t0);
     const std::string n = std::to_string(i);
     Sortie(("fenetre_scan_processeur_" + n).c_str(), ProcesseurMs() - cpu);
     Sortie(("fenetre_scan_" + n).c_str(), ms);
-    Sortie(("fenetre_scan_dossiers_" + n).c_str(), static_cast<double>(Main->Session()->Modele().NombreDossiers()));
+    const double dossiers = static_cast<double>(Main->Session()->Modele().NombreDossiers());
+    Sortie(("fenetre_scan_dossiers_" + n).c_str(), dossiers);
+    if (i == 1) Appels("fenetre_dossier", appels, dossiers);
     Sortie(("fenetre_scan_attente_" + n).c_str(), sonde.Pire());
     Sortie(("fenetre_scan_lentes_" + n).c_str(), sonde.Lentes());
     Sortie(("fenetre_scan_sondes_" + n).c_str(), sonde.Mesures());
@@ -286,9 +305,11 @@ void Fenetre(const TServeur& S, int Scans, bool Journal) {
     const int fini = Main->SuppressionsTerminees;
     sonde.Phase();
     const auto t0 = Clock::now();
+    const TSocketCallCounts appels = SocketCallCounts();
     Main->SupprimeDossierChoisi(suppr);
     Attend([&] { return Main->SuppressionsTerminees != fini; });
     Sortie("fenetre_suppression", DepuisMs(t0));
+    Appels("fenetre_fichier", appels, FichiersSuppr);
     Sortie("fenetre_suppression_attente", sonde.Pire());
     Sortie("fenetre_suppression_lentes", sonde.Lentes());
     Sortie("fenetre_suppression_sondes", sonde.Mesures());
