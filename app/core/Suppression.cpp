@@ -318,9 +318,7 @@ private:
     return i == String::npos || i == 0 ? String(u"/") : c.substr(0, i);
   }
 
-  void Progression(const String& Cle, const String& Nom) {
-    RemetPlusTard([this, texte = FormatMsg(Cle, Nom)] { FSession.Sink().StatusText(Panneau::Progression, texte); });
-  }
+  void Progression(const String& Cle, const String& Nom) { TextePlusTard(Panneau::Progression, FormatMsg(Cle, Nom)); }
 
   // DELE of one file (the connection stands in its folder); true when it
   // went.

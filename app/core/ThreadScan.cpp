@@ -150,7 +150,11 @@ ThreadScan::ThreadScan(TScanSession& Session, IDispatcher& Dispatcher)
 
 void ThreadScan::Send(std::function<void()> Work) { FSession.Remet(FDispatcher, std::move(Work)); }
 
-void ThreadScan::PlusTard(std::function<void()> Work) { FSession.RemetPlusTard({std::move(Work), nullptr}); }
+void ThreadScan::PlusTard(std::function<void()> Work) { FSession.RemetPlusTard({std::move(Work), nullptr, -1, {}}); }
+
+void ThreadScan::TextePlusTard(int Panel, String Text) {
+  FSession.RemetPlusTard({nullptr, nullptr, Panel, std::move(Text)});
+}
 
 TDossier* ThreadScan::Numerote(std::size_t Numero) const {
   // Never created when a cancel or an error cut the listing that held it.
@@ -188,7 +192,7 @@ void ThreadScan::Execute() {
         });
       return;
     }
-    PlusTard([this] { FSession.Statut(Panneau::Progression, u"racine"); });
+    TextePlusTard(Panneau::Progression, u"racine");
     TDossierAParcourir racine;
     racine.Chemin = FCheminRacine;
     racine.Octets = FOctetsRacine;
@@ -234,7 +238,7 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
   AnsiString reel = D.Reel;
   if (!Racine) {
     // The root's change of folder was made before the walk.
-    PlusTard([this, chemin = D.Chemin] { FSession.Statut(Panneau::Progression, chemin); });
+    TextePlusTard(Panneau::Progression, D.Chemin);
     if (!FFTP.ChangeWorkingDirRaw(D.Octets)) {
       if (FFTP.ResultCode() == 0) ConnexionPerdue(u"CWD " + D.Chemin);
       marque(TEtatDossier::AccesRefuse, FFTP.ResultString());
@@ -476,19 +480,35 @@ void TScanSession::ExecuteRemises(Cardinal BudgetMs) {
   }
   const TCountScope remise(FDansRemise);
   std::vector<TFichier*> fichiers;
+  // The last status-bar text of a row of them, shown before what follows.
+  int panneau = -1;
+  String texte;
+  auto montre = [&] {
+    if (panneau >= 0) FSink.StatusText(panneau, texte);
+    panneau = -1;
+  };
   try {
     while (!lot.empty()) {
       TRemise r = std::move(lot.front());
       lot.pop_front();
       if (r.Fichier) {
-        if (!fichiers.empty() && fichiers.front()->Dossier != r.Fichier->Dossier) RetireFichiers(fichiers);
+        if (!fichiers.empty() && fichiers.front()->Dossier != r.Fichier->Dossier) {
+          montre();
+          RetireFichiers(fichiers);
+        }
         fichiers.push_back(r.Fichier);
+      } else if (r.Panneau >= 0) {
+        if (panneau >= 0 && panneau != r.Panneau) montre();
+        panneau = r.Panneau;
+        texte = std::move(r.Texte);
       } else {
+        montre();
         RetireFichiers(fichiers);
         if (r.Work) r.Work();
       }
       if (BudgetMs > 0 && !lot.empty() && Horloge::now() >= fin) break;
     }
+    montre();
     RetireFichiers(fichiers);
   } catch (...) {
     String message = u"unknown error";
@@ -549,9 +569,15 @@ TTravailSession::TTravailSession(TScanSession& Session) : TThread(true), FSessio
 
 void TTravailSession::Remet(std::function<void()> Work) { FSession.Remet(*FSession.FDispatcher, std::move(Work)); }
 
-void TTravailSession::RemetPlusTard(std::function<void()> Work) { FSession.RemetPlusTard({std::move(Work), nullptr}); }
+void TTravailSession::RemetPlusTard(std::function<void()> Work) {
+  FSession.RemetPlusTard({std::move(Work), nullptr, -1, {}});
+}
 
-void TTravailSession::RetirePlusTard(TFichier* Fichier) { FSession.RemetPlusTard({nullptr, Fichier}); }
+void TTravailSession::RetirePlusTard(TFichier* Fichier) { FSession.RemetPlusTard({nullptr, Fichier, -1, {}}); }
+
+void TTravailSession::TextePlusTard(int Panel, String Text) {
+  FSession.RemetPlusTard({nullptr, nullptr, Panel, std::move(Text)});
+}
 
 void TTravailSession::DoTerminate() {
   try {

@@ -254,6 +254,9 @@ protected:
   // Queues the removal of Fichier from its folder: FilesRemoving, then the
   // model's (consecutive removals of one folder go together).
   void RetirePlusTard(TFichier* Fichier);
+  // Queues a status-bar text; of texts queued one after another only the
+  // last is shown, and texts do not split a batch of removals.
+  void TextePlusTard(int Panel, String Text);
   TScanSession& FSession;
 };
 
@@ -318,6 +321,7 @@ private:
   TDossier* Numerote(std::size_t Numero) const;
   // Queues Work for the user-interface thread (TScanSession::RemetPlusTard).
   void PlusTard(std::function<void()> Work);
+  void TextePlusTard(int Panel, String Text);
   // Runs Work on the user-interface thread and waits for it.
   void Send(std::function<void()> Work);
   [[noreturn]] void ConnexionPerdue(const String& Commande);
@@ -472,11 +476,14 @@ private:
   void Remet(IDispatcher& Dispatcher, std::function<void()> Work);
   // Queued hand-overs (see the header comment): any thread but the
   // user-interface thread. A file removal (Fichier set) runs with the ones
-  // that follow it in the same folder. Raises EScanError with the message
-  // when queued work failed.
+  // that follow it in the same folder; a status-bar text (Panneau set) is
+  // shown before the next work or batch of removals, the last of a row of
+  // texts only. Raises EScanError with the message when queued work failed.
   struct TRemise {
     std::function<void()> Work;
     TFichier* Fichier = nullptr;
+    int Panneau = -1;
+    String Texte;
   };
   void RemetPlusTard(TRemise Remise);
   // Runs what is queued, in order; with BudgetMs > 0 it stops once that

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "ScanTestSupport.h"
@@ -852,10 +853,19 @@ TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
   ASSERT_FALSE(h.sink.log.empty());
   EXPECT_NE(h.sink.log.back().find(u"SupprBilanArret"), String::npos) << Bytes(h.sink.log.back());
   EXPECT_NE(h.sink.log.back().find(u"/site/big " + IntToStr(k)), String::npos) << Bytes(h.sink.log.back());
-  // Each removal came after panel 3 named its file.
+  // Each removal came after panel 3 named its file or one deleted after it
+  // (the window takes the removals in batches, with the last text).
   ASSERT_EQ(nommes.size(), h.sink.removedFiles.size());
-  for (std::size_t i = 0; i < nommes.size(); ++i)
-    ASSERT_EQ(nommes[i], FormatMsg(u"DelFile", h.sink.removedFiles[i])) << i;
+  std::map<String, std::size_t> ordre;  // the panel's text -> the DELE's place
+  {
+    std::size_t n = 0;
+    for (const String& c : server.Commands())
+      if (c.rfind(u"DELE ", 0) == 0) ordre[FormatMsg(u"DelFile", c.substr(5))] = n++;
+  }
+  for (std::size_t i = 0; i < nommes.size(); ++i) {
+    ASSERT_TRUE(ordre.count(nommes[i])) << Bytes(nommes[i]);
+    ASSERT_GE(ordre[nommes[i]], ordre[FormatMsg(u"DelFile", h.sink.removedFiles[i])]) << i;
+  }
 
   // The disk, the model and what was shown agree, file by file.
   const std::set<String> montres(h.sink.removedFiles.begin(), h.sink.removedFiles.end());

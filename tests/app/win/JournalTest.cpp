@@ -53,7 +53,7 @@ struct TEnvoi {
     if (genre == Note) return texte;
     return genre == Reponse ? u"Answer:\t" + texte : u"Command:\t" + MasqueCommande(texte);
   }
-  COLORREF Couleur() const { return genre == Note ? 0x000080u : genre == Reponse ? 0x008000u : 0x800000u; }
+  COLORREF Couleur() const { return genre == Note ? CouleurNoteLog : genre == Reponse ? 0x008000u : 0x800000u; }
 };
 
 TEST_F(JournalTest, LinesAreLabelledMaskedAndColouredByKind) {
@@ -228,7 +228,7 @@ TEST_F(JournalTest, OrderMaskingAndColoursHoldAcrossTrims) {
     const std::vector<String> lignes = LignesLog();
     ASSERT_EQ(lignes.size(), limite.Lignes() + 1);
     EXPECT_EQ(lignes[0], Avis(Retirees));
-    EXPECT_EQ(Couleur(Debut(0)), 0x000080u);
+    EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
     for (std::size_t i = 0; i < limite.Lignes(); ++i) {
       const TEnvoi& e = envois[limite.Retirees() + i];
       EXPECT_EQ(lignes[i + 1], e.Affichee()) << i;

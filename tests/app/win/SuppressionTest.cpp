@@ -1,5 +1,7 @@
 // Deleting remote folders and files from the main window after a scan:
 // the confirmation, the commands, the files on disk, the totals shown.
+#include <set>
+
 #include "AppWinTestSupport.h"
 #include "tests/app/core/ScanTestSupport.h"
 #include "tests/fixture/FtpFixture.h"
@@ -107,6 +109,81 @@ TEST_F(SuppressionTest, AFolderAndFilesAreDeletedOnTheServerAndFromTheTotals) {
   EXPECT_EQ(Main->SBar->Panels()->Items(3)->Text(), u"Deletion in \"/gone\": 2 item(s) deleted");
   // The root cannot be deleted.
   EXPECT_EQ(Fin(Main->SupprimeDossierChoisi(Main->Racine())).Issue, TIssueSuppression::Impossible);
+}
+
+// A large folder deleted while it is shown: the worker does not wait for
+// the window, which takes its removals in batches; when the server holds
+// one DELE and the window has caught up, the list shows exactly the files
+// still on the server, and the log holds a DELE line for each file gone,
+// in the order the server received them. At the end nothing is missing.
+TEST_F(SuppressionTest, ABatchedDeletionKeepsTheListTheLogAndTheCountExact) {
+  constexpr int N = 300;
+  auto nom = [](int i) {
+    char s[32];
+    std::snprintf(s, sizeof s, "f%04d.bin", i);
+    return std::string(s);
+  };
+  const std::string tenu = "lot/" + nom(N / 2);
+  FtpServer server({.holdDele = {tenu}});
+  server.Start();
+  for (int i = 0; i < N; ++i) server.MakeFile("lot/" + nom(i), 1024);
+  server.MakeFile("autre/a.bin", 4096);
+  Scanne(server);
+  TDossier* lot = scantest::Child(Main->Racine(), u"lot");
+  ASSERT_NE(lot, nullptr);
+  Main->SelectionneDossier(lot);
+  ASSERT_EQ(Main->listeFichiers->RootNodeCount(), static_cast<Cardinal>(N));
+  server.ClearCommands();
+  const std::size_t lignesAvant = LignesLog().size();
+  // The DELE lines of the log, after the lines that were there before.
+  auto dele = [&] {
+    std::vector<String> out;
+    const std::vector<String> lignes = LignesLog();
+    for (std::size_t i = lignesAvant; i < lignes.size(); ++i)
+      if (lignes[i].rfind(u"Command:\tDELE ", 0) == 0) out.push_back(lignes[i].substr(9));
+    return out;
+  };
+  auto deleServeur = [&] {
+    std::vector<String> out;
+    for (const String& c : server.Commands())
+      if (c.rfind(u"DELE ", 0) == 0) out.push_back(c);
+    return out;
+  };
+
+  Monde.Reponses = {IDYES};
+  ASSERT_EQ(Main->SupprimeDossierChoisi(lot).Issue, TIssueSuppression::EnCours);
+  ASSERT_TRUE(Pump([&] {
+    return server.DeleHeld(tenu) && Main->Session()->RemisesEnAttente() == 0 && Main->Journal().EnAttente() == 0;
+  }));
+  std::vector<String> partis = deleServeur();
+  partis.pop_back();  // the held one has not gone yet
+  ASSERT_FALSE(partis.empty());
+  std::set<String> restants;
+  for (int i = 0; i < N; ++i)
+    if (server.Exists("lot/" + nom(i))) restants.insert(UTF8ToUTF16(nom(i)));
+  EXPECT_EQ(restants.size(), N - partis.size());
+  std::set<String> montres;
+  for (PVastNode n = Main->listeFichiers->GetFirst(); n; n = Main->listeFichiers->GetNextSibling(n))
+    montres.insert(Main->listeFichiers->TCustomVastStringTree::GetText(n, 0));
+  EXPECT_EQ(montres, restants);
+  EXPECT_EQ(static_cast<std::size_t>(lot->Fichiers.size()), restants.size());
+  std::vector<String> journal = dele();
+  // The held DELE was sent and logged; the rest of the log is what went.
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.back(), u"DELE " + UTF8ToUTF16(nom(N / 2)));
+  journal.pop_back();
+  EXPECT_EQ(journal, partis);
+
+  server.ReleaseDele(tenu);
+  AttendSuppression();
+  const TRapportSuppression& r = Main->DerniereSuppression;
+  EXPECT_EQ(r.Issue, TIssueSuppression::Faite);
+  EXPECT_EQ(r.Supprimes, N + 1);
+  EXPECT_FALSE(server.Exists("lot"));
+  EXPECT_EQ(Main->listeFichiers->RootNodeCount(), 0u);
+  EXPECT_EQ(dele(), deleServeur());
+  EXPECT_EQ(deleServeur().size(), static_cast<std::size_t>(N));
+  EXPECT_EQ(Main->TailleTotale(), 4);
 }
 
 TEST_F(SuppressionTest, AfterTheServerDroppedTheConnectionItLogsInAgain) {
