@@ -4,7 +4,7 @@ our own FTP client doing the same commands with no window (both under the
 same Wine) and a plain Python ftplib script, on one loopback server, in one
 run.
 
-    bench/window_compare.py [--scans N] [--build DIR] [--keep] [--no-log]
+    bench/window_compare.py [--scans N] [--build DIR] [--keep] [--no-log] [--limit S]
 
 The tree (about 4,000 folders of 10 files, and a folder "suppr" of 2,000
 files that each deletion removes) is made once under build/bench-tmp/. The
@@ -130,6 +130,8 @@ def main():
     p.add_argument('--scans', type=int, default=5, help='scans through the window (default 5)')
     p.add_argument('--build', help='the Windows build folder (default: the one tools/wine-env.sh picks)')
     p.add_argument('--keep', action='store_true', help='keep the server log and the program output')
+    p.add_argument('--limit', type=int, default=600,
+                   help='a scan through the window that takes longer is cancelled (seconds, default 600)')
     p.add_argument('--no-log', action='store_true',
                    help='the FTP dialogue does not reach the log pane (to tell its share of the cost)')
     args = p.parse_args()
@@ -156,7 +158,7 @@ def main():
         env.setdefault('QUORVEL_ROOT', ROOT)
         run = subprocess.run([os.path.join(ROOT, 'tools', 'wine-run.sh'), 'appwin_vitesse.exe', '127.0.0.1',
                               str(port), USER, PASSWORD, windows_path(tree), str(args.scans)]
-                             + (['no-log'] if args.no_log else []),
+                             + (['no-log'] if args.no_log else []) + ['limit=%d' % args.limit],
                              cwd=exe_dir, capture_output=True, text=True, env=env)
         out = run.stdout + run.stderr
         if args.keep:
@@ -190,6 +192,10 @@ def main():
                                                        script_scan / client_scan))
     for i in range(1, args.scans + 1):
         w = v['fenetre_scan_%d' % i]
+        if w < 0:
+            print('  scan %d through the window: cancelled after %d s, %d folders reached'
+                  % (i, args.limit, v['fenetre_scan_dossiers_%d' % i]))
+            continue
         print('%-26s %10s %10s %7.0f ms %12.2f' % ('  scan %d through the window' % i, '', '', w, client_scan / w))
     w = v.get('fenetre_suppression', float('nan'))
     print('%-26s %8.0f ms %7.0f ms %7.0f ms %12.3f %12.2f' % ('delete 2,000 files + RMD', script_del, client_del, w,

@@ -3,13 +3,15 @@
 // bench/window_compare.py starts (it also times a plain ftplib script on
 // the same server, and prints the ratios). Run by hand, never by the tests.
 //
-//   appwin_vitesse HOST PORT USER PASSWORD ROOT [SCANS] [no-log]
+//   appwin_vitesse HOST PORT USER PASSWORD ROOT [SCANS] [no-log] [limit=SECONDS]
 //
 // ROOT is the served folder as this process sees it (Z:\...): its folder
 // "suppr" holds the files the deletions remove, made again between them.
 // Prints one "key=value" line per figure (times in milliseconds, memory in
 // MB), for the driver to read. With no-log the FTP dialogue does not
-// reach the log pane, to tell its share from the rest of the window's.
+// reach the log pane, to tell its share from the rest of the window's. A
+// scan that takes longer than the limit (600 s by default) is cancelled,
+// as the busy bar's click would, and reported with the folders it reached.
 #include "rtl/Win32.h"
 // psapi.h needs windows.h first.
 #include <psapi.h>
@@ -84,7 +86,8 @@ void Appels(const char* Cle, const TSocketCallCounts& Avant, double Unites) {
   std::printf("appels_%s=%.1f\n", Cle, static_cast<double>(n.Total()) / Unites);
   for (Integer i = 0; i < SocketCallKinds; ++i)
     if (const UInt64 k = n.Calls[i]; k > 0)
-      std::printf("appels_%s_%s=%.2f\n", Cle, SocketCallName(static_cast<TSocketCall>(i)), static_cast<double>(k) / Unites);
+      std::printf("appels_%s_%s=%.2f\n", Cle, SocketCallName(static_cast<TSocketCall>(i)),
+                  static_cast<double>(k) / Unites);
   std::fflush(stdout);
 }
 
@@ -247,7 +250,7 @@ double Taille(int Commande) {
   return DepuisMs(t0);
 }
 
-void Fenetre(const TServeur& S, int Scans, bool Journal) {
+void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
   Main = TCustomForm::Create<TMain>(Application);
   formSites = TCustomForm::Create<TformSites>(Application);
   BoiteAPropos = TCustomForm::Create<TBoiteAPropos>(Application);
@@ -273,8 +276,14 @@ void Fenetre(const TServeur& S, int Scans, bool Journal) {
     const double cpu = ProcesseurMs();
     const TSocketCallCounts appels = SocketCallCounts();
     Main->aConnectExecute(nullptr);
-    Attend([&] { return Main->ScansTermines != avant; });
-    const double ms = DepuisMs(t0);
+    const auto limite = t0 + std::chrono::seconds(LimiteS);
+    Attend([&] { return Main->ScansTermines != avant || Clock::now() >= limite; });
+    const bool fini = Main->ScansTermines != avant;
+    if (!fini) {
+      Main->WaitClick(nullptr);
+      Attend([&] { return Main->ScansTermines != avant; });
+    }
+    const double ms = fini ? DepuisMs(t0) : -1;
     const std::string n = std::to_string(i);
     Sortie(("fenetre_scan_processeur_" + n).c_str(), ProcesseurMs() - cpu);
     Sortie(("fenetre_scan_" + n).c_str(), ms);
@@ -337,7 +346,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal) {
 
 int main(int argc, char** argv) {
   if (argc < 6) {
-    std::fprintf(stderr, "usage: appwin_vitesse HOST PORT USER PASSWORD ROOT [SCANS] [no-log]\n");
+    std::fprintf(stderr, "usage: appwin_vitesse HOST PORT USER PASSWORD ROOT [SCANS] [no-log] [limit=SECONDS]\n");
     return 2;
   }
   TServeur s;
@@ -347,7 +356,13 @@ int main(int argc, char** argv) {
   s.Pass = UTF8ToUTF16(argv[4]);
   s.Racine = fs::u8path(argv[5]);
   const int scans = argc > 6 ? std::atoi(argv[6]) : 5;
-  const bool journal = !(argc > 7 && std::string(argv[7]) == "no-log");
+  bool journal = true;
+  int limite = 600;
+  for (int i = 7; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "no-log") journal = false;
+    if (a.rfind("limit=", 0) == 0) limite = std::atoi(a.c_str() + 6);
+  }
 
   Application->Initialize();
   // No update check from this program.
@@ -363,6 +378,6 @@ int main(int argc, char** argv) {
   Sortie("client_suppression", ClientSuppression(s, supprimes));
   Sortie("client_suppression_supprimes", supprimes);
   RefaitSuppr(s);
-  Fenetre(s, scans, journal);
+  Fenetre(s, scans, journal, limite);
   return 0;
 }
