@@ -130,6 +130,8 @@ def main():
     p.add_argument('--scans', type=int, default=5, help='scans through the window (default 5)')
     p.add_argument('--build', help='the Windows build folder (default: the one tools/wine-env.sh picks)')
     p.add_argument('--keep', action='store_true', help='keep the server log and the program output')
+    p.add_argument('--timeout', type=int, default=3600,
+                   help='the whole program is stopped after this many seconds (default 3600)')
     p.add_argument('--limit', type=int, default=600,
                    help='a scan through the window that takes longer is cancelled (seconds, default 600)')
     p.add_argument('--no-log', action='store_true',
@@ -156,11 +158,18 @@ def main():
         make_suppr(tree)
         env = dict(os.environ)
         env.setdefault('QUORVEL_ROOT', ROOT)
-        run = subprocess.run([os.path.join(ROOT, 'tools', 'wine-run.sh'), 'appwin_vitesse.exe', '127.0.0.1',
-                              str(port), USER, PASSWORD, windows_path(tree), str(args.scans)]
-                             + (['no-log'] if args.no_log else []) + ['limit=%d' % args.limit],
-                             cwd=exe_dir, capture_output=True, text=True, env=env)
-        out = run.stdout + run.stderr
+        # What the program printed before a time-out still counts (a
+        # window that never comes back from a Maximize, say).
+        proc = subprocess.Popen([os.path.join(ROOT, 'tools', 'wine-run.sh'), 'appwin_vitesse.exe', '127.0.0.1',
+                                 str(port), USER, PASSWORD, windows_path(tree), str(args.scans)]
+                                + (['no-log'] if args.no_log else []) + ['limit=%d' % args.limit],
+                                cwd=exe_dir, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
+        try:
+            out, _ = proc.communicate(timeout=args.timeout)
+        except subprocess.TimeoutExpired:
+            proc.terminate()
+            out, _ = proc.communicate()
+            print('the program was stopped after %d s; what it printed before:' % args.timeout)
         if args.keep:
             with open(os.path.join(work, 'program.txt'), 'w') as f:
                 f.write(out)
@@ -172,9 +181,9 @@ def main():
                     v[key] = float(value)
                 except ValueError:
                     v[key] = value
-        if 'memoire_fin' not in v:
+        if 'client_scan' not in v:
             print(out)
-            sys.exit('the program did not finish (exit status %d)' % run.returncode)
+            sys.exit('the program did not start its work (exit status %d)' % proc.returncode)
     finally:
         server.terminate()
         server.wait()
@@ -182,19 +191,24 @@ def main():
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
 
+    nan = float('nan')
+    g = lambda key: v.get(key, nan)
     client_scan = v['client_scan']
-    client_del = v['client_suppression']
-    print('tree: %d folders (script), %d (client), %d (window); deletion: %d files and their folder'
-          % (folders, v['client_scan_dossiers'], v['fenetre_scan_dossiers_1'], SUPPR_FILES))
+    client_del = g('client_suppression')
+    print('tree: %d folders (script), %d (client), %.0f (window); deletion: %d files and their folder'
+          % (folders, v['client_scan_dossiers'], g('fenetre_scan_dossiers_1'), SUPPR_FILES))
     print()
     print('%-26s %10s %10s %10s %12s %12s' % ('', 'script', 'client', 'window', 'window/client', 'client/script'))
     print('%-26s %8.0f ms %7.0f ms %10s %12s %12.2f' % ('walk (CWD + LIST each)', script_scan, client_scan, '', '',
                                                        script_scan / client_scan))
     for i in range(1, args.scans + 1):
-        w = v['fenetre_scan_%d' % i]
+        w = g('fenetre_scan_%d' % i)
+        if w != w:
+            print('  scan %d through the window: not reached' % i)
+            continue
         if w < 0:
             print('  scan %d through the window: cancelled after %d s, %d folders reached'
-                  % (i, args.limit, v['fenetre_scan_dossiers_%d' % i]))
+                  % (i, args.limit, g('fenetre_scan_dossiers_%d' % i)))
             continue
         print('%-26s %10s %10s %7.0f ms %12.2f' % ('  scan %d through the window' % i, '', '', w, client_scan / w))
     w = v.get('fenetre_suppression', float('nan'))
@@ -202,21 +216,21 @@ def main():
                                                                client_del / w, script_del / client_del))
     print('  (ratios are speeds: 1.00 is as fast, 0.50 half as fast)')
     print('processor time of the program: client walk %.0f ms; scans through the window %s ms'
-          % (v['client_scan_processeur'],
-             ', '.join('%.0f' % v['fenetre_scan_processeur_%d' % i] for i in range(1, args.scans + 1))))
+          % (g('client_scan_processeur'),
+             ', '.join('%.0f' % g('fenetre_scan_processeur_%d' % i) for i in range(1, args.scans + 1))))
     print()
     print('memory (working set): start %.0f MB; after each scan %s; at the end %.0f MB'
-          % (v['memoire_debut'], ', '.join('%.0f' % v['memoire_scan_%d' % i] for i in range(1, args.scans + 1)),
-             v['memoire_fin']))
+          % (g('memoire_debut'), ', '.join('%.0f' % g('memoire_scan_%d' % i) for i in range(1, args.scans + 1)),
+             g('memoire_fin')))
     print('longest wait for an answer from the window (a WM_NULL every 50 ms; waits over 100 ms / probes):')
     for i in range(1, args.scans + 1):
-        print('  scan %d: %.0f ms (%d / %d)' % (i, v['fenetre_scan_attente_%d' % i], v['fenetre_scan_lentes_%d' % i],
-                                               v['fenetre_scan_sondes_%d' % i]))
+        print('  scan %d: %.0f ms (%.0f / %.0f)' % (i, g('fenetre_scan_attente_%d' % i), g('fenetre_scan_lentes_%d' % i),
+                                               g('fenetre_scan_sondes_%d' % i)))
     print('  deletion: %.0f ms (%d / %d); %d items deleted' % (
         v.get('fenetre_suppression_attente', -1), v.get('fenetre_suppression_lentes', -1),
         v.get('fenetre_suppression_sondes', -1), v.get('fenetre_suppression_supprimes', -1)))
-    print('after the scans (%d log lines): Maximize %.0f ms, Restore %.0f ms, Clear %.0f ms'
-          % (v['lignes_log'], v['agrandir'], v['restaurer'], v['effacer']))
+    print('after the scans and the deletion (%.0f log lines): Maximize %.0f ms, Restore %.0f ms, Clear %.0f ms'
+          % (g('lignes_log'), g('agrandir'), g('restaurer'), g('effacer')))
     print()
     print('calls through the socket table (the probe and the window\'s own included):')
     for what, unit in (('client_dossier', 'per folder, client'), ('fenetre_dossier', 'per folder, window (scan 1)'),

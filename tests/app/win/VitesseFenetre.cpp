@@ -297,11 +297,6 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
     Sortie(("memoire_scan_" + n).c_str(), MemoireMo());
   }
   Sortie("lignes_log", static_cast<double>(Main->Journal().NombreLignes()));
-  sonde.Phase();
-  Sortie("agrandir", Taille(SW_MAXIMIZE));
-  Sortie("restaurer", Taille(SW_RESTORE));
-  Sortie("taille_attente", sonde.Pire());
-
   // The deletion the user asks for: the folder "suppr" from the tree.
   TDossier* suppr = nullptr;
   for (const auto& d : Main->Racine()->SousDossiers)
@@ -325,6 +320,12 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
     Sortie("fenetre_suppression_supprimes", Main->DerniereSuppression.Supprimes);
     SetInteractions(avant);
   }
+
+  // After the scans and the deletion, with the log they left.
+  sonde.Phase();
+  Sortie("agrandir", Taille(SW_MAXIMIZE));
+  Sortie("restaurer", Taille(SW_RESTORE));
+  Sortie("taille_attente", sonde.Pire());
 
   sonde.Phase();
   const auto t0 = Clock::now();
