@@ -309,17 +309,15 @@ void TJournalFTP::Etape() {
           // Drawn again, so that its picture can be taken.
           ::SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
           ajout = false;
-        } else {
+        } else if (StopScroll) {
           vue = LitVue(PaneSansUndo());
         }
         DebutReconstruction(coupe, avisAvant, vue);
-        // The notice and a first piece in this message.
-        SuiteReconstruction();
         continue;
       }
       if (!ajout) {
         pane = PaneSansUndo();
-        vue = LitVue(pane);
+        if (StopScroll) vue = LitVue(pane);
         ::SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
         ajout = true;
       }
@@ -404,6 +402,12 @@ void TJournalFTP::DebutReconstruction(const TCoupeJournal& Coupe, bool AvisAvant
   if (FRideau) ::SetWindowPos(FRideau, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   FReconstruction = true;
   FAffichees = 0;
+  std::string rtf = EnteteRtf() + "\\cf3 ";
+  AjouteRtf(rtf, AvisLignesRetirees(FLimite.Retirees()));
+  rtf += "}";
+  Insere(pane, rtf);
+  // With no kept line (every line went), this is all.
+  if (FGardees.empty()) SuiteReconstruction();
 }
 
 void TJournalFTP::SuiteReconstruction() {
@@ -416,17 +420,15 @@ void TJournalFTP::SuiteReconstruction() {
     if (!::EqualRect(&p, &r)) OteRideau();
   }
   const std::size_t fin = std::min(FGardees.size(), FAffichees + FMorceau);
-  std::string rtf = EnteteRtf();
-  if (FAffichees == 0) {
-    rtf += "\\cf3 ";
-    AjouteRtf(rtf, AvisLignesRetirees(FLimite.Retirees()));
+  if (fin > FAffichees) {
+    std::string rtf = EnteteRtf();
+    AjouteLignesRtf(rtf, FGardees.begin() + static_cast<std::ptrdiff_t>(FAffichees),
+                    FGardees.begin() + static_cast<std::ptrdiff_t>(fin), false);
+    rtf += "}";
+    Selectionne(pane, -1, -1);
+    Insere(pane, rtf);
+    FAffichees = fin;
   }
-  AjouteLignesRtf(rtf, FGardees.begin() + static_cast<std::ptrdiff_t>(FAffichees),
-                  FGardees.begin() + static_cast<std::ptrdiff_t>(fin), false);
-  rtf += "}";
-  Selectionne(pane, -1, -1);
-  Insere(pane, rtf);
-  FAffichees = fin;
   if (FAffichees < FGardees.size()) return;
   FReconstruction = false;
   if (StopScroll) RemetVue(pane, FVueReconstruction);

@@ -157,8 +157,8 @@ private:
   std::deque<TLigne> FGardees;  // the dialogue's lines in the pane, as many as FLimite counts
   std::size_t FAffichees = 0;   // how many of FGardees are in the pane's window
   HWND FPaneVu = nullptr;       // the pane's window whose undo is off
-  std::size_t FMorceau = 100;
-  unsigned FBudgetMs = 25;
+  std::size_t FMorceau = 50;
+  unsigned FBudgetMs = 15;
   bool FSuite = false;           // the steps' timer runs
   bool FReconstruction = false;  // a trim's kept lines are going back
   TVue FVueReconstruction;       // where the user stood, in the new window's lines

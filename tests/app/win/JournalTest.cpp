@@ -431,7 +431,7 @@ TEST_F(JournalTest, ATrimInSeveralMessagesEndsWithExactlyTheKeptLines) {
 
   Main->OnStatus(nullptr, false, u"NOOP");  // 41 lines: 21 go, 20 go back 5 a message
   EXPECT_TRUE(Main->Journal().Reconstruction());
-  EXPECT_EQ(LignesLog().size(), 6u) << "the notice and a first piece";
+  EXPECT_EQ(LignesLog(), std::vector<String>{Avis(21)}) << "the new window and its notice, the kept lines later";
   ASSERT_NE(Main->Journal().Rideau(), nullptr);
   Peint();
   const auto pendant = testsupport::ScreenImage(place);
