@@ -272,7 +272,8 @@ void TJournalFTP::Etape() {
   try {
     for (bool premier = true;; premier = false) {
       if (!premier && borne && DepuisMs(debut) >= FBudgetMs) {
-        reste = true;
+        std::lock_guard<std::mutex> lock(FLock);
+        reste = FReconstruction || !FFile.empty() || FPerdues > 0;
         break;
       }
       if (FReconstruction) {
@@ -333,6 +334,16 @@ void TJournalFTP::Etape() {
       // the end of the text as the place to go back to.
       if (StopScroll) RemetVue(pane, vue);
       ::SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
+      FVueAFaire = true;
+    }
+    // Painted again a few times a second while more follows (a painting
+    // costs as much as a piece), and at the end; until then the screen
+    // shows the pane as it was, at the same place.
+    const UInt64 maintenant = ::GetTickCount64();
+    if (FVueAFaire && !FReconstruction && (!reste || maintenant - FVueMs >= PeriodeVueMs)) {
+      FVueMs = maintenant;
+      FVueAFaire = false;
+      pane = PaneSansUndo();
       if (!StopScroll) VaALaFin(pane);
       ::InvalidateRect(pane, nullptr, TRUE);
     }
@@ -401,6 +412,7 @@ void TJournalFTP::DebutReconstruction(const TCoupeJournal& Coupe, bool AvisAvant
   ::SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
   if (FRideau) ::SetWindowPos(FRideau, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   FReconstruction = true;
+  FVueAFaire = false;  // the end of the trim puts the view in place
   FAffichees = 0;
   std::string rtf = EnteteRtf() + "\\cf3 ";
   AjouteRtf(rtf, AvisLignesRetirees(FLimite.Retirees()));
@@ -530,6 +542,7 @@ void TJournalFTP::Efface() {
   FGardees.clear();
   FAffichees = 0;
   FReconstruction = false;
+  FVueAFaire = false;
   OteRideau();
   // A new window rather than a deletion, which the rich edit makes slowly
   // for a long text (under Wine, minutes for a few tens of thousands of

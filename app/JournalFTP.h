@@ -159,6 +159,9 @@ private:
   HWND FPaneVu = nullptr;       // the pane's window whose undo is off
   std::size_t FMorceau = 50;
   unsigned FBudgetMs = 15;
+  static constexpr UInt64 PeriodeVueMs = 100;
+  UInt64 FVueMs = 0;             // tick of the pane's last painting after lines went in
+  bool FVueAFaire = false;       // lines went in since
   bool FSuite = false;           // the steps' timer runs
   bool FReconstruction = false;  // a trim's kept lines are going back
   TVue FVueReconstruction;       // where the user stood, in the new window's lines

@@ -41,6 +41,31 @@ protected:
     const int ligne = static_cast<int>(::SendMessageW(Pane(), EM_EXLINEFROMCHAR, 0, r.cpMin));
     return {ligne, r.cpMin - Debut(ligne)};
   }
+  // How many pixels of the pane's inside the screen shows otherwise than the
+  // pane would paint them now (what a missed repaint leaves).
+  int PixelsPerimes() {
+    // Painted, and the picture handed to the screen (Wine does it when the
+    // program waits for messages).
+    ::RedrawWindow(Main->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpMessagesFor(200);
+    RECT client{};
+    ::GetClientRect(Pane(), &client);
+    POINT origine{0, 0};
+    ::ClientToScreen(Pane(), &origine);
+    const auto ecran =
+        testsupport::ScreenImage({origine.x, origine.y, origine.x + client.right, origine.y + client.bottom});
+    TBitmap rendu(client.right, client.bottom);
+    const HDC dc = rendu.Canvas()->Handle();
+    const HBRUSH fond = ::CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Main->meLog->Color())));
+    ::FillRect(dc, &client, fond);
+    ::DeleteObject(fond);
+    ::SendMessageW(Pane(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    int n = 0;
+    for (Integer y = 0; y < client.bottom; ++y)
+      for (Integer x = 0; x < client.right; ++x)
+        n += ::GetPixel(ecran->Canvas()->Handle(), x, y) != ::GetPixel(dc, x, y);
+    return n;
+  }
   // The notice a trimmed pane starts with.
   static String Avis(std::size_t Retirees) { return IntToStr(Retirees) + u" older line(s) removed from the log"; }
 };
@@ -262,6 +287,8 @@ TEST_F(JournalTest, TheNoticeCountsDroppedLinesAndClearStartsTheCountAgain) {
   Main->Journal().SetLimite(10, 4);
   auto Lignes = [this](int Nombre, const String& Nom) {
     for (int i = 0; i < Nombre; ++i) Main->OnStatus(nullptr, true, Nom + IntToStr(i));
+    // A trim's kept lines may go back in a later message.
+    ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   };
   Lignes(11, u"a");
   EXPECT_EQ(LignesLog().front(), Avis(5));
@@ -405,6 +432,15 @@ TEST_F(JournalTest, ACatchUpInPiecesKeepsTheOrder) {
   ASSERT_EQ(lignes.size(), 101u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(lignes[i], (i % 2 == 0 ? u"Answer:\tw" : u"Command:\tw") + IntToStr(i)) << i;
   EXPECT_EQ(lignes.back(), u"Command:\tNOOP");
+  // Painted only a few times a second on the way: the screen ends up
+  // showing what the pane holds, down to its last line.
+  EXPECT_EQ(PixelsPerimes(), 0);
+  RECT client{};
+  ::GetClientRect(Pane(), &client);
+  POINTL derniere{};
+  ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&derniere), Debut(100));
+  EXPECT_GE(derniere.y, 0);
+  EXPECT_LT(derniere.y, client.bottom) << "the last line is not in view";
 }
 
 // A trim whose kept lines go back over several messages: meanwhile the
@@ -487,6 +523,8 @@ TEST_F(JournalTest, AScanLongerThanThePaneKeepsItsLastLinesInOrder) {
   Main->Journal().SetLimite(30, 10);
   Main->Show();
   ASSERT_TRUE(AttendScan());
+  // The pane may still be catching up, a piece per message.
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   const TLimiteJournal& limite = Main->Journal().Limite();
   ASSERT_GT(limite.Retirees(), 30u) << "the scan logs too few lines to test the limit";
   EXPECT_EQ(limite.Retirees() + limite.Lignes(), Main->Journal().NombreLignes());
