@@ -287,15 +287,27 @@ void TJournalFTP::Etape() {
         perdues = FPerdues;
         FPerdues = 0;
         std::size_t n = borne ? std::min(FMorceau, FFile.size()) : FFile.size();
-        // A trim takes the whole queue: its lines go into the new window
-        // with the kept ones, rather than after them, one more time.
-        if (perdues > 0 || FLimite.Lignes() + n > FLimite.Maximum()) n = FFile.size();
+        if (perdues > 0 || FLimite.Lignes() + n > FLimite.Maximum()) {
+          // A trim takes the whole queue: its lines go into the new window
+          // with the kept ones, rather than after them, one more time. While
+          // a scan or a deletion pours lines in, it waits for a block's
+          // worth (or DelaiCoupeMs): the window then lays out half as many
+          // lines for each line logged.
+          const UInt64 maintenant = ::GetTickCount64();
+          if (FCoupeAttendue == 0) FCoupeAttendue = maintenant;
+          if (perdues == 0 && FParLots && borne && FFile.size() < FLimite.Bloc() &&
+              maintenant - FCoupeAttendue < DelaiCoupeMs)
+            n = 0;
+          else
+            n = FFile.size();
+        }
         const auto fin = FFile.begin() + static_cast<std::ptrdiff_t>(n);
         lot.assign(std::make_move_iterator(FFile.begin()), std::make_move_iterator(fin));
         FFile.erase(FFile.begin(), fin);
       }
       if (lot.empty() && perdues == 0) break;
       FLignes += lot.size() + perdues;
+      FPerduesEnTout += perdues;
       const bool avisAvant = FLimite.Retirees() > 0;
       const TCoupeJournal coupe = FLimite.Ajoute(lot.size(), perdues);
       FGardees.erase(FGardees.begin(), FGardees.begin() + static_cast<std::ptrdiff_t>(coupe.DuPane));
@@ -412,6 +424,7 @@ void TJournalFTP::DebutReconstruction(const TCoupeJournal& Coupe, bool AvisAvant
   ::SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
   if (FRideau) ::SetWindowPos(FRideau, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   FReconstruction = true;
+  FCoupeAttendue = 0;
   FVueAFaire = false;  // the end of the trim puts the view in place
   FAffichees = 0;
   std::string rtf = EnteteRtf() + "\\cf3 ";
@@ -543,6 +556,7 @@ void TJournalFTP::Efface() {
   FAffichees = 0;
   FReconstruction = false;
   FVueAFaire = false;
+  FCoupeAttendue = 0;
   OteRideau();
   // A new window rather than a deletion, which the rich edit makes slowly
   // for a long text (under Wine, minutes for a few tens of thousands of

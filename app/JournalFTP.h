@@ -95,6 +95,8 @@ public:
   // Lines handled since creation, those dropped included (for tests and the
   // speed figures).
   std::size_t NombreLignes() const { return FLignes; }
+  // Of those, the lines the queue dropped before the pane saw them.
+  std::size_t NombrePerdues() const { return FPerduesEnTout; }
 
 private:
   enum TGenre : unsigned char { GenreCommande, GenreReponse, GenreNote, GenreErreur };
@@ -160,8 +162,11 @@ private:
   std::size_t FMorceau = 50;
   unsigned FBudgetMs = 15;
   static constexpr UInt64 PeriodeVueMs = 100;
-  UInt64 FVueMs = 0;             // tick of the pane's last painting after lines went in
-  bool FVueAFaire = false;       // lines went in since
+  UInt64 FVueMs = 0;        // tick of the pane's last painting after lines went in
+  bool FVueAFaire = false;  // lines went in since
+  static constexpr UInt64 DelaiCoupeMs = 500;
+  UInt64 FCoupeAttendue = 0;  // tick since when a trim waits for more lines (0: none waits)
+  std::size_t FPerduesEnTout = 0;
   bool FSuite = false;           // the steps' timer runs
   bool FReconstruction = false;  // a trim's kept lines are going back
   TVue FVueReconstruction;       // where the user stood, in the new window's lines

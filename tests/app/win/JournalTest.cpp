@@ -411,6 +411,58 @@ TEST_F(JournalTest, TheQueueKeepsNoMoreLinesThanThePaneAndTheNoticeCountsTheRest
   EXPECT_EQ(Main->Journal().Limite().Retirees(), 0u);
 }
 
+// While a scan pours lines in (the window's timer takes them), a trim
+// waits for a block's worth of new lines, or half a second, so that the
+// kept lines go back in with more of the new ones; outside a scan it comes
+// at once.
+TEST_F(JournalTest, DuringAScanATrimWaitsForABlockOfNewLines) {
+  Main->Journal().SetLimite(10, 4);
+  auto Travailleur = [this](int Nombre, const String& Nom) {
+    std::thread t([&] {
+      for (int i = 0; i < Nombre; ++i) Main->OnStatus(nullptr, true, Nom + IntToStr(i));
+    });
+    t.join();
+  };
+  auto Derniers = [](std::vector<String> Noms) {
+    for (String& n : Noms) n = u"Answer:\t" + n;
+    return Noms;
+  };
+  for (int i = 0; i < 10; ++i) Main->OnStatus(nullptr, true, u"a" + IntToStr(i));
+  Main->Journal().SetParLots(true);
+  Travailleur(3, u"b");
+  Main->Journal().Vide();  // the timer's tick
+  EXPECT_EQ(LignesLog().size(), 10u) << "the trim waits for more lines";
+  EXPECT_EQ(Main->Journal().EnAttente(), 3u);
+  Travailleur(1, u"c");  // a block's worth
+  Main->Journal().Vide();
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  std::vector<String> attendues = Derniers({u"a8", u"a9", u"b0", u"b1", u"b2", u"c0"});
+  attendues.insert(attendues.begin(), Avis(8));
+  EXPECT_EQ(LignesLog(), attendues);
+
+  // Fewer than a block: the trim comes once it has waited half a second.
+  Travailleur(4, u"d");
+  Main->Journal().Vide();
+  EXPECT_EQ(LignesLog().size(), 11u);
+  Travailleur(1, u"e");
+  Main->Journal().Vide();
+  EXPECT_EQ(Main->Journal().EnAttente(), 1u);
+  ::Sleep(600);
+  Main->Journal().Vide();
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  attendues = Derniers({u"c0", u"d0", u"d1", u"d2", u"d3", u"e0"});
+  attendues.insert(attendues.begin(), Avis(13));
+  EXPECT_EQ(LignesLog(), attendues);
+
+  // Outside a scan, at once.
+  Main->Journal().SetParLots(false);
+  for (int i = 0; i < 5; ++i) Main->OnStatus(nullptr, true, u"f" + IntToStr(i));
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  attendues = Derniers({u"e0", u"f0", u"f1", u"f2", u"f3", u"f4"});
+  attendues.insert(attendues.begin(), Avis(18));
+  EXPECT_EQ(LignesLog(), attendues);
+}
+
 // A backlog goes into the pane a piece per message, in order; a line of the
 // window's own thread waits behind it.
 TEST_F(JournalTest, ACatchUpInPiecesKeepsTheOrder) {

@@ -390,8 +390,8 @@ int Cadence(int ParSeconde, int Secondes) {
       static_cast<int>(dialogue.size()), ParSeconde, envoi, total, processeur, processeur * 100 / total);
   std::printf("  longest wait for the window %.0f ms, %d of %d waits over 100 ms\n", pire.load(), lentes.load(),
               sondes.load());
-  std::printf("  the pane holds the last %zu lines, %zu dropped before (notice: \"%s\")\n", limite.Lignes(),
-              limite.Retirees(), Utf8(AvisLignesRetirees(limite.Retirees())).c_str());
+  std::printf("  the pane holds the last %zu lines, %zu dropped before (%zu of them from the queue, unseen)\n",
+              limite.Lignes(), limite.Retirees(), Main->Journal().NombrePerdues());
   FenetreEtJournal();
   delete BoiteOptions;
   delete BoiteAPropos;
