@@ -10,11 +10,16 @@
 
 // What a batch costs the pane: its oldest lines (DuPane), and the first
 // lines of the batch itself (DuLot) when the batch alone is longer than what
-// the pane keeps, which would go as soon as they were shown.
+// the pane keeps, which would go as soon as they were shown. Perdues lines
+// went before the batch without ever reaching the pane (the queue had no
+// room for them).
 struct TCoupeJournal {
   std::size_t DuPane = 0;
   std::size_t DuLot = 0;
+  std::size_t Perdues = 0;
   bool operator==(const TCoupeJournal&) const = default;
+  // Lines go: the pane is made again, under a notice.
+  bool Coupe() const { return DuPane + DuLot + Perdues > 0; }
 };
 
 class TLimiteJournal {
@@ -32,8 +37,11 @@ public:
   explicit TLimiteJournal(std::size_t Maximum = MaximumParDefaut, std::size_t Bloc = BlocParDefaut);
 
   // Nombre lines are about to be appended: what to drop first. The counts
-  // then hold as after the drop and the append.
-  TCoupeJournal Ajoute(std::size_t Nombre);
+  // then hold as after the drop and the append. Perdues lines came between
+  // the pane's last line and the batch and were dropped unseen: every line
+  // in the pane is older, so it goes as well, and the batch is cut as if
+  // they had come with it; all are counted.
+  TCoupeJournal Ajoute(std::size_t Nombre, std::size_t Perdues = 0);
   // The pane was emptied: no line in it, none dropped.
   void Vide();
 

@@ -62,9 +62,37 @@ TEST(LimiteJournal, BlockSizesAtTheEdges) {
   EXPECT_GE(defaut.Maximum() - defaut.Bloc(), 2000u);
 }
 
+// Lines that the queue dropped before the pane saw them: the pane's own
+// lines go with them (they would stand above a gap), and the batch is cut
+// as if the lost lines had come with it.
+TEST(LimiteJournal, LinesLostBeforeTheBatchEmptyThePane) {
+  TLimiteJournal l(10, 4);
+  l.Ajoute(7);
+  struct Cas {
+    std::size_t lot, perdues;
+    TCoupeJournal coupe;
+    std::size_t lignes, retirees;
+  };
+  const Cas cas[] = {
+      {10, 15, {7, 4, 15}, 6, 26},  // a full queue after a loss: down to 10 - 4, as for a long batch
+      {3, 2, {6, 0, 2}, 3, 34},     // short of the maximum even with the lost ones: the batch stays whole
+      {0, 5, {3, 0, 5}, 0, 42},     // nothing left to show: only the notice
+      {4, 0, {0, 0, 0}, 4, 42},     // after which lines come as usual
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(::testing::Message() << "batch of " << c.lot << " after " << c.perdues << " lost");
+    const TCoupeJournal coupe = l.Ajoute(c.lot, c.perdues);
+    EXPECT_EQ(coupe, c.coupe);
+    EXPECT_EQ(coupe.Coupe(), c.perdues > 0);
+    EXPECT_EQ(l.Lignes(), c.lignes);
+    EXPECT_EQ(l.Retirees(), c.retirees);
+  }
+}
+
 // Whatever the batches, every line is either in the pane or counted as
 // dropped, the pane never holds more than the maximum, and a trim leaves
-// exactly maximum - block.
+// exactly maximum - block (or the batch's own lines after a loss, when
+// fewer).
 TEST(LimiteJournal, EveryLineIsKeptOrCounted) {
   std::mt19937 alea(46);
   for (const auto& [maximum, bloc] : std::vector<std::pair<std::size_t, std::size_t>>{{40, 15}, {7, 3}, {100, 0}}) {
@@ -72,17 +100,23 @@ TEST(LimiteJournal, EveryLineIsKeptOrCounted) {
     std::size_t total = 0;
     for (int i = 0; i < 2000; ++i) {
       const std::size_t lot = std::uniform_int_distribution<std::size_t>(0, maximum * 2)(alea);
+      // Now and then the queue lost lines before this batch.
+      const std::size_t perdues =
+          alea() % 4 == 0 ? std::uniform_int_distribution<std::size_t>(1, maximum * 2)(alea) : 0;
       const std::size_t avant = l.Lignes(), retireesAvant = l.Retirees();
-      const TCoupeJournal c = l.Ajoute(lot);
-      total += lot;
+      const TCoupeJournal c = l.Ajoute(lot, perdues);
+      total += lot + perdues;
       ASSERT_LE(c.DuPane, avant);
       ASSERT_LE(c.DuLot, lot);
-      ASSERT_TRUE(c.DuLot == 0 || c.DuPane == avant) << "the batch loses lines while older ones stay";
-      ASSERT_EQ(l.Retirees() - retireesAvant, c.DuPane + c.DuLot);
+      ASSERT_EQ(c.Perdues, perdues);
+      ASSERT_TRUE(c.DuLot + c.Perdues == 0 || c.DuPane == avant) << "the batch loses lines while older ones stay";
+      ASSERT_EQ(l.Retirees() - retireesAvant, c.DuPane + c.DuLot + c.Perdues);
       ASSERT_EQ(l.Lignes() + l.Retirees(), total);
       ASSERT_LE(l.Lignes(), maximum);
-      if (c.DuPane + c.DuLot > 0) {
-        ASSERT_EQ(l.Lignes(), maximum - bloc);
+      if (perdues > 0 && lot + perdues <= maximum) {
+        ASSERT_EQ(l.Lignes(), lot);
+      } else if (c.Coupe()) {
+        ASSERT_EQ(l.Lignes(), std::min(maximum - bloc, perdues > 0 ? lot : maximum));
       }
     }
   }

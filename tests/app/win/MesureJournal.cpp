@@ -11,6 +11,11 @@
 //       rich edit keeps no undo, with mono the lines have one colour and no tab
 //   appwin_journal scan [scans]   real scans of a 4,020-folder tree on the
 //       loopback FTP server through the window (5 by default)
+//   appwin_journal rate [lines/s [seconds]]   a worker logs a scan's
+//       dialogue at that rate (3,000 by default, for 10 s) while the window's
+//       timer takes the queue four times a second, as during a scan; a
+//       thread asks the window for an answer every 50 ms and keeps the
+//       longest wait; then how many lines the pane shows and dropped
 // Each mode prints the time of the batches and the memory (working set and
 // private bytes, MB) after each round, then the time Maximize, Restore and
 // the log's Clear take with the pane as it stands.
@@ -20,6 +25,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +35,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/APropos.h"
@@ -138,6 +145,11 @@ void DialogueDossier(std::vector<std::pair<bool, String>>& Lignes, int Dossier) 
 
 constexpr int kLot = 200;
 
+// The pane's own pieces, until it holds everything it was given.
+void Rattrape() {
+  testsupport::PumpMessagesUntil([] { return Main->Journal().EnAttente() == 0; }, std::numeric_limits<int>::max());
+}
+
 // Feeds Nombre lines in batches of kLot, as the scan timer hands them
 // over; prints the time of all batches and of the slowest.
 void Alimente(int Nombre, int& Dossier, const std::function<void(const std::vector<std::pair<bool, String>>&)>& Lot) {
@@ -168,6 +180,7 @@ void RemplitJusquALaLimite(int& Dossier) {
   Alimente(static_cast<int>(limite.Maximum() - limite.Lignes()), Dossier, [](const auto& Lot) {
     for (const auto& [reponse, texte] : Lot) Main->Journal().Enfile(reponse, texte);
     Main->Journal().Vide();
+    Rattrape();
   });
 }
 
@@ -182,6 +195,7 @@ int Alimentation(int Scans, int Lignes, int Maximum, int Bloc) {
     Alimente(Lignes, dossier, [](const std::vector<std::pair<bool, String>>& Lot) {
       for (const auto& [reponse, texte] : Lot) Main->Journal().Enfile(reponse, texte);
       Main->Journal().Vide();
+      Rattrape();
     });
     AfficheMemoire("after it");
     if (s == 1 || s == Scans) {
@@ -298,6 +312,94 @@ int Brut(bool SansUndo, bool Mono, int Lignes, int Haut, int Morceau, bool ParLa
   return 0;
 }
 
+// ---------------------------------------------------------------- rate
+
+// The process's processor time so far, in milliseconds.
+double ProcesseurMs() {
+  FILETIME creation, fin, noyau, utilisateur;
+  if (!::GetProcessTimes(::GetCurrentProcess(), &creation, &fin, &noyau, &utilisateur)) return -1;
+  auto ms = [](const FILETIME& f) {
+    return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0;
+  };
+  return ms(noyau) + ms(utilisateur);
+}
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { Main->Journal().Vide(); }
+
+int Cadence(int ParSeconde, int Secondes) {
+  CreeFenetres();
+  const HWND fenetre = Main->Handle();
+  std::vector<std::pair<bool, String>> dialogue;
+  for (int d = 0; static_cast<int>(dialogue.size()) < ParSeconde * Secondes; ++d) DialogueDossier(dialogue, d);
+  dialogue.resize(static_cast<std::size_t>(ParSeconde) * Secondes);
+  std::atomic<bool> fini{false};
+  std::atomic<double> pire{0};
+  std::atomic<int> lentes{0}, sondes{0};
+  std::thread sonde([&] {
+    while (!fini) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const auto t0 = Clock::now();
+      DWORD_PTR r = 0;
+      ::SendMessageTimeoutW(fenetre, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &r);
+      const double ms = Ms(t0);
+      if (ms > pire) pire = ms;
+      lentes += ms > 100 ? 1 : 0;
+      ++sondes;
+    }
+  });
+  // The scan timer's way: the worker only queues, the window takes the
+  // queue at every tick.
+  Main->Journal().SetParLots(true);
+  constexpr UINT_PTR kTick = 0x4A31;
+  ::SetTimer(fenetre, kTick, 250, &Tick);
+  const double cpu = ProcesseurMs();
+  const auto t0 = Clock::now();
+  std::atomic<bool> envoye{false};
+  std::thread travailleur([&] {
+    const auto debut = Clock::now();
+    for (std::size_t i = 0; i < dialogue.size(); ++i) {
+      // A millisecond's worth at a time.
+      if (i % std::max(1, ParSeconde / 1000) == 0)
+        std::this_thread::sleep_until(debut + std::chrono::microseconds(static_cast<long long>(i * 1e6 / ParSeconde)));
+      Main->Journal().Enfile(dialogue[i].first, dialogue[i].second);
+    }
+    envoye = true;
+  });
+  testsupport::PumpMessagesUntil([&] { return envoye.load(); }, std::numeric_limits<int>::max());
+  const double envoi = Ms(t0);
+  travailleur.join();
+  ::KillTimer(fenetre, kTick);
+  Main->Journal().SetParLots(false);
+  Main->Journal().Vide();
+  Rattrape();
+  const double total = Ms(t0);
+  const double processeur = ProcesseurMs() - cpu;
+  // The probe may be waiting for an answer: the window answers it.
+  fini = true;
+  std::atomic<bool> arretee{false};
+  std::thread attente([&] {
+    sonde.join();
+    arretee = true;
+  });
+  testsupport::PumpMessagesUntil([&] { return arretee.load(); }, std::numeric_limits<int>::max());
+  attente.join();
+  const TLimiteJournal& limite = Main->Journal().Limite();
+  std::printf(
+      "%d lines at %d a second: sent in %.0f ms, all in the pane after %.0f ms; processor %.0f ms (%.0f%% of the "
+      "time)\n",
+      static_cast<int>(dialogue.size()), ParSeconde, envoi, total, processeur, processeur * 100 / total);
+  std::printf("  longest wait for the window %.0f ms, %d of %d waits over 100 ms\n", pire.load(), lentes.load(),
+              sondes.load());
+  std::printf("  the pane holds the last %zu lines, %zu dropped before (%zu of them from the queue, unseen)\n",
+              limite.Lignes(), limite.Retirees(), Main->Journal().NombrePerdues());
+  FenetreEtJournal();
+  delete BoiteOptions;
+  delete BoiteAPropos;
+  delete formSites;
+  delete Main;
+  return 0;
+}
+
 // ---------------------------------------------------------------- scan
 
 // 20 top folders of 10 folders of 19 (4,020 folders), 10 files each.
@@ -397,7 +499,9 @@ int main(int argc, char** argv) {
     return Brut(sansUndo, mono, lignes, haut, morceau, parLaFin, detruit);
   }
   if (mode == "scan") return Scans(argc > 2 ? std::atoi(argv[2]) : 5);
+  if (mode == "rate") return Cadence(argc > 2 ? std::atoi(argv[2]) : 3000, argc > 3 ? std::atoi(argv[3]) : 10);
   std::fprintf(stderr,
-               "usage: appwin_journal feed [scans [lines [max block]]] | raw [undo0] [mono] [lines] | scan [scans]\n");
+               "usage: appwin_journal feed [scans [lines [max block]]] | raw [undo0] [mono] [lines] | scan [scans] | "
+               "rate [lines/s [seconds]]\n");
   return 2;
 }
