@@ -222,12 +222,14 @@ def main():
     print('memory (working set): start %.0f MB; after each scan %s; at the end %.0f MB'
           % (g('memoire_debut'), ', '.join('%.0f' % g('memoire_scan_%d' % i) for i in range(1, args.scans + 1)),
              g('memoire_fin')))
-    print('longest wait for an answer from the window (a WM_NULL every 50 ms; waits over 100 ms / probes):')
+    print('longest wait for an answer from the window (a WM_NULL every 50 ms), when it began; waits over 100 ms / probes:')
     for i in range(1, args.scans + 1):
-        print('  scan %d: %.0f ms (%.0f / %.0f)' % (i, g('fenetre_scan_attente_%d' % i), g('fenetre_scan_lentes_%d' % i),
-                                               g('fenetre_scan_sondes_%d' % i)))
-    print('  deletion: %.0f ms (%d / %d); %d items deleted' % (
-        v.get('fenetre_suppression_attente', -1), v.get('fenetre_suppression_lentes', -1),
+        print('  scan %d: %.0f ms, %.1f s in (%.0f / %.0f)' % (
+            i, g('fenetre_scan_attente_%d' % i), v.get('fenetre_scan_attente_a_%d' % i, -1),
+            g('fenetre_scan_lentes_%d' % i), g('fenetre_scan_sondes_%d' % i)))
+    print('  deletion: %.0f ms, %.1f s in (%d / %d); %d items deleted' % (
+        v.get('fenetre_suppression_attente', -1), v.get('fenetre_suppression_attente_a', -1),
+        v.get('fenetre_suppression_lentes', -1),
         v.get('fenetre_suppression_sondes', -1), v.get('fenetre_suppression_supprimes', -1)))
     print('after the scans and the deletion (%.0f log lines): Maximize %.0f ms, Restore %.0f ms, Clear %.0f ms'
           % (g('lignes_log'), g('agrandir'), g('restaurer'), g('effacer')))

@@ -169,7 +169,8 @@ public:
 };
 
 // A thread that asks the window for an answer (WM_NULL) every 50 ms and
-// keeps the longest wait of the phase under way.
+// keeps the longest wait of the phase under way, and when it began (which
+// tells the walk from its start or end).
 class TSonde {
 public:
   explicit TSonde(HWND Fenetre) : FFenetre(Fenetre), FThread([this] { Boucle(); }) {}
@@ -181,12 +182,19 @@ public:
   void Phase() {
     std::lock_guard<std::mutex> l(FLock);
     FPire = 0;
+    FPireA = 0;
     FLentes = 0;
     FMesures = 0;
+    FDebut = Clock::now();
   }
   double Pire() const {
     std::lock_guard<std::mutex> l(FLock);
     return FPire;
+  }
+  // Seconds from the phase's start to the longest wait.
+  double PireA() const {
+    std::lock_guard<std::mutex> l(FLock);
+    return FPireA;
   }
   int Lentes() const {
     std::lock_guard<std::mutex> l(FLock);
@@ -206,7 +214,10 @@ private:
       ::SendMessageTimeoutW(FFenetre, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &r);
       const double ms = DepuisMs(t0);
       std::lock_guard<std::mutex> l(FLock);
-      FPire = std::max(FPire, ms);
+      if (ms > FPire) {
+        FPire = ms;
+        FPireA = std::chrono::duration<double>(t0 - FDebut).count();
+      }
       FLentes += ms > 100 ? 1 : 0;
       ++FMesures;
     }
@@ -214,6 +225,8 @@ private:
   HWND FFenetre;
   mutable std::mutex FLock;
   double FPire = 0;
+  double FPireA = 0;
+  Clock::time_point FDebut = Clock::now();
   int FLentes = 0;
   int FMesures = 0;
   std::atomic<bool> FFin{false};
@@ -291,6 +304,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
     Sortie(("fenetre_scan_dossiers_" + n).c_str(), dossiers);
     if (i == 1) Appels("fenetre_dossier", appels, dossiers);
     Sortie(("fenetre_scan_attente_" + n).c_str(), sonde.Pire());
+    Sortie(("fenetre_scan_attente_a_" + n).c_str(), sonde.PireA());
     Sortie(("fenetre_scan_lentes_" + n).c_str(), sonde.Lentes());
     Sortie(("fenetre_scan_sondes_" + n).c_str(), sonde.Mesures());
     Pompe(300);
@@ -315,6 +329,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
     Sortie("fenetre_suppression", DepuisMs(t0));
     Appels("fenetre_fichier", appels, FichiersSuppr);
     Sortie("fenetre_suppression_attente", sonde.Pire());
+    Sortie("fenetre_suppression_attente_a", sonde.PireA());
     Sortie("fenetre_suppression_lentes", sonde.Lentes());
     Sortie("fenetre_suppression_sondes", sonde.Mesures());
     Sortie("fenetre_suppression_supprimes", Main->DerniereSuppression.Supprimes);
