@@ -52,6 +52,8 @@ public:
     return r;
   }
 
+  void RefreshLive() override { Actualise(nullptr, 0, 0, 0); }
+
 private:
   static constexpr UINT PeriodeBoiteVivanteMs = 200;
   // The box being shown by MessageBoxLive on this (the user-interface)

@@ -27,6 +27,10 @@ public:
   virtual int MessageBoxLive(HWND Owner, const std::function<String()>& Text, const String& Caption, UINT Flags) {
     return MessageBox(Owner, Text(), Caption, Flags);
   }
+  // A MessageBoxLive box being shown takes its text's value now. Its own
+  // timer's messages come only when no other message waits, which a busy
+  // window may not leave: the window calls this as its count changes.
+  virtual void RefreshLive() {}
 };
 
 // The system's service, whichever one is in use.

@@ -3,18 +3,34 @@
 // labelled, masked and coloured, appended to the main window's rich edit.
 //
 // Lines reach the user-interface thread through window message 1246
-// (WM_STATUT). From the user-interface thread a line is sent and shown at
-// once. From the scan worker, one synchronous hand-over per line would make
-// the walk wait for the screen after every command, so the worker's lines go
-// into a queue, in order, and one posted WM_STATUT has the user-interface
-// thread append everything queued so far; each later line posts again only
-// when the previous batch has been taken. During a scan the main window's
-// timer takes the queue a few times a second instead. Every line the user-interface
-// thread adds itself is preceded by the queued ones, so the pane always
-// shows the dialogue in the order it happened.
+// (WM_STATUT). From the scan and deletion workers, one synchronous
+// hand-over per line would make the walk wait for the screen after every
+// command, so their lines go into a queue, in order, and one posted
+// WM_STATUT has the user-interface thread take the queue; each later line
+// posts again only when the previous batch has been taken. During a scan
+// or a deletion the main window's timer takes the queue a few times a
+// second instead. A line of the user-interface thread goes behind the
+// queued ones, so the pane always shows the dialogue in the order it
+// happened.
+//
+// The pane keeps the most recent lines only (TLimiteJournal): past its
+// limit the oldest go in one block, and a line at the top, in the notes'
+// colour, says how many went so far. The queue keeps no more lines than
+// the pane: older ones could never be seen, so they go at once and the
+// notice counts them too.
+//
+// The pane's work is cut to size, whatever the line rate: one message
+// appends a few hundred lines at most (SetMorceaux), and the rest follows
+// on a short timer of the main window, which comes after input, painting
+// and the window's other messages (a message posted again and again would
+// hold all of those off). A trim makes the pane's window anew and puts the
+// kept lines back the same way, a piece per message, with the old window's
+// picture laid over the pane meanwhile (PoseRideau).
 #include <deque>
 #include <mutex>
+#include <string>
 
+#include "app/core/LimiteJournal.h"
 #include "rtl/Types.h"
 #include "vcl/ComCtrls.h"
 #include "rtl/Win32.h"
@@ -28,6 +44,7 @@ class TJournalFTP {
 public:
   // Pane is the log's rich edit (not owned).
   explicit TJournalFTP(TRichEdit* Pane = nullptr) : FPane(Pane) {}
+  ~TJournalFTP();
   void SetPane(TRichEdit* Pane) { FPane = Pane; }
   TJournalFTP(const TJournalFTP&) = delete;
   TJournalFTP& operator=(const TJournalFTP&) = delete;
@@ -39,7 +56,8 @@ public:
   // Any thread other than the user-interface thread: queues the line and
   // posts WM_STATUT when no batch is pending.
   void Enfile(bool Reponse, const String& Valeur);
-  // User-interface thread: the queued lines, then this one.
+  // User-interface thread: the queued lines, then this one; at once unless
+  // the pane has more than a message's worth to do first.
   void Ajoute(bool Reponse, const String& Valeur);
   // User-interface thread: the queued lines, then a line of the program's
   // own (what the walk has to say about a listing), without a label and in
@@ -47,18 +65,38 @@ public:
   // failed log-in, a scan ended by an error) in another, so that a note
   // does not read as one.
   void AjouteNote(const String& Texte, bool Erreur = false);
-  // User-interface thread: appends every queued line.
+  // User-interface thread: a message's worth of the pane's work (queued
+  // lines, a trim's kept lines going back); the rest follows by itself.
   void Vide();
-  // Lines waiting in the queue.
+  // Lines not in the pane yet: queued, or kept by a trim and not back in.
   std::size_t EnAttente() const;
   // While set, queued lines wait for the next Vide (the window's timer
   // during a scan takes them a few times a second) instead of a post each.
   void SetParLots(bool Value);
+  // User-interface thread: empties the pane and starts the count of dropped
+  // lines again; the lines still queued were logged before, and go too.
+  void Efface();
+
+  // How many lines the pane keeps, set before the first line (tests and
+  // measurements use small limits).
+  void SetLimite(std::size_t Maximum, std::size_t Bloc);
+  const TLimiteJournal& Limite() const { return FLimite; }
+  // How much one message does: Lignes lines per insertion into the pane,
+  // and more insertions while it has taken less than BudgetMs (0: one).
+  void SetMorceaux(std::size_t Lignes, unsigned BudgetMs);
+  // A trim's kept lines are going back into a new window.
+  bool Reconstruction() const { return FReconstruction; }
+  // The picture of the old window laid over the pane meanwhile (nullptr
+  // when there is none).
+  HWND Rideau() const { return FRideau; }
 
   // When set, appending leaves the view and the caret where they were.
   bool StopScroll = false;
-  // Lines appended since creation (for tests and the speed figures).
+  // Lines handled since creation, those dropped included (for tests and the
+  // speed figures).
   std::size_t NombreLignes() const { return FLignes; }
+  // Of those, the lines the queue dropped before the pane saw them.
+  std::size_t NombrePerdues() const { return FPerduesEnTout; }
 
 private:
   enum TGenre : unsigned char { GenreCommande, GenreReponse, GenreNote, GenreErreur };
@@ -66,13 +104,72 @@ private:
     TGenre Genre;
     String Valeur;
   };
-  void Affiche(const std::deque<TLigne>& Lignes);
+  // Where the user stands in the pane: the first line in view and the
+  // caret, as a line and a column.
+  struct TVue {
+    LRESULT Premiere = 0;
+    LRESULT LigneCaret = 0;
+    LONG ColonneCaret = 0;
+  };
+  static TVue LitVue(HWND Pane);
+  static void RemetVue(HWND Pane, const TVue& Vue);
+  // The line queued (any thread; FLock held): past the queue's room the
+  // oldest goes, counted in FPerdues.
+  void Range(TGenre Genre, const String& Valeur);
+  // User-interface thread: queues a line of its own and takes the queue.
+  void AjouteIci(TGenre Genre, const String& Valeur);
+  // One message's worth of work; the rest is left to SuiteSurMinuterie.
+  void Etape();
+  static void CALLBACK SuiteSurMinuterie(HWND Fenetre, UINT Message, UINT_PTR Id, DWORD Tick);
+  // Arms (for another step in PeriodeMs) or stops the timer of the steps.
+  void Suite(bool Encore, unsigned PeriodeMs);
+  // The pane's handle, its undo switched off the first time it is seen: a
+  // log has nothing to undo, and the rich edit would keep every inserted
+  // and deleted run for it.
+  HWND PaneSansUndo();
+  // The pane's window made anew, empty.
+  HWND PaneNeuve();
+  // The start of a piece of RTF for the pane: font, size and colours.
+  std::string EnteteRtf() const;
+  // Debut..Fin as RTF, each line after a paragraph break unless Vide.
+  void AjouteLignesRtf(std::string& Rtf, std::deque<TLigne>::const_iterator Debut,
+                       std::deque<TLigne>::const_iterator Fin, bool Vide) const;
+  // FGardees from Debut to its end appended to Pane.
+  void InsereGardees(HWND Pane, std::size_t Debut, bool Vide) const;
+  // A trim: a new window that gets the notice now and the kept lines a
+  // piece per step, under the old window's picture. Vue is where the user
+  // stood in the old window (a notice at its top when AvisAvant).
+  void DebutReconstruction(const TCoupeJournal& Coupe, bool AvisAvant, TVue Vue);
+  // The next piece of the kept lines; the last puts the view back.
+  void SuiteReconstruction();
+  // The picture of Pane laid over it, until OteRideau.
+  void PoseRideau(HWND Pane);
+  void OteRideau();
 
   TRichEdit* FPane;  // not owned
   mutable std::mutex FLock;
   std::deque<TLigne> FFile;  // guarded by FLock
-  bool FPoste = false;       // a WM_STATUT batch is on its way; guarded by FLock
-  bool FParLots = false;     // guarded by FLock
-  HWND FFenetre = nullptr;   // guarded by FLock
+  std::size_t FPerdues = 0;  // queued lines dropped before the pane saw them; guarded by FLock
+  std::size_t FPlace = TLimiteJournal::MaximumParDefaut;  // the queue's room; guarded by FLock
+  bool FPoste = false;      // a step is on its way (posted or on the timer); guarded by FLock
+  bool FParLots = false;    // guarded by FLock
+  HWND FFenetre = nullptr;  // guarded by FLock
   std::size_t FLignes = 0;
+  TLimiteJournal FLimite;
+  std::deque<TLigne> FGardees;  // the dialogue's lines in the pane, as many as FLimite counts
+  std::size_t FAffichees = 0;   // how many of FGardees are in the pane's window
+  HWND FPaneVu = nullptr;       // the pane's window whose undo is off
+  std::size_t FMorceau = 50;
+  unsigned FBudgetMs = 15;
+  static constexpr UInt64 PeriodeVueMs = 100;
+  UInt64 FVueMs = 0;        // tick of the pane's last painting after lines went in
+  bool FVueAFaire = false;  // lines went in since
+  static constexpr UInt64 DelaiCoupeMs = 500;
+  UInt64 FCoupeAttendue = 0;  // tick since when a trim waits for more lines (0: none waits)
+  std::size_t FPerduesEnTout = 0;
+  bool FSuite = false;           // the steps' timer runs
+  bool FReconstruction = false;  // a trim's kept lines are going back
+  TVue FVueReconstruction;       // where the user stood, in the new window's lines
+  HWND FRideau = nullptr;        // the old window's picture over the pane
+  HBITMAP FImageRideau = nullptr;
 };

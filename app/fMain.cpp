@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "app/APropos.h"
 #include "app/GraphiqueDossier.h"
@@ -763,9 +764,15 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
   if (FSession && FSession->SuppressionEnCours()) {
     const int avant = SuppressionsTerminees;
     const HWND proprietaire = HandleAllocated() ? Handle() : nullptr;
-    if (Interactions().MessageBoxLive(
-            proprietaire, [this] { return FormatMsg(u"QuitSuppr", IntToStr(FSupprimesEnCours)); }, u"Confirmation",
-            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+    // What went so far is counted when asked, and as it goes on; once the
+    // deletion has ended the question says so.
+    FSession->VideRemises();
+    auto texte = [this] {
+      if (FSession && FSession->SuppressionEnCours()) return FormatMsg(u"QuitSuppr", IntToStr(FSupprimesEnCours));
+      return FormatMsg(u"QuitSupprFinie", IntToStr(FSupprimesEnCours));
+    };
+    if (Interactions().MessageBoxLive(proprietaire, texte, u"Confirmation",
+                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
       CanClose = false;
       return;
     }
@@ -896,16 +903,29 @@ void TMain::DemarreMinuterie() {
   if (FMinuterie || !HandleAllocated()) return;
   FMinuterie = ::SetTimer(Handle(), TimerScan, PeriodeScanMs, nullptr) != 0;
   FJournal.SetParLots(FMinuterie);
+  FDerniereMinuterie = TThread::GetTickCount64();
+  if (FSession) FSession->SetRemisesParMinuterie(FMinuterie);
+}
+
+void TMain::MinuterieSiDue() {
+  if (FMinuterie && TThread::GetTickCount64() - FDerniereMinuterie >= PeriodeScanMs) Minuterie();
+}
+
+bool TMain::ProgressionDifferee() const {
+  return FMinuterie && FSession && (FSession->ScanEnCours() || FSession->SuppressionEnCours());
 }
 
 void TMain::ArreteMinuterie() {
   if (FMinuterie && HandleAllocated()) ::KillTimer(Handle(), TimerScan);
   FMinuterie = false;
+  if (FSession) FSession->SetRemisesParMinuterie(false);
   FJournal.SetParLots(false);
   Minuterie();
 }
 
 void TMain::Minuterie() {
+  FDerniereMinuterie = TThread::GetTickCount64();
+  if (FSession) FSession->VideRemises();
   FJournal.Vide();
   if (FArbreEnAttente) {
     // Shows what the walk added since the last tick, then defers again.
@@ -923,6 +943,8 @@ void TMain::Minuterie() {
     FProgressionAFaire = false;
     SBar->Panels()->Items(Panneau::Progression)->SetText(FProgression);
   }
+  // A Quit question open meanwhile shows the count as it is now.
+  Interactions().RefreshLive();
 }
 
 void TMain::FolderAdded(TDossier* Dossier) {
@@ -931,6 +953,7 @@ void TMain::FolderAdded(TDossier* Dossier) {
   PVastNode n = listeDossier->AddChild(parent);
   *listeDossier->GetNodeData<TInfoNoeud>(n) = TInfoNoeud{true, Dossier, nullptr};
   FNoeuds[Dossier] = n;
+  MinuterieSiDue();
 }
 
 void TMain::FileAdded(TFichier* Fichier) {
@@ -951,7 +974,7 @@ void TMain::FolderMarked(TDossier* Dossier) {
 }
 
 void TMain::StatusText(int Panel, const String& Text) {
-  if (Panel == Panneau::Progression && FMinuterie && FSession && FSession->ScanEnCours()) {
+  if (Panel == Panneau::Progression && ProgressionDifferee()) {
     FProgression = Text;
     FProgressionAFaire = true;
     return;
@@ -1063,6 +1086,7 @@ void TMain::LoginFinished(bool Connected) {
 void TMain::DeletionStarted() {
   FSupprimesEnCours = 0;
   MontreAttente(true);
+  DemarreMinuterie();
 }
 
 void TMain::FolderRemoving(TDossier* Dossier) {
@@ -1083,19 +1107,31 @@ void TMain::FolderRemoving(TDossier* Dossier) {
   if (PVastNode n = NoeudDossier(Dossier)) listeDossier->DeleteNode(n, true);
   listeDossier->Invalidate();
   ++FSupprimesEnCours;
+  MinuterieSiDue();
 }
 
-void TMain::FileRemoving(TFichier* Fichier) {
+void TMain::FileRemoving(TFichier* Fichier) { FilesRemoving({Fichier}); }
+
+void TMain::FilesRemoving(const std::vector<TFichier*>& Fichiers) {
+  // One pass over the list for the whole batch, however many files.
+  const std::unordered_set<const TFichier*> retires(Fichiers.begin(), Fichiers.end());
+  std::vector<PVastNode> noeuds;
   for (PVastNode n = listeFichiers->GetFirst(); n; n = listeFichiers->GetNextSibling(n))
-    if (const TInfoNoeud* info = listeFichiers->GetNodeData<TInfoNoeud>(n); info && info->Fichier == Fichier) {
-      listeFichiers->DeleteNode(n, true);
-      break;
-    }
+    if (const TInfoNoeud* info = listeFichiers->GetNodeData<TInfoNoeud>(n); info && retires.count(info->Fichier))
+      noeuds.push_back(n);
+  if (!noeuds.empty()) {
+    const TUpdateGuard mise(*listeFichiers);
+    for (PVastNode n : noeuds) listeFichiers->DeleteNode(n, true);
+  }
   listeDossier->Invalidate();
-  ++FSupprimesEnCours;
+  FSupprimesEnCours += static_cast<int>(Fichiers.size());
+  MinuterieSiDue();
 }
 
 void TMain::DeletionDone() {
+  ArreteMinuterie();
+  // A Quit question still open says the deletion has ended.
+  Interactions().RefreshLive();
   // A folder left unreached may have gone with what was deleted.
   MarqueDossiersPartiels(Racine());
   seDispoChange(nullptr);
@@ -1136,7 +1172,7 @@ void TMain::mStopScrollClick(TObject*) {
   mStopScroll->SetChecked(FStopScroll);
 }
 
-void TMain::mClearLogClick(TObject*) { meLog->Clear(); }
+void TMain::mClearLogClick(TObject*) { FJournal.Efface(); }
 
 // ---------------------------------------------------------------- pie and usage
 

@@ -231,6 +231,7 @@ public:
   void ScanFinished(const TResultatScan& Result) override;
   void FolderRemoving(TDossier* Dossier) override;
   void FileRemoving(TFichier* Fichier) override;
+  void FilesRemoving(const std::vector<TFichier*>& Fichiers) override;
   void DeletionDone() override;
   void LoginStarted() override;
   void LoginFinished(bool Connected) override;
@@ -302,15 +303,22 @@ private:
   // A language was chosen in the Options dialog: the "-FR"/"-US" switch of
   // the command line no longer applies.
   bool FLangueChoisie = false;
-  // During a scan the walk's path in panel 3 and the log are brought up to
-  // date by a timer, not at every folder: the walk never waits for the
-  // screen more than it must.
+  // During a scan or a deletion the walk's path in panel 3, the log, the
+  // folder tree (during a scan) and a Quit question's count are brought up
+  // to date a few times a second, not at every folder or file: the screen
+  // costs the same however fast the server goes.
   bool FMinuterie = false;
   String FProgression;
   bool FProgressionAFaire = false;
+  UInt64 FDerniereMinuterie = 0;  // tick of the last update
   void DemarreMinuterie();
   void ArreteMinuterie();
   void Minuterie();
+  // The update, when its time has come: the timer's messages wait while
+  // others keep coming (a fast deletion's), these calls do not.
+  void MinuterieSiDue();
+  // Whether panel 3's text waits for the timer (a scan or a deletion runs).
+  bool ProgressionDifferee() const;
 };
 
 // The four forms of the program (the entry creates them in this order).

@@ -14,6 +14,9 @@ namespace {
 
 const AnsiString CRLF = "\r\n";
 
+// The most a receive asks the system for at once.
+constexpr Integer MaxPacketSize = 65536;
+
 bool OptFailed(Integer r) { return r == SOCKET_ERROR_RESULT; }
 
 // The socket's whole-number option Name at Level, or IfFailed when it
@@ -189,7 +192,8 @@ void TBlockSocket::SetSin(TVarSin& Sin, const String& IP, const String& Port) {
   }
   FLastError = FillSockAddr(Sin, UTF16ToUTF8(IP), UTF16ToUTF8(Port), FPreferIP4, GetSocketType(), GetSocketProtocol(),
                             FamilyToAF(f));
-  DoStatus(HR_ResolvingEnd, GetSinIP(Sin) + u":" + IntToStr(GetSinPort(Sin)));
+  // The address text costs a resolver call: only for a hook that reads it.
+  if (OnStatus) DoStatus(HR_ResolvingEnd, GetSinIP(Sin) + u":" + IntToStr(GetSinPort(Sin)));
 }
 
 String TBlockSocket::GetSinIP(const TVarSin& Sin) { return UTF8ToUTF16(::GetSinIP(Sin)); }
@@ -197,8 +201,17 @@ String TBlockSocket::GetSinIP(const TVarSin& Sin) { return UTF8ToUTF16(::GetSinI
 Integer TBlockSocket::GetSinPort(const TVarSin& Sin) { return ::GetSinPort(Sin); }
 
 void TBlockSocket::GetSinLocal() {
-  FLocalSin.Clear();
-  if (FSocket != INVALID_SOCKET_HANDLE) GetSockName(FSocket, FLocalSin);
+  FLocalSinRead = false;
+  CurrentLocalSin();
+}
+
+TVarSin& TBlockSocket::CurrentLocalSin() const {
+  if (!FLocalSinRead) {
+    FLocalSin.Clear();
+    if (FSocket != INVALID_SOCKET_HANDLE) GetSockName(FSocket, FLocalSin);
+    FLocalSinRead = true;
+  }
+  return FLocalSin;
 }
 
 void TBlockSocket::GetSinRemote() {
@@ -211,9 +224,9 @@ void TBlockSocket::GetSins() {
   GetSinRemote();
 }
 
-String TBlockSocket::GetLocalSinIP() { return GetSinIP(FLocalSin); }
+String TBlockSocket::GetLocalSinIP() { return GetSinIP(CurrentLocalSin()); }
 String TBlockSocket::GetRemoteSinIP() { return GetSinIP(FRemoteSin); }
-Integer TBlockSocket::GetLocalSinPort() { return GetSinPort(FLocalSin); }
+Integer TBlockSocket::GetLocalSinPort() { return GetSinPort(CurrentLocalSin()); }
 Integer TBlockSocket::GetRemoteSinPort() { return GetSinPort(FRemoteSin); }
 
 void TBlockSocket::SetRemoteSin(const String& IP, const String& Port) { SetSin(FRemoteSin, IP, Port); }
@@ -256,6 +269,7 @@ void TBlockSocket::InternalCreateSocket(const TVarSin& Sin) {
   if (FSocket != INVALID_SOCKET_HANDLE) return;
   FBuffer.clear();
   FBound = false;
+  FLocalSinRead = false;
   FIP6used = Sin.AddressFamily == Ws::AfInet6;
   FSocket = CreateSocketHandle(Sin.AddressFamily, GetSocketType(), GetSocketProtocol());
   if (FSocket == INVALID_SOCKET_HANDLE) FLastError = SockGetLastError();
@@ -316,7 +330,12 @@ void TBlockSocket::Connect(const String& IP, const String& Port) {
     if (FSocket == INVALID_SOCKET_HANDLE) InternalCreateSocket(sin);
     if (FLastError == 0) {
       InternalConnect(sin);
-      if (FLastError == 0) GetSins();
+      if (FLastError == 0) {
+        // The peer is the address just connected to; the local address is
+        // read when asked for.
+        FRemoteSin = sin;
+        FLocalSinRead = false;
+      }
     }
     FBuffer.clear();
     FLastCR = false;
@@ -362,9 +381,14 @@ void TBlockSocket::InternalConnect(const TVarSin& Sin) {
         break;
       }
       if (ready > 0) {
-        Integer outcome = 0;
-        Integer len = sizeof(outcome);
-        FLastError = GetSockOpt(FSocket, Ws::SolSocket, Ws::SoError, &outcome, len) != 0 ? SockGetLastError() : outcome;
+        // Writable and not failed is a connection made; only a failure has
+        // a code to ask for.
+        if (FD_Contains(FSocket, failed)) {
+          Integer outcome = 0;
+          Integer len = sizeof(outcome);
+          FLastError =
+              GetSockOpt(FSocket, Ws::SolSocket, Ws::SoError, &outcome, len) != 0 ? SockGetLastError() : outcome;
+        }
         break;
       }
       if (FConnectTimeout > 0 && MillisecondTick64() >= deadline) {
@@ -380,7 +404,9 @@ void TBlockSocket::InternalConnect(const TVarSin& Sin) {
 
 void TBlockSocket::Listen() {
   SockCheck(ListenSocket(FSocket, Ws::SomaxConn));
-  GetSins();
+  // Listening changes no address: the local one stays as bound (read then,
+  // or when asked for), and a listening socket has no peer.
+  FRemoteSin.Clear();
   ExceptCheck();
   DoStatus(HR_Listen, String());
 }
@@ -398,6 +424,11 @@ void TBlockSocket::CloseSocket() { AbortSocket(); }
 void TBlockSocket::AbortSocket() {
   if (FSocket != INVALID_SOCKET_HANDLE) CloseSocketHandle(FSocket);
   FSocket = INVALID_SOCKET_HANDLE;
+  // A local address nobody asked for is gone with its socket.
+  if (!FLocalSinRead) {
+    FLocalSin.Clear();
+    FLocalSinRead = true;
+  }
   FD_Zero(FFDSet);
   FDelayedOptions.clear();
   FFamily = FFamilySave;
@@ -410,7 +441,8 @@ void TBlockSocket::SetSocket(TSocket Value) {
   FSocket = Value;
   FD_Zero(FFDSet);
   if (Value != INVALID_SOCKET_HANDLE) FD_Add(Value, FFDSet);
-  GetSins();
+  FLocalSinRead = false;
+  GetSinRemote();
   FIP6used = FRemoteSin.AddressFamily == Ws::AfInet6;
 }
 
@@ -835,11 +867,23 @@ Integer TBlockSocket::RecvBufferFrom(void* Buffer, Integer Length) {
 Integer TBlockSocket::WaitingData() {
   Cardinal x = 0;
   if (IoctlSocket(FSocket, Ws::Fionread, x) != 0) return 0;
-  return x > 65536u ? 65536 : static_cast<Integer>(x);
+  return x > static_cast<Cardinal>(MaxPacketSize) ? MaxPacketSize : static_cast<Integer>(x);
 }
 
 Integer TBlockSocket::WaitingDataEx() {
   return FBuffer.empty() ? WaitingData() : static_cast<Integer>(std::min<std::size_t>(FBuffer.size(), 0x7FFFFFFF));
+}
+
+AnsiString TBlockSocket::ReceivePacket(Integer Length) {
+  if (Length < MaxPacketSize) {
+    AnsiString packet(static_cast<std::size_t>(Length), '\0');
+    const Integer got = RecvBuffer(packet.data(), Length);
+    packet.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return packet;
+  }
+  if (!FReceiveSpace) FReceiveSpace = std::make_unique_for_overwrite<char[]>(MaxPacketSize);
+  const Integer got = RecvBuffer(FReceiveSpace.get(), MaxPacketSize);
+  return got > 0 ? AnsiString(FReceiveSpace.get(), static_cast<std::size_t>(got)) : AnsiString();
 }
 
 AnsiString TBlockSocket::RecvPacket(Integer Timeout) {
@@ -848,21 +892,14 @@ AnsiString TBlockSocket::RecvPacket(Integer Timeout) {
   if (!FBuffer.empty()) {
     result.swap(FBuffer);
   } else {
-    auto receive = [&](Integer n) {
-      result.resize(static_cast<std::size_t>(n));
-      const Integer got = RecvBuffer(result.data(), n);
-      result.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    };
-    Integer x = WaitingData();
+    const Integer x = WaitingData();
     if (x > 0) {
-      receive(x);
+      result = ReceivePacket(x);
     } else if (CanRead(Timeout)) {
-      x = WaitingData();
-      if (x > 0) {
-        receive(x);
-      } else {
-        FLastError = WirraErr::PeerClosed;
-      }
+      // Readable with nothing counted a moment ago: the receive itself
+      // tells data from the peer's close (0 bytes, 10054), so the system is
+      // not asked again how much waits.
+      result = ReceivePacket(MaxPacketSize);
     } else if (FLastError == 0) {
       FLastError = WirraErr::TimedOut;
     }
@@ -1095,11 +1132,13 @@ void TBlockSocket::Purge() {
   // No pause first: a reply only ever follows its command, so what has not
   // arrived yet cannot be stale, and waiting here would be paid before every
   // command and at every close.
-  std::size_t dropped = 0;
+  std::size_t dropped = FBuffer.size();
   bool flooded = false;
+  FBuffer.clear();
   try {
-    while (!FBuffer.empty() || WaitingData() > 0) {
-      dropped += RecvPacket(0).size();
+    // Each query of what waits is answered by receiving that much.
+    for (Integer x = WaitingData(); x > 0; x = WaitingData()) {
+      dropped += ReceivePacket(x).size();
       if (FLastError != 0) break;
       if (dropped > static_cast<std::size_t>(MaxPurgeBytes)) {
         flooded = true;
@@ -1108,6 +1147,12 @@ void TBlockSocket::Purge() {
     }
   } catch (...) {
     // Purge drops what has arrived; a raised socket error only ends it.
+  }
+  // As a packet taken would have: a line end's other half is not awaited
+  // across dropped bytes.
+  if (dropped > 0) {
+    FLastCR = false;
+    FLastLF = false;
   }
   ResetLastError();
   if (!flooded) return;

@@ -253,8 +253,11 @@ public:
   virtual void SetFamily(TSocketFamily Value);
   Integer LastError() const { return FLastError; }
   const String& LastErrorDesc() const { return FLastErrorDesc; }
-  const TVarSin& LocalSin() const { return FLocalSin; }
-  TVarSin& LocalSin() { return FLocalSin; }
+  // The local address is read from the system when first asked for after
+  // a connect (or once a handle was adopted): only the system knows the
+  // port it chose, and most connections never ask.
+  const TVarSin& LocalSin() const { return CurrentLocalSin(); }
+  TVarSin& LocalSin() { return CurrentLocalSin(); }
   const TVarSin& RemoteSin() const { return FRemoteSin; }
   TVarSin& RemoteSin() { return FRemoteSin; }
   Integer Tag() const { return FTag; }
@@ -353,8 +356,16 @@ private:
   bool InternalCanRead(Integer Timeout);
   // The connect itself, on the created socket (see Connect).
   void InternalConnect(const TVarSin& Sin);
+  // Receives what the system holds, at most Length bytes, as a packet.
+  AnsiString ReceivePacket(Integer Length);
+  // FLocalSin, read from the system first when it was not read since the
+  // socket was made, connected or adopted.
+  TVarSin& CurrentLocalSin() const;
 
-  TVarSin FLocalSin;
+  mutable TVarSin FLocalSin;
+  // FLocalSin holds the current socket's local address (after a close: the
+  // last socket's, or none).
+  mutable bool FLocalSinRead = false;
   TVarSin FRemoteSin;
   Integer FTag = 0;
   AnsiString FBuffer;
@@ -374,6 +385,8 @@ private:
   Integer FRecvCounter = 0;
   Integer FSendCounter = 0;
   Integer FSendMaxChunk = 65536;
+  // Where a receive of unknown size lands, made on the first one.
+  std::unique_ptr<char[]> FReceiveSpace;
   std::atomic<bool> FStopFlag{false};
   const std::atomic<bool>* FStopSignal = nullptr;  // not owned
   Integer FNonblockSendTimeout = 15000;

@@ -540,9 +540,10 @@ Boolean TFTPSend::OpenDataChannel() {
   FDSock->Bind(FSock->GetLocalSinIP(), ForceDefaultPort ? u"20" : u"0");
   if (FDSock->LastError() != 0) return false;
   FDSock->SetLinger(true, 10000);
+  // Listen leaves the addresses as they are: the local one read by the
+  // bind, no peer yet.
   FDSock->Listen();
   if (FDSock->LastError() != 0) return false;
-  FDSock->GetSins();
   FDataIP = FDSock->ResolveName(FDSock->GetLocalSinIP());
   const Integer Port = FDSock->GetLocalSinPort();
   FDataPort = IntToStr(Port);
@@ -566,7 +567,9 @@ Boolean TFTPSend::AcceptDataChannel() {
     // report whatever the server says next over an empty transfer.
     if (Accepted == INVALID_SOCKET_HANDLE || FDSock->LastError() != 0) return false;
     if (!FDSock->UsingSocks()) {
-      FDSock->CloseSocket();
+      // A listening socket has no peer to tell the end to and nothing to
+      // drop: a plain close.
+      FDSock->AbortSocket();
       FDSock->SetSocket(Accepted);
     }
   }

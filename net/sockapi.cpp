@@ -1,5 +1,6 @@
 #include "net/sockapi.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +17,87 @@ void TVarSin::Clear() { std::memset(static_cast<void*>(this), 0, sizeof(*this));
 namespace {
 
 Integer gLoadCount = 0;
+
+// The platform's entries as the binding filled them. SocketFunctions holds
+// the counting entries that call these.
+TSocketFunctions gBound;
+
+std::atomic<UInt64> gCallCounts[SocketCallKinds];
+
+// The counting entry of one table entry: counts the call, then makes it
+// with the same arguments.
+template <auto Entry, TSocketCall Call>
+struct TCountedEntry;
+
+template <typename Result, typename... Args, Result (*TSocketFunctions::*Entry)(Args...), TSocketCall Call>
+struct TCountedEntry<Entry, Call> {
+  static Result Forward(Args... A) {
+    gCallCounts[static_cast<Integer>(Call)].fetch_add(1, std::memory_order_relaxed);
+    return (gBound.*Entry)(A...);
+  }
+};
+
+template <auto Entry, TSocketCall Call>
+void CountEntry(TSocketFunctions& Table) {
+  if (gBound.*Entry) Table.*Entry = &TCountedEntry<Entry, Call>::Forward;
+}
+
+// The table of counting entries over gBound; an entry the platform lacks
+// stays null.
+TSocketFunctions CountingEntries() {
+  using T = TSocketFunctions;
+  using C = TSocketCall;
+  TSocketFunctions t;
+  CountEntry<&T::WSAIoctl, C::WSAIoctl>(t);
+  CountEntry<&T::WSAFDIsSet, C::WSAFDIsSet>(t);
+  CountEntry<&T::closesocket, C::closesocket>(t);
+  CountEntry<&T::ioctlsocket, C::ioctlsocket>(t);
+  CountEntry<&T::WSAGetLastError, C::WSAGetLastError>(t);
+  CountEntry<&T::WSAStartup, C::WSAStartup>(t);
+  CountEntry<&T::WSACleanup, C::WSACleanup>(t);
+  CountEntry<&T::accept, C::accept>(t);
+  CountEntry<&T::bind, C::bind>(t);
+  CountEntry<&T::connect, C::connect>(t);
+  CountEntry<&T::getpeername, C::getpeername>(t);
+  CountEntry<&T::getsockname, C::getsockname>(t);
+  CountEntry<&T::getsockopt, C::getsockopt>(t);
+  CountEntry<&T::htonl, C::htonl>(t);
+  CountEntry<&T::htons, C::htons>(t);
+  CountEntry<&T::inet_addr, C::inet_addr>(t);
+  CountEntry<&T::inet_ntoa, C::inet_ntoa>(t);
+  CountEntry<&T::listen, C::listen>(t);
+  CountEntry<&T::ntohl, C::ntohl>(t);
+  CountEntry<&T::ntohs, C::ntohs>(t);
+  CountEntry<&T::recv, C::recv>(t);
+  CountEntry<&T::recvfrom, C::recvfrom>(t);
+  CountEntry<&T::select, C::select>(t);
+  CountEntry<&T::send, C::send>(t);
+  CountEntry<&T::sendto, C::sendto>(t);
+  CountEntry<&T::setsockopt, C::setsockopt>(t);
+  CountEntry<&T::shutdown, C::shutdown>(t);
+  CountEntry<&T::socket, C::socket>(t);
+  CountEntry<&T::gethostbyaddr, C::gethostbyaddr>(t);
+  CountEntry<&T::gethostbyname, C::gethostbyname>(t);
+  CountEntry<&T::getprotobyname, C::getprotobyname>(t);
+  CountEntry<&T::getprotobynumber, C::getprotobynumber>(t);
+  CountEntry<&T::getservbyname, C::getservbyname>(t);
+  CountEntry<&T::getservbyport, C::getservbyport>(t);
+  CountEntry<&T::gethostname, C::gethostname>(t);
+  CountEntry<&T::getaddrinfo, C::getaddrinfo>(t);
+  CountEntry<&T::freeaddrinfo, C::freeaddrinfo>(t);
+  CountEntry<&T::getnameinfo, C::getnameinfo>(t);
+  return t;
+}
+
+constexpr const char* CallNames[SocketCallKinds] = {
+    "WSAIoctl",       "__WSAFDIsSet",     "closesocket",   "ioctlsocket",   "WSAGetLastError",
+    "WSAStartup",     "WSACleanup",       "accept",        "bind",          "connect",
+    "getpeername",    "getsockname",      "getsockopt",    "htonl",         "htons",
+    "inet_addr",      "inet_ntoa",        "listen",        "ntohl",         "ntohs",
+    "recv",           "recvfrom",         "select",        "send",          "sendto",
+    "setsockopt",     "shutdown",         "socket",        "gethostbyaddr", "gethostbyname",
+    "getprotobyname", "getprotobynumber", "getservbyname", "getservbyport", "gethostname",
+    "getaddrinfo",    "freeaddrinfo",     "getnameinfo"};
 
 // Set when a wrapper finds its entry point missing, so that WSAGetLastError
 // tells why the call failed.
@@ -159,7 +241,8 @@ bool LoadSocketLibrary(const String& Name) {
   bool enhanced = false;
   bool helper = false;
   if (!SockApiPlatform::Load(Name, table, enhanced, helper)) return false;
-  SocketFunctions = table;
+  gBound = table;
+  SocketFunctions = CountingEntries();
   EnhancedResolverAvailable = enhanced;
   IPv6HelperResolverAvailable = helper;
   gLoadCount = 1;
@@ -170,8 +253,9 @@ bool UnloadSocketLibrary() {
   std::lock_guard<std::recursive_mutex> guard(SocketLibraryLock());
   if (gLoadCount > 0) --gLoadCount;
   if (gLoadCount == 0) {
-    SockApiPlatform::Unload();
     SocketFunctions = TSocketFunctions();
+    gBound = TSocketFunctions();
+    SockApiPlatform::Unload();
   }
   return true;
 }
@@ -180,6 +264,26 @@ Integer SocketLibraryLoadCount() {
   std::lock_guard<std::recursive_mutex> guard(SocketLibraryLock());
   return gLoadCount;
 }
+
+UInt64 TSocketCallCounts::Total() const {
+  UInt64 sum = 0;
+  for (const UInt64 n : Calls) sum += n;
+  return sum;
+}
+
+TSocketCallCounts TSocketCallCounts::operator-(const TSocketCallCounts& Earlier) const {
+  TSocketCallCounts d;
+  for (Integer i = 0; i < SocketCallKinds; ++i) d.Calls[i] = Calls[i] - Earlier.Calls[i];
+  return d;
+}
+
+TSocketCallCounts SocketCallCounts() {
+  TSocketCallCounts c;
+  for (Integer i = 0; i < SocketCallKinds; ++i) c.Calls[i] = gCallCounts[i].load(std::memory_order_relaxed);
+  return c;
+}
+
+const char* SocketCallName(TSocketCall Call) { return CallNames[static_cast<Integer>(Call)]; }
 
 void FD_Zero(TFDSet& Set) {
   Set.fd_count = 0;

@@ -290,8 +290,80 @@ struct TSocketFunctions {
 };
 
 // The process-wide table. Filled by LoadSocketLibrary, emptied when the last
-// load is undone. Tests may replace entries (and must restore them).
+// load is undone. Tests may replace entries (and must restore them). Its
+// entries count their calls (SocketCallCounts) before they reach the
+// platform's; an entry a test puts in is not counted unless it calls the
+// entry it replaced.
 extern TSocketFunctions SocketFunctions;
+
+// ---------------------------------------------------------------- call counts
+// Every call through SocketFunctions is counted per entry for the life of
+// the process, whichever thread makes it: a relaxed atomic increment, cheap
+// next to the call itself. Under Wine each call that touches a socket is a
+// round trip to the Wine server, so these counts tell what a folder or a
+// file costs there. One value per entry, in the table's order.
+enum class TSocketCall : Byte {
+  WSAIoctl,
+  WSAFDIsSet,
+  closesocket,
+  ioctlsocket,
+  WSAGetLastError,
+  WSAStartup,
+  WSACleanup,
+  accept,
+  bind,
+  connect,
+  getpeername,
+  getsockname,
+  getsockopt,
+  htonl,
+  htons,
+  inet_addr,
+  inet_ntoa,
+  listen,
+  ntohl,
+  ntohs,
+  recv,
+  recvfrom,
+  select,
+  send,
+  sendto,
+  setsockopt,
+  shutdown,
+  socket,
+  gethostbyaddr,
+  gethostbyname,
+  getprotobyname,
+  getprotobynumber,
+  getservbyname,
+  getservbyport,
+  gethostname,
+  getaddrinfo,
+  freeaddrinfo,
+  getnameinfo,
+};
+constexpr Integer SocketCallKinds = static_cast<Integer>(TSocketCall::getnameinfo) + 1;
+
+// A snapshot of the counts. Subtract an earlier snapshot to get what the
+// work in between cost:
+//
+//   const TSocketCallCounts Before = SocketCallCounts();
+//   ... list a folder ...
+//   const TSocketCallCounts Spent = SocketCallCounts() - Before;
+//   Spent[TSocketCall::select], Spent.Total()
+struct TSocketCallCounts {
+  UInt64 Calls[SocketCallKinds] = {};
+
+  UInt64 operator[](TSocketCall Call) const { return Calls[static_cast<Integer>(Call)]; }
+  UInt64 Total() const;
+  TSocketCallCounts operator-(const TSocketCallCounts& Earlier) const;
+};
+
+// The calls counted since the process started.
+TSocketCallCounts SocketCallCounts();
+// The entry's name as the socket library exports it ("select",
+// "__WSAFDIsSet", ...).
+const char* SocketCallName(TSocketCall Call);
 
 // EnhancedResolverAvailable: the main library exports getaddrinfo,
 // freeaddrinfo and getnameinfo. IPv6HelperResolverAvailable: those three came

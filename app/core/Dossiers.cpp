@@ -1,6 +1,7 @@
 #include "app/core/Dossiers.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "net/netutil.h"
 #include "rtl/Unicode.h"
@@ -39,6 +40,22 @@ void TDossier::DelFile(TFichier* Fichier) {
   Octets -= Fichier->Octets;
   if (Pere) Pere->ChangeContenu(Fichier->Octets);
   Fichiers.erase(it);
+}
+
+void TDossier::DelFiles(const std::vector<TFichier*>& Liste) {
+  std::unordered_set<const TFichier*> retires(Liste.begin(), Liste.end());
+  Int64 octets = 0;
+  // One pass: removing a file at a time from the front of a large folder
+  // moves the rest each time.
+  auto garde = std::remove_if(Fichiers.begin(), Fichiers.end(), [&](const std::unique_ptr<TFichier>& f) {
+    if (!retires.count(f.get())) return false;
+    octets += f->Octets;
+    return true;
+  });
+  if (garde == Fichiers.end()) return;
+  Fichiers.erase(garde, Fichiers.end());
+  Octets -= octets;
+  if (Pere) Pere->ChangeContenu(octets);
 }
 
 TFichier* TDossier::AjouteFichier(const String& Nom, Int64 Octets, TDateTime DateModif) {

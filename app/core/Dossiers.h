@@ -118,6 +118,9 @@ public:
   // drop by the file's, Pere->ChangeContenu(file's Octets), and the file is
   // removed from Fichiers, which destroys it.
   void DelFile(TFichier* Fichier);
+  // DelFile of each file of Liste at once (a file not of this folder, or
+  // named twice, counts once or not at all).
+  void DelFiles(const std::vector<TFichier*>& Liste);
 
   // Appends a file of Octets bytes: they go to this folder's Octets only
   // (the caller carries them up to the ancestors). Returns the new file.
@@ -176,6 +179,9 @@ public:
   TDossier* AjouteDossier(TDossier* Pere, const String& Nom, const AnsiString& NomOctets);
   // The path a sub-folder named Nom of Pere gets.
   String CheminEnfant(const TDossier* Pere, const String& Nom) const;
+  // What the paths of the root's sub-folders start with (CreeRacine).
+  const String& PrefixeRacine() const { return FPrefixeRacine; }
+  const AnsiString& PrefixeRacineOctets() const { return FPrefixeRacineOctets; }
   // Removes D with everything below it: Pere->ChangeContenu(D's bytes), then
   // D is destroyed. Not for the root (false); false also for a folder that
   // is not in the model any more.

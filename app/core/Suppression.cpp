@@ -275,6 +275,11 @@ protected:
   void Termine() override {
     TScanSession& s = FSession;
     TRapportSuppression& r = FRapport;
+    if (String echec; s.RemiseEchouee(echec) && !FPerdue) {
+      // The window failed on the last removals, after the last command.
+      r.Reponse = echec;
+      FPerdue = true;
+    }
     s.SetTailleTotale(s.Modele().Total());
     if (!FEchecPremier || FArretee) {
       r.Issue = FArretee          ? TIssueSuppression::Arretee
@@ -313,30 +318,25 @@ private:
     return i == String::npos || i == 0 ? String(u"/") : c.substr(0, i);
   }
 
-  void Progression(const String& Cle, const String& Nom) {
-    String texte = FormatMsg(Cle, Nom);
-    Remet([this, &texte] { FSession.Sink().StatusText(Panneau::Progression, texte); });
-  }
+  void Progression(const String& Cle, const String& Nom) { TextePlusTard(Panneau::Progression, FormatMsg(Cle, Nom)); }
 
-  // DELE of one file of D (the connection stands in D); true when it went.
-  bool SupprimeFichier(TDossier* D, const TFichierASupprimer& F) {
+  // DELE of one file (the connection stands in its folder); true when it
+  // went.
+  bool SupprimeFichier(const TFichierASupprimer& F) {
     if (FPerdue || Arret()) return false;
     Progression(u"DelFile", F.Nom);
     if (!FFTP().DeleteFileRaw(F.Octets)) {
       Refuse(F.Nom);
       return false;
     }
-    Remet([this, D, f = F.Fichier] {
-      FSession.Sink().FileRemoving(f);
-      D->DelFile(f);
-    });
+    RetirePlusTard(F.Fichier);
     ++FRapport.Supprimes;
     return true;
   }
 
   void SupprimeFichiers(const TDossierASupprimer& D) {
     for (const TFichierASupprimer& f : D.Fichiers) {
-      SupprimeFichier(D.Dossier, f);
+      SupprimeFichier(f);
       if (FPerdue || FArretee) return;
     }
   }
@@ -356,7 +356,7 @@ private:
     }
     bool vide = true;
     for (const TFichierASupprimer& f : D.Fichiers) {
-      vide = SupprimeFichier(D.Dossier, f) && vide;
+      vide = SupprimeFichier(f) && vide;
       if (FPerdue || FArretee) return false;
     }
     for (const TDossierASupprimer& c : D.Enfants) {
@@ -387,7 +387,7 @@ private:
   }
 
   void Retire(TDossier* D) {
-    Remet([this, D] {
+    RemetPlusTard([this, D] {
       FSession.Sink().FolderRemoving(D);
       FSession.Modele().SupprimeDossier(D);
     });

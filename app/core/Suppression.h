@@ -8,10 +8,13 @@
 // Threads. The question is asked on the user-interface thread; the
 // commands are then sent by a worker of the session (as a scan's are),
 // which hands every model change and panel-3 text over to that thread in
-// order and waits for each, so that the window keeps painting and its busy
-// bar's click (TScanSession::WaitClick) stops the deletion between two
-// commands. A stopped deletion keeps what went (on the server and in the
-// model) and says it stopped ("SupprArretee", with the count).
+// order without waiting for them (the session's queued hand-overs,
+// ThreadScan.h; the removals of one folder's files that wait together go
+// at once, FilesRemoving), so that the window keeps painting, the deletion
+// goes at the server's pace, and its busy bar's click
+// (TScanSession::WaitClick) stops the deletion between two commands. A
+// stopped deletion keeps what went (on the server and in the model) and
+// says it stopped ("SupprArretee", with the count).
 //
 // A folder goes with everything the scan found in it, depth-first: CWD to
 // the folder, DELE of each of its files, each sub-folder in turn the same

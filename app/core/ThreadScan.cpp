@@ -1,12 +1,14 @@
 #include "app/core/ThreadScan.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "app/core/Messages.h"
 #include "app/core/TriNoms.h"
 #include "net/netutil.h"
 #include "rtl/CountScope.h"
+#include "rtl/FlagScope.h"
 #include "rtl/Format.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
@@ -123,8 +125,9 @@ struct TEntree {
   bool Boucle = false;
   bool Lien = false;
   AnsiString Reel;
-  AnsiString Retour;  // a link back: the folder above it where it leads
-  Int64 Taille = 0;   // bytes
+  AnsiString Retour;       // a link back: the folder above it where it leads
+  Int64 Taille = 0;        // bytes
+  std::size_t Numero = 0;  // a folder's (ThreadScan::TDossierAParcourir)
   TDateTime Date = 0;
 };
 
@@ -146,6 +149,17 @@ ThreadScan::ThreadScan(TScanSession& Session, IDispatcher& Dispatcher)
     : TThread(true), FSession(Session), FDispatcher(Dispatcher), FFTP(Session.FTP()) {}
 
 void ThreadScan::Send(std::function<void()> Work) { FSession.Remet(FDispatcher, std::move(Work)); }
+
+void ThreadScan::PlusTard(std::function<void()> Work) { FSession.RemetPlusTard({std::move(Work), nullptr, -1, {}}); }
+
+void ThreadScan::TextePlusTard(int Panel, String Text) {
+  FSession.RemetPlusTard({nullptr, nullptr, Panel, std::move(Text)});
+}
+
+TDossier* ThreadScan::Numerote(std::size_t Numero) const {
+  // Never created when a cancel or an error cut the listing that held it.
+  return Numero < FDossiers.size() ? FDossiers[Numero] : nullptr;
+}
 
 void ThreadScan::ConnexionPerdue(const String& Commande) {
   const TTCPBlockSocket* sock = FFTP.Sock();
@@ -171,15 +185,21 @@ void ThreadScan::Execute() {
       FFin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
       FMessage = u"CWD " + FCheminRacine + u": " + raison;
       if (!Terminated())
-        Send([this, raison] {
+        PlusTard([this, raison] {
           FRacine->Etat = TEtatDossier::AccesRefuse;
           FRacine->Reponse = raison;
           FSession.FSink.FolderMarked(FRacine);
         });
       return;
     }
-    Send([this] { FSession.Statut(Panneau::Progression, u"racine"); });
-    ScanDossier({FRacine, FCheminRacine, FOctetsRacine, NormaliseChemin(FOctetsRacine), true, false}, true, 0);
+    TextePlusTard(Panneau::Progression, u"racine");
+    TDossierAParcourir racine;
+    racine.Chemin = FCheminRacine;
+    racine.Octets = FOctetsRacine;
+    racine.PrefixeEnfants = FPrefixeRacine;
+    racine.PrefixeOctets = FPrefixeRacineOctets;
+    racine.Reel = NormaliseChemin(FOctetsRacine);
+    ScanDossier(racine, true, 0);
     FFin = Terminated() ? TFinScan::Annule : TFinScan::Termine;
   } catch (const Exception& e) {
     FFin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
@@ -204,9 +224,11 @@ void ThreadScan::DoTerminate() {
 }
 
 void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profondeur) {
-  TDossier* const dossier = D.Dossier;
-  auto marque = [this, dossier](TEtatDossier etat, String reponse) {
-    Send([this, dossier, etat, &reponse] {
+  const std::size_t numero = D.Numero;
+  auto marque = [this, numero](TEtatDossier etat, String reponse) {
+    PlusTard([this, numero, etat, reponse = std::move(reponse)]() mutable {
+      TDossier* dossier = Numerote(numero);
+      if (!dossier) return;
       dossier->Etat = etat;
       dossier->Reponse = std::move(reponse);
       FSession.FSink.FolderMarked(dossier);
@@ -215,14 +237,8 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
 
   AnsiString reel = D.Reel;
   if (!Racine) {
-    // The root's change of folder was made by LanceScan. The path is shown
-    // without waiting: a wait costs two thread switches per folder, which
-    // on a busy machine is most of the walk's time. It is dropped once the
-    // scan has ended, so that it never replaces the end's text.
-    FDispatcher.Post(
-        [vivant = std::weak_ptr<bool>(FSession.FVivant), session = &FSession, worker = this, chemin = D.Chemin] {
-          if (vivant.lock() && session->FThread.get() == worker) session->Statut(Panneau::Progression, chemin);
-        });
+    // The root's change of folder was made before the walk.
+    TextePlusTard(Panneau::Progression, D.Chemin);
     if (!FFTP.ChangeWorkingDirRaw(D.Octets)) {
       if (FFTP.ResultCode() == 0) ConnexionPerdue(u"CWD " + D.Chemin);
       marque(TEtatDossier::AccesRefuse, FFTP.ResultString());
@@ -291,11 +307,31 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
                      [](const TEntree& a, const TEntree& b) { return CompareNoms(a.Nom, b.Nom) < 0; });
     for (std::size_t k = 0; k < places.size(); ++k) entrees[places[k]] = std::move(dossiers[k]);
   }
-  const std::vector<String> nonCompris = liste->NotUnderstoodLines();
+  std::vector<String> nonCompris = liste->NotUnderstoodLines();
   FLignesNonComprises += static_cast<Integer>(nonCompris.size());
 
+  // The sub-folders, numbered now in the order the hand-over creates them,
+  // with the paths the model gives them.
   std::vector<TDossierAParcourir> enfants;
-  Send([this, dossier, &entrees, &enfants, &nonCompris] {
+  for (TEntree& e : entrees) {
+    if (!e.Dossier) continue;
+    e.Numero = FProchainNumero++;
+    TDossierAParcourir c;
+    c.Numero = e.Numero;
+    c.Chemin = D.PrefixeEnfants + u"/" + e.Nom;
+    c.Octets = D.PrefixeOctets + "/" + e.Octets;
+    c.PrefixeEnfants = c.Chemin;
+    c.PrefixeOctets = c.Octets;
+    c.Reel = e.Reel;
+    c.Entrer = !e.Boucle;
+    c.Lien = e.Lien;
+    enfants.push_back(std::move(c));
+  }
+  PlusTard([this, numero, entrees = std::move(entrees), nonCompris = std::move(nonCompris)] {
+    // A cancel drops the listings that had not reached the window yet:
+    // their folders stay unscanned.
+    TDossier* const dossier = Numerote(numero);
+    if (Terminated() || !dossier) return;
     TModeleScan& modele = FSession.FModele;
     IScanSink& sink = FSession.FSink;
     dossier->Etat = TEtatDossier::Normal;  // reached and listed
@@ -308,7 +344,7 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
       sink.LogText(Message(u"LignesNonComprises", {dossier->Chemin, IntToStr(nonCompris.size()), nonCompris.front()},
                            dossier->Chemin + u": " + nonCompris.front()));
     }
-    for (TEntree& e : entrees) {
+    for (const TEntree& e : entrees) {
       if (e.Dossier) {
         TDossier* c = modele.AjouteDossier(dossier, e.Nom, e.Octets);
         c->Lien = e.Lien;
@@ -318,7 +354,8 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
         } else {
           c->Etat = TEtatDossier::NonParcouru;  // until its own listing
         }
-        enfants.push_back({c, c->Chemin, c->CheminOctets, e.Reel, !e.Boucle, e.Lien});
+        if (FDossiers.size() <= e.Numero) FDossiers.resize(e.Numero + 1);
+        FDossiers[e.Numero] = c;
         sink.FolderAdded(c);
         if (e.Boucle) sink.FolderMarked(c);
       } else {
@@ -357,11 +394,150 @@ TScanSession::~TScanSession() {
 
 void TScanSession::Remet(IDispatcher& Dispatcher, std::function<void()> Work) {
   Dispatcher.Send([this, &Work] {
+    // What the worker queued before comes first.
+    ExecuteRemises(0);
     // While a worker waits for this hand-over it cannot end: the session
     // must not wait for it (StopScan) nor reuse the client meanwhile.
     const TCountScope remise(FDansRemise);
     Work();
   });
+}
+
+// ---------------------------------------------------------------- queued hand-overs
+
+namespace {
+// How long one posted run of the queue may hold the window before it lets
+// the window answer and goes on with the rest.
+constexpr Cardinal BudgetRemisesMs = 40;
+}  // namespace
+
+void TScanSession::NouvellesRemises() {
+  const std::lock_guard<std::mutex> lock(FRemisesLock);
+  FRemises.clear();
+  FRemiseEchouee = false;
+  FErreurRemise.clear();
+}
+
+bool TScanSession::RemiseEchouee(String& Message) {
+  const std::lock_guard<std::mutex> lock(FRemisesLock);
+  if (FRemiseEchouee) Message = FErreurRemise;
+  return FRemiseEchouee;
+}
+
+void TScanSession::RemetPlusTard(TRemise Remise) {
+  bool reveil = false, rattrape = false;
+  {
+    const std::lock_guard<std::mutex> lock(FRemisesLock);
+    if (FRemiseEchouee) throw EScanError(FErreurRemise);
+    FRemises.push_back(std::move(Remise));
+    rattrape = FRemises.size() >= MaxRemises;
+    const bool attendue = !FRemisesParMinuterie.load() || FRemises.size() >= MaxRemises / 4;
+    if (!FReveilPoste && attendue) reveil = FReveilPoste = true;
+  }
+  if (reveil) PosteReveil();
+  // The window fell behind: wait until it has run what is queued.
+  if (rattrape) Remet(*FDispatcher, [] {});
+}
+
+void TScanSession::PosteReveil() {
+  FDispatcher->Post([vivant = std::weak_ptr<bool>(FVivant), this] {
+    if (!vivant.lock()) return;
+    {
+      const std::lock_guard<std::mutex> lock(FRemisesLock);
+      FReveilPoste = false;
+    }
+    ExecuteRemises(BudgetRemisesMs);
+  });
+}
+
+std::size_t TScanSession::RemisesEnAttente() const {
+  const std::lock_guard<std::mutex> lock(FRemisesLock);
+  return FRemises.size();
+}
+
+void TScanSession::VideRemises() {
+  if (IsUIThread()) ExecuteRemises(0);
+}
+
+void TScanSession::RetireFichiers(std::vector<TFichier*>& Fichiers) {
+  if (Fichiers.empty()) return;
+  FSink.FilesRemoving(Fichiers);
+  Fichiers.front()->Dossier->DelFiles(Fichiers);
+  Fichiers.clear();
+}
+
+void TScanSession::ExecuteRemises(Cardinal BudgetMs) {
+  using Horloge = std::chrono::steady_clock;
+  const auto fin = Horloge::now() + std::chrono::milliseconds(BudgetMs);
+  // Work that runs a message loop (a box) may come back here: the outer
+  // run keeps the order.
+  if (FExecutionRemises) return;
+  const TFlagScope execution(FExecutionRemises);
+  std::deque<TRemise> lot;
+  {
+    const std::lock_guard<std::mutex> lock(FRemisesLock);
+    lot.swap(FRemises);
+  }
+  const TCountScope remise(FDansRemise);
+  std::vector<TFichier*> fichiers;
+  // The last status-bar text of a row of them, shown before what follows.
+  int panneau = -1;
+  String texte;
+  auto montre = [&] {
+    if (panneau >= 0) FSink.StatusText(panneau, texte);
+    panneau = -1;
+  };
+  try {
+    while (!lot.empty()) {
+      TRemise r = std::move(lot.front());
+      lot.pop_front();
+      if (r.Fichier) {
+        if (!fichiers.empty() && fichiers.front()->Dossier != r.Fichier->Dossier) {
+          montre();
+          RetireFichiers(fichiers);
+        }
+        fichiers.push_back(r.Fichier);
+      } else if (r.Panneau >= 0) {
+        if (panneau >= 0 && panneau != r.Panneau) montre();
+        panneau = r.Panneau;
+        texte = std::move(r.Texte);
+      } else {
+        montre();
+        RetireFichiers(fichiers);
+        if (r.Work) r.Work();
+      }
+      if (BudgetMs > 0 && !lot.empty() && Horloge::now() >= fin) break;
+    }
+    montre();
+    RetireFichiers(fichiers);
+  } catch (...) {
+    String message = u"unknown error";
+    try {
+      throw;
+    } catch (const Exception& e) {
+      message = e.Message();
+    } catch (const std::exception& e) {
+      message = UTF8ToUTF16(e.what());
+    } catch (...) {
+    }
+    const std::lock_guard<std::mutex> lock(FRemisesLock);
+    FRemiseEchouee = true;
+    FErreurRemise = message;
+    FRemises.clear();
+    return;
+  }
+  if (lot.empty()) return;
+  // Out of time: the rest goes back in front of what came meanwhile.
+  bool reveil = false;
+  {
+    const std::lock_guard<std::mutex> lock(FRemisesLock);
+    while (!lot.empty()) {
+      FRemises.push_front(std::move(lot.back()));
+      lot.pop_back();
+    }
+    if (!FReveilPoste) reveil = FReveilPoste = true;
+  }
+  if (reveil) PosteReveil();
 }
 
 void TScanSession::Statut(int Panel, const String& Text) { FSink.StatusText(Panel, Text); }
@@ -392,6 +568,16 @@ bool TScanSession::ConnexionOuverte() const {
 TTravailSession::TTravailSession(TScanSession& Session) : TThread(true), FSession(Session) {}
 
 void TTravailSession::Remet(std::function<void()> Work) { FSession.Remet(*FSession.FDispatcher, std::move(Work)); }
+
+void TTravailSession::RemetPlusTard(std::function<void()> Work) {
+  FSession.RemetPlusTard({std::move(Work), nullptr, -1, {}});
+}
+
+void TTravailSession::RetirePlusTard(TFichier* Fichier) { FSession.RemetPlusTard({nullptr, Fichier, -1, {}}); }
+
+void TTravailSession::TextePlusTard(int Panel, String Text) {
+  FSession.RemetPlusTard({nullptr, nullptr, Panel, std::move(Text)});
+}
 
 void TTravailSession::DoTerminate() {
   try {
@@ -475,6 +661,7 @@ void ThreadLogin::Termine() {
 void TScanSession::TravailTermine(TTravailSession* Worker) {
   const bool login = Worker && FLogin.get() == Worker;
   if (!Worker || (!login && FSuppression.get() != Worker)) return;
+  ExecuteRemises(0);
   // The worker waits for this step: it is deleted later (Reap).
   FTravailFini.reset();
   if (login)
@@ -492,6 +679,7 @@ void TScanSession::TravailTermine(TTravailSession* Worker) {
 bool TScanSession::LanceTravail(std::unique_ptr<TTravailSession> Worker) {
   if (Occupee() || FDansRemise > 0 || !Worker) return false;
   Reap();
+  NouvellesRemises();
   FSuppression = std::move(Worker);
   FSuppression->Start();
   return true;
@@ -561,8 +749,12 @@ bool TScanSession::LanceScan(const String& StartFolder, const String& Host, Inte
   racine->Etat = TEtatDossier::NonParcouru;
   worker->strRacine = racine->Nom;
   worker->FRacine = racine;
+  worker->FDossiers = {racine};
   worker->FCheminRacine = racine->Chemin;
   worker->FOctetsRacine = racine->CheminOctets;
+  worker->FPrefixeRacine = FModele.PrefixeRacine();
+  worker->FPrefixeRacineOctets = FModele.PrefixeRacineOctets();
+  NouvellesRemises();
   FSink.FolderAdded(racine);
   FThread = std::move(worker);
   FThread->Start();
@@ -581,6 +773,13 @@ TThread* TScanSession::Travailleur() const {
 
 void TScanSession::ScanTermine(ThreadScan* Thread) {
   if (!Thread || FThread.get() != Thread) return;
+  ExecuteRemises(0);
+  String echec;
+  if (RemiseEchouee(echec) && Thread->FFin != TFinScan::Erreur) {
+    // The walk had ended when the window failed on its last work.
+    Thread->FFin = Thread->Terminated() ? TFinScan::Annule : TFinScan::Erreur;
+    Thread->FMessage = echec;
+  }
   FFini.reset();  // an older finished worker, long done
   FFini = std::move(FThread);
   FTailleTotale = FModele.Total();

@@ -6,17 +6,27 @@
 //
 // Threads. The session lives on the user-interface thread: the thread of the
 // dispatcher it is given (rtl/Dispatcher.h). The worker drives the FTP client
-// alone while it runs and hands every change over to that thread with
-// IDispatcher::Send, one folder at a time, in the order of the walk, waiting
-// for each: the whole listing (folders, files, sizes), or the folder's mark
-// when its CWD or LIST failed. The path shown before each folder's CWD is
-// posted (IDispatcher::Post), not waited for, and dropped once the scan has
-// ended.
+// alone while it runs and hands every change over to that thread, one folder
+// at a time, in the order of the walk: the path shown before the folder's
+// CWD, then the whole listing (folders, files, sizes), or the folder's mark
+// when its CWD or LIST failed. It does not wait for them: a wait for the
+// window per folder (a round trip between threads, costly under Wine) made
+// the walk twice as slow as the client alone. They queue in the session
+// (RemetPlusTard), one posted message wakes the user-interface thread for
+// all of them, and they run there in order, before any hand-over that waits
+// (Remet) and before the worker's end step, so that the model and the
+// window follow the walk exactly, only later. The worker names the folders
+// it has not seen created yet by number (TDossierAParcourir::Numero). At
+// most MaxRemises wait: then the worker waits for the window to catch up.
+// While the window takes them at its own pace (SetRemisesParMinuterie), the
+// worker posts fewer wakes.
+// An exception that such work raises ends the worker (the scan with Erreur
+// and its message), and what was queued after it is dropped.
 // The log-in (ThreadLogin) and deletions (Suppression.h) run on workers of
 // the same shape, one worker of the three at a time: each drives the client
-// alone while it runs, hands its changes over with IDispatcher::Send, and
-// ends with a step on the user-interface thread; the busy bar's click
-// (WaitClick) asks the running one to end.
+// alone while it runs, hands its changes over the same way, and ends with a
+// step on the user-interface thread; the busy bar's click (WaitClick) asks
+// the running one to end.
 // The model (Dossiers.h) and every IScanSink call are on the user-interface
 // thread only. The worker keeps its own copies of the folders' paths and
 // reads nothing of the model.
@@ -79,7 +89,9 @@
 //   alike are two folders. Nothing deeper than ProfondeurMax levels is
 //   entered, the last guard. Such folders are marked Boucle.
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "app/core/Dossiers.h"
@@ -170,6 +182,10 @@ public:
   // sub-folders one by one before the folder itself.
   virtual void FolderRemoving(TDossier* /*Dossier*/) {}
   virtual void FileRemoving(TFichier* /*Fichier*/) {}
+  // Files of one folder about to be removed together, in this order.
+  virtual void FilesRemoving(const std::vector<TFichier*>& Fichiers) {
+    for (TFichier* f : Fichiers) FileRemoving(f);
+  }
   // The common end of a deletion: update free space, usage bar and pie; the
   // deletion's worker has ended (stop the busy bar, show the usage bar).
   virtual void DeletionDone() {}
@@ -232,6 +248,15 @@ protected:
   void DoTerminate() override;
   // Runs Work on the user-interface thread and waits for it (a hand-over).
   void Remet(std::function<void()> Work);
+  // Queues Work for the user-interface thread without waiting (see the
+  // header comment); raises when queued work failed there.
+  void RemetPlusTard(std::function<void()> Work);
+  // Queues the removal of Fichier from its folder: FilesRemoving, then the
+  // model's (consecutive removals of one folder go together).
+  void RetirePlusTard(TFichier* Fichier);
+  // Queues a status-bar text; of texts queued one after another only the
+  // last is shown, and texts do not split a batch of removals.
+  void TextePlusTard(int Panel, String Text);
   TScanSession& FSession;
 };
 
@@ -275,9 +300,15 @@ protected:
 private:
   friend class TScanSession;
   struct TDossierAParcourir {
-    TDossier* Dossier = nullptr;  // only handed back to the UI thread
-    String Chemin;                // shown
-    AnsiString Octets;            // sent (CWD)
+    // The folder's number: FDossiers[Numero] on the user-interface thread,
+    // once the work that creates it has run there.
+    std::size_t Numero = 0;
+    String Chemin;      // shown
+    AnsiString Octets;  // sent (CWD)
+    // What its sub-folders' paths start with (the root's may differ from
+    // its own path: TModeleScan::CreeRacine).
+    String PrefixeEnfants;
+    AnsiString PrefixeOctets;
     // Where the folder really is, as the server names it: the parent's
     // real path and the name, or for a link its target (or its PWD).
     AnsiString Reel;
@@ -285,6 +316,13 @@ private:
     bool Lien = false;
   };
   void ScanDossier(const TDossierAParcourir& D, bool Racine, int Profondeur);
+  // User-interface thread: folder Numero, or nullptr when it was never
+  // created.
+  TDossier* Numerote(std::size_t Numero) const;
+  // Queues Work for the user-interface thread (TScanSession::RemetPlusTard).
+  void PlusTard(std::function<void()> Work);
+  void TextePlusTard(int Panel, String Text);
+  // Runs Work on the user-interface thread and waits for it.
   void Send(std::function<void()> Work);
   [[noreturn]] void ConnexionPerdue(const String& Commande);
 
@@ -292,8 +330,14 @@ private:
   IDispatcher& FDispatcher;
   TFTPSend& FFTP;
   TDossier* FRacine = nullptr;
+  // User-interface thread only: the folders by number (the root is 0).
+  std::vector<TDossier*> FDossiers;
+  // Worker only: the number the next folder listed gets.
+  std::size_t FProchainNumero = 1;
   String FCheminRacine;
   AnsiString FOctetsRacine;
+  String FPrefixeRacine;
+  AnsiString FPrefixeRacineOctets;
   int FProfondeurMax = 128;
   // The root's change of folder, the body's first command, and how long
   // it may stay silent.
@@ -406,6 +450,20 @@ public:
   // worker runs or from a hand-over.
   bool LanceTravail(std::unique_ptr<TTravailSession> Worker);
 
+  // User-interface thread: runs the work the running worker queued so far
+  // (the window's Quit question, for a count that is exact when asked).
+  void VideRemises();
+  // Work queued and not run yet (any thread).
+  std::size_t RemisesEnAttente() const;
+  // The most work a worker queues before it waits for the window.
+  std::size_t MaxRemises = 1024;
+  // Set while the window takes the queued work at its own timer's pace (a
+  // few times a second, VideRemises): a worker then wakes it only when a
+  // quarter of MaxRemises waits, not for every folder or file. Under Wine
+  // each wake of the user-interface thread also slows the worker's own
+  // calls, which go through the same server.
+  void SetRemisesParMinuterie(bool Value) { FRemisesParMinuterie.store(Value); }
+
 private:
   friend class ThreadScan;
   friend class TTravailSession;
@@ -413,8 +471,30 @@ private:
   friend class ThreadSuppression;
   void ScanTermine(ThreadScan* Thread);
   void TravailTermine(TTravailSession* Worker);
-  // A worker's hand-over: runs Work on the user-interface thread and waits.
+  // A worker's hand-over: runs the queued work, then Work, on the
+  // user-interface thread, and waits.
   void Remet(IDispatcher& Dispatcher, std::function<void()> Work);
+  // Queued hand-overs (see the header comment): any thread but the
+  // user-interface thread. A file removal (Fichier set) runs with the ones
+  // that follow it in the same folder; a status-bar text (Panneau set) is
+  // shown before the next work or batch of removals, the last of a row of
+  // texts only. Raises EScanError with the message when queued work failed.
+  struct TRemise {
+    std::function<void()> Work;
+    TFichier* Fichier = nullptr;
+    int Panneau = -1;
+    String Texte;
+  };
+  void RemetPlusTard(TRemise Remise);
+  // Runs what is queued, in order; with BudgetMs > 0 it stops once that
+  // time is spent and wakes itself again for the rest.
+  void ExecuteRemises(Cardinal BudgetMs);
+  void RetireFichiers(std::vector<TFichier*>& Fichiers);
+  void PosteReveil();
+  // A new worker starts with an empty queue and no failure.
+  void NouvellesRemises();
+  // Whether queued work failed, and its message.
+  bool RemiseEchouee(String& Message);
   // The running worker (at most one), or nullptr.
   TThread* Travailleur() const;
   void Reap();
@@ -438,6 +518,15 @@ private:
   bool FDernierArretForce = false;
   String FDerniereErreur;
   int FDansRemise = 0;  // > 0 while a hand-over of the worker runs
+  // The queued hand-overs; guarded by FRemisesLock.
+  mutable std::mutex FRemisesLock;
+  std::deque<TRemise> FRemises;
+  bool FReveilPoste = false;  // a posted message will run them
+  std::atomic<bool> FRemisesParMinuterie{false};
+  bool FExecutionRemises = false;  // user-interface thread: they are running
+  // Queued work failed: its message; what comes after it is dropped.
+  bool FRemiseEchouee = false;
+  String FErreurRemise;
   // The login folder's bytes, and the control connection it was read on.
   AnsiString FDossierLogin;
   TSocket FSocketLogin = INVALID_SOCKET_HANDLE;

@@ -151,6 +151,7 @@ const std::vector<String>& MessageKeys() {
       u"SettingsNotUtf8",
       u"SettingsBackup",
       u"LignesNonComprises",
+      u"LignesRetirees",
       u"TermineIncomplet",
       u"TerminePartiel",
       u"Illisible",
@@ -175,6 +176,7 @@ const std::vector<String>& MessageKeys() {
       u"SupprBilanReste",
       u"NomAmbigu",
       u"QuitSuppr",
+      u"QuitSupprFinie",
       u"LangueAuto",
   };
   return Keys;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/ftpsend.h"
+#include "net/sockapi.h"
 #include "rtl/Unicode.h"
 #include "tests/fixture/FtpFixture.h"
 
@@ -71,7 +72,127 @@ struct Session {
   }
 };
 
+// While it lives, counts the selects that found nothing ready: a wait
+// that runs out its step (250 ms) before the server answered is the
+// machine's pace, not a call the client chose.
+class TWaitsRunOut {
+public:
+  TWaitsRunOut() : FSaved(SocketFunctions.select) {
+    Real() = FSaved;
+    Count() = 0;
+    SocketFunctions.select = &Select;
+  }
+  ~TWaitsRunOut() { SocketFunctions.select = FSaved; }
+  TWaitsRunOut(const TWaitsRunOut&) = delete;
+  TWaitsRunOut& operator=(const TWaitsRunOut&) = delete;
+
+  static UInt64 Counted() { return Count(); }
+
+private:
+  using SelectFn = decltype(SocketFunctions.select);
+  static SelectFn& Real() {
+    static SelectFn f = nullptr;
+    return f;
+  }
+  static UInt64& Count() {
+    static UInt64 n = 0;
+    return n;
+  }
+  static Integer Select(Integer N, TFDSet* R, TFDSet* W, TFDSet* E, const TTimeVal* T) {
+    const Integer Ready = Real()(N, R, W, E, T);
+    if (Ready == 0) ++Count();
+    return Ready;
+  }
+
+  SelectFn FSaved;
+};
+
+std::string CallsText(const TSocketCallCounts& Calls) {
+  std::string Text;
+  for (Integer i = 0; i < SocketCallKinds; ++i) {
+    const auto Call = static_cast<TSocketCall>(i);
+    if (Calls[Call] != 0) Text += std::string(" ") + SocketCallName(Call) + "=" + std::to_string(Calls[Call]);
+  }
+  return Text;
+}
+
 }  // namespace
+
+// What one folder of a scan (CWD, then LIST in passive mode) and one file
+// of a deletion (DELE) cost in socket calls. Each is paid thousands of
+// times, and under Wine every call is a round trip to the Wine server. How
+// many receives a reply takes, and whether it has already arrived when it
+// is asked for, is the machine's pace; what each costs is not.
+TEST(FtpSendFixture, AFolderAndAFileCostTheirSocketCallsAndNoMore) {
+  FtpServer Server({.generate = 1});
+  Server.Start();
+  Session S(Server);
+  ASSERT_TRUE(S.Client.Login());
+  const TWaitsRunOut RunOut;
+  struct TSpent {
+    TSocketCallCounts Calls;
+    UInt64 WaitsRunOut;
+  };
+  const auto Measure = [](const std::function<void()>& Work) {
+    const TSocketCallCounts Before = SocketCallCounts();
+    const UInt64 RunOutBefore = TWaitsRunOut::Counted();
+    Work();
+    return TSpent{SocketCallCounts() - Before, TWaitsRunOut::Counted() - RunOutBefore};
+  };
+  // Every command is sent after one query of what waits (the purge), and
+  // every receive costs one query of what waits, at most one wait (when
+  // nothing had come yet) and the receive: nothing is asked twice.
+  const auto ExpectOneQueryAndAtMostOneWaitPerReceive = [](const TSpent& Spent, UInt64 OtherQueries,
+                                                           UInt64 OtherWaits) {
+    const TSocketCallCounts& C = Spent.Calls;
+    EXPECT_EQ(C[TSocketCall::ioctlsocket], C[TSocketCall::send] + C[TSocketCall::recv] + OtherQueries);
+    EXPECT_LE(C[TSocketCall::select] - Spent.WaitsRunOut, C[TSocketCall::recv] + OtherWaits);
+  };
+
+  const TSpent Folder = Measure([&] {
+    ASSERT_TRUE(S.Client.ChangeWorkingDir(u"/"));
+    ASSERT_TRUE(S.Client.List(u"", false));
+  });
+  ASSERT_GT(S.Client.FtpList()->Count(), 0);
+  {
+    SCOPED_TRACE("folder:" + CallsText(Folder.Calls));
+    const TSocketCallCounts& C = Folder.Calls;
+    // CWD, TYPE A, PASV, LIST; one data connection, made and closed.
+    EXPECT_EQ(C[TSocketCall::send], 4u);
+    EXPECT_EQ(C[TSocketCall::socket], 1u);
+    EXPECT_EQ(C[TSocketCall::connect], 1u);
+    EXPECT_EQ(C[TSocketCall::closesocket], 1u);
+    // The PASV address resolved to connect to it, the control peer's
+    // address written out to compare with it.
+    EXPECT_EQ(C[TSocketCall::getaddrinfo], 1u);
+    EXPECT_EQ(C[TSocketCall::freeaddrinfo], 1u);
+    EXPECT_EQ(C[TSocketCall::getnameinfo], 1u);
+    EXPECT_LE(C[TSocketCall::WSAGetLastError], 1u);  // the connect under way
+    // Four replies, the listing, its end and the 226; fewer when replies
+    // came together.
+    EXPECT_LE(C[TSocketCall::recv], 7u);
+    // The connect is waited for without blocking: the blocking switch goes
+    // off and back on, and one wait.
+    ExpectOneQueryAndAtMostOneWaitPerReceive(Folder, 2, 1);
+    // No address read back, no option set, nothing else.
+    EXPECT_EQ(C.Total(), C[TSocketCall::send] + C[TSocketCall::ioctlsocket] + C[TSocketCall::recv] +
+                             C[TSocketCall::select] + C[TSocketCall::socket] + C[TSocketCall::connect] +
+                             C[TSocketCall::closesocket] + C[TSocketCall::getaddrinfo] + C[TSocketCall::freeaddrinfo] +
+                             C[TSocketCall::getnameinfo] + C[TSocketCall::WSAGetLastError]);
+  }
+
+  const TSpent File = Measure([&] { ASSERT_TRUE(S.Client.DeleteFile(u"zero.txt")); });
+  {
+    SCOPED_TRACE("file:" + CallsText(File.Calls));
+    const TSocketCallCounts& C = File.Calls;
+    EXPECT_EQ(C[TSocketCall::send], 1u);
+    EXPECT_EQ(C[TSocketCall::recv], 1u);
+    ExpectOneQueryAndAtMostOneWaitPerReceive(File, 0, 0);
+    EXPECT_EQ(C.Total(),
+              C[TSocketCall::send] + C[TSocketCall::ioctlsocket] + C[TSocketCall::recv] + C[TSocketCall::select]);
+  }
+  EXPECT_TRUE(S.Client.Logout());
+}
 
 TEST(FtpSendFixture, LogsOnListsAndLogsOutWithEveryExchangeReported) {
   FtpServer Server({.generate = 1});

@@ -49,6 +49,24 @@ TEST_F(SockApi, AFailedWSAStartupIsReportedNotIgnored) {
   EXPECT_EQ(SocketLibraryLoadCount(), before);
 }
 
+TEST_F(SockApi, CallsThroughTheTableAreCountedPerEntry) {
+  const TSocketCallCounts Before = SocketCallCounts();
+  const TSocket s = CreateSocketHandle(Ws::AfInet, Ws::SockStream, Ws::IpprotoTcp);
+  ASSERT_NE(s, INVALID_SOCKET_HANDLE);
+  Cardinal Waiting = 0;
+  EXPECT_EQ(IoctlSocket(s, Ws::Fionread, Waiting), 0);
+  EXPECT_EQ(IoctlSocket(s, Ws::Fionread, Waiting), 0);
+  EXPECT_EQ(CloseSocketHandle(s), 0);
+  const TSocketCallCounts Spent = SocketCallCounts() - Before;
+  EXPECT_EQ(Spent[TSocketCall::socket], 1u);
+  EXPECT_EQ(Spent[TSocketCall::ioctlsocket], 2u);
+  EXPECT_EQ(Spent[TSocketCall::closesocket], 1u);
+  EXPECT_EQ(Spent.Total(), 4u);
+  EXPECT_STREQ(SocketCallName(TSocketCall::ioctlsocket), "ioctlsocket");
+  EXPECT_STREQ(SocketCallName(TSocketCall::WSAFDIsSet), "__WSAFDIsSet");
+  EXPECT_STREQ(SocketCallName(TSocketCall::getnameinfo), "getnameinfo");
+}
+
 TEST(SockApiFdSet, HoldsAtMost64Sockets) {
   TFDSet set;
   FD_Zero(set);

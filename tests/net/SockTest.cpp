@@ -120,6 +120,31 @@ TEST(BlockSocketErrors, PeerCloseKeepsTheUnfinishedLine) {
   EXPECT_LT(MsSince(start), 10000);
 }
 
+// A peer that ends the connection while the client waits: what it sent
+// before is read first, then the end reads as 10054 at once, whether the
+// peer closed the connection or reset it.
+TEST(BlockSocketErrors, APeerEndingTheConnectionDuringAWaitReadsAsClosed) {
+  for (const bool Reset : {false, true}) {
+    SCOPED_TRACE(Reset ? "reset" : "closed");
+    LoopbackServer server([&](TTCPBlockSocket& c) {
+      c.SendString("first\r\n");
+      c.RecvString(5000);  // the client's "go": it has read the line
+      if (Reset) c.SetLinger(true, 0);
+    });
+    ASSERT_TRUE(server.Ok()) << server.Error();
+    Connected t(server);
+    EXPECT_EQ(t.Client.RecvString(5000), "first");
+    t.Client.SendString("go\r\n");
+    const auto start = Clock::now();
+    EXPECT_EQ(t.Client.RecvString(20000), "");
+    EXPECT_EQ(t.Client.LastError(), 10054);
+    EXPECT_EQ(t.Client.LastErrorDesc(), u"Connection reset by peer");
+    EXPECT_TRUE(t.Client.LineBuffer().empty());
+    EXPECT_LT(MsSince(start), 10000);
+    t.Client.CloseSocket();
+  }
+}
+
 TEST(BlockSocketErrors, ShortFixedReadTimesOutAndConsumes) {
   LoopbackServer server([](TTCPBlockSocket& c) {
     c.SendString("xyz");

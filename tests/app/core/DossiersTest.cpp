@@ -144,6 +144,32 @@ TEST(Dossiers, DelFile) {
   EXPECT_EQ(t.root->Total(), 35);
 }
 
+TEST(Dossiers, DelFilesRemovesSeveralInOnePass) {
+  TModeleScan m;
+  TDossier* root = m.CreeRacine(u"r", u"/r", u"/r");
+  TDossier* a = m.AjouteDossier(root, u"a");
+  TDossier* b = m.AjouteDossier(a, u"b");
+  std::vector<TFichier*> f;
+  for (int i = 0; i < 6; ++i)
+    f.push_back(b->AjouteFichier(String(u"f") + static_cast<Char>(u'0' + i), 1024 * (i + 1), 0));
+  TFichier* ailleurs = a->AjouteFichier(u"x", 4096, 0);
+  a->OctetsSousDossier = b->Octets;
+  root->OctetsSousDossier = a->OctetsTotal();
+  // Files 1, 3 and 4 (given out of order, 3 twice), and a file of another
+  // folder, which stays.
+  b->DelFiles({f[4], f[1], ailleurs, f[3], f[3]});
+  ASSERT_EQ(b->Fichiers.size(), 3u);
+  EXPECT_EQ(b->Fichiers[0].get(), f[0]);  // the others keep their order
+  EXPECT_EQ(b->Fichiers[1].get(), f[2]);
+  EXPECT_EQ(b->Fichiers[2].get(), f[5]);
+  EXPECT_EQ(b->Taille(), 1 + 3 + 6);
+  EXPECT_EQ(a->TailleSousDossier(), 10);
+  EXPECT_EQ(a->Fichiers.size(), 1u);
+  EXPECT_EQ(root->Total(), 14);
+  b->DelFiles({});
+  EXPECT_EQ(root->Total(), 14);
+}
+
 TEST(Dossiers, RootFileDelete) {
   Tree t;
   t.root->DelFile(t.root->Fichiers[0].get());

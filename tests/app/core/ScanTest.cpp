@@ -168,6 +168,79 @@ TEST(Scan, WithoutStartFolderAnchorsOnLoginFolderAndMatchesDisk) {
   EXPECT_EQ(h.sink.folders.front(), root);
 }
 
+namespace {
+std::size_t NombreList(const FtpServer& Server) {
+  const std::vector<String> c = Server.Commands();
+  return static_cast<std::size_t>(
+      std::count_if(c.begin(), c.end(), [](const String& x) { return x.rfind(u"LIST", 0) == 0; }));
+}
+}  // namespace
+
+// The worker does not wait for the window: with nothing served on the
+// user-interface thread it lists every folder (as many as the queue
+// takes), and once served the model is the disk's, in the walk's order.
+TEST(Scan, TheWalkGoesOnWhileTheWindowIsBusy) {
+  FtpServerOptions o;
+  o.generate = 2;
+  FtpServer server(o);
+  server.Start();
+  Harness<> h;
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.RunToEnd());
+  // One LIST a folder (the connection's first asks twice, to learn
+  // whether the server takes "-a").
+  const std::size_t listes = h.session.Modele().NombreDossiers();
+  ASSERT_LT(listes * 2 + 2, h.session.MaxRemises);
+  server.ClearCommands();
+  // Again on the open connection, and not served: the window is busy.
+  // Every LIST still goes out.
+  ASSERT_TRUE(h.session.LanceScan(String(), server.Host(), server.Port()));
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (NombreList(server) < listes && std::chrono::steady_clock::now() < fin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(NombreList(server), listes);
+  EXPECT_EQ(h.sink.folders.size(), 1u);  // the root, added before the walk
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.sink.result->Fin, TFinScan::Termine);
+  CompareWithDisk(h.session.Racine(), ExpectedBelow(server, ""));
+  // Parents before their sub-folders, and every folder once.
+  std::set<TDossier*> vus;
+  for (TDossier* d : h.sink.folders) {
+    EXPECT_TRUE(!d->Pere || vus.count(d->Pere)) << Bytes(d->Chemin);
+    EXPECT_TRUE(vus.insert(d).second) << Bytes(d->Chemin);
+  }
+  EXPECT_EQ(vus.size(), h.session.Modele().NombreDossiers());
+}
+
+// A queue that fills makes the worker wait for the window: it never runs
+// more than that far ahead.
+TEST(Scan, AFullQueueMakesTheWorkerWaitForTheWindow) {
+  FtpServerOptions o;
+  o.generate = 2;
+  FtpServer server(o);
+  server.Start();
+  Harness<> h;
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.RunToEnd());
+  const std::size_t listes = h.session.Modele().NombreDossiers();
+  ASSERT_GT(listes, 8u);
+  server.ClearCommands();
+  h.session.MaxRemises = 4;
+  ASSERT_TRUE(h.session.LanceScan(String(), server.Host(), server.Port()));
+  // The root's text and listing, a sub-folder's path and listing: the
+  // fourth item queued makes the worker wait, after two listings. Once
+  // waiting it stays so, however long the window takes.
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (NombreList(server) < 2 && std::chrono::steady_clock::now() < fin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(NombreList(server), 2u);
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.sink.result->Fin, TFinScan::Termine);
+  EXPECT_EQ(NombreList(server), listes);
+  CompareWithDisk(h.session.Racine(), ExpectedBelow(server, ""));
+}
+
 TEST(Scan, FromStartFolderMatchesDisk) {
   FtpServer server(TreeOptions());
   server.Start();
@@ -405,7 +478,11 @@ TEST(Scan, CancelMidWalkKeepsConsistentPartialTotals) {
 }
 
 TEST(Scan, CancelWhileAddingTheEntriesOfALargeFolder) {
-  FtpServer server;
+  // The worker does not wait for the window: it may be on its way into
+  // the first sub-folder when the window, adding the listing, hears the
+  // cancel. The server holds that sub-folder's listing, so the worker is
+  // there at the latest.
+  FtpServer server({.holdList = {"/many/z1"}});
   server.Start();
   for (int i = 0; i < 40; ++i) {
     char name[32];
@@ -419,13 +496,15 @@ TEST(Scan, CancelWhileAddingTheEntriesOfALargeFolder) {
     if (h.sink.files == 10) h.session.WaitClick();
   };
   ASSERT_TRUE(h.Connect(h.Params(server, u"/many")));
+  ASSERT_TRUE(h.PumpUntil([&] { return h.sink.result.has_value() || server.ListHeld("/many/z1"); }));
+  if (server.ListHeld("/many/z1")) server.ReleaseList("/many/z1");
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
   TDossier* root = h.session.Racine();
   EXPECT_EQ(root->Fichiers.size(), 10u);  // the entries already added count
   EXPECT_EQ(root->Taille(), 20);
   EXPECT_TRUE(root->SousDossiers.empty());
-  EXPECT_FALSE(HasCommand(server.Commands(), u"CWD /many/z1"));
+  EXPECT_FALSE(HasCommand(server.Commands(), u"CWD /many/z2"));
   EXPECT_EQ(h.session.TailleTotale(), 20);
   EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"AnnulePartiel"));  // not "Termine"
   EXPECT_EQ(root->Etat, TEtatDossier::Normal);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "ScanTestSupport.h"
@@ -793,12 +794,15 @@ TEST(DeletionsByName, ANameTwoEntriesShareIsNeverSent) {
 }
 
 // A folder of 2000 files deleted on the worker and stopped half-way by the
-// busy bar's click: what the server removed left the model and the screen,
+// busy bar's click, while the server holds one file's DELE (the worker goes
+// on without waiting for the window, so the click is placed by the
+// server): what the server removed left the model and the screen,
 // what it did not is still on both, no RMD was sent, and panel 3 says the
 // deletion stopped. The rest goes with a second deletion.
 TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
   constexpr int N = 2000;
-  FtpServer server;
+  const std::string tenu = "site/big/" + Bytes(NomNumero(N / 2));
+  FtpServer server({.holdDele = {tenu}});
   server.Start();
   for (int i = 0; i < N; ++i) server.MakeFile("site/big/" + Bytes(NomNumero(i)), 1024 * (1 + i % 3));
   server.MakeFile("site/big/sub/s.bin", 2048);
@@ -816,7 +820,6 @@ TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
   h.sink.onFileRemoving = [&](TFichier* f) {
     nommes.push_back(h.sink.panel[Panneau::Progression]);
     EXPECT_EQ(f->Dossier, big);
-    if (h.sink.removedFiles.size() == N / 2) h.session.WaitClick();
   };
   std::optional<TRapportSuppression> fin;
   const TRapportSuppression r = LanceSuppressionDossier(
@@ -828,26 +831,41 @@ TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
   EXPECT_FALSE(fin.has_value());
   EXPECT_FALSE(PeutSupprimerDossier(h.session, Child(root, u"big")));
   EXPECT_FALSE(h.session.Connecte(h.Params(server, u"/site")));
+  ASSERT_TRUE(h.PumpUntil([&] { return server.DeleHeld(tenu); }));
+  h.session.WaitClick();
+  server.ReleaseDele(tenu);
   ASSERT_TRUE(h.PumpUntil([&] { return fin.has_value(); }));
 
+  // The held file was the last to go: its DELE was on its way at the click.
+  const int k = fin->Supprimes;
+  EXPECT_FALSE(server.Exists(tenu));
+  EXPECT_GT(k, 0);
+  EXPECT_LT(k, N);
   EXPECT_EQ(fin->Issue, TIssueSuppression::Arretee);
-  EXPECT_EQ(fin->Supprimes, N / 2);
   // Left: the other files, s.bin, sub and big itself.
-  EXPECT_EQ(fin->Restants, N / 2 + 3);
+  EXPECT_EQ(fin->Restants, N - k + 3);
   EXPECT_EQ(fin->Chemin, u"/site/big");
-  EXPECT_EQ(BilanArret(*fin),
-            AppMsg(u"SupprBilanReste") + u" /site/big " + IntToStr(N / 2) + u" " + IntToStr(N / 2 + 3));
+  EXPECT_EQ(BilanArret(*fin), AppMsg(u"SupprBilanReste") + u" /site/big " + IntToStr(k) + u" " + IntToStr(N - k + 3));
   EXPECT_FALSE(h.session.SuppressionEnCours());
   EXPECT_EQ(h.sink.deletionDone, 1);
-  EXPECT_EQ(h.sink.panel[Panneau::Progression], FormatMsg(u"SupprArretee", IntToStr(N / 2)));
+  EXPECT_EQ(h.sink.panel[Panneau::Progression], FormatMsg(u"SupprArretee", IntToStr(k)));
   // The log keeps where the deletion stopped and how much went.
   ASSERT_FALSE(h.sink.log.empty());
   EXPECT_NE(h.sink.log.back().find(u"SupprBilanArret"), String::npos) << Bytes(h.sink.log.back());
-  EXPECT_NE(h.sink.log.back().find(u"/site/big " + IntToStr(N / 2)), String::npos) << Bytes(h.sink.log.back());
-  // Each removal came after panel 3 named its file.
+  EXPECT_NE(h.sink.log.back().find(u"/site/big " + IntToStr(k)), String::npos) << Bytes(h.sink.log.back());
+  // Each removal came after panel 3 named its file or one deleted after it
+  // (the window takes the removals in batches, with the last text).
   ASSERT_EQ(nommes.size(), h.sink.removedFiles.size());
-  for (std::size_t i = 0; i < nommes.size(); ++i)
-    ASSERT_EQ(nommes[i], FormatMsg(u"DelFile", h.sink.removedFiles[i])) << i;
+  std::map<String, std::size_t> ordre;  // the panel's text -> the DELE's place
+  {
+    std::size_t n = 0;
+    for (const String& c : server.Commands())
+      if (c.rfind(u"DELE ", 0) == 0) ordre[FormatMsg(u"DelFile", c.substr(5))] = n++;
+  }
+  for (std::size_t i = 0; i < nommes.size(); ++i) {
+    ASSERT_TRUE(ordre.count(nommes[i])) << Bytes(nommes[i]);
+    ASSERT_GE(ordre[nommes[i]], ordre[FormatMsg(u"DelFile", h.sink.removedFiles[i])]) << i;
+  }
 
   // The disk, the model and what was shown agree, file by file.
   const std::set<String> montres(h.sink.removedFiles.begin(), h.sink.removedFiles.end());
@@ -859,12 +877,12 @@ TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
     EXPECT_EQ(FileOf(big, nom) != nullptr, present) << Bytes(nom);
     EXPECT_EQ(montres.count(nom) == 0, present) << Bytes(nom);
   }
-  EXPECT_EQ(surDisque, N / 2);
+  EXPECT_EQ(surDisque, N - k);
   EXPECT_TRUE(server.Exists("site/big/sub/s.bin"));
   EXPECT_EQ(Child(root, u"big"), big);
   const std::vector<String> commands = server.Commands();
   EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](const String& c) { return c.rfind(u"DELE", 0) == 0; }),
-            N / 2);
+            k);
   for (const String& c : commands) EXPECT_NE(c.rfind(u"RMD", 0), 0u) << Bytes(c);
   ExpectedMap expected;
   const Int64 total = ExpectedWalk(server.PathOf("site"), "", {}, expected);
@@ -876,11 +894,11 @@ TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
   ASSERT_TRUE(PeutSupprimerDossier(h.session, big));
   const TRapportSuppression reste = SupprimeDossier(h.session, big, [](const String&) { return true; });
   EXPECT_EQ(reste.Issue, TIssueSuppression::Faite);
-  EXPECT_EQ(reste.Supprimes, N / 2 + 3);  // the files, s.bin, sub and big
+  EXPECT_EQ(reste.Supprimes, N - k + 3);  // the files, s.bin, sub and big
   EXPECT_FALSE(server.Exists("site/big"));
   EXPECT_TRUE(server.Exists("site/other.bin"));
   EXPECT_EQ(h.session.TailleTotale(), 4);
-  EXPECT_EQ(h.sink.panel[Panneau::Progression], AppMsg(u"SupprBilan") + u" /site/big " + IntToStr(N / 2 + 3));
+  EXPECT_EQ(h.sink.panel[Panneau::Progression], AppMsg(u"SupprBilan") + u" /site/big " + IntToStr(N - k + 3));
 }
 
 // Disconnect while a deletion runs: the deletion stops between two

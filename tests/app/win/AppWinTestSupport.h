@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/APropos.h"
@@ -63,6 +64,11 @@ public:
     Boites.push_back({Text(), Caption, Flags});
     return SystemInteractions().MessageBoxLive(Owner, Text, Caption, Flags);
   }
+  void RefreshLive() override {
+    ++Rafraichissements;
+    if (BoitesVivantesReelles) SystemInteractions().RefreshLive();
+  }
+  int Rafraichissements = 0;
   std::vector<String> Documents;
   std::vector<String> Processus;
   std::vector<TBoite> Boites;
@@ -98,6 +104,15 @@ inline bool Pump(const std::function<bool()>& Done, int TimeoutMs = 60000) {
 }
 
 using testsupport::PumpMessagesFor;
+
+// Until the server holds Folder's LIST and the window has taken in all
+// that the walk handed over before it (a few times a second while it
+// runs, not at every folder).
+inline bool PumpListeTenue(const FtpServer& Server, std::string_view Folder, int TimeoutMs = 60000) {
+  return Pump(
+      [&] { return Server.ListHeld(Folder) && Main && Main->Session() && Main->Session()->RemisesEnAttente() == 0; },
+      TimeoutMs);
+}
 
 // ---------------------------------------------------------------- the mouse and the keyboard, as window messages
 

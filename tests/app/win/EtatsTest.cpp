@@ -57,7 +57,7 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   server.Start();
   ASSERT_TRUE(server.Exists(attendu)) << "the generated tree changed";
   Demarre(Params(server, {u"-passive", u"-US"}));
-  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_TRUE(PumpListeTenue(server, attendu));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
   bool deuxNiveaux = false;
   for (const TDossier* d : Tous(Main->Racine())) deuxNiveaux |= Profondeur(d) == 2 && d->Etat == TEtatDossier::Normal;
@@ -159,8 +159,12 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   const std::vector<String> c = server.Commands();
   ASSERT_FALSE(c.empty());
   EXPECT_EQ(c.front().rfind(u"USER ", 0), 0u) << Utf8Text(c.front());
-  ASSERT_TRUE(Pump([] { return Main->Session()->Modele().NombreDossiers() > 3; }, 30000));
+  // The new walk waits at the same folder (the server still holds its
+  // listings); Esc there, and the listing, once it comes, is not taken.
+  ASSERT_TRUE(PumpListeTenue(server, attendu, 30000));
+  ASSERT_GT(Main->Session()->Modele().NombreDossiers(), 3u);
   Echap();
+  server.ReleaseList(attendu);
   ASSERT_TRUE(AttendScan(2, 30000));
   EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
   EXPECT_EQ(Panneau(3), u"Cancelled (partial totals)");
@@ -216,7 +220,7 @@ TEST_F(EtatsTest, ConnectDuringAScanClearsTheViewBeforeTheNewOne) {
   FtpServer server({.generate = 2, .holdList = {premier}});
   server.Start();
   Demarre(Params(server, {u"-passive", u"-US"}));
-  ASSERT_TRUE(Pump([&] { return server.ListHeld(premier); }));
+  ASSERT_TRUE(PumpListeTenue(server, premier));
   ASSERT_GT(Main->Session()->Modele().NombreDossiers(), 3u);
   ASSERT_EQ(Main->listeDossier->RootNodeCount(), 1u);
   ASSERT_TRUE(Main->Session()->ScanEnCours());
@@ -240,7 +244,7 @@ TEST_F(EtatsTest, ConnectDuringAScanClearsTheViewBeforeTheNewOne) {
   Capture(Main, DossierCaptures(), "main_connect_during_scan_us");
 
   // The new scan starts from nothing and shows no earlier total meanwhile.
-  ASSERT_TRUE(Pump([&] { return server.ListHeld(second); }));
+  ASSERT_TRUE(PumpListeTenue(server, second));
   EXPECT_GT(Main->Session()->Modele().NombreDossiers(), 3u);
   EXPECT_EQ(TitreGraphique(Main->zolChart), u"-");
   EXPECT_TRUE(PointsGraphique(Main->zolChart).empty());
@@ -364,7 +368,7 @@ TEST_F(EtatsTest, AFailedLogInToAnotherServerClearsTheOldResult) {
   ASSERT_NE(Panneau(2), u"");
   server.HoldList("/a");
   ClicConnexion();
-  ASSERT_TRUE(Pump([&] { return server.ListHeld("/a"); }));
+  ASSERT_TRUE(PumpListeTenue(server, "/a"));
   EXPECT_EQ(Panneau(2), u"");
   server.ReleaseList("/a");
   ASSERT_TRUE(AttendScan(3));

@@ -1,12 +1,13 @@
 // The FTP log pane: labels, masking, colours, order of lines from another
-// thread, scrolling stopped, clearing, and a text well past the rich edit's
-// default limit.
+// thread, scrolling stopped, clearing, a text well past the rich edit's
+// default limit, and the oldest lines dropped past the pane's own limit.
 #include <richedit.h>
 
 #include <thread>
 
 #include "AppWinTestSupport.h"
 #include "app/core/Affichage.h"
+#include "tests/app/core/ScanTestSupport.h"
 
 namespace {
 
@@ -31,6 +32,53 @@ protected:
     return cf.crTextColor;
   }
   LONG Debut(int Ligne) { return static_cast<LONG>(::SendMessageW(Pane(), EM_LINEINDEX, Ligne, 0)); }
+  int PremiereVisible() { return static_cast<int>(::SendMessageW(Pane(), EM_GETFIRSTVISIBLELINE, 0, 0)); }
+  // The caret as a line and a column.
+  std::pair<int, LONG> Caret() {
+    CHARRANGE r{};
+    ::SendMessageW(Pane(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.cpMin, r.cpMax);
+    const int ligne = static_cast<int>(::SendMessageW(Pane(), EM_EXLINEFROMCHAR, 0, r.cpMin));
+    return {ligne, r.cpMin - Debut(ligne)};
+  }
+  // How many pixels of the pane's inside the screen shows otherwise than the
+  // pane would paint them now (what a missed repaint leaves).
+  int PixelsPerimes() {
+    // Painted, and the picture handed to the screen (Wine does it when the
+    // program waits for messages).
+    ::RedrawWindow(Main->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpMessagesFor(200);
+    RECT client{};
+    ::GetClientRect(Pane(), &client);
+    POINT origine{0, 0};
+    ::ClientToScreen(Pane(), &origine);
+    const auto ecran =
+        testsupport::ScreenImage({origine.x, origine.y, origine.x + client.right, origine.y + client.bottom});
+    TBitmap rendu(client.right, client.bottom);
+    const HDC dc = rendu.Canvas()->Handle();
+    const HBRUSH fond = ::CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Main->meLog->Color())));
+    ::FillRect(dc, &client, fond);
+    ::DeleteObject(fond);
+    ::SendMessageW(Pane(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    int n = 0;
+    for (Integer y = 0; y < client.bottom; ++y)
+      for (Integer x = 0; x < client.right; ++x)
+        n += ::GetPixel(ecran->Canvas()->Handle(), x, y) != ::GetPixel(dc, x, y);
+    return n;
+  }
+  // The notice a trimmed pane starts with.
+  static String Avis(std::size_t Retirees) { return IntToStr(Retirees) + u" older line(s) removed from the log"; }
+};
+
+// A line as the pane shows it, for the lines a test sends.
+struct TEnvoi {
+  enum { Reponse, Commande, Note } genre;
+  String texte;
+  String Affichee() const {
+    if (genre == Note) return texte;
+    return genre == Reponse ? u"Answer:\t" + texte : u"Command:\t" + MasqueCommande(texte);
+  }
+  COLORREF Couleur() const { return genre == Note ? CouleurNoteLog : genre == Reponse ? 0x008000u : 0x800000u; }
 };
 
 TEST_F(JournalTest, LinesAreLabelledMaskedAndColouredByKind) {
@@ -95,6 +143,9 @@ TEST_F(JournalTest, LinesFromAWorkerArriveInOrderInBatches) {
   std::thread encore([this] { Main->OnStatus(nullptr, true, u"queued"); });
   encore.join();
   Main->OnStatus(nullptr, false, u"NOOP");
+  // Two more lines pass the pane's limit: the kept lines go back into a new
+  // window over a few messages.
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   const std::vector<String> fin = LignesLog();
   ASSERT_GE(fin.size(), 2u);
   EXPECT_EQ(fin[fin.size() - 2], u"Answer:\tqueued");
@@ -169,6 +220,378 @@ TEST_F(JournalTest, TheLogHoldsFarMoreThanTheDefaultLimit) {
   for (int i = 0; i < 120; ++i) Main->OnStatus(nullptr, true, longue);
   EXPECT_GT(Main->meLog->GetTextLen(), 200000);
   EXPECT_EQ(LignesLog().size(), 120u);
+}
+
+// Past its limit the pane drops its oldest lines in a block: what stays is
+// the end of the dialogue, in order, masked and coloured, under a notice in
+// the notes' colour that counts what went; lines from a worker's queue and
+// from the window's own thread alike, and a batch longer than the pane keeps.
+TEST_F(JournalTest, OrderMaskingAndColoursHoldAcrossTrims) {
+  Main->Journal().SetLimite(10, 4);
+  std::vector<TEnvoi> envois;
+  auto Envoie = [&](const TEnvoi& e) {
+    envois.push_back(e);
+    if (e.genre == TEnvoi::Note)
+      Main->LogText(e.texte);
+    else
+      Main->OnStatus(nullptr, e.genre == TEnvoi::Reponse, e.texte);
+  };
+  auto DuTravailleur = [&](int Nombre, const String& Nom) {
+    std::vector<TEnvoi> lot;
+    for (int i = 0; i < Nombre; ++i)
+      lot.push_back(
+          {i % 3 == 1 ? TEnvoi::Commande : TEnvoi::Reponse, (i % 3 == 1 ? u"PASS " : u"") + Nom + IntToStr(i)});
+    envois.insert(envois.end(), lot.begin(), lot.end());
+    std::thread worker([&] {
+      for (const TEnvoi& e : lot) Main->OnStatus(nullptr, e.genre == TEnvoi::Reponse, e.texte);
+    });
+    worker.join();
+  };
+  auto Verifie = [&](std::size_t Retirees) {
+    ASSERT_TRUE(
+        Pump([&] { return Main->Journal().EnAttente() == 0 && Main->Journal().NombreLignes() == envois.size(); }));
+    const TLimiteJournal& limite = Main->Journal().Limite();
+    EXPECT_EQ(limite.Retirees(), Retirees);
+    ASSERT_EQ(limite.Retirees() + limite.Lignes(), envois.size());
+    const std::vector<String> lignes = LignesLog();
+    ASSERT_EQ(lignes.size(), limite.Lignes() + 1);
+    EXPECT_EQ(lignes[0], Avis(Retirees));
+    EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
+    for (std::size_t i = 0; i < limite.Lignes(); ++i) {
+      const TEnvoi& e = envois[limite.Retirees() + i];
+      EXPECT_EQ(lignes[i + 1], e.Affichee()) << i;
+      EXPECT_EQ(Couleur(Debut(static_cast<int>(i + 1))), e.Couleur()) << i;
+    }
+  };
+  for (int i = 0; i < 8; ++i) Envoie({i % 2 ? TEnvoi::Commande : TEnvoi::Reponse, u"ui " + IntToStr(i)});
+  Envoie({TEnvoi::Commande, u"PASS secret"});
+  Envoie({TEnvoi::Note, u"/a: 1 listing line(s) not understood"});
+  EXPECT_EQ(Main->Journal().Limite().Retirees(), 0u) << "ten lines: nothing dropped yet";
+  EXPECT_EQ(LignesLog().front(), u"Answer:\tui 0");
+  Envoie({TEnvoi::Reponse, u"230 eleventh"});
+  Verifie(5);
+  DuTravailleur(7, u"w");
+  Verifie(12);
+  Envoie({TEnvoi::Commande, u"PASS x"});
+  Verifie(12);
+  // Longer than the pane keeps: the batch's own first lines go too.
+  DuTravailleur(25, u"long ");
+  Verifie(38);
+  ::SendMessageW(Pane(), WM_VSCROLL, SB_TOP, 0);
+  Capture(Main, DossierCaptures(), "log_trimmed_top");
+}
+
+TEST_F(JournalTest, TheNoticeCountsDroppedLinesAndClearStartsTheCountAgain) {
+  Main->Journal().SetLimite(10, 4);
+  auto Lignes = [this](int Nombre, const String& Nom) {
+    for (int i = 0; i < Nombre; ++i) Main->OnStatus(nullptr, true, Nom + IntToStr(i));
+    // A trim's kept lines may go back in a later message.
+    ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  };
+  Lignes(11, u"a");
+  EXPECT_EQ(LignesLog().front(), Avis(5));
+  EXPECT_EQ(LignesLog().size(), 7u);
+  Lignes(4, u"b");  // ten lines again: the notice stays as it was
+  EXPECT_EQ(LignesLog().front(), Avis(5));
+  EXPECT_EQ(LignesLog().size(), 11u);
+  Lignes(1, u"c");
+  EXPECT_EQ(LignesLog().front(), Avis(10));
+  EXPECT_EQ(LignesLog().back(), u"Answer:\tc0");
+
+  // Clear empties the pane, notice and all, with the lines still queued
+  // (logged before the click), and the next lines count from nothing.
+  std::thread worker([this] { Main->OnStatus(nullptr, true, u"queued before Clear"); });
+  worker.join();
+  Main->mClearLogClick(nullptr);
+  EXPECT_EQ(Main->meLog->Text(), u"");
+  EXPECT_EQ(Main->Journal().Limite().Retirees(), 0u);
+  PumpMessagesFor(100);
+  EXPECT_EQ(Main->meLog->Text(), u"");
+  Main->OnStatus(nullptr, false, u"NOOP");
+  EXPECT_EQ(Main->meLog->Text(), u"Command:\tNOOP");
+  Lignes(10, u"d");
+  EXPECT_EQ(LignesLog().front(), Avis(5));
+  EXPECT_EQ(LignesLog()[1], u"Answer:\td4");
+
+  ChargeLangue(u"FR");
+  Lignes(5, u"e");
+  EXPECT_EQ(LignesLog().front(), u"10 ligne(s) plus ancienne(s) retir\u00e9e(s) du journal");
+}
+
+// With scrolling stopped, a trim keeps the text the user was looking at in
+// view and the caret on the same character; what went is replaced by the
+// notice, at the top. The same when the kept lines go back into the new
+// window in one message or over several.
+TEST_F(JournalTest, StoppedScrollingKeepsTheSameTextInViewAcrossATrim) {
+  Main->Journal().SetLimite(80, 40);
+  auto Regarde = [this](int Premiere, int LigneCaret, LONG Colonne) {
+    POINT position{};
+    ::SendMessageW(Pane(), EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&position));
+    POINTL ligne{};
+    ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&ligne), Debut(Premiere));
+    position.y += ligne.y;
+    ::SendMessageW(Pane(), EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&position));
+    const LONG c = Debut(LigneCaret) + Colonne;
+    ::SendMessageW(Pane(), EM_SETSEL, c, c);
+    ASSERT_EQ(PremiereVisible(), Premiere);
+  };
+  auto Termine = [this] { ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; })); };
+  for (const std::size_t morceau : {100u, 7u}) {
+    SCOPED_TRACE(::testing::Message() << morceau << " lines a message");
+    Main->mClearLogClick(nullptr);
+    Main->Journal().SetMorceaux(morceau, 0);
+    for (int i = 0; i < 80; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(i));
+    ASSERT_TRUE(Pump([this] {
+      MSG m;
+      return !::PeekMessageW(&m, Pane(), WM_VSCROLL, WM_VSCROLL, PM_NOREMOVE);
+    }));
+    Main->mStopScrollClick(nullptr);
+    Regarde(50, 51, 5);
+    const std::vector<String> avant = LignesLog();
+    Main->OnStatus(nullptr, false, u"NOOP");  // 81 lines: the first 41 go
+    Termine();
+    const std::vector<String> apres = LignesLog();
+    ASSERT_EQ(apres.front(), Avis(41));
+    EXPECT_EQ(PremiereVisible(), 10);
+    EXPECT_EQ(apres[PremiereVisible()], avant[50]);
+    EXPECT_EQ(apres[Caret().first], avant[51]);
+    EXPECT_EQ(Caret().second, 5);
+    EXPECT_EQ(apres.back(), u"Command:\tNOOP");
+
+    // Looking at lines that go: the view goes to the notice.
+    Regarde(3, 4, 2);
+    for (int i = 0; i < 41; ++i) Main->OnStatus(nullptr, true, u"more " + IntToStr(i));
+    Termine();
+    EXPECT_EQ(LignesLog().front(), Avis(82));
+    EXPECT_EQ(PremiereVisible(), 0);
+    EXPECT_EQ(Caret(), (std::pair<int, LONG>{0, 0}));
+    Main->mStopScrollClick(nullptr);
+  }
+}
+
+// The queue of lines not shown yet holds no more than the pane keeps: older
+// ones could never be seen. They go at once, and the notice counts them
+// with the pane's lines, which go too (a gap would lie under them).
+TEST_F(JournalTest, TheQueueKeepsNoMoreLinesThanThePaneAndTheNoticeCountsTheRest) {
+  Main->Journal().SetLimite(10, 4);
+  for (int i = 0; i < 3; ++i) Main->OnStatus(nullptr, true, u"ui " + IntToStr(i));
+  // As during a scan: the worker's lines wait for the window's timer.
+  Main->Journal().SetParLots(true);
+  std::thread worker([this] {
+    for (int i = 0; i < 1000; ++i) Main->OnStatus(nullptr, i % 2 == 0, (i % 2 ? u"PASS w" : u"w") + IntToStr(i));
+  });
+  worker.join();
+  EXPECT_EQ(Main->Journal().EnAttente(), 10u);
+  EXPECT_EQ(LignesLog().size(), 3u) << "the pane as it was until the timer comes";
+  Main->Journal().Vide();  // the timer's tick
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  Main->Journal().SetParLots(false);
+  // 3 + 990 dropped unseen + the 4 that a trim to 10 - 4 takes.
+  EXPECT_EQ(Main->Journal().Limite().Retirees(), 997u);
+  EXPECT_EQ(Main->Journal().NombreLignes(), 1003u);
+  const std::vector<String> lignes = LignesLog();
+  const std::vector<String> attendues = {
+      Avis(997),        u"Answer:\tw994",       u"Command:\tPASS ****", u"Answer:\tw996", u"Command:\tPASS ****",
+      u"Answer:\tw998", u"Command:\tPASS ****",
+  };
+  EXPECT_EQ(lignes, attendues);
+  EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
+  EXPECT_EQ(Couleur(Debut(1)), static_cast<COLORREF>(CouleurLigneLog(true)));
+  EXPECT_EQ(Couleur(Debut(2)), static_cast<COLORREF>(CouleurLigneLog(false)));
+  // Clear forgets what was dropped, from the queue too.
+  std::thread encore([this] {
+    for (int i = 0; i < 30; ++i) Main->OnStatus(nullptr, true, u"x");
+  });
+  encore.join();
+  Main->mClearLogClick(nullptr);
+  Main->OnStatus(nullptr, false, u"NOOP");
+  EXPECT_EQ(LignesLog(), std::vector<String>{u"Command:\tNOOP"});
+  EXPECT_EQ(Main->Journal().Limite().Retirees(), 0u);
+}
+
+// While a scan pours lines in (the window's timer takes them), a trim
+// waits for a block's worth of new lines, or half a second, so that the
+// kept lines go back in with more of the new ones; outside a scan it comes
+// at once.
+TEST_F(JournalTest, DuringAScanATrimWaitsForABlockOfNewLines) {
+  Main->Journal().SetLimite(10, 4);
+  auto Travailleur = [this](int Nombre, const String& Nom) {
+    std::thread t([&] {
+      for (int i = 0; i < Nombre; ++i) Main->OnStatus(nullptr, true, Nom + IntToStr(i));
+    });
+    t.join();
+  };
+  auto Derniers = [](std::vector<String> Noms) {
+    for (String& n : Noms) n = u"Answer:\t" + n;
+    return Noms;
+  };
+  for (int i = 0; i < 10; ++i) Main->OnStatus(nullptr, true, u"a" + IntToStr(i));
+  Main->Journal().SetParLots(true);
+  Travailleur(3, u"b");
+  Main->Journal().Vide();  // the timer's tick
+  EXPECT_EQ(LignesLog().size(), 10u) << "the trim waits for more lines";
+  EXPECT_EQ(Main->Journal().EnAttente(), 3u);
+  Travailleur(1, u"c");  // a block's worth
+  Main->Journal().Vide();
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  std::vector<String> attendues = Derniers({u"a8", u"a9", u"b0", u"b1", u"b2", u"c0"});
+  attendues.insert(attendues.begin(), Avis(8));
+  EXPECT_EQ(LignesLog(), attendues);
+
+  // Fewer than a block: the trim comes once it has waited half a second.
+  Travailleur(4, u"d");
+  Main->Journal().Vide();
+  EXPECT_EQ(LignesLog().size(), 11u);
+  Travailleur(1, u"e");
+  Main->Journal().Vide();
+  EXPECT_EQ(Main->Journal().EnAttente(), 1u);
+  ::Sleep(600);
+  Main->Journal().Vide();
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  attendues = Derniers({u"c0", u"d0", u"d1", u"d2", u"d3", u"e0"});
+  attendues.insert(attendues.begin(), Avis(13));
+  EXPECT_EQ(LignesLog(), attendues);
+
+  // Outside a scan, at once.
+  Main->Journal().SetParLots(false);
+  for (int i = 0; i < 5; ++i) Main->OnStatus(nullptr, true, u"f" + IntToStr(i));
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  attendues = Derniers({u"e0", u"f0", u"f1", u"f2", u"f3", u"f4"});
+  attendues.insert(attendues.begin(), Avis(18));
+  EXPECT_EQ(LignesLog(), attendues);
+}
+
+// A backlog goes into the pane a piece per message, in order; a line of the
+// window's own thread waits behind it.
+TEST_F(JournalTest, ACatchUpInPiecesKeepsTheOrder) {
+  Main->Journal().SetMorceaux(7, 0);
+  Main->Journal().SetParLots(true);
+  std::thread worker([this] {
+    for (int i = 0; i < 100; ++i) Main->OnStatus(nullptr, i % 2 == 0, u"w" + IntToStr(i));
+  });
+  worker.join();
+  Main->Journal().Vide();
+  EXPECT_EQ(LignesLog().size(), 7u);
+  EXPECT_EQ(Main->Journal().EnAttente(), 93u);
+  Main->OnStatus(nullptr, false, u"NOOP");
+  EXPECT_EQ(LignesLog().size(), 14u) << "one more piece, and the line behind the queue";
+  // The rest follows by itself, with no timer's tick.
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  Main->Journal().SetParLots(false);
+  const std::vector<String> lignes = LignesLog();
+  ASSERT_EQ(lignes.size(), 101u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(lignes[i], (i % 2 == 0 ? u"Answer:\tw" : u"Command:\tw") + IntToStr(i)) << i;
+  EXPECT_EQ(lignes.back(), u"Command:\tNOOP");
+  // Painted only a few times a second on the way: the screen ends up
+  // showing what the pane holds, down to its last line.
+  EXPECT_EQ(PixelsPerimes(), 0);
+  RECT client{};
+  ::GetClientRect(Pane(), &client);
+  POINTL derniere{};
+  ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&derniere), Debut(100));
+  EXPECT_GE(derniere.y, 0);
+  EXPECT_LT(derniere.y, client.bottom) << "the last line is not in view";
+}
+
+// A trim whose kept lines go back over several messages: meanwhile the
+// pane's place shows the old window's picture, the rest of the window
+// answers the mouse as before, and lines that come wait for the kept ones;
+// at the end the pane holds exactly the notice and the kept lines. Clear
+// stops a trim under way.
+TEST_F(JournalTest, ATrimInSeveralMessagesEndsWithExactlyTheKeptLines) {
+  Main->Journal().SetLimite(40, 20);
+  Main->Journal().SetMorceaux(5, 0);
+  for (int i = 0; i < 40; ++i) Main->OnStatus(nullptr, i % 2 == 0, u"line " + IntToStr(i));
+  ASSERT_TRUE(Pump([this] {
+    MSG m;
+    return !::PeekMessageW(&m, Pane(), WM_VSCROLL, WM_VSCROLL, PM_NOREMOVE);
+  }));
+  PumpMessagesFor(100);
+  auto Peint = [this] {
+    ::RedrawWindow(Main->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  };
+  Peint();
+  RECT place{};
+  ::GetWindowRect(Pane(), &place);
+  const auto avant = testsupport::ScreenImage(place);
+
+  Main->OnStatus(nullptr, false, u"NOOP");  // 41 lines: 21 go, 20 go back 5 a message
+  EXPECT_TRUE(Main->Journal().Reconstruction());
+  EXPECT_EQ(LignesLog(), std::vector<String>{Avis(21)}) << "the new window and its notice, the kept lines later";
+  ASSERT_NE(Main->Journal().Rideau(), nullptr);
+  Peint();
+  const auto pendant = testsupport::ScreenImage(place);
+  int differents = 0;
+  for (Integer y = 0; y < avant->Height(); ++y)
+    for (Integer x = 0; x < avant->Width(); ++x)
+      differents += ::GetPixel(avant->Canvas()->Handle(), x, y) != ::GetPixel(pendant->Canvas()->Handle(), x, y);
+  EXPECT_EQ(differents, 0) << "the pane's place changed while the new window fills";
+  testsupport::SavePng(testsupport::ScreenImageOfWindow(Main->Handle()).get(),
+                       (DossierCaptures() / "log_trim_under_way.png").string());
+  RECT arbre{};
+  ::GetWindowRect(Main->listeDossier->Handle(), &arbre);
+  EXPECT_EQ(::WindowFromPoint({(arbre.left + arbre.right) / 2, (arbre.top + arbre.bottom) / 2}),
+            Main->listeDossier->Handle());
+
+  std::thread worker([this] {
+    for (int i = 0; i < 3; ++i) Main->OnStatus(nullptr, true, u"during " + IntToStr(i));
+  });
+  worker.join();
+  Main->OnStatus(nullptr, true, u"ui during");
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  EXPECT_FALSE(Main->Journal().Reconstruction());
+  EXPECT_EQ(Main->Journal().Rideau(), nullptr);
+  std::vector<String> attendues{Avis(21)};
+  for (int i = 21; i < 40; ++i)
+    attendues.push_back((i % 2 == 0 ? u"Answer:\tline " : u"Command:\tline ") + IntToStr(i));
+  attendues.push_back(u"Command:\tNOOP");
+  for (int i = 0; i < 3; ++i) attendues.push_back(u"Answer:\tduring " + IntToStr(i));
+  attendues.push_back(u"Answer:\tui during");
+  EXPECT_EQ(LignesLog(), attendues);
+  Capture(Main, DossierCaptures(), "log_trim_done");
+
+  // Clear during a trim.
+  for (int i = 0; i < 17; ++i) Main->OnStatus(nullptr, true, u"again " + IntToStr(i));
+  ASSERT_TRUE(Main->Journal().Reconstruction());
+  Main->mClearLogClick(nullptr);
+  EXPECT_FALSE(Main->Journal().Reconstruction());
+  EXPECT_EQ(Main->Journal().Rideau(), nullptr);
+  EXPECT_EQ(Main->Journal().EnAttente(), 0u);
+  Main->OnStatus(nullptr, false, u"NOOP");
+  PumpMessagesFor(100);
+  EXPECT_EQ(LignesLog(), std::vector<String>{u"Command:\tNOOP"});
+}
+
+// A real scan through the window whose log passes the pane's limit: the
+// pane keeps the last of the dialogue, the commands exactly the last the
+// server received, in order, under the notice that counts the rest.
+TEST_F(JournalTest, AScanLongerThanThePaneKeepsItsLastLinesInOrder) {
+  FtpServer server({.generate = 2});
+  server.Start();
+  Ferme();
+  Cree(Params(server, {u"-passive", u"-US"}));
+  Main->Journal().SetLimite(30, 10);
+  Main->Show();
+  ASSERT_TRUE(AttendScan());
+  // The pane may still be catching up, a piece per message.
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  const TLimiteJournal& limite = Main->Journal().Limite();
+  ASSERT_GT(limite.Retirees(), 30u) << "the scan logs too few lines to test the limit";
+  EXPECT_EQ(limite.Retirees() + limite.Lignes(), Main->Journal().NombreLignes());
+  const std::vector<String> lignes = LignesLog();
+  ASSERT_EQ(lignes.size(), limite.Lignes() + 1);
+  EXPECT_EQ(lignes.front(), Avis(limite.Retirees()));
+  std::vector<String> commandes;
+  for (std::size_t i = 1; i < lignes.size(); ++i) {
+    if (lignes[i].rfind(u"Command:\t", 0) == 0) commandes.push_back(lignes[i].substr(9));
+    EXPECT_EQ(lignes[i].find(server.Password()), String::npos);
+  }
+  std::vector<String> serveur;
+  for (const String& c : server.Commands()) serveur.push_back(MasqueCommande(scantest::Wire(Utf8Text(c))));
+  ASSERT_FALSE(commandes.empty());
+  ASSERT_LE(commandes.size(), serveur.size());
+  EXPECT_EQ(commandes,
+            std::vector<String>(serveur.end() - static_cast<std::ptrdiff_t>(commandes.size()), serveur.end()));
 }
 
 }  // namespace

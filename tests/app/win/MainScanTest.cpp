@@ -361,7 +361,7 @@ TEST_F(MainScanTest, CancelKeepsPartialTotalsAndConnectAgainRestarts) {
   FtpServer server({.generate = 2, .holdList = {attendu}});
   server.Start();
   Demarre(Params(server, {u"-passive", u"-US"}));
-  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_TRUE(PumpListeTenue(server, attendu));
   ASSERT_GT(Main->Session()->Modele().NombreDossiers(), 3u);
   // A click on the busy bar while the walk waits for a listing.
   EXPECT_TRUE(Main->Wait->Visible());
@@ -382,7 +382,7 @@ TEST_F(MainScanTest, CancelKeepsPartialTotalsAndConnectAgainRestarts) {
   server.ClearCommands();
   server.HoldList(attendu);
   Main->aConnectExecute(nullptr);
-  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_TRUE(PumpListeTenue(server, attendu));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
   Main->Session()->ToursArret = 26 * 20;
   server.ReleaseList(attendu);
@@ -396,7 +396,8 @@ TEST_F(MainScanTest, CancelKeepsPartialTotalsAndConnectAgainRestarts) {
 
 // Closing the window while a listing is pending stops the walk first: the
 // scan ends as cancelled with consistent partial totals, nothing more is
-// entered or listed, and the settings are written when the program ends.
+// entered or listed once the close has returned, and the settings are
+// written when the program ends.
 TEST_F(MainScanTest, ClosingTheWindowDuringAScanStopsItFirst) {
   EcritReglages("<Quorvel><Options><AutoCheck>0</AutoCheck><SaveLastConnect>1</SaveLastConnect></Options></Quorvel>");
   const std::string attendu = "/Fotos 2019 2";
@@ -404,15 +405,14 @@ TEST_F(MainScanTest, ClosingTheWindowDuringAScanStopsItFirst) {
   server.Start();
   Demarre(Params(server, {u"-passive", u"-US"}));
   auto parcours = [](const String& c) { return c.rfind(u"LIST", 0) == 0 || c.rfind(u"CWD", 0) == 0; };
-  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_TRUE(PumpListeTenue(server, attendu));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
-  // Released while the window serves nothing: the listing's hand-over waits
-  // for the stop that closing makes, and the walk must end there, with the
-  // held LIST as its last command.
-  const std::size_t vus = server.Commands().size();
+  // Released, then closed at once: the walk, which does not wait for the
+  // window, may enter one more folder meanwhile, no further.
   Main->Session()->ToursArret = 26 * 20;
   server.ReleaseList(attendu);
   ::SendMessageW(Main->Handle(), WM_CLOSE, 0, 0);
+  const std::size_t vus = server.Commands().size();
   EXPECT_FALSE(Main->Session()->DernierArretForce());
   EXPECT_FALSE(Main->Session()->ScanEnCours());
   EXPECT_EQ(Main->ScansTermines, 1);
@@ -443,11 +443,11 @@ TEST_F(MainScanTest, TheFolderTreeIsPaintedWhileTheScanRuns) {
   int peintures = 0;
   Main->listeDossier->OnAfterPaint = [&](TBaseVastTree*, TCanvas*) { ++peintures; };
   Main->Show();
-  ASSERT_TRUE(Pump([&] { return server.ListHeld(premier); }));
+  ASSERT_TRUE(PumpListeTenue(server, premier));
   const std::size_t dossiers = Main->Session()->Modele().NombreDossiers();
   peintures = 0;
   server.ReleaseList(premier);
-  ASSERT_TRUE(Pump([&] { return server.ListHeld(suivant); }));
+  ASSERT_TRUE(PumpListeTenue(server, suivant));
   ASSERT_GT(Main->Session()->Modele().NombreDossiers(), dossiers);
   // The tree's screen updates show them while the scan still runs.
   EXPECT_TRUE(Pump([&] { return peintures > 0; }, 30000));
@@ -502,14 +502,16 @@ TEST_F(MainScanTest, LoginFailureShowsErrorAndKeepsThePreviousTree) {
 // A cancelled scan says so, and the folders it never reached show as not
 // scanned, not as empty ones.
 TEST_F(MainScanTest, CancelledScanAndUnreachedFolders) {
-  FtpServer server;
+  FtpServer server({.holdList = {"/t/b"}});
   server.Start();
   for (const char* f : {"t/a/x.bin", "t/b/x.bin", "t/c/x.bin"}) server.MakeFile(f, 3000);
   Cree(Params(server, {u"-passive", u"-US", u"-racine=/t"}));
   Main->Show();
-  // Cancelled as soon as the root's listing is in.
-  ASSERT_TRUE(Pump([&] { return Main->Racine() && !Main->Racine()->SousDossiers.empty(); }));
+  // Cancelled while the walk waits for b's listing: b's listing, when it
+  // comes, is not taken, and c is never entered.
+  ASSERT_TRUE(PumpListeTenue(server, "/t/b"));
   Main->WaitClick(nullptr);
+  server.ReleaseList("/t/b");
   ASSERT_TRUE(AttendScan());
   EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
   EXPECT_EQ(Panneau(3), u"Cancelled (partial totals)");

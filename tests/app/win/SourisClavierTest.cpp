@@ -247,7 +247,7 @@ TEST_F(SourisClavierTest, DuringAScanDeleteIsRefusedAndAClickOnTheBusyBarCancels
   FtpServer server({.generate = 2, .holdList = {attendu}});
   server.Start();
   Demarre(Params(server, {u"-passive", u"-US"}));
-  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_TRUE(PumpListeTenue(server, attendu));
   ASSERT_GT(Main->Session()->Modele().NombreDossiers(), 3u);
   Premier();
   ASSERT_TRUE(Main->Session()->ScanEnCours());

@@ -1,5 +1,7 @@
 // Deleting remote folders and files from the main window after a scan:
 // the confirmation, the commands, the files on disk, the totals shown.
+#include <set>
+
 #include "AppWinTestSupport.h"
 #include "tests/app/core/ScanTestSupport.h"
 #include "tests/fixture/FtpFixture.h"
@@ -109,6 +111,81 @@ TEST_F(SuppressionTest, AFolderAndFilesAreDeletedOnTheServerAndFromTheTotals) {
   EXPECT_EQ(Fin(Main->SupprimeDossierChoisi(Main->Racine())).Issue, TIssueSuppression::Impossible);
 }
 
+// A large folder deleted while it is shown: the worker does not wait for
+// the window, which takes its removals in batches; when the server holds
+// one DELE and the window has caught up, the list shows exactly the files
+// still on the server, and the log holds a DELE line for each file gone,
+// in the order the server received them. At the end nothing is missing.
+TEST_F(SuppressionTest, ABatchedDeletionKeepsTheListTheLogAndTheCountExact) {
+  constexpr int N = 300;
+  auto nom = [](int i) {
+    char s[32];
+    std::snprintf(s, sizeof s, "f%04d.bin", i);
+    return std::string(s);
+  };
+  const std::string tenu = "lot/" + nom(N / 2);
+  FtpServer server({.holdDele = {tenu}});
+  server.Start();
+  for (int i = 0; i < N; ++i) server.MakeFile("lot/" + nom(i), 1024);
+  server.MakeFile("autre/a.bin", 4096);
+  Scanne(server);
+  TDossier* lot = scantest::Child(Main->Racine(), u"lot");
+  ASSERT_NE(lot, nullptr);
+  Main->SelectionneDossier(lot);
+  ASSERT_EQ(Main->listeFichiers->RootNodeCount(), static_cast<Cardinal>(N));
+  server.ClearCommands();
+  const std::size_t lignesAvant = LignesLog().size();
+  // The DELE lines of the log, after the lines that were there before.
+  auto dele = [&] {
+    std::vector<String> out;
+    const std::vector<String> lignes = LignesLog();
+    for (std::size_t i = lignesAvant; i < lignes.size(); ++i)
+      if (lignes[i].rfind(u"Command:\tDELE ", 0) == 0) out.push_back(lignes[i].substr(9));
+    return out;
+  };
+  auto deleServeur = [&] {
+    std::vector<String> out;
+    for (const String& c : server.Commands())
+      if (c.rfind(u"DELE ", 0) == 0) out.push_back(c);
+    return out;
+  };
+
+  Monde.Reponses = {IDYES};
+  ASSERT_EQ(Main->SupprimeDossierChoisi(lot).Issue, TIssueSuppression::EnCours);
+  ASSERT_TRUE(Pump([&] {
+    return server.DeleHeld(tenu) && Main->Session()->RemisesEnAttente() == 0 && Main->Journal().EnAttente() == 0;
+  }));
+  std::vector<String> partis = deleServeur();
+  partis.pop_back();  // the held one has not gone yet
+  ASSERT_FALSE(partis.empty());
+  std::set<String> restants;
+  for (int i = 0; i < N; ++i)
+    if (server.Exists("lot/" + nom(i))) restants.insert(UTF8ToUTF16(nom(i)));
+  EXPECT_EQ(restants.size(), N - partis.size());
+  std::set<String> montres;
+  for (PVastNode n = Main->listeFichiers->GetFirst(); n; n = Main->listeFichiers->GetNextSibling(n))
+    montres.insert(Main->listeFichiers->TCustomVastStringTree::GetText(n, 0));
+  EXPECT_EQ(montres, restants);
+  EXPECT_EQ(static_cast<std::size_t>(lot->Fichiers.size()), restants.size());
+  std::vector<String> journal = dele();
+  // The held DELE was sent and logged; the rest of the log is what went.
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.back(), u"DELE " + UTF8ToUTF16(nom(N / 2)));
+  journal.pop_back();
+  EXPECT_EQ(journal, partis);
+
+  server.ReleaseDele(tenu);
+  AttendSuppression();
+  const TRapportSuppression& r = Main->DerniereSuppression;
+  EXPECT_EQ(r.Issue, TIssueSuppression::Faite);
+  EXPECT_EQ(r.Supprimes, N + 1);
+  EXPECT_FALSE(server.Exists("lot"));
+  EXPECT_EQ(Main->listeFichiers->RootNodeCount(), 0u);
+  EXPECT_EQ(dele(), deleServeur());
+  EXPECT_EQ(deleServeur().size(), static_cast<std::size_t>(N));
+  EXPECT_EQ(Main->TailleTotale(), 4);
+}
+
 TEST_F(SuppressionTest, AfterTheServerDroppedTheConnectionItLogsInAgain) {
   FtpServer server;
   server.Start();
@@ -149,7 +226,7 @@ TEST_F(SuppressionTest, NothingIsDeletedWhileAScanRuns) {
   server.HoldList(attendu);
   server.ClearCommands();
   Main->aConnectExecute(nullptr);
-  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_TRUE(PumpListeTenue(server, attendu));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
   ASSERT_TRUE(Main->Racine() && !Main->Racine()->SousDossiers.empty());
   TDossier* d = Main->Racine()->SousDossiers.front().get();
@@ -314,7 +391,7 @@ TEST_F(ToucheSupprTest, TheDeleteKeyFollowsTheMenusRules) {
   server.HoldList(attendu);
   server.ClearCommands();
   Main->aConnectExecute(nullptr);
-  ASSERT_TRUE(Pump([&] { return server.ListHeld(attendu); }));
+  ASSERT_TRUE(PumpListeTenue(server, attendu));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
   ASSERT_GE(Main->Racine()->SousDossiers.size(), 2u);
   docs = scantest::Child(Main->Racine(), u"docs");
@@ -633,6 +710,40 @@ void CALLBACK ObserveBoite(HWND, UINT, UINT_PTR Id, DWORD) {
   Clic(oui, r.right / 2, r.bottom / 2);
 }
 
+// The Quit question, open while the server holds a DELE: released, the
+// deletion runs to its end while the box waits, and the box then says so.
+struct TFinVue {
+  FtpServer* Serveur = nullptr;
+  std::string Tenu;
+  String avant, apres;
+  bool relache = false, repondu = false;
+  ULONGLONG depuis = 0;
+};
+TFinVue gFin;
+
+void CALLBACK ObserveFin(HWND, UINT, UINT_PTR Id, DWORD) {
+  HWND boite = BoiteConfirmation();
+  if (!boite || gFin.repondu) return;
+  const String texte = TexteBoite(boite);
+  if (!gFin.relache) {
+    gFin.avant = texte;
+    gFin.relache = true;
+    gFin.depuis = ::GetTickCount64();
+    gFin.Serveur->ReleaseDele(gFin.Tenu);
+    return;
+  }
+  // Answered No at once when it says the deletion ended; after 60 s
+  // without that, too, so that the test fails instead of waiting.
+  if (texte.find(u"has ended") == String::npos && ::GetTickCount64() - gFin.depuis < 60000) return;
+  gFin.apres = texte;
+  gFin.repondu = true;
+  ::KillTimer(nullptr, Id);
+  HWND non = ::GetDlgItem(boite, IDNO);
+  RECT r{};
+  ::GetClientRect(non, &r);
+  Clic(non, r.right / 2, r.bottom / 2);
+}
+
 // Quit or Disconnect during a deletion: the user is asked (Quit) or the
 // deletion stops (Disconnect), and what went and what is left is told.
 class QuitterPendantSuppressionTest : public AppFixture {
@@ -747,13 +858,60 @@ TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQui
   EXPECT_EQ(static_cast<int>(stop->Fichiers.size()), restants);
   // Told before the window went: the files left and their folder.
   ASSERT_EQ(Monde.Boites.size(), 5u);
-  EXPECT_EQ(Monde.Boites[3].Text, gBoite.premier);
+  // The box may have moved on before the first look at it.
+  EXPECT_EQ(Monde.Boites[3].Text.rfind(question, 0), 0u) << Utf8Text(Monde.Boites[3].Text);
+  EXPECT_LE(CompteQuestion(Monde.Boites[3].Text), CompteQuestion(gBoite.premier));
   EXPECT_EQ(Monde.Boites[4].Text, u"Deletion in \"/stop\" stopped: " + IntToStr(r.Supprimes) + u" item(s) deleted, " +
                                       IntToStr(restants + 1) + u" item(s) left on the server.");
   EXPECT_EQ(Monde.Boites[4].Flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
   EXPECT_EQ(LignesLog().back(), u"Deletion in \"/stop\" stopped: " + IntToStr(r.Supprimes) +
                                     u" item(s) deleted, the rest is still on the server");
   EXPECT_TRUE(server.Exists("other/o.bin"));
+}
+
+TEST_F(QuitterPendantSuppressionTest, AQuestionOpenWhenTheDeletionEndsSaysItHasEnded) {
+  constexpr int N = 40;
+  const std::string tenu = "fin/" + Nom(20);
+  FtpServer server({.holdDele = {tenu}});
+  Serveur = &server;
+  server.Start();
+  for (int i = 0; i < N; ++i) server.MakeFile("fin/" + Nom(i), 1024);
+  server.MakeFile("other/o.bin", 4096);
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  Application->SetMainForm(Main);
+  ASSERT_TRUE(AttendScan());
+  ::SetForegroundWindow(Main->Handle());
+  TDossier* fin = scantest::Child(Main->Racine(), u"fin");
+  ASSERT_NE(fin, nullptr);
+  Monde.Reponses = {IDYES};
+  ASSERT_TRUE(ClicDroitPremiereCommande(Main->listeDossier, Main->NoeudDossier(fin)));
+  ASSERT_TRUE(Pump([&] { return server.DeleHeld(tenu); }));
+
+  Monde.BoitesVivantesReelles = true;
+  gFin = {};
+  gFin.Serveur = &server;
+  gFin.Tenu = tenu;
+  const UINT_PTR observe = ::SetTimer(nullptr, 0, 100, &ObserveFin);
+  ASSERT_TRUE(ClicQuitter());
+  ::KillTimer(nullptr, observe);
+  ASSERT_TRUE(gFin.repondu) << "the box was never answered";
+  EXPECT_EQ(gFin.avant.rfind(u"A deletion is under way.", 0), 0u) << Utf8Text(gFin.avant);
+  EXPECT_EQ(gFin.apres, u"The deletion has ended: " + IntToStr(N + 1) +
+                            u" item(s) deleted.\r\n\r\nQuit now? (No: keep the window open)");
+  // No: the window stays, the deletion having gone to its end.
+  EXPECT_FALSE(Main->Session()->SuppressionEnCours());
+  EXPECT_EQ(Main->DerniereSuppression.Issue, TIssueSuppression::Faite);
+  EXPECT_FALSE(server.Exists("fin"));
+  EXPECT_TRUE(Main->Visible());
+  MSG m;
+  EXPECT_FALSE(::PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  // Asked again now, Quit asks nothing about a deletion.
+  const std::size_t boites = Monde.Boites.size();
+  Monde.BoitesVivantesReelles = false;
+  bool ferme = false;
+  Main->FormCloseQuery(Main, ferme);
+  EXPECT_TRUE(ferme);
+  EXPECT_EQ(Monde.Boites.size(), boites);
 }
 
 // Disconnect during a deletion of 2,000 files stops it between two

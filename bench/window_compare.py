@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""What the program's window costs a scan and a deletion, side by side with
+our own FTP client doing the same commands with no window (both under the
+same Wine) and a plain Python ftplib script, on one loopback server, in one
+run.
+
+    bench/window_compare.py [--scans N] [--build DIR] [--keep] [--no-log] [--limit S]
+
+The tree (about 4,000 folders of 10 files, and a folder "suppr" of 2,000
+files that each deletion removes) is made once under build/bench-tmp/. The
+server is the tests' pyftpdlib server (tests/fixture/ftpserver.py). The
+Windows side is appwin_vitesse.exe of the Windows build that runs here
+(cmake --build --preset win32 --target appwin_vitesse, or win64 where
+32-bit programs cannot run), started through tools/wine-run.sh.
+
+Prints the times, the ratios (window against client, client against
+script), the memory at start and after each scan, the longest time the
+window took to answer a message during the scans and the deletion, and how
+long Maximize, Restore and the log's Clear took.
+"""
+
+import argparse
+import ftplib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+USER, PASSWORD = 'quorvel', 'secret'
+TOP, MIDDLE, LEAF, FILES = 10, 20, 19, 10
+SUPPR_FILES = 2000
+
+
+def make_tree(root):
+    done = root + '.done'
+    if os.path.exists(done):
+        return
+    shutil.rmtree(root, ignore_errors=True)
+    seed = 0
+    for t in range(TOP):
+        for m in range(-1, MIDDLE):
+            for leaf in range(-1, LEAF if m >= 0 else 0):
+                parts = ['top %d' % t]
+                if m >= 0:
+                    parts.append('middle %d' % m)
+                if leaf >= 0:
+                    parts.append('leaf %d' % leaf)
+                folder = os.path.join(root, *parts)
+                os.makedirs(folder, exist_ok=True)
+                seed += 1
+                for i in range(FILES):
+                    with open(os.path.join(folder, 'file %d.dat' % i), 'wb') as f:
+                        f.truncate((seed * 7919 + i * 104729) % 5000000)
+    make_suppr(root)
+    open(done, 'w').close()
+
+
+def make_suppr(root):
+    folder = os.path.join(root, 'suppr')
+    os.makedirs(folder, exist_ok=True)
+    for i in range(SUPPR_FILES):
+        with open(os.path.join(folder, 'f%04d.bin' % i), 'wb') as f:
+            f.write(b'x')
+
+
+def start_server(root, work):
+    port_file = os.path.join(work, 'port')
+    cmd = ['/usr/bin/python3', os.path.join(ROOT, 'tests', 'fixture', 'ftpserver.py'), '--root', root,
+           '--user', USER, '--password', PASSWORD, '--port-file', port_file,
+           '--stderr', os.path.join(work, 'server.log'), '--max-lifetime', '7200']
+    proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL)
+    for _ in range(300):
+        if os.path.exists(port_file) and open(port_file).read().strip():
+            return proc, int(open(port_file).read().strip())
+        time.sleep(0.05)
+    proc.kill()
+    sys.exit('the FTP server did not start (%s)' % os.path.join(work, 'server.log'))
+
+
+def script_walk(port):
+    def walk(ftp, folder, counts):
+        ftp.cwd(folder)
+        lines = []
+        ftp.retrlines('LIST -a', lines.append)
+        counts[0] += 1
+        children = []
+        for line in lines:
+            fields = line.split(None, 8)
+            if len(fields) == 9 and line.startswith('d') and fields[8] not in ('.', '..'):
+                children.append(folder.rstrip('/') + '/' + fields[8])
+        for child in children:
+            walk(ftp, child, counts)
+
+    start = time.perf_counter()
+    ftp = ftplib.FTP()
+    ftp.encoding = 'utf-8'
+    ftp.connect('127.0.0.1', port, timeout=15)
+    ftp.login(USER, PASSWORD)
+    counts = [0]
+    walk(ftp, '/', counts)
+    seconds = time.perf_counter() - start
+    ftp.quit()
+    return seconds * 1000, counts[0]
+
+
+def script_delete(port):
+    start = time.perf_counter()
+    ftp = ftplib.FTP()
+    ftp.connect('127.0.0.1', port, timeout=15)
+    ftp.login(USER, PASSWORD)
+    ftp.cwd('/suppr')
+    for i in range(SUPPR_FILES):
+        ftp.delete('f%04d.bin' % i)
+    ftp.cwd('/')
+    ftp.rmd('/suppr')
+    seconds = time.perf_counter() - start
+    ftp.quit()
+    return seconds * 1000
+
+
+def windows_path(path):
+    return 'Z:' + path.replace('/', '\\')
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument('--scans', type=int, default=5, help='scans through the window (default 5)')
+    p.add_argument('--build', help='the Windows build folder (default: the one tools/wine-env.sh picks)')
+    p.add_argument('--keep', action='store_true', help='keep the server log and the program output')
+    p.add_argument('--timeout', type=int, default=3600,
+                   help='the whole program is stopped after this many seconds (default 3600)')
+    p.add_argument('--limit', type=int, default=600,
+                   help='a scan through the window that takes longer is cancelled (seconds, default 600)')
+    p.add_argument('--no-log', action='store_true',
+                   help='the FTP dialogue does not reach the log pane (to tell its share of the cost)')
+    args = p.parse_args()
+
+    arch = subprocess.run(['bash', '-c', 'source "%s/tools/wine-env.sh" && echo $QUORVEL_WIN_PRESET' % ROOT],
+                          capture_output=True, text=True).stdout.strip()
+    build = os.path.abspath(args.build or os.path.join(ROOT, 'build', arch))
+    exe_dir = os.path.join(build, 'tests', 'app', 'win')
+    if not os.path.exists(os.path.join(exe_dir, 'appwin_vitesse.exe')):
+        sys.exit('no %s/appwin_vitesse.exe: build it first (cmake --build --preset %s --target appwin_vitesse)'
+                 % (exe_dir, arch))
+
+    tree = os.path.join(ROOT, 'build', 'bench-tmp', 'window-tree')
+    make_tree(tree)
+    if not os.path.exists(os.path.join(tree, 'suppr')):
+        make_suppr(tree)
+    work = tempfile.mkdtemp(prefix='window-compare-')
+    server, port = start_server(tree, work)
+    try:
+        script_scan, folders = script_walk(port)
+        script_del = script_delete(port)
+        make_suppr(tree)
+        env = dict(os.environ)
+        env.setdefault('QUORVEL_ROOT', ROOT)
+        # What the program printed before a time-out still counts (a
+        # window that never comes back from a Maximize, say).
+        proc = subprocess.Popen([os.path.join(ROOT, 'tools', 'wine-run.sh'), 'appwin_vitesse.exe', '127.0.0.1',
+                                 str(port), USER, PASSWORD, windows_path(tree), str(args.scans)]
+                                + (['no-log'] if args.no_log else []) + ['limit=%d' % args.limit],
+                                cwd=exe_dir, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
+        try:
+            out, _ = proc.communicate(timeout=args.timeout)
+        except subprocess.TimeoutExpired:
+            proc.terminate()
+            out, _ = proc.communicate()
+            print('the program was stopped after %d s; what it printed before:' % args.timeout)
+        if args.keep:
+            with open(os.path.join(work, 'program.txt'), 'w') as f:
+                f.write(out)
+        v = {}
+        for line in out.splitlines():
+            if '=' in line and ' ' not in line.split('=', 1)[0]:
+                key, value = line.split('=', 1)
+                try:
+                    v[key] = float(value)
+                except ValueError:
+                    v[key] = value
+        if 'client_scan' not in v:
+            print(out)
+            sys.exit('the program did not start its work (exit status %d)' % proc.returncode)
+    finally:
+        server.terminate()
+        server.wait()
+        make_suppr(tree)
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+    nan = float('nan')
+    g = lambda key: v.get(key, nan)
+    client_scan = v['client_scan']
+    client_del = g('client_suppression')
+    print('tree: %d folders (script), %d (client), %.0f (window); deletion: %d files and their folder'
+          % (folders, v['client_scan_dossiers'], g('fenetre_scan_dossiers_1'), SUPPR_FILES))
+    print()
+    print('%-26s %10s %10s %10s %12s %12s' % ('', 'script', 'client', 'window', 'window/client', 'client/script'))
+    print('%-26s %8.0f ms %7.0f ms %10s %12s %12.2f' % ('walk (CWD + LIST each)', script_scan, client_scan, '', '',
+                                                       script_scan / client_scan))
+    for i in range(1, args.scans + 1):
+        w = g('fenetre_scan_%d' % i)
+        if w != w:
+            print('  scan %d through the window: not reached' % i)
+            continue
+        if w < 0:
+            print('  scan %d through the window: cancelled after %d s, %d folders reached'
+                  % (i, args.limit, g('fenetre_scan_dossiers_%d' % i)))
+            continue
+        print('%-26s %10s %10s %7.0f ms %12.2f' % ('  scan %d through the window' % i, '', '', w, client_scan / w))
+    w = v.get('fenetre_suppression', float('nan'))
+    print('%-26s %8.0f ms %7.0f ms %7.0f ms %12.3f %12.2f' % ('delete 2,000 files + RMD', script_del, client_del, w,
+                                                               client_del / w, script_del / client_del))
+    print('  (ratios are speeds: 1.00 is as fast, 0.50 half as fast)')
+    print('processor time of the program: client walk %.0f ms; scans through the window %s ms'
+          % (g('client_scan_processeur'),
+             ', '.join('%.0f' % g('fenetre_scan_processeur_%d' % i) for i in range(1, args.scans + 1))))
+    print()
+    print('memory (working set): start %.0f MB; after each scan %s; at the end %.0f MB'
+          % (g('memoire_debut'), ', '.join('%.0f' % g('memoire_scan_%d' % i) for i in range(1, args.scans + 1)),
+             g('memoire_fin')))
+    print('longest wait for an answer from the window (a WM_NULL every 50 ms), when it began; waits over 100 ms / probes:')
+    for i in range(1, args.scans + 1):
+        print('  scan %d: %.0f ms, %.1f s in (%.0f / %.0f)' % (
+            i, g('fenetre_scan_attente_%d' % i), v.get('fenetre_scan_attente_a_%d' % i, -1),
+            g('fenetre_scan_lentes_%d' % i), g('fenetre_scan_sondes_%d' % i)))
+    print('  deletion: %.0f ms, %.1f s in (%d / %d); %d items deleted' % (
+        v.get('fenetre_suppression_attente', -1), v.get('fenetre_suppression_attente_a', -1),
+        v.get('fenetre_suppression_lentes', -1),
+        v.get('fenetre_suppression_sondes', -1), v.get('fenetre_suppression_supprimes', -1)))
+    print('after the scans and the deletion (%.0f log lines): Maximize %.0f ms, Restore %.0f ms, Clear %.0f ms'
+          % (g('lignes_log'), g('agrandir'), g('restaurer'), g('effacer')))
+    print()
+    print('calls through the socket table (the probe and the window\'s own included):')
+    for what, unit in (('client_dossier', 'per folder, client'), ('fenetre_dossier', 'per folder, window (scan 1)'),
+                       ('client_fichier', 'per file, client'), ('fenetre_fichier', 'per file, window')):
+        if 'appels_' + what not in v:
+            continue
+        kinds = sorted((k[len('appels_' + what) + 1:], v[k]) for k in v if k.startswith('appels_' + what + '_'))
+        print('  %-28s %6.1f  (%s)' % (unit, v['appels_' + what], ', '.join('%s %.1f' % kv for kv in kinds)))
+
+
+if __name__ == '__main__':
+    main()

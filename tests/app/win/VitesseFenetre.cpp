@@ -1,0 +1,399 @@
+// What the window costs a scan and a deletion, under Wine, beside our own
+// FTP client doing the same commands with no window, on a server that
+// bench/window_compare.py starts (it also times a plain ftplib script on
+// the same server, and prints the ratios). Run by hand, never by the tests.
+//
+//   appwin_vitesse HOST PORT USER PASSWORD ROOT [SCANS] [no-log] [limit=SECONDS]
+//
+// ROOT is the served folder as this process sees it (Z:\...): its folder
+// "suppr" holds the files the deletions remove, made again between them.
+// Prints one "key=value" line per figure (times in milliseconds, memory in
+// MB), for the driver to read. With no-log the FTP dialogue does not
+// reach the log pane, to tell its share from the rest of the window's. A
+// scan that takes longer than the limit (600 s by default) is cancelled,
+// as the busy bar's click would, and reported with the folders it reached.
+#include "rtl/Win32.h"
+// psapi.h needs windows.h first.
+#include <psapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/APropos.h"
+#include "app/Interactions.h"
+#include "app/core/ThreadScan.h"
+#include "app/fMain.h"
+#include "app/fOptions.h"
+#include "app/fSites.h"
+#include "net/ftpsend.h"
+#include "net/sockapi.h"
+#include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
+#include "vcl/Forms.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct TServeur {
+  String Host;
+  Integer Port = 21;
+  String User, Pass;
+  fs::path Racine;
+};
+
+constexpr int FichiersSuppr = 2000;
+
+double DepuisMs(Clock::time_point T0) { return std::chrono::duration<double, std::milli>(Clock::now() - T0).count(); }
+
+void Sortie(const char* Cle, double Valeur) {
+  std::printf("%s=%.1f\n", Cle, Valeur);
+  std::fflush(stdout);
+}
+
+// The process's processor time so far (user and kernel), in milliseconds.
+double ProcesseurMs() {
+  FILETIME creation, fin, noyau, utilisateur;
+  if (!::GetProcessTimes(::GetCurrentProcess(), &creation, &fin, &noyau, &utilisateur)) return -1;
+  auto ms = [](const FILETIME& f) {
+    return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0;
+  };
+  return ms(noyau) + ms(utilisateur);
+}
+
+double MemoireMo() {
+  PROCESS_MEMORY_COUNTERS_EX c{};
+  c.cb = sizeof(c);
+  if (!::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&c), sizeof(c)))
+    return -1;
+  return static_cast<double>(c.WorkingSetSize) / (1024.0 * 1024.0);
+}
+
+// The calls through the socket table since Avant, each kind and in all,
+// per Unites (folders listed or files deleted).
+void Appels(const char* Cle, const TSocketCallCounts& Avant, double Unites) {
+  const TSocketCallCounts n = SocketCallCounts() - Avant;
+  std::printf("appels_%s=%.1f\n", Cle, static_cast<double>(n.Total()) / Unites);
+  for (Integer i = 0; i < SocketCallKinds; ++i)
+    if (const UInt64 k = n.Calls[i]; k > 0)
+      std::printf("appels_%s_%s=%.2f\n", Cle, SocketCallName(static_cast<TSocketCall>(i)),
+                  static_cast<double>(k) / Unites);
+  std::fflush(stdout);
+}
+
+// The folder the deletions remove, as it was before each of them.
+void RefaitSuppr(const TServeur& S) {
+  const fs::path d = S.Racine / "suppr";
+  fs::create_directories(d);
+  for (int i = 0; i < FichiersSuppr; ++i) {
+    char nom[32];
+    std::snprintf(nom, sizeof nom, "f%04d.bin", i);
+    std::ofstream(d / nom, std::ios::binary) << "x";
+  }
+}
+
+bool Connecte(TFTPSend& C, const TServeur& S) {
+  C.TargetHost = S.Host;
+  C.TargetPort = IntToStr(S.Port);
+  C.UserName = S.User;
+  C.Password = S.Pass;
+  C.PassiveMode = true;
+  C.Timeout = 15000;
+  return C.Login();
+}
+
+// Depth first, as the scan walks: CWD to the folder, LIST -a, then the
+// sub-folders in listing order.
+long Parcourt(TFTPSend& C, const AnsiString& Dossier) {
+  if (!C.ChangeWorkingDirRaw(Dossier) || !C.List(String(), false)) return 0;
+  std::vector<AnsiString> enfants;
+  const TFTPList* l = C.FtpList();
+  for (Integer i = 0; i < l->Count(); ++i)
+    if (const TFTPListRec* e = l->Items(i); e->Directory)
+      enfants.push_back((Dossier == "/" ? AnsiString() : Dossier) + "/" + e->RawFileName);
+  long n = 1;
+  for (const AnsiString& e : enfants) n += Parcourt(C, e);
+  return n;
+}
+
+double ClientParcours(const TServeur& S, long& Dossiers) {
+  TFTPSend c;
+  c.ListHidden = true;
+  const auto t0 = Clock::now();
+  const double cpu = ProcesseurMs();
+  if (!Connecte(c, S)) return -1;
+  const TSocketCallCounts avant = SocketCallCounts();
+  Dossiers = Parcourt(c, "/");
+  const double ms = DepuisMs(t0);
+  Appels("client_dossier", avant, static_cast<double>(Dossiers));
+  Sortie("client_scan_processeur", ProcesseurMs() - cpu);
+  c.Logout();
+  return ms;
+}
+
+double ClientSuppression(const TServeur& S, int& Supprimes) {
+  TFTPSend c;
+  const auto t0 = Clock::now();
+  if (!Connecte(c, S) || !c.ChangeWorkingDirRaw("/suppr")) return -1;
+  Supprimes = 0;
+  const TSocketCallCounts avant = SocketCallCounts();
+  for (int i = 0; i < FichiersSuppr; ++i) {
+    char nom[32];
+    std::snprintf(nom, sizeof nom, "f%04d.bin", i);
+    Supprimes += c.DeleteFileRaw(nom) ? 1 : 0;
+  }
+  Appels("client_fichier", avant, FichiersSuppr);
+  c.ChangeWorkingDirRaw("/");
+  Supprimes += c.DeleteDirRaw("/suppr") ? 1 : 0;
+  const double ms = DepuisMs(t0);
+  c.Logout();
+  return ms;
+}
+
+// Answers every box with Yes.
+class TOui : public IInteractions {
+public:
+  bool OpenDocument(HWND, const String&) override { return true; }
+  bool StartProcess(const String&, String&) override { return true; }
+  int MessageBox(HWND, const String&, const String&, UINT) override { return IDYES; }
+};
+
+// A thread that asks the window for an answer (WM_NULL) every 50 ms and
+// keeps the longest wait of the phase under way, and when it began (which
+// tells the walk from its start or end).
+class TSonde {
+public:
+  explicit TSonde(HWND Fenetre) : FFenetre(Fenetre), FThread([this] { Boucle(); }) {}
+  ~TSonde() {
+    FFin = true;
+    FThread.join();
+  }
+  // Starts a phase: its worst wait and the waits over 100 ms count from 0.
+  void Phase() {
+    std::lock_guard<std::mutex> l(FLock);
+    FPire = 0;
+    FPireA = 0;
+    FLentes = 0;
+    FMesures = 0;
+    FDebut = Clock::now();
+  }
+  double Pire() const {
+    std::lock_guard<std::mutex> l(FLock);
+    return FPire;
+  }
+  // Seconds from the phase's start to the longest wait.
+  double PireA() const {
+    std::lock_guard<std::mutex> l(FLock);
+    return FPireA;
+  }
+  int Lentes() const {
+    std::lock_guard<std::mutex> l(FLock);
+    return FLentes;
+  }
+  int Mesures() const {
+    std::lock_guard<std::mutex> l(FLock);
+    return FMesures;
+  }
+
+private:
+  void Boucle() {
+    while (!FFin) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const auto t0 = Clock::now();
+      DWORD_PTR r = 0;
+      ::SendMessageTimeoutW(FFenetre, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &r);
+      const double ms = DepuisMs(t0);
+      std::lock_guard<std::mutex> l(FLock);
+      if (ms > FPire) {
+        FPire = ms;
+        FPireA = std::chrono::duration<double>(t0 - FDebut).count();
+      }
+      FLentes += ms > 100 ? 1 : 0;
+      ++FMesures;
+    }
+  }
+  HWND FFenetre;
+  mutable std::mutex FLock;
+  double FPire = 0;
+  double FPireA = 0;
+  Clock::time_point FDebut = Clock::now();
+  int FLentes = 0;
+  int FMesures = 0;
+  std::atomic<bool> FFin{false};
+  std::thread FThread;
+};
+
+// The program's own message loop, until Fini: it sleeps while no message
+// comes (a pump that wakes every millisecond would load the Wine server
+// that the worker's socket calls go through, and slow the walk it times).
+void Attend(const std::function<bool()>& Fini) {
+  MSG m;
+  while (!Fini())
+    if (!Application->ProcessMessage(m)) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+}
+
+void Pompe(int Ms) {
+  const auto fin = Clock::now() + std::chrono::milliseconds(Ms);
+  Attend([&] { return Clock::now() >= fin; });
+}
+
+// Handles what the window has queued, until nothing is left.
+void VideFile() {
+  MSG m;
+  while (Application->ProcessMessage(m)) {
+  }
+}
+
+// How long a change of the window's size takes, its painting included.
+double Taille(int Commande) {
+  const auto t0 = Clock::now();
+  ::ShowWindow(Main->Handle(), Commande);
+  ::UpdateWindow(Main->Handle());
+  VideFile();
+  return DepuisMs(t0);
+}
+
+void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
+  Main = TCustomForm::Create<TMain>(Application);
+  formSites = TCustomForm::Create<TformSites>(Application);
+  BoiteAPropos = TCustomForm::Create<TBoiteAPropos>(Application);
+  BoiteOptions = TCustomForm::Create<TBoiteOptions>(Application);
+  Application->SetMainForm(Main);
+  Main->Parametres = {};
+  Main->ParametresLus = true;
+  Main->Show();
+  Pompe(500);
+  Main->edHost->SetText(S.Host);
+  Main->SetPort(S.Port);
+  Main->edUser->SetText(S.User);
+  Main->edPass->SetText(S.Pass);
+  Main->cbPassif->SetChecked(true);
+  if (!Journal) Main->FTP()->OnStatus = nullptr;
+  Sortie("memoire_debut", MemoireMo());
+  TSonde sonde(Main->Handle());
+
+  for (int i = 1; i <= Scans; ++i) {
+    const int avant = Main->ScansTermines;
+    sonde.Phase();
+    const auto t0 = Clock::now();
+    const double cpu = ProcesseurMs();
+    const TSocketCallCounts appels = SocketCallCounts();
+    Main->aConnectExecute(nullptr);
+    const auto limite = t0 + std::chrono::seconds(LimiteS);
+    Attend([&] { return Main->ScansTermines != avant || Clock::now() >= limite; });
+    const bool fini = Main->ScansTermines != avant;
+    if (!fini) {
+      Main->WaitClick(nullptr);
+      Attend([&] { return Main->ScansTermines != avant; });
+    }
+    const double ms = fini ? DepuisMs(t0) : -1;
+    const std::string n = std::to_string(i);
+    Sortie(("fenetre_scan_processeur_" + n).c_str(), ProcesseurMs() - cpu);
+    Sortie(("fenetre_scan_" + n).c_str(), ms);
+    const double dossiers = static_cast<double>(Main->Session()->Modele().NombreDossiers());
+    Sortie(("fenetre_scan_dossiers_" + n).c_str(), dossiers);
+    if (i == 1) Appels("fenetre_dossier", appels, dossiers);
+    Sortie(("fenetre_scan_attente_" + n).c_str(), sonde.Pire());
+    Sortie(("fenetre_scan_attente_a_" + n).c_str(), sonde.PireA());
+    Sortie(("fenetre_scan_lentes_" + n).c_str(), sonde.Lentes());
+    Sortie(("fenetre_scan_sondes_" + n).c_str(), sonde.Mesures());
+    Pompe(300);
+    Sortie(("memoire_scan_" + n).c_str(), MemoireMo());
+  }
+  Sortie("lignes_log", static_cast<double>(Main->Journal().NombreLignes()));
+  // The deletion the user asks for: the folder "suppr" from the tree.
+  TDossier* suppr = nullptr;
+  for (const auto& d : Main->Racine()->SousDossiers)
+    if (d->Nom == u"suppr") suppr = d.get();
+  if (!suppr) {
+    std::printf("error=no folder suppr in the scan\n");
+  } else {
+    TOui oui;
+    IInteractions* avant = SetInteractions(&oui);
+    const int fini = Main->SuppressionsTerminees;
+    sonde.Phase();
+    const auto t0 = Clock::now();
+    const TSocketCallCounts appels = SocketCallCounts();
+    Main->SupprimeDossierChoisi(suppr);
+    Attend([&] { return Main->SuppressionsTerminees != fini; });
+    Sortie("fenetre_suppression", DepuisMs(t0));
+    Appels("fenetre_fichier", appels, FichiersSuppr);
+    Sortie("fenetre_suppression_attente", sonde.Pire());
+    Sortie("fenetre_suppression_attente_a", sonde.PireA());
+    Sortie("fenetre_suppression_lentes", sonde.Lentes());
+    Sortie("fenetre_suppression_sondes", sonde.Mesures());
+    Sortie("fenetre_suppression_supprimes", Main->DerniereSuppression.Supprimes);
+    SetInteractions(avant);
+  }
+
+  // After the scans and the deletion, with the log they left.
+  sonde.Phase();
+  Sortie("agrandir", Taille(SW_MAXIMIZE));
+  Sortie("restaurer", Taille(SW_RESTORE));
+  Sortie("taille_attente", sonde.Pire());
+
+  sonde.Phase();
+  const auto t0 = Clock::now();
+  Main->mClearLogClick(nullptr);
+  VideFile();
+  Sortie("effacer", DepuisMs(t0));
+  Sortie("memoire_fin", MemoireMo());
+
+  bool ferme = true;
+  Main->FormCloseQuery(Main, ferme);
+  delete BoiteOptions;
+  delete BoiteAPropos;
+  delete formSites;
+  delete Main;
+  Main = nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 6) {
+    std::fprintf(stderr, "usage: appwin_vitesse HOST PORT USER PASSWORD ROOT [SCANS] [no-log] [limit=SECONDS]\n");
+    return 2;
+  }
+  TServeur s;
+  s.Host = UTF8ToUTF16(argv[1]);
+  s.Port = std::atoi(argv[2]);
+  s.User = UTF8ToUTF16(argv[3]);
+  s.Pass = UTF8ToUTF16(argv[4]);
+  s.Racine = fs::u8path(argv[5]);
+  const int scans = argc > 6 ? std::atoi(argv[6]) : 5;
+  bool journal = true;
+  int limite = 600;
+  for (int i = 7; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "no-log") journal = false;
+    if (a.rfind("limit=", 0) == 0) limite = std::atoi(a.c_str() + 6);
+  }
+
+  Application->Initialize();
+  // No update check from this program.
+  if (FILE* f = std::fopen("Quorvel.xml", "wb")) {
+    std::fputs("<Quorvel><Options><AutoCheck>0</AutoCheck></Options></Quorvel>", f);
+    std::fclose(f);
+  }
+
+  long dossiers = 0;
+  Sortie("client_scan", ClientParcours(s, dossiers));
+  Sortie("client_scan_dossiers", static_cast<double>(dossiers));
+  int supprimes = 0;
+  Sortie("client_suppression", ClientSuppression(s, supprimes));
+  Sortie("client_suppression_supprimes", supprimes);
+  RefaitSuppr(s);
+  Fenetre(s, scans, journal, limite);
+  return 0;
+}
