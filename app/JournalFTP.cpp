@@ -38,7 +38,7 @@ void TJournalFTP::SetLimite(std::size_t Maximum, std::size_t Bloc) {
 }
 
 void TJournalFTP::SetMorceaux(std::size_t Lignes, unsigned BudgetMs) {
-  FMorceau = std::max<std::size_t>(Lignes, 1);
+  FAllure.Regle(Lignes, BudgetMs);
   FBudgetMs = BudgetMs;
 }
 
@@ -249,12 +249,14 @@ void TJournalFTP::AjouteLignesRtf(std::string& Rtf, std::deque<TLigne>::const_it
   }
 }
 
-void TJournalFTP::InsereGardees(HWND Pane, std::size_t Debut, bool Vide) const {
+void TJournalFTP::InsereGardees(HWND Pane, std::size_t Debut, bool Vide) {
+  const auto debut = THorloge::now();
   std::string rtf = EnteteRtf();
   AjouteLignesRtf(rtf, FGardees.begin() + static_cast<std::ptrdiff_t>(Debut), FGardees.end(), Vide);
   rtf += "}";
   Selectionne(Pane, -1, -1);
   Insere(Pane, rtf);
+  FAllure.Note(FGardees.size() - Debut, std::chrono::duration<double, std::milli>(THorloge::now() - debut).count());
 }
 
 void TJournalFTP::Etape() {
@@ -286,7 +288,7 @@ void TJournalFTP::Etape() {
         std::lock_guard<std::mutex> lock(FLock);
         perdues = FPerdues;
         FPerdues = 0;
-        std::size_t n = borne ? std::min(FMorceau, FFile.size()) : FFile.size();
+        std::size_t n = borne ? std::min(FAllure.Morceau(), FFile.size()) : FFile.size();
         if (perdues > 0 || FLimite.Lignes() + n > FLimite.Maximum()) {
           // A trim takes the whole queue: its lines go into the new window
           // with the kept ones, rather than after them, one more time. While
@@ -444,14 +446,16 @@ void TJournalFTP::SuiteReconstruction() {
     ::GetWindowRect(FRideau, &r);
     if (!::EqualRect(&p, &r)) OteRideau();
   }
-  const std::size_t fin = std::min(FGardees.size(), FAffichees + FMorceau);
+  const std::size_t fin = std::min(FGardees.size(), FAffichees + FAllure.Morceau());
   if (fin > FAffichees) {
+    const auto debut = THorloge::now();
     std::string rtf = EnteteRtf();
     AjouteLignesRtf(rtf, FGardees.begin() + static_cast<std::ptrdiff_t>(FAffichees),
                     FGardees.begin() + static_cast<std::ptrdiff_t>(fin), false);
     rtf += "}";
     Selectionne(pane, -1, -1);
     Insere(pane, rtf);
+    FAllure.Note(fin - FAffichees, std::chrono::duration<double, std::milli>(THorloge::now() - debut).count());
     FAffichees = fin;
   }
   if (FAffichees < FGardees.size()) return;

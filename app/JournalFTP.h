@@ -81,8 +81,10 @@ public:
   // measurements use small limits).
   void SetLimite(std::size_t Maximum, std::size_t Bloc);
   const TLimiteJournal& Limite() const { return FLimite; }
-  // How much one message does: Lignes lines per insertion into the pane,
-  // and more insertions while it has taken less than BudgetMs (0: one).
+  // How much one message does: insertions into the pane while it has taken
+  // less than BudgetMs (0: one), each of Lignes lines at most, and fewer
+  // when the pane has lately taken longer a line than the budget allows
+  // (a loaded machine), so that one insertion stays within it.
   void SetMorceaux(std::size_t Lignes, unsigned BudgetMs);
   // A trim's kept lines are going back into a new window.
   bool Reconstruction() const { return FReconstruction; }
@@ -135,7 +137,8 @@ private:
   void AjouteLignesRtf(std::string& Rtf, std::deque<TLigne>::const_iterator Debut,
                        std::deque<TLigne>::const_iterator Fin, bool Vide) const;
   // FGardees from Debut to its end appended to Pane.
-  void InsereGardees(HWND Pane, std::size_t Debut, bool Vide) const;
+  void InsereGardees(HWND Pane, std::size_t Debut, bool Vide);
+
   // A trim: a new window that gets the notice now and the kept lines a
   // piece per step, under the old window's picture. Vue is where the user
   // stood in the old window (a notice at its top when AvisAvant).
@@ -159,8 +162,8 @@ private:
   std::deque<TLigne> FGardees;  // the dialogue's lines in the pane, as many as FLimite counts
   std::size_t FAffichees = 0;   // how many of FGardees are in the pane's window
   HWND FPaneVu = nullptr;       // the pane's window whose undo is off
-  std::size_t FMorceau = 50;
   unsigned FBudgetMs = 15;
+  TAllurePane FAllure;  // lines per insertion
   static constexpr UInt64 PeriodeVueMs = 100;
   UInt64 FVueMs = 0;        // tick of the pane's last painting after lines went in
   bool FVueAFaire = false;  // lines went in since

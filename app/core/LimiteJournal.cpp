@@ -42,6 +42,22 @@ void TLimiteJournal::Vide() {
   FRetirees = 0;
 }
 
+void TAllurePane::Note(std::size_t Lignes, double Ms) {
+  if (Lignes == 0 || !(Ms >= 0)) return;
+  // Smoothed: one slow insertion (a page of the process swapped in) should
+  // not shrink the next ones for long.
+  const double allure = Ms / static_cast<double>(Lignes);
+  FMsParLigne = FMsParLigne <= 0 ? allure : 0.7 * FMsParLigne + 0.3 * allure;
+}
+
+std::size_t TAllurePane::Morceau() const {
+  if (FBudgetMs == 0 || FMsParLigne <= 0) return FMaximum;
+  const double n = static_cast<double>(FBudgetMs) / FMsParLigne;
+  const std::size_t minimum = std::min(MinimumParDefaut, FMaximum);
+  if (n >= static_cast<double>(FMaximum)) return FMaximum;
+  return std::max(minimum, static_cast<std::size_t>(n));
+}
+
 String AvisLignesRetirees(std::size_t Nombre) {
   const String nombre = IntToStr(static_cast<Int64>(Nombre));
   try {

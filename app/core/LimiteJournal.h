@@ -59,6 +59,28 @@ private:
   std::size_t FRetirees = 0;
 };
 
+// How many lines one insertion into the pane takes: at most Maximum, and
+// fewer when the pane has lately taken longer a line than BudgetMs allows
+// (a loaded machine), so that an insertion stays within a message's budget;
+// never so few that an insertion's own cost dominates. With no budget (0),
+// or before any insertion was timed, Maximum.
+class TAllurePane {
+public:
+  static constexpr std::size_t MinimumParDefaut = 8;
+  void Regle(std::size_t Maximum, unsigned BudgetMs) {
+    FMaximum = Maximum > 0 ? Maximum : 1;
+    FBudgetMs = BudgetMs;
+  }
+  // An insertion of Lignes lines took Ms.
+  void Note(std::size_t Lignes, double Ms);
+  std::size_t Morceau() const;
+
+private:
+  std::size_t FMaximum = 50;
+  unsigned FBudgetMs = 15;
+  double FMsParLigne = 0;  // smoothed; 0: not known yet
+};
+
 // The notice at the top of a trimmed pane: message "LignesRetirees" with the
 // count.
 String AvisLignesRetirees(std::size_t Nombre);

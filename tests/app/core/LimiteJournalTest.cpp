@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "app/core/LimiteJournal.h"
@@ -144,3 +145,35 @@ TEST_F(AvisLignes, ATextFormatRefusesStillShowsTheCount) {
 }
 
 }  // namespace
+
+// An insertion's size follows the pane's recent pace: it fits the budget on
+// a loaded machine and comes back up when the pane is quick again.
+TEST(AllurePane, AnInsertionFitsTheBudgetAtThePanesRecentPace) {
+  struct Cas {
+    const char* quoi;
+    std::size_t maximum;
+    unsigned budget;
+    std::vector<std::pair<std::size_t, double>> insertions;  // lines, ms
+    std::size_t attendu;
+  };
+  const Cas cas[] = {
+      {"nothing timed yet", 50, 15, {}, 50},
+      {"quick pane", 50, 15, {{50, 10.0}}, 50},
+      {"slow pane: as many as fit 15 ms", 50, 15, {{50, 75.0}}, 10},
+      {"very slow pane: a few lines still", 50, 15, {{10, 200.0}}, 8},
+      {"maximum under the minimum", 5, 15, {{10, 200.0}}, 5},
+      {"no budget: always the maximum", 7, 0, {{10, 200.0}}, 7},
+      {"empty or negative timings are ignored", 50, 15, {{0, 100.0}, {20, -1.0}}, 50},
+      {"one slow insertion among quick ones does not stick",
+       50,
+       15,
+       {{50, 100.0}, {50, 5.0}, {50, 5.0}, {50, 5.0}, {50, 5.0}, {50, 5.0}, {50, 5.0}, {50, 5.0}},
+       50},
+  };
+  for (const Cas& c : cas) {
+    TAllurePane allure;
+    allure.Regle(c.maximum, c.budget);
+    for (const auto& [lignes, ms] : c.insertions) allure.Note(lignes, ms);
+    EXPECT_EQ(allure.Morceau(), c.attendu) << c.quoi;
+  }
+}
