@@ -11,6 +11,19 @@
 // class of the application's trees, adds the drawing of cell texts. The
 // control builds on the string core (a tree without texts leaves its width
 // cache unused).
+//
+// Where their parts are defined: TVastTreeControl's window, messages, scroll
+// bars, frame, accessibility registry and host services in
+// VastTreeControl_win.cpp; the painting of rows (Paint, PaintTree) in
+// VastTreeControlPaint_win.cpp; the header's painting in
+// VastTreeControlHeader_win.cpp; input (mouse and keys, the header's mouse
+// interactions, wheel panning, the in-place editor) in
+// VastTreeControlInput_win.cpp; node hints in VastTreeHint_win.cpp; the
+// clipboard and drag and drop in VastTreeControlClipboard_win.cpp; the slide
+// of rows as a node opens or closes in VastTreeControlAnimation_win.cpp;
+// printing in VastTreeControlPrint_win.cpp; the tree-view queries in
+// VastTreeControlQueries_win.cpp. TVastStringTree's cell texts are measured
+// and drawn in VastStringTree_win.cpp.
 #include "rtl/Win32.h"
 // After the Windows header it needs.
 #include <ole2.h>

@@ -4,6 +4,18 @@
 // and the position cache, the stream format, options, events, selection and
 // focus. Everything that needs the window goes through IVastTreeHost; the
 // Windows control derives from TBaseVastTree and supplies the host.
+//
+// TBaseVastTree is defined part by part in VastTrees<Part>.cpp: Nodes (the
+// node store, structure operations, initialisation), Navigation, Visibility
+// (expanding, collapsing, hiding, filtering), Sort, Update (the update
+// cycle, change notification, the position cache), Geometry (scrolling,
+// rectangles, hit tests), Selection (with the focus), Checks, Keyboard,
+// Mouse, AutoScroll (with wheel panning), DragDrop (the tree as a drop
+// target), Clipboard (data exchange without the platform), Edit (the
+// in-place editing protocol), Events (the hooks of the window-bound
+// events), Options and Stream. Its default column class is made in
+// VastTreeHeader.cpp, beside the columns; the texts of a string tree are
+// TCustomVastStringTree's, in VastStringTree.cpp.
 #include <atomic>
 #include <exception>
 #include <cstddef>
