@@ -11,6 +11,7 @@
 #include "xml/KelCharsets.h"
 #include "xml/KelSimpleXmlPrivate.h"
 #include "xml/KelStringConversions.h"
+#include "rtl/Store.h"
 
 // ---------------------------------------------------------------- small text helpers shared by the parser and writer
 
@@ -362,9 +363,7 @@ Integer TKelSimpleItemHashedList::IndexOfName(const String& Name) {
 }
 
 void TKelSimpleItemHashedList::SetCaseSensitive(bool Value) {
-  if (Value == FCaseSensitive) return;
-  FCaseSensitive = Value;
-  InvalidateHash();
+  if (Store(FCaseSensitive, Value)) InvalidateHash();
 }
 
 // ---------------------------------------------------------------- elements
