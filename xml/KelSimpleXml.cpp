@@ -19,12 +19,6 @@ namespace KelXml {
 
 Char AsciiUpper(Char C) { return (C >= u'a' && C <= u'z') ? static_cast<Char>(C - 32) : C; }
 
-String AsciiUpperCase(const String& S) {
-  String R(S);
-  for (Char& C : R) C = AsciiUpper(C);
-  return R;
-}
-
 bool SameTextAscii(const String& A, const String& B) {
   if (A.size() != B.size()) return false;
   for (size_t I = 0; I < A.size(); ++I)
@@ -295,7 +289,7 @@ void TKelSimpleXMLProp::SetName(const String& Value) {
 
 TKelSimpleItemHashedList::~TKelSimpleItemHashedList() { Clear(); }
 
-String TKelSimpleItemHashedList::Key(const String& Name) const { return FCaseSensitive ? Name : AsciiUpperCase(Name); }
+String TKelSimpleItemHashedList::Key(const String& Name) const { return FCaseSensitive ? Name : UpperCase(Name); }
 
 TKelSimpleItem* TKelSimpleItemHashedList::GetItem(Integer Index) const {
   if (Index < 0 || Index >= Count()) throw EListError(u"List index out of bounds (" + IntText(Index) + u")");
