@@ -9,10 +9,6 @@
 #include "chart/gdiplus/VivIzudeGDIP.h"
 
 namespace {
-template <class T>
-auto* NativeOf(const T* Wrapper) {
-  return Wrapper ? Wrapper->Native() : nullptr;
-}
 const WCHAR* WideText(const String& Text) { return reinterpret_cast<const WCHAR*>(Text.c_str()); }
 INT LengthOf(const String& Text, INT Length) { return Length < 0 ? static_cast<INT>(Text.size()) : Length; }
 }  // namespace
