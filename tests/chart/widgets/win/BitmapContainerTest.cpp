@@ -84,7 +84,7 @@ TEST(BitmapContainer, AddingFromFilesAndFoldersLeavesNoEmptyItem) {
   SavePng(Dir + u"red.png", 10, 12, 0x0000FF);
   SavePng(Dir + u"blue.png", 14, 16, 0xFF0000);
   SaveBytes(Dir + u"broken.png", "not a picture at all");
-  ::CreateDirectoryW(reinterpret_cast<const wchar_t*>((Dir + u"sub.png").c_str()), nullptr);
+  ::CreateDirectoryW(WideCStr(Dir + u"sub.png"), nullptr);
 
   auto C = NewContainer();
   C->AddFromFile(Dir + u"red.png", u"Red");
