@@ -70,6 +70,10 @@ foreach(file IN LISTS files)
     list(APPEND allowed ${area}/${owner} ${own_dir})
     if(area STREQUAL "fuzz")
       list(APPEND allowed tests/${owner})  # its library's test helpers
+    elseif(area STREQUAL "tests")
+      foreach(used IN LISTS QUORVEL_LAYER_WUSES_${owner})
+        list(APPEND allowed tests/${used})  # the test helpers of what its library uses
+      endforeach()
     endif()
   endif()
   math(EXPR checked "${checked} + 1")

@@ -10,6 +10,7 @@
 #include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
 #include "xml/KelSysUtils.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -170,8 +171,7 @@ void TOxSpinValueModel::SetCheckMaxValue(bool Value) {
 // ---------------------------------------------------------------- other properties
 
 void TOxSpinValueModel::SetValueType(TValueType Value) {
-  if (Value == FValueType) return;
-  FValueType = Value;
+  if (!Store(FValueType, Value)) return;
   Reapply();
   if (FValueType == vtInteger || FValueType == vtHex) {
     FIncrement = std::fabs(FIncrement) < 9.2e18 ? static_cast<double>(Round(FIncrement)) : FIncrement;
@@ -181,9 +181,7 @@ void TOxSpinValueModel::SetValueType(TValueType Value) {
 }
 
 void TOxSpinValueModel::SetDecimal(Byte Value) {
-  if (Value == FDecimal) return;
-  FDecimal = Value;
-  Reapply();
+  if (Store(FDecimal, Value)) Reapply();
 }
 
 void TOxSpinValueModel::SetThousands(bool Value) {
@@ -191,9 +189,7 @@ void TOxSpinValueModel::SetThousands(bool Value) {
 }
 
 void TOxSpinValueModel::SetDisplayFormat(const String& Value) {
-  if (Value == FDisplayFormat) return;
-  FDisplayFormat = Value;
-  FHost.InvalidateEdit();
+  if (Store(FDisplayFormat, Value)) FHost.InvalidateEdit();
 }
 
 void TOxSpinValueModel::SetItems(const TStrings* Value) {

@@ -7,6 +7,7 @@
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 #include "rtl/UpdateGuard.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -268,8 +269,7 @@ void TMemIniFile::Rename(const String& AFileName, bool Reload) {
 }
 
 void TMemIniFile::SetCaseSensitive(bool Value) {
-  if (Value == FCaseSensitive) return;
-  FCaseSensitive = Value;
+  if (!Store(FCaseSensitive, Value)) return;
   FSections.SetCaseSensitive(Value);
   for (Integer I = 0; I < FSections.Count(); ++I)
     static_cast<TStringList*>(FSections.Objects(I))->SetCaseSensitive(Value);

@@ -22,8 +22,6 @@ DWORD ShareMode(Word Mode) {
   return Index < 5 ? Table[Index] : 0;
 }
 
-const wchar_t* WidePath(const String& FileName) { return WideCStr(FileName); }
-
 THandle Finish(HANDLE Handle, String& ErrorText) {
   if (Handle == INVALID_HANDLE_VALUE) ErrorText = SysErrorMessage(static_cast<int>(GetLastError()));
   return FromHandle(Handle);
@@ -32,7 +30,7 @@ THandle Finish(HANDLE Handle, String& ErrorText) {
 }  // namespace
 
 THandle FileCreate(const String& FileName, Word Mode, Cardinal /*Rights*/, String& ErrorText) {
-  HANDLE H = CreateFileW(WidePath(FileName), GENERIC_READ | GENERIC_WRITE, ShareMode(Mode), nullptr, CREATE_ALWAYS,
+  HANDLE H = CreateFileW(WideCStr(FileName), GENERIC_READ | GENERIC_WRITE, ShareMode(Mode), nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   return Finish(H, ErrorText);
 }
@@ -43,7 +41,7 @@ THandle FileOpen(const String& FileName, Word Mode, String& ErrorText) {
     ErrorText = SysErrorMessage(ERROR_INVALID_PARAMETER);
     return INVALID_FILE_HANDLE;
   }
-  HANDLE H = CreateFileW(WidePath(FileName), Access[Mode & 3], ShareMode(Mode), nullptr, OPEN_EXISTING,
+  HANDLE H = CreateFileW(WideCStr(FileName), Access[Mode & 3], ShareMode(Mode), nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   return Finish(H, ErrorText);
 }
@@ -81,10 +79,10 @@ bool FileTruncateHere(THandle Handle, String& ErrorText) {
 void FileClose(THandle Handle) { CloseHandle(ToHandle(Handle)); }
 
 String ExpandFileName(const String& FileName) {
-  DWORD Needed = GetFullPathNameW(WidePath(FileName), 0, nullptr, nullptr);
+  DWORD Needed = GetFullPathNameW(WideCStr(FileName), 0, nullptr, nullptr);
   if (Needed == 0) return FileName;
   String Result(Needed, u'\0');
-  DWORD Len = GetFullPathNameW(WidePath(FileName), Needed, reinterpret_cast<wchar_t*>(&Result[0]), nullptr);
+  DWORD Len = GetFullPathNameW(WideCStr(FileName), Needed, reinterpret_cast<wchar_t*>(&Result[0]), nullptr);
   if (Len == 0 || Len >= Needed) return FileName;
   Result.resize(Len);
   return Result;

@@ -4,6 +4,7 @@
 
 #include "rtl/SysUtils.h"
 #include "rtl/UpdateGuard.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -589,8 +590,7 @@ void TStringList::SetSorted(bool Value) {
 }
 
 void TStringList::SetCaseSensitive(bool Value) {
-  if (FCaseSensitive == Value) return;
-  FCaseSensitive = Value;
+  if (!Store(FCaseSensitive, Value)) return;
   if (FSorted) {
     SetSorted(false);
     SetSorted(true);

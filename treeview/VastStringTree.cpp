@@ -6,6 +6,7 @@
 
 #include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ void TCustomVastStringTree::ApplyPartClasses() {
 }
 
 void TCustomVastStringTree::SetDefaultText(const String& Value) {
-  if (Value == FDefaultText) return;
-  FDefaultText = Value;
+  if (!Store(FDefaultText, Value)) return;
   if (!Loading()) Invalidate();
 }
 

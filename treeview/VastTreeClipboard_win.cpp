@@ -5,7 +5,7 @@
 #include "treeview/VastTreeClipboard.h"
 
 Word RegisterSystemClipboardFormat(const String& Name) {
-  return static_cast<Word>(RegisterClipboardFormatW(reinterpret_cast<const wchar_t*>(Name.c_str())));
+  return static_cast<Word>(RegisterClipboardFormatW(WideCStr(Name)));
 }
 
 String SystemClipboardFormatName(Word Format) {

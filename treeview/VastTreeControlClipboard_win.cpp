@@ -32,7 +32,7 @@ HGLOBAL BlockOf(const void* Data, std::size_t Size) {
 // Text in the system's ANSI code page, ending with one zero.
 std::string AnsiText(const String& Text) {
   std::string Result;
-  const auto* W = reinterpret_cast<const wchar_t*>(Text.c_str());
+  const auto* W = WideCStr(Text);
   const int Length = WideCharToMultiByte(CP_ACP, 0, W, static_cast<int>(Text.size()), nullptr, 0, nullptr, nullptr);
   Result.resize(static_cast<std::size_t>(Length));
   if (Length > 0)

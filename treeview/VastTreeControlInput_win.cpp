@@ -18,6 +18,7 @@
 #include "vcl/Menus.h"
 #include "vcl/Messages.h"
 #include "vcl/Themes.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -105,8 +106,7 @@ Integer TVastTreeControl::CheckImageWidth() const {
 }
 
 void TVastTreeControl::SetCustomCheckImages(TCustomImageList* Value) {
-  if (Value == FCustomCheckImages) return;
-  FCustomCheckImages = Value;
+  if (!Store(FCustomCheckImages, Value)) return;
   SetCheckImageKind(Value ? ckCustom : ckSystemDefault);
   if (Value) Value->FreeNotification(this);
   InvalidateAll();

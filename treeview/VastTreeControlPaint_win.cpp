@@ -5,6 +5,7 @@
 
 #include "rtl/ScopeExit.h"
 #include "vcl/Themes.h"
+#include "rtl/Store.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -558,20 +559,15 @@ void TVastTreeControl::SetBackground(TPicture* Value) {
 }
 
 void TVastTreeControl::SetBackgroundOffsetX(Integer Value) {
-  if (Value == FBackgroundOffsetX) return;
-  FBackgroundOffsetX = Value;
-  InvalidateAll();
+  if (Store(FBackgroundOffsetX, Value)) InvalidateAll();
 }
 
 void TVastTreeControl::SetBackgroundOffsetY(Integer Value) {
-  if (Value == FBackgroundOffsetY) return;
-  FBackgroundOffsetY = Value;
-  InvalidateAll();
+  if (Store(FBackgroundOffsetY, Value)) InvalidateAll();
 }
 
 void TVastTreeControl::SetBackgroundImageTransparent(bool Value) {
-  if (Value == FBackgroundImageTransparent) return;
-  FBackgroundImageTransparent = Value;
+  if (!Store(FBackgroundImageTransparent, Value)) return;
   FBackgroundBitmap.reset();
   InvalidateAll();
 }

@@ -21,6 +21,7 @@
 #include "treeview/VastTreeStyleHooks_win.h"
 #include "treeview/VastTreeWorker.h"
 #include "vcl/Themes.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -167,9 +168,7 @@ void TVastTreeControl::Ctl3DChanged() {
 }
 
 void TVastTreeControl::SetBorderStyle(TFormBorderStyle Value) {
-  if (Value == FBorderStyle) return;
-  FBorderStyle = Value;
-  RecreateWindow();
+  if (Store(FBorderStyle, Value)) RecreateWindow();
 }
 
 void TVastTreeControl::FrameChanged() {
@@ -185,21 +184,15 @@ void TVastTreeControl::SetBorderWidth(Integer Value) {
 }
 
 void TVastTreeControl::SetBevelKind(TBevelKind Value) {
-  if (Value == FBevelKind) return;
-  FBevelKind = Value;
-  FrameChanged();
+  if (Store(FBevelKind, Value)) FrameChanged();
 }
 
 void TVastTreeControl::SetBevelInner(TBevelCut Value) {
-  if (Value == FBevelInner) return;
-  FBevelInner = Value;
-  FrameChanged();
+  if (Store(FBevelInner, Value)) FrameChanged();
 }
 
 void TVastTreeControl::SetBevelOuter(TBevelCut Value) {
-  if (Value == FBevelOuter) return;
-  FBevelOuter = Value;
-  FrameChanged();
+  if (Store(FBevelOuter, Value)) FrameChanged();
 }
 
 void TVastTreeControl::SetBevelWidth(Integer Value) {
@@ -209,9 +202,7 @@ void TVastTreeControl::SetBevelWidth(Integer Value) {
 }
 
 void TVastTreeControl::SetBevelEdges(TBevelEdges Value) {
-  if (Value == FBevelEdges) return;
-  FBevelEdges = Value;
-  FrameChanged();
+  if (Store(FBevelEdges, Value)) FrameChanged();
 }
 
 Integer TVastTreeControl::BevelSize() const {

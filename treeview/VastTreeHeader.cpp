@@ -13,6 +13,7 @@
 #include "rtl/FlagScope.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/UpdateGuard.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -96,8 +97,7 @@ void TVastTreeColumn::Changed() {
 }
 
 void TVastTreeColumn::SetText(const String& Value) {
-  if (FText == Value) return;
-  FText = Value;
+  if (!Store(FText, Value)) return;
   FCaptionText.clear();
   Changed();
 }
@@ -145,16 +145,12 @@ void TVastTreeColumn::SetWidth(Integer Value) {
 
 void TVastTreeColumn::SetMinWidth(Integer Value) {
   Value = std::min(std::max(Value, 0), FMaxWidth);
-  if (Value == FMinWidth) return;
-  FMinWidth = Value;
-  SetWidth(FWidth);
+  if (Store(FMinWidth, Value)) SetWidth(FWidth);
 }
 
 void TVastTreeColumn::SetMaxWidth(Integer Value) {
   Value = std::max(Value, FMinWidth);
-  if (Value == FMaxWidth) return;
-  FMaxWidth = Value;
-  SetWidth(FWidth);
+  if (Store(FMaxWidth, Value)) SetWidth(FWidth);
 }
 
 void TVastTreeColumn::SetPosition(TColumnPosition Value) {
@@ -214,8 +210,7 @@ void TVastTreeColumn::SetOptions(TVTColumnOptions Value) {
 }
 
 void TVastTreeColumn::SetAlignment(TAlignment Value) {
-  if (Value == FAlignment) return;
-  FAlignment = Value;
+  if (!Store(FAlignment, Value)) return;
   Changed();
   FOwner->FHeader->InvalidateTree();
 }
@@ -228,16 +223,14 @@ void TVastTreeColumn::SetCaptionAlignment(TAlignment Value) {
 }
 
 void TVastTreeColumn::SetBiDiMode(TBiDiMode Value) {
-  if (Value == FBiDiMode) return;
-  FBiDiMode = Value;
+  if (!Store(FBiDiMode, Value)) return;
   FOptions.Exclude(coParentBidiMode);
   Changed();
   FOwner->FHeader->InvalidateTree();
 }
 
 void TVastTreeColumn::SetColor(TColor Value) {
-  if (Value == FColor) return;
-  FColor = Value;
+  if (!Store(FColor, Value)) return;
   FOptions -= TVTColumnOptions{coParentColor, coStyleColor};
   Changed();
   FOwner->FHeader->InvalidateTree();
@@ -251,52 +244,36 @@ TColor TVastTreeColumn::GetEffectiveColor() const {
 }
 
 void TVastTreeColumn::SetCheckBox(bool Value) {
-  if (Value == FCheckBox) return;
-  FCheckBox = Value;
-  Changed();
+  if (Store(FCheckBox, Value)) Changed();
 }
 
 void TVastTreeColumn::SetCheckType(TCheckType Value) {
-  if (Value == FCheckType) return;
-  FCheckType = Value;
-  Changed();
+  if (Store(FCheckType, Value)) Changed();
 }
 
 void TVastTreeColumn::SetCheckState(TCheckState Value) {
-  if (Value == FCheckState) return;
-  FCheckState = Value;
-  Changed();
+  if (Store(FCheckState, Value)) Changed();
 }
 
 void TVastTreeColumn::SetImageIndex(TImageIndex Value) {
-  if (Value == FImageIndex) return;
-  FImageIndex = Value;
-  Changed();
+  if (Store(FImageIndex, Value)) Changed();
 }
 
 void TVastTreeColumn::SetLayout(TVTHeaderColumnLayout Value) {
-  if (Value == FLayout) return;
-  FLayout = Value;
-  Changed();
+  if (Store(FLayout, Value)) Changed();
 }
 
 void TVastTreeColumn::SetMargin(Integer Value) {
   if (Value < 0) Value = 4;
-  if (Value == FMargin) return;
-  FMargin = Value;
-  Changed();
+  if (Store(FMargin, Value)) Changed();
 }
 
 void TVastTreeColumn::SetSpacing(Integer Value) {
-  if (Value == FSpacing) return;
-  FSpacing = Value;
-  Changed();
+  if (Store(FSpacing, Value)) Changed();
 }
 
 void TVastTreeColumn::SetStyle(TVastTreeColumnStyle Value) {
-  if (Value == FStyle) return;
-  FStyle = Value;
-  Changed();
+  if (Store(FStyle, Value)) Changed();
 }
 
 Integer TVastTreeColumn::Left() const {
@@ -799,32 +776,28 @@ void TVastTreeColumns::LoadFromStream(TStream& Stream, Integer Version) {
 
 void TVTFixedAreaConstraints::SetMaxHeightPercent(Byte Value) {
   Value = std::min<Byte>(Value, 100);
-  if (Value == FMaxHeightPercent) return;
-  FMaxHeightPercent = Value;
+  if (!Store(FMaxHeightPercent, Value)) return;
   if (Value < FMinHeightPercent) FMinHeightPercent = Value;
   Changed();
 }
 
 void TVTFixedAreaConstraints::SetMaxWidthPercent(Byte Value) {
   Value = std::min<Byte>(Value, 100);
-  if (Value == FMaxWidthPercent) return;
-  FMaxWidthPercent = Value;
+  if (!Store(FMaxWidthPercent, Value)) return;
   if (Value < FMinWidthPercent) FMinWidthPercent = Value;
   Changed();
 }
 
 void TVTFixedAreaConstraints::SetMinHeightPercent(Byte Value) {
   Value = std::min<Byte>(Value, 100);
-  if (Value == FMinHeightPercent) return;
-  FMinHeightPercent = Value;
+  if (!Store(FMinHeightPercent, Value)) return;
   if (FMaxHeightPercent > 0 && Value > FMaxHeightPercent) FMaxHeightPercent = Value;
   Changed();
 }
 
 void TVTFixedAreaConstraints::SetMinWidthPercent(Byte Value) {
   Value = std::min<Byte>(Value, 100);
-  if (Value == FMinWidthPercent) return;
-  FMinWidthPercent = Value;
+  if (!Store(FMinWidthPercent, Value)) return;
   if (FMaxWidthPercent > 0 && Value > FMaxWidthPercent) FMaxWidthPercent = Value;
   Changed();
 }
@@ -994,8 +967,7 @@ void TVTHeader::ApplySortColumn(TColumnIndex Value, TSortDirection Direction) {
 }
 
 void TVTHeader::SetSortDirection(TSortDirection Value) {
-  if (Value == FSortDirection) return;
-  FSortDirection = Value;
+  if (!Store(FSortDirection, Value)) return;
   Invalidate(nullptr);
   if (AutoSortAllowed()) FOwner->SortTree(FSortColumn, FSortDirection, true);
 }
@@ -1006,8 +978,7 @@ void TVTHeader::SetMainColumn(TColumnIndex Value) {
     return;
   }
   Value = FColumns->Count() == 0 ? NoColumn : std::clamp<TColumnIndex>(Value, 0, FColumns->Count() - 1);
-  if (Value == FMainColumn) return;
-  FMainColumn = Value;
+  if (!Store(FMainColumn, Value)) return;
   FOwner->MainColumnChanged();
   if (!FOwner->TreeOptions().SelectionOptions().Contains(toExtendedFocus)) FOwner->FFocusedColumn = FMainColumn;
   InvalidateTree();
@@ -1053,24 +1024,19 @@ void TVTHeader::SetHeight(Integer Value) {
   Value = std::min(High, std::max(Low, Value));
   if (FFixedAreaConstraints.FMinHeightPercent > 0) Value = std::max(Value, MinH);
   if (FFixedAreaConstraints.FMaxHeightPercent > 0) Value = std::min(Value, MaxH);
-  if (Value == FHeight) return;
-  FHeight = Value;
+  if (!Store(FHeight, Value)) return;
   if (!TreeLoading() && !FStates.Contains(hsScaling)) RefreshHeaderFrame();
   InvalidateTree();
 }
 
 void TVTHeader::SetMinHeight(Integer Value) {
   Value = std::min(std::max(Value, 0), FMaxHeight);
-  if (Value == FMinHeight) return;
-  FMinHeight = Value;
-  SetHeight(FHeight);
+  if (Store(FMinHeight, Value)) SetHeight(FHeight);
 }
 
 void TVTHeader::SetMaxHeight(Integer Value) {
   Value = std::max(Value, FMinHeight);
-  if (Value == FMaxHeight) return;
-  FMaxHeight = Value;
-  SetHeight(FHeight);
+  if (Store(FMaxHeight, Value)) SetHeight(FHeight);
 }
 
 void TVTHeader::SetDefaultHeight(Integer Value) {
@@ -1096,20 +1062,16 @@ void TVTHeader::SetOptions(TVTHeaderOptions Value) {
 }
 
 void TVTHeader::SetStyle(TVTHeaderStyle Value) {
-  if (Value == FStyle) return;
-  FStyle = Value;
+  if (!Store(FStyle, Value)) return;
   if (!IsLoading()) Invalidate(nullptr);
 }
 
 void TVTHeader::SetBackground(TColor Value) {
-  if (Value == FBackgroundColor) return;
-  FBackgroundColor = Value;
-  Invalidate(nullptr);
+  if (Store(FBackgroundColor, Value)) Invalidate(nullptr);
 }
 
 void TVTHeader::SetAutoSizeIndex(TColumnIndex Value) {
-  if (Value == FAutoSizeIndex) return;
-  FAutoSizeIndex = Value;
+  if (!Store(FAutoSizeIndex, Value)) return;
   if (FOptions.Contains(hoAutoResize)) FColumns->FitAutoSizeColumn(false);
 }
 
@@ -1134,8 +1096,7 @@ void TVTHeader::AutoScaleHeight() {
 }
 
 void TVTHeader::SetParentFont(bool Value) {
-  if (Value == FParentFont) return;
-  FParentFont = Value;
+  if (!Store(FParentFont, Value)) return;
   if (Value && FOwner) FOwner->HeaderFollowsTreeFont();
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "rtl/ScopeExit.h"
+#include "rtl/Win32Handles.h"
 #include "treeview/VastDrawTree_win.h"
 #include "treeview/VastTreeControl_win.h"
 #include "treeview/VastTreeScrollTrack.h"
@@ -54,18 +54,19 @@ void TVclStyleScrollBarsHook::TScrollWindow::WndProc(TMessage& Message) {
       Message.Result = HTTRANSPARENT;
       return;
     case WM_PAINT: {
-      PAINTSTRUCT PS;
-      BeginPaint(FHandle, &PS);
-      EndPaint(FHandle, &PS);
+      {
+        // Validates the update region only: the bar is drawn on the whole
+        // window below.
+        const TPaintDC Validate(FHandle);
+      }
       if (FStyleHook) {
-        HDC DC = GetWindowDC(FHandle);
-        TScopeExit Release([&] { ReleaseDC(FHandle, DC); });
+        const TWindowDC DC = TWindowDC::WholeWindow(FHandle);
         const TRect R = FVertical ? FStyleHook->VertScrollRect() : FStyleHook->HorzScrollRect();
-        SetWindowOrgEx(DC, R.Left, R.Top, nullptr);
+        SetWindowOrgEx(DC.Get(), R.Left, R.Top, nullptr);
         if (FVertical)
-          FStyleHook->DrawVertScrollBar(DC);
+          FStyleHook->DrawVertScrollBar(DC.Get());
         else
-          FStyleHook->DrawHorzScrollBar(DC);
+          FStyleHook->DrawHorzScrollBar(DC.Get());
       }
       Message.Result = 0;
       return;
@@ -165,19 +166,14 @@ namespace {
 template <class F>
 void PaintBuffered(HDC DC, const TRect& Bar, Integer Width, Integer Height, F Paint) {
   if (Width <= 0 || Height <= 0) return;
-  HDC Buffer = CreateCompatibleDC(DC);
-  HBITMAP Bitmap = CreateCompatibleBitmap(DC, Width, Height);
-  HGDIOBJ Old = SelectObject(Buffer, Bitmap);
-  TScopeExit Free([&] {
-    SelectObject(Buffer, Old);
-    DeleteObject(Bitmap);
-    DeleteDC(Buffer);
-  });
+  const TMemoryDC Buffer(DC);
+  const TGdiObject Bitmap(CreateCompatibleBitmap(DC, Width, Height));
+  const TSelectGuard Select(Buffer.Get(), Bitmap.Get());
   POINT OldOrigin;
-  SetWindowOrgEx(Buffer, Bar.Left, Bar.Top, &OldOrigin);
-  Paint(Buffer);
-  SetWindowOrgEx(Buffer, OldOrigin.x, OldOrigin.y, nullptr);
-  BitBlt(DC, Bar.Left, Bar.Top, Width, Height, Buffer, 0, 0, SRCCOPY);
+  SetWindowOrgEx(Buffer.Get(), Bar.Left, Bar.Top, &OldOrigin);
+  Paint(Buffer.Get());
+  SetWindowOrgEx(Buffer.Get(), OldOrigin.x, OldOrigin.y, nullptr);
+  BitBlt(DC, Bar.Left, Bar.Top, Width, Height, Buffer.Get(), 0, 0, SRCCOPY);
 }
 
 }  // namespace

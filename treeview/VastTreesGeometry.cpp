@@ -10,6 +10,7 @@
 #include "rtl/ScopeExit.h"
 #include "treeview/VastTreeHeader.h"
 #include "treeview/VastTrees.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -33,14 +34,12 @@ TAlignment Mirrored(TAlignment A) {
 // ---------------------------------------------------------------- scroll-bar options and colours
 
 void TScrollBarOptions::SetAlwaysVisible(bool Value) {
-  if (Value == FAlwaysVisible) return;
-  FAlwaysVisible = Value;
+  if (!Store(FAlwaysVisible, Value)) return;
   if (!FOwner->Loading() && FOwner->Host().HasWindow()) FOwner->RecreateWindow();
 }
 
 void TScrollBarOptions::SetScrollBars(TScrollStyle Value) {
-  if (Value == FScrollBars) return;
-  FScrollBars = Value;
+  if (!Store(FScrollBars, Value)) return;
   if (!FOwner->Loading() && FOwner->Host().HasWindow()) FOwner->RecreateWindow();
 }
 
@@ -108,8 +107,7 @@ TColor TBaseVastTree::OwnColorInUse(TVTColors::TOwnColor Which) const {
 // ---------------------------------------------------------------- appearance properties
 
 void TBaseVastTree::SetBiDiMode(TBiDiMode Value) {
-  if (Value == FBiDiMode) return;
-  FBiDiMode = Value;
+  if (!Store(FBiDiMode, Value)) return;
   FEffectiveOffsetX = std::max(0, UseRightToLeftAlignment() ? FRangeX + FOffsetX - ClientWidth() : -FOffsetX);
   if (TVTHeader* H = HeaderObject()) {
     for (Integer I = 0; I < H->Columns().Count(); ++I) H->Columns()[I].ParentBiDiModeChanged(Value);
@@ -120,50 +118,43 @@ void TBaseVastTree::SetBiDiMode(TBiDiMode Value) {
 }
 
 void TBaseVastTree::SetAlignment(TAlignment Value) {
-  if (Value == FAlignment) return;
-  FAlignment = Value;
+  if (!Store(FAlignment, Value)) return;
   if (!Loading()) Invalidate();
 }
 
 void TBaseVastTree::SetLineStyle(TVTLineStyle Value) {
-  if (Value == FLineStyle) return;
-  FLineStyle = Value;
+  if (!Store(FLineStyle, Value)) return;
   if (Loading()) return;
   PrepareButtonImages(false, true);
   Invalidate();
 }
 
 void TBaseVastTree::SetLineMode(TVTLineMode Value) {
-  if (Value == FLineMode) return;
-  FLineMode = Value;
+  if (!Store(FLineMode, Value)) return;
   if (!Loading()) Invalidate();
 }
 
 void TBaseVastTree::SetButtonStyle(TVTButtonStyle Value) {
-  if (Value == FButtonStyle) return;
-  FButtonStyle = Value;
+  if (!Store(FButtonStyle, Value)) return;
   if (Loading()) return;
   PrepareButtonImages(true, false);
   Invalidate();
 }
 
 void TBaseVastTree::SetButtonFillMode(TVTButtonFillMode Value) {
-  if (Value == FButtonFillMode) return;
-  FButtonFillMode = Value;
+  if (!Store(FButtonFillMode, Value)) return;
   if (Loading()) return;
   PrepareButtonImages(true, false);
   Invalidate();
 }
 
 void TBaseVastTree::SetNodeAlignment(TVTNodeAlignment Value) {
-  if (Value == FNodeAlignment) return;
-  FNodeAlignment = Value;
+  if (!Store(FNodeAlignment, Value)) return;
   if (!Loading()) Invalidate();
 }
 
 void TBaseVastTree::SetSelectionCurveRadius(Cardinal Value) {
-  if (Value == FSelectionCurveRadius) return;
-  FSelectionCurveRadius = Value;
+  if (!Store(FSelectionCurveRadius, Value)) return;
   if (!Loading()) Invalidate();
 }
 

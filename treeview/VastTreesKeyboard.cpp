@@ -5,6 +5,7 @@
 
 #include "treeview/VastTreeHeader.h"
 #include "treeview/VastTrees.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -449,8 +450,7 @@ void TBaseVastTree::HandleKeyUp(Word CharCode) {
 // ---------------------------------------------------------------- incremental search
 
 void TBaseVastTree::SetIncrementalSearch(TVTIncrementalSearch Value) {
-  if (Value == FIncrementalSearch) return;
-  FIncrementalSearch = Value;
+  if (!Store(FIncrementalSearch, Value)) return;
   if (Value == isNone) {
     FHost->KillTimer(SearchTimer);
     FSearchBuffer.clear();

@@ -12,6 +12,7 @@
 #include "rtl/UpdateGuard.h"
 #include "treeview/VastTreeWorker.h"
 #include "treeview/VastTrees.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -92,8 +93,7 @@ void TBaseVastTree::SetHeader(std::unique_ptr<IVastTreeHeader> Value) {
 }
 
 void TBaseVastTree::SetLoading(bool Value) {
-  if (FLoading == Value) return;
-  FLoading = Value;
+  if (!Store(FLoading, Value)) return;
   if (!Value) ApplyStoredRootCount();
 }
 
@@ -183,8 +183,7 @@ TBaseVastTree* TBaseVastTree::TreeFromNode(PVastNode Node) {
 
 void TBaseVastTree::SetNodeDataSize(Integer Value) {
   if (Value < -1) Value = -1;
-  if (Value == FNodeDataSize) return;
-  FNodeDataSize = Value;
+  if (!Store(FNodeDataSize, Value)) return;
   if (Loading()) return;
   const Cardinal Count = FRoot->ChildCount;
   Clear();
@@ -376,8 +375,7 @@ void TBaseVastTree::UpdateVerticalRange() {
 }
 
 void TBaseVastTree::SetBottomSpace(Cardinal Value) {
-  if (FBottomSpace == Value) return;
-  FBottomSpace = Value;
+  if (!Store(FBottomSpace, Value)) return;
   UpdateVerticalRange();
   UpdateScrollBars(true);
 }

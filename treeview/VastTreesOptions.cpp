@@ -1,6 +1,7 @@
 // Option sets and the tree's simple properties.
 #include "rtl/UpdateGuard.h"
 #include "treeview/VastTrees.h"
+#include "rtl/Store.h"
 
 TCustomVastTreeOptions::TCustomVastTreeOptions(TBaseVastTree* AOwner) : FOwner(AOwner) {}
 
@@ -95,8 +96,7 @@ void TBaseVastTree::MiscOptionsChanged(TVTMiscOptions Old, TVTMiscOptions New) {
 }
 
 void TBaseVastTree::SetIndent(Cardinal Value) {
-  if (FIndent == Value) return;
-  FIndent = Value;
+  if (!Store(FIndent, Value)) return;
   if (!Loading() && FUpdateCount == 0 && FHost->HasWindow()) {
     UpdateScrollBars(true);
     Invalidate();
@@ -104,21 +104,17 @@ void TBaseVastTree::SetIndent(Cardinal Value) {
 }
 
 void TBaseVastTree::SetMargin(Integer Value) {
-  if (FMargin == Value) return;
-  FMargin = Value;
+  if (!Store(FMargin, Value)) return;
   if (!Loading() && FHost->HasWindow()) Invalidate();
 }
 
 void TBaseVastTree::SetTextMargin(Integer Value) {
-  if (FTextMargin == Value) return;
-  FTextMargin = Value;
+  if (!Store(FTextMargin, Value)) return;
   if (!Loading()) Invalidate();
 }
 
 void TBaseVastTree::SetEmptyListMessage(const String& Value) {
-  if (FEmptyListMessage == Value) return;
-  FEmptyListMessage = Value;
-  Invalidate();
+  if (Store(FEmptyListMessage, Value)) Invalidate();
 }
 
 void TBaseVastTree::SetOptionsObject(std::unique_ptr<TCustomVastTreeOptions> Value) {

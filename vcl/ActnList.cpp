@@ -5,6 +5,7 @@
 #include "rtl/ScopeExit.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
+#include "rtl/Store.h"
 
 // ---------------------------------------------------------------- TActionLink
 
@@ -82,8 +83,7 @@ void TContainedAction::SetActionList(TCustomActionList* Value) {
 }
 
 void TContainedAction::SetCategory(const String& Value) {
-  if (Value == FCategory) return;
-  FCategory = Value;
+  if (!Store(FCategory, Value)) return;
   Change();
   if (FActionList) FActionList->Changed();
 }
@@ -134,8 +134,7 @@ void TCustomAction::SetShortCut(TShortCut Value) {
 }
 
 void TCustomAction::SetGroupIndex(Integer Value) {
-  if (Value == FGroupIndex) return;
-  FGroupIndex = Value;
+  if (!Store(FGroupIndex, Value)) return;
   if (FChecked) {
     FChecked = false;
     SetChecked(true);  // unchecks the new group's others
@@ -143,8 +142,7 @@ void TCustomAction::SetGroupIndex(Integer Value) {
 }
 
 void TCustomAction::SetChecked(bool Value) {
-  if (Value == FChecked) return;
-  FChecked = Value;
+  if (!Store(FChecked, Value)) return;
   if (Value && FGroupIndex > 0 && ActionList()) {
     for (Integer i = 0; i < ActionList()->ActionCount(); ++i) {
       auto* other = dynamic_cast<TCustomAction*>(ActionList()->Actions(i));
@@ -211,8 +209,7 @@ void TCustomActionList::SetImages(TCustomImageList* Value) {
 }
 
 void TCustomActionList::SetState(TActionListState Value) {
-  if (Value == FState) return;
-  FState = Value;
+  if (!Store(FState, Value)) return;
   if (Value == asSuspendedEnabled) {
     for (TContainedAction* a : FActions)
       if (auto* c = dynamic_cast<TCustomAction*>(a)) c->SetEnabled(true);

@@ -9,6 +9,7 @@
 #include "rtl/Resources.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -91,8 +92,7 @@ Integer TTabSheet::TabIndex() const {
 }
 
 void TTabSheet::SetTabVisible(bool Value) {
-  if (Value == FTabVisible) return;
-  FTabVisible = Value;
+  if (!Store(FTabVisible, Value)) return;
   if (FPageControl) {
     if (!Value && FPageControl->FActivePage == this)
       FPageControl->SetActivePage(FPageControl->FindNextPage(this, true));
@@ -101,8 +101,7 @@ void TTabSheet::SetTabVisible(bool Value) {
 }
 
 void TTabSheet::SetImageIndex(TImageIndex Value) {
-  if (Value == FImageIndex) return;
-  FImageIndex = Value;
+  if (!Store(FImageIndex, Value)) return;
   if (FPageControl) FPageControl->UpdateTabs();
 }
 
@@ -523,8 +522,7 @@ void TStatusBar::CreateWnd() {
 }
 
 void TStatusBar::SetSimplePanel(bool Value) {
-  if (Value == FSimplePanel) return;
-  FSimplePanel = Value;
+  if (!Store(FSimplePanel, Value)) return;
   if (FHandle) ::SendMessageW(FHandle, SB_SIMPLE, Value, 0);
   UpdatePanels();
 }
@@ -771,8 +769,7 @@ void TTrackBar::SetMax(Integer Value) {
 
 void TTrackBar::SetPosition(Integer Value) {
   Value = std::clamp(Value, std::min(FMin, FMax), std::max(FMin, FMax));
-  if (Value == FPosition) return;
-  FPosition = Value;
+  if (!Store(FPosition, Value)) return;
   if (FHandle) ::SendMessageW(FHandle, TBM_SETPOS, TRUE, Value);
   Changed();
 }
@@ -788,8 +785,7 @@ void TTrackBar::SetPageSize(Integer Value) {
 }
 
 void TTrackBar::SetOrientation(TTrackBarOrientation Value) {
-  if (Value == FOrientation) return;
-  FOrientation = Value;
+  if (!Store(FOrientation, Value)) return;
   // The long side follows the orientation.
   SetBounds(Left(), Top(), Height(), Width());
   RecreateWnd();

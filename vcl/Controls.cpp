@@ -15,6 +15,7 @@
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 #include "vcl/Themes.h"
+#include "rtl/Store.h"
 
 LRESULT CALLBACK QuorvelWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
@@ -262,9 +263,7 @@ void TControl::SetAlign(TAlign Value) {
 }
 
 void TControl::SetAlignWithMargins(bool Value) {
-  if (Value == FAlignWithMargins) return;
-  FAlignWithMargins = Value;
-  RequestAlign();
+  if (Store(FAlignWithMargins, Value)) RequestAlign();
 }
 
 void TControl::SetAnchors(TAnchors Value) { FAnchors = Value; }
@@ -276,35 +275,28 @@ bool TControl::IsShowing() const {
 }
 
 void TControl::SetVisible(bool Value) {
-  if (Value == FVisible) return;
-  FVisible = Value;
+  if (!Store(FVisible, Value)) return;
   InvalidateRectOfParent(BoundsRect());
   VisibleChanged();
   if (FParent && FAlign != alNone) FParent->AlignControls(this);
 }
 
 void TControl::SetEnabled(bool Value) {
-  if (Value == FEnabled) return;
-  FEnabled = Value;
-  EnabledChanged();
+  if (Store(FEnabled, Value)) EnabledChanged();
 }
 
 void TControl::SetColor(TColor Value) {
   FParentColor = false;
-  if (Value == FColor) return;
-  FColor = Value;
-  ColorChanged();
+  if (Store(FColor, Value)) ColorChanged();
 }
 
 void TControl::SetParentColor(bool Value) {
-  if (Value == FParentColor) return;
-  FParentColor = Value;
+  if (!Store(FParentColor, Value)) return;
   if (Value && FParent) ParentColorChanged();
 }
 
 void TControl::SetParentFont(bool Value) {
-  if (Value == FParentFont) return;
-  FParentFont = Value;
+  if (!Store(FParentFont, Value)) return;
   if (Value && FParent) ParentFontChanged();
 }
 
@@ -324,14 +316,11 @@ void TControl::ParentFontChanged() {
 
 void TControl::SetShowHint(bool Value) {
   FParentShowHint = false;
-  if (Value == FShowHint) return;
-  FShowHint = Value;
-  ShowHintChanged();
+  if (Store(FShowHint, Value)) ShowHintChanged();
 }
 
 void TControl::SetParentShowHint(bool Value) {
-  if (Value == FParentShowHint) return;
-  FParentShowHint = Value;
+  if (!Store(FParentShowHint, Value)) return;
   if (Value) ParentShowHintChanged();
 }
 
@@ -346,14 +335,11 @@ void TControl::SetAutoSize(bool Value) { FAutoSize = Value; }
 
 void TControl::SetBiDiMode(TBiDiMode Value) {
   FParentBiDiMode = false;
-  if (Value == FBiDiMode) return;
-  FBiDiMode = Value;
-  BiDiModeChanged();
+  if (Store(FBiDiMode, Value)) BiDiModeChanged();
 }
 
 void TControl::SetParentBiDiMode(bool Value) {
-  if (Value == FParentBiDiMode) return;
-  FParentBiDiMode = Value;
+  if (!Store(FParentBiDiMode, Value)) return;
   if (Value) ParentBiDiModeChanged();
 }
 
@@ -364,9 +350,7 @@ void TControl::ParentBiDiModeChanged() {
 }
 
 void TControl::SetCursor(TCursor Value) {
-  if (Value == FCursor) return;
-  FCursor = Value;
-  CursorChanged();
+  if (Store(FCursor, Value)) CursorChanged();
 }
 
 void TControl::SetPopupMenu(TPopupMenuBase* Value) {
@@ -391,9 +375,7 @@ void TControl::VisibleChanged() {}
 void TControl::NotifySysColorChange() { SysColorChange(); }
 
 void TControl::SetStyleElements(TStyleElements Value) {
-  if (Value == FStyleElements) return;
-  FStyleElements = Value;
-  UpdateStyleElements();
+  if (Store(FStyleElements, Value)) UpdateStyleElements();
 }
 
 void TControl::UpdateStyleElements() { Invalidate(); }
@@ -889,9 +871,7 @@ void TWinControl::AlignPass() {
 }
 
 void TWinControl::SetDoubleBuffered(bool Value) {
-  if (Value == FDoubleBuffered) return;
-  FDoubleBuffered = Value;
-  Invalidate();
+  if (Store(FDoubleBuffered, Value)) Invalidate();
 }
 
 Integer TWinControl::TabOrder() const {
@@ -963,8 +943,7 @@ void TWinControl::Update() {
 }
 
 void TWinControl::SetVisible(bool Value) {
-  if (Value == FVisible) return;
-  FVisible = Value;
+  if (!Store(FVisible, Value)) return;
   if (FHandle) {
     ShowingChanged();
   } else if (Value && Parent() && Parent()->HandleAllocated()) {
@@ -999,14 +978,11 @@ void TWinControl::BiDiModeChanged() {
 
 void TWinControl::SetCtl3D(bool Value) {
   FParentCtl3D = false;
-  if (Value == FCtl3D) return;
-  FCtl3D = Value;
-  Ctl3DChanged();
+  if (Store(FCtl3D, Value)) Ctl3DChanged();
 }
 
 void TWinControl::SetParentCtl3D(bool Value) {
-  if (Value == FParentCtl3D) return;
-  FParentCtl3D = Value;
+  if (!Store(FParentCtl3D, Value)) return;
   if (Value) ParentCtl3DChanged();
 }
 

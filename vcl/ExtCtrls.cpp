@@ -1,4 +1,5 @@
 #include "vcl/ExtCtrls.h"
+#include "rtl/Store.h"
 
 #include <algorithm>
 
@@ -11,15 +12,11 @@ TTimer::~TTimer() {
 }
 
 void TTimer::SetEnabled(bool Value) {
-  if (Value == FEnabled) return;
-  FEnabled = Value;
-  UpdateTimer();
+  if (Store(FEnabled, Value)) UpdateTimer();
 }
 
 void TTimer::SetInterval(Cardinal Value) {
-  if (Value == FInterval) return;
-  FInterval = Value;
-  UpdateTimer();
+  if (Store(FInterval, Value)) UpdateTimer();
 }
 
 void TTimer::UpdateTimer() {
@@ -215,14 +212,10 @@ void TImage::SetProportional(bool Value) {
   if (Value != FProportional) FProportional = Value, Invalidate();
 }
 void TImage::SetTransparent(bool Value) {
-  if (Value == FTransparent) return;
-  FTransparent = Value;
-  PictureChanged();
+  if (Store(FTransparent, Value)) PictureChanged();
 }
 void TImage::SetAutoSize(bool Value) {
-  if (Value == FAutoSize) return;
-  FAutoSize = Value;
-  PictureChanged();
+  if (Store(FAutoSize, Value)) PictureChanged();
 }
 
 TRect TImage::DestRect() const {

@@ -7,6 +7,7 @@
 #include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
 #include "vcl/WinDispatcher.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -180,20 +181,15 @@ TPoint TCustomForm::ClientOrigin() const {
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
-  if (Value == FBorderStyle) return;
-  FBorderStyle = Value;
-  RecreateWnd();
+  if (Store(FBorderStyle, Value)) RecreateWnd();
 }
 
 void TCustomForm::SetBorderIcons(TBorderIcons Value) {
-  if (Value == FBorderIcons) return;
-  FBorderIcons = Value;
-  RecreateWnd();
+  if (Store(FBorderIcons, Value)) RecreateWnd();
 }
 
 void TCustomForm::SetFormStyle(TFormStyle Value) {
-  if (Value == FFormStyle) return;
-  FFormStyle = Value;
+  if (!Store(FFormStyle, Value)) return;
   if (FHandle)
     SetWindowPos(FHandle, Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -692,14 +688,12 @@ void TApplication::ShowException(const Exception& E) {
 }
 
 void TApplication::SetShowHint(bool Value) {
-  if (Value == FShowHint) return;
-  FShowHint = Value;
+  if (!Store(FShowHint, Value)) return;
   if (!Value) CancelHint();
 }
 
 void TApplication::SetHint(const String& Value) {
-  if (Value == FHint) return;
-  FHint = Value;
+  if (!Store(FHint, Value)) return;
   if (OnHint) GuardedCall(this, [this] { OnHint(this); });
 }
 
@@ -819,8 +813,7 @@ TStrings* TScreen::Fonts() {
 }
 
 void TScreen::SetCursor(TCursor Value) {
-  if (Value == FCursor) return;
-  FCursor = Value;
+  if (!Store(FCursor, Value)) return;
   if (Value != crDefault) {
     ::SetCursor(Cursors(Value));
   } else {

@@ -7,6 +7,7 @@
 #include "rtl/SysUtils.h"
 #include "vcl/Messages.h"
 #include "vcl/Pictures.h"
+#include "rtl/Store.h"
 
 TBytes ReadStreamRest(TStream& Stream) {
   const Int64 left = Stream.Size() - Stream.Position();
@@ -87,20 +88,15 @@ Integer TFont::Size() const { return -::MulDiv(FHeight, 72, FPixelsPerInch); }
 void TFont::SetSize(Integer Value) { SetHeight(-::MulDiv(Value, FPixelsPerInch, 72)); }
 
 void TFont::SetHeight(Integer Value) {
-  if (Value == FHeight) return;
-  FHeight = Value;
-  Changed();
+  if (Store(FHeight, Value)) Changed();
 }
 
 void TFont::SetStyle(TFontStyles Value) {
-  if (Value == FStyle) return;
-  FStyle = Value;
-  Changed();
+  if (Store(FStyle, Value)) Changed();
 }
 
 void TFont::SetColor(TColor Value) {
-  if (Value == FColor) return;
-  FColor = Value;
+  if (!Store(FColor, Value)) return;
   // The colour is not part of the GDI font: keep the handle.
   const bool stale = FStale;
   Changed();
@@ -108,27 +104,19 @@ void TFont::SetColor(TColor Value) {
 }
 
 void TFont::SetPitch(TFontPitch Value) {
-  if (Value == FPitch) return;
-  FPitch = Value;
-  Changed();
+  if (Store(FPitch, Value)) Changed();
 }
 
 void TFont::SetQuality(TFontQuality Value) {
-  if (Value == FQuality) return;
-  FQuality = Value;
-  Changed();
+  if (Store(FQuality, Value)) Changed();
 }
 
 void TFont::SetOrientation(Integer Value) {
-  if (Value == FOrientation) return;
-  FOrientation = Value;
-  Changed();
+  if (Store(FOrientation, Value)) Changed();
 }
 
 void TFont::SetCharset(Byte Value) {
-  if (Value == FCharset) return;
-  FCharset = Value;
-  Changed();
+  if (Store(FCharset, Value)) Changed();
 }
 
 namespace {
@@ -190,9 +178,7 @@ HPEN TPen::Handle() {
 }
 
 void TPen::SetColor(TColor Value) {
-  if (Value == FColor) return;
-  FColor = Value;
-  Changed();
+  if (Store(FColor, Value)) Changed();
 }
 
 void TPen::SetWidth(Integer Value) {
@@ -202,15 +188,11 @@ void TPen::SetWidth(Integer Value) {
 }
 
 void TPen::SetStyle(TPenStyle Value) {
-  if (Value == FStyle) return;
-  FStyle = Value;
-  Changed();
+  if (Store(FStyle, Value)) Changed();
 }
 
 void TPen::SetMode(TPenMode Value) {
-  if (Value == FMode) return;
-  FMode = Value;
-  Changed();
+  if (Store(FMode, Value)) Changed();
 }
 
 void TBrush::Assign(TPersistent* Source) {
@@ -255,15 +237,11 @@ void TBrush::SetColor(TColor Value) {
 }
 
 void TBrush::SetStyle(TBrushStyle Value) {
-  if (Value == FStyle) return;
-  FStyle = Value;
-  Changed();
+  if (Store(FStyle, Value)) Changed();
 }
 
 void TBrush::SetBitmap(TBitmap* Value) {
-  if (Value == FBitmap) return;
-  FBitmap = Value;
-  Changed();
+  if (Store(FBitmap, Value)) Changed();
 }
 
 // ---------------------------------------------------------------- TCanvas
@@ -517,9 +495,7 @@ void TGraphic::SaveToFile(const String& FileName) {
 }
 
 void TGraphic::SetTransparent(bool Value) {
-  if (Value == FTransparent) return;
-  FTransparent = Value;
-  Changed();
+  if (Store(FTransparent, Value)) Changed();
 }
 
 void TGraphic::Changed() {
@@ -718,8 +694,7 @@ void TBitmap::SetTransparentColor(TColor Value) {
 }
 
 void TBitmap::SetTransparentMode(TTransparentMode Value) {
-  if (Value == FTransparentMode) return;
-  FTransparentMode = Value;
+  if (!Store(FTransparentMode, Value)) return;
   if (Value == tmAuto) FTransparentColor = clDefault;
   Changed();
 }

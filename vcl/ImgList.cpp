@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vcl/Pictures.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -145,8 +146,7 @@ bool TCustomImageList::Overlay(Integer Index, TOverlay AOverlay) {
 }
 
 void TCustomImageList::SetBkColor(TColor Value) {
-  if (Value == FBkColor) return;
-  FBkColor = Value;
+  if (!Store(FBkColor, Value)) return;
   if (FHandle) ImageList_SetBkColor(FHandle.Get(), ToColorRef(Value));
   Change();
 }

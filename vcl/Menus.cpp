@@ -8,6 +8,7 @@
 #include "rtl/Win32Handles.h"
 #include "vcl/Forms.h"
 #include "vcl/Messages.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -220,8 +221,7 @@ void TMenuItem::SetImageIndex(TImageIndex Value) {
 }
 
 void TMenuItem::SetChecked(bool Value) {
-  if (Value == FChecked) return;
-  FChecked = Value;
+  if (!Store(FChecked, Value)) return;
   if (Value && FRadioItem && FParent) {
     for (TMenuItem* sibling : FParent->FItems)
       if (sibling != this && sibling->FRadioItem && sibling->FGroupIndex == FGroupIndex && sibling->FChecked) {

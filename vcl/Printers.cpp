@@ -26,7 +26,7 @@ TPrinter::~TPrinter() {
 bool TPrinter::SetPrinterName(const String& Name) {
   if (FPrinting) Raise(u"Printing in progress");
   if (FOwnsDC && FDC) DeleteDC(FDC);
-  FDC = CreateDCW(L"WINSPOOL", reinterpret_cast<const wchar_t*>(Name.c_str()), nullptr, nullptr);
+  FDC = CreateDCW(L"WINSPOOL", WideCStr(Name), nullptr, nullptr);
   FOwnsDC = FDC != nullptr;
   return FDC != nullptr;
 }
@@ -100,7 +100,7 @@ void TPrinter::StartDocument() {
   if (!FDC) Raise(u"There is no default printer currently selected");
   DOCINFOW Info{};
   Info.cbSize = sizeof(Info);
-  Info.lpszDocName = reinterpret_cast<const wchar_t*>(FTitle.c_str());
+  Info.lpszDocName = WideCStr(FTitle);
   if (StartDocW(FDC, &Info) <= 0) Raise(u"Printing failed");
 }
 

@@ -5,6 +5,7 @@
 
 #include "rtl/SysUtils.h"
 #include "vcl/Menus.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -89,13 +90,10 @@ void TCustomLabel::BeforeDestruction() {
 }
 
 void TCustomLabel::SetAutoSize(bool Value) {
-  if (Value == FAutoSize) return;
-  FAutoSize = Value;
-  AdjustBounds();
+  if (Store(FAutoSize, Value)) AdjustBounds();
 }
 void TCustomLabel::SetWordWrap(bool Value) {
-  if (Value == FWordWrap) return;
-  FWordWrap = Value;
+  if (!Store(FWordWrap, Value)) return;
   AdjustBounds();
   Invalidate();
 }
@@ -106,8 +104,7 @@ void TCustomLabel::SetLayout(TTextLayout Value) {
   if (Value != FLayout) FLayout = Value, Invalidate();
 }
 void TCustomLabel::SetTransparent(bool Value) {
-  if (Value == FTransparent) return;
-  FTransparent = Value;
+  if (!Store(FTransparent, Value)) return;
   if (Value)
     FControlStyle.Exclude(csOpaque);
   else
@@ -115,8 +112,7 @@ void TCustomLabel::SetTransparent(bool Value) {
   Invalidate();
 }
 void TCustomLabel::SetShowAccelChar(bool Value) {
-  if (Value == FShowAccelChar) return;
-  FShowAccelChar = Value;
+  if (!Store(FShowAccelChar, Value)) return;
   AdjustBounds();
   Invalidate();
 }
@@ -247,9 +243,7 @@ void TStaticText::SetShowAccelChar(bool Value) {
   if (Value != FShowAccelChar) FShowAccelChar = Value, RecreateWnd();
 }
 void TStaticText::SetAutoSize(bool Value) {
-  if (Value == FAutoSize) return;
-  FAutoSize = Value;
-  AdjustBounds();
+  if (Store(FAutoSize, Value)) AdjustBounds();
 }
 
 void TStaticText::AdjustBounds() {
@@ -351,20 +345,16 @@ void TCustomEdit::SetMaxLength(Integer Value) {
 }
 
 void TCustomEdit::SetReadOnly(bool Value) {
-  if (Value == FReadOnly) return;
-  FReadOnly = Value;
+  if (!Store(FReadOnly, Value)) return;
   if (FHandle) ::SendMessageW(FHandle, EM_SETREADONLY, Value, 0);
 }
 
 void TCustomEdit::SetPasswordChar(Char Value) {
-  if (Value == FPasswordChar) return;
-  FPasswordChar = Value;
-  RecreateWnd();
+  if (Store(FPasswordChar, Value)) RecreateWnd();
 }
 
 void TCustomEdit::SetNumbersOnly(bool Value) {
-  if (Value == FNumbersOnly) return;
-  FNumbersOnly = Value;
+  if (!Store(FNumbersOnly, Value)) return;
   if (FHandle) {
     LONG_PTR style = GetWindowLongPtrW(FHandle, GWL_STYLE);
     style = Value ? (style | ES_NUMBER) : (style & ~static_cast<LONG_PTR>(ES_NUMBER));
@@ -373,9 +363,7 @@ void TCustomEdit::SetNumbersOnly(bool Value) {
 }
 
 void TCustomEdit::SetCharCase(TEditCharCase Value) {
-  if (Value == FCharCase) return;
-  FCharCase = Value;
-  RecreateWnd();
+  if (Store(FCharCase, Value)) RecreateWnd();
 }
 
 void TCustomEdit::SetTextHint(const String& Value) {
@@ -506,8 +494,7 @@ void TButton::CreateParams(TCreateParams& Params) {
 }
 
 void TButton::SetDefault(bool Value) {
-  if (Value == FDefault) return;
-  FDefault = Value;
+  if (!Store(FDefault, Value)) return;
   if (FHandle) ::SendMessageW(FHandle, BM_SETSTYLE, Value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
@@ -560,8 +547,7 @@ void TCustomCheckBox::CreateWnd() {
 }
 
 void TCustomCheckBox::SetState(TCheckBoxState Value) {
-  if (Value == FState) return;
-  FState = Value;
+  if (!Store(FState, Value)) return;
   if (FHandle)
     ::SendMessageW(FHandle, BM_SETCHECK,
                    Value == cbChecked  ? BST_CHECKED
@@ -629,8 +615,7 @@ void TRadioButton::CreateWnd() {
 }
 
 void TRadioButton::SetChecked(bool Value) {
-  if (Value == FChecked) return;
-  FChecked = Value;
+  if (!Store(FChecked, Value)) return;
   SetTabStop(Value);
   if (FHandle) ::SendMessageW(FHandle, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
   if (!Value) return;

@@ -11,18 +11,13 @@
 #include "xml/KelCharsets.h"
 #include "xml/KelSimpleXmlPrivate.h"
 #include "xml/KelStringConversions.h"
+#include "rtl/Store.h"
 
 // ---------------------------------------------------------------- small text helpers shared by the parser and writer
 
 namespace KelXml {
 
 Char AsciiUpper(Char C) { return (C >= u'a' && C <= u'z') ? static_cast<Char>(C - 32) : C; }
-
-String AsciiUpperCase(const String& S) {
-  String R(S);
-  for (Char& C : R) C = AsciiUpper(C);
-  return R;
-}
 
 bool SameTextAscii(const String& A, const String& B) {
   if (A.size() != B.size()) return false;
@@ -294,7 +289,7 @@ void TKelSimpleXMLProp::SetName(const String& Value) {
 
 TKelSimpleItemHashedList::~TKelSimpleItemHashedList() { Clear(); }
 
-String TKelSimpleItemHashedList::Key(const String& Name) const { return FCaseSensitive ? Name : AsciiUpperCase(Name); }
+String TKelSimpleItemHashedList::Key(const String& Name) const { return FCaseSensitive ? Name : UpperCase(Name); }
 
 TKelSimpleItem* TKelSimpleItemHashedList::GetItem(Integer Index) const {
   if (Index < 0 || Index >= Count()) throw EListError(u"List index out of bounds (" + IntText(Index) + u")");
@@ -362,9 +357,7 @@ Integer TKelSimpleItemHashedList::IndexOfName(const String& Name) {
 }
 
 void TKelSimpleItemHashedList::SetCaseSensitive(bool Value) {
-  if (Value == FCaseSensitive) return;
-  FCaseSensitive = Value;
-  InvalidateHash();
+  if (Store(FCaseSensitive, Value)) InvalidateHash();
 }
 
 // ---------------------------------------------------------------- elements

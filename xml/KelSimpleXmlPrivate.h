@@ -5,7 +5,6 @@
 namespace KelXml {
 
 Char AsciiUpper(Char C);
-String AsciiUpperCase(const String& S);
 bool SameTextAscii(const String& A, const String& B);
 bool IsAsciiSpace(Char C);
 String TrimLeftAsciiSpace(const String& S);

@@ -13,14 +13,6 @@ namespace {
 
 Char UpChar(Char C) { return C >= u'a' && C <= u'z' ? static_cast<Char>(C - 32) : C; }
 
-// ASCII letters only, so that positions in the result are positions in the
-// original text.
-String UpText(const String& S) {
-  String R = S;
-  for (Char& C : R) C = UpChar(C);
-  return R;
-}
-
 bool IsBlank(Char C) { return C <= u' '; }
 
 // The first occurrence of What (upper case) in S from From, ignoring the
@@ -544,7 +536,7 @@ TTagAction TEngine::OpenTag(TPass& P, const String& T, Char K, Char N) {
       if (N == u'>')
         F.Font.Style.Include(fsItalic);
       else if (N == u'N') {
-        const std::size_t X = UpText(T).find(u'X');
+        const std::size_t X = UpperCase(T).find(u'X');
         String V;
         Integer Value = 0;
         if (X != String::npos && FindAttr(T, T, u"", V, X) && CheckedNumber(V, Value) &&
@@ -559,7 +551,7 @@ TTagAction TEngine::OpenTag(TPass& P, const String& T, Char K, Char N) {
       return ListItem(P, T);
     case u'O':
       if (N == u'F') {
-        const std::size_t X = UpText(T).find(u'X');
+        const std::size_t X = UpperCase(T).find(u'X');
         String V;
         if (X != String::npos && FindAttr(T, T, u"", V, X)) {
           const Integer Value = std::max(0, LeadingNumber(V));
@@ -701,7 +693,7 @@ void TEngine::CloseAnchor(TPass& P) {
 
 void TEngine::Body(TPass& P, const String& T) {
   if (!P.Draw || O.IgnoreColors || T.size() < 6) return;
-  const String U = UpText(T);
+  const String U = UpperCase(T);
   String V;
   float Below = Area.Top;
   if (FindAttr(U, T, u"BACKGROUND", V, 5)) {
@@ -740,7 +732,7 @@ TTagAction TEngine::ListItem(TPass& P, const String& T) {
   // A second item in one line starts the next line.
   if (P.Measure && P.LiSeen) return taMove;
   P.LiSeen = true;
-  const String U = UpText(T);
+  const String U = UpperCase(T);
   String Type, ColorText;
   FindAttr(U, U, u"TYPE", Type);
   const TColor C = FindAttr(U, U, u"COLOR", ColorText) ? MarkupColor(ColorText) : P.F.TextColor;
@@ -773,7 +765,7 @@ TTagAction TEngine::ListItem(TPass& P, const String& T) {
 
 void TEngine::Paragraph(TPass& P, const String& T) {
   TFormat& F = P.F;
-  const String U = UpText(T);
+  const String U = UpperCase(T);
   String V;
   if (FindAttr(U, U, u"ALIGN", V)) {
     if (V.find(u"RIGHT") != String::npos) F.Align = 1;
@@ -796,7 +788,7 @@ void TEngine::Paragraph(TPass& P, const String& T) {
 void TEngine::Font(TPass& P, const String& T) {
   TFormat& F = P.F;
   if (T.size() < 6) return;
-  const String U = UpText(T);
+  const String U = UpperCase(T);
   String V;
   if (FindAttr(U, U, u"FACE", V, 5)) F.Font.Name = V;
   if (!O.IgnoreColors && FindAttr(U, U, u" COLOR", V, 5)) {
@@ -814,7 +806,7 @@ void TEngine::Font(TPass& P, const String& T) {
 
 void TEngine::Rule(TPass& P, const String& T) {
   if (!P.Draw) return;
-  const String U = UpText(T);
+  const String U = UpperCase(T);
   String V;
   const TColor C = FindAttr(U, T, u"COLOR", V) ? MarkupColor(V) : 0;
   const TColor Stroke = S.GetStrokeColor();
@@ -827,7 +819,7 @@ void TEngine::Rule(TPass& P, const String& T) {
 
 TTagAction TEngine::Image(TPass& P, const String& T) {
   TFormat& F = P.F;
-  const String U = UpText(T);
+  const String U = UpperCase(T);
   String Src, Alt, V;
   FindAttr(U, T, u"SRC", Src, 2);
   const bool HasAlt = FindAttr(U, T, u"ALT", Alt, 2);
@@ -932,7 +924,7 @@ TTagAction TEngine::Image(TPass& P, const String& T) {
 
 TTagAction TEngine::Control(TPass& P, const String& T) {
   if (T.size() < 9) return taNext;
-  const String U = UpText(T);
+  const String U = UpperCase(T);
   String Type, ID, Value, V;
   FindAttr(U, U, u"TYPE", Type, 8);
   FindAttr(U, T, u"ID", ID, 8);
@@ -1064,7 +1056,7 @@ void UnFixMarkupTraced(TTracedText& T) {
   const std::vector<String>& Names = TVivIzudeUtils::MarkupNames();
   const std::vector<String>& Chars = TVivIzudeUtils::MarkupChars();
   for (std::size_t Row = 3; Row < Names.size(); ++Row) {
-    const String Upper = UpText(Names[Row]);
+    const String Upper = UpperCase(Names[Row]);
     // While the name is there as written, its first match in any case of
     // its letters is replaced.
     while (T.Text.find(Names[Row]) != String::npos) {
@@ -1259,8 +1251,8 @@ String HighlightMarkup(const String& AText, const String& ASearch, const String&
   String Hay = ACaseSensitive ? S.Text : AnsiUpperCase(S.Text);
   String Needle = ACaseSensitive ? ASearch : AnsiUpperCase(ASearch);
   if (Hay.size() != S.Text.size() || Needle.size() != ASearch.size()) {
-    Hay = UpText(S.Text);
-    Needle = UpText(ASearch);
+    Hay = UpperCase(S.Text);
+    Needle = UpperCase(ASearch);
   }
   // A match is wrapped from right after the text before it (before the
   // tags that follow that text) to right after its last shown character.

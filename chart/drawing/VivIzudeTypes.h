@@ -8,6 +8,7 @@
 
 #include "rtl/Geometry.h"
 #include "rtl/Types.h"
+#include "rtl/Store.h"
 
 bool CharIsHex(Char AChar);
 // Unicode letters (the platform's test) and decimal digits (category Nd:
@@ -77,9 +78,7 @@ protected:
 
 private:
   void Set(float& Field, float Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Changed();
+    if (Store(Field, Value)) Changed();
   }
   float FRight = 0, FBottom = 0, FTop = 0, FLeft = 0;
 };

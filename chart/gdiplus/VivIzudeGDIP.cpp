@@ -11,10 +11,6 @@
 #include "vcl/Graphics.h"
 
 namespace {
-template <class T>
-auto* NativeOf(const T* Wrapper) {
-  return Wrapper ? Wrapper->Native() : nullptr;
-}
 // Room before each heap wrapper for the binding whose allocator holds it, so
 // that the memory goes back there; keeps the allocator's alignment.
 constexpr std::size_t AllocationHeader = alignof(std::max_align_t);
@@ -214,8 +210,7 @@ HotkeyPrefix TGPStringFormat::GetHotkeyPrefix() {
 // ---------------------------------------------------------------- fonts
 TGPFontFamily::TGPFontFamily(const TGdiPlusApi& Binding, const String& Name, const TGPFontCollection* Collection)
     : TGdiplusBase(Binding) {
-  lastResult =
-      Api().GdipCreateFontFamilyFromName(WideCStr(Name), Collection ? Collection->Native() : nullptr, &nativeFamily);
+  lastResult = Api().GdipCreateFontFamilyFromName(WideCStr(Name), NativeOf(Collection), &nativeFamily);
 }
 TGPFontFamily::~TGPFontFamily() {
   if (nativeFamily && !FShared) Api().GdipDeleteFontFamily(nativeFamily);

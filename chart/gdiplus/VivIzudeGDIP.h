@@ -45,6 +45,13 @@ using TGPRect = GpRect;
 using TGPSizeF = GpSizeF;
 using TMatrixArray = REAL[6];
 
+// The native object of a wrapper, or none for no wrapper: the flat API takes
+// a null handle where a parameter is optional.
+template <class T>
+auto* NativeOf(const T* Wrapper) {
+  return Wrapper ? Wrapper->Native() : nullptr;
+}
+
 // ---------------------------------------------------------------- colours
 constexpr ARGB MakeARGB(Byte A, Byte R, Byte G, Byte B) {
   return (ARGB(A) << 24) | (ARGB(R) << 16) | (ARGB(G) << 8) | ARGB(B);

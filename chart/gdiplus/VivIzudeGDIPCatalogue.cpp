@@ -9,11 +9,6 @@
 #include "chart/gdiplus/VivIzudeGDIP.h"
 
 namespace {
-template <class T>
-auto* NativeOf(const T* Wrapper) {
-  return Wrapper ? Wrapper->Native() : nullptr;
-}
-const WCHAR* WideText(const String& Text) { return reinterpret_cast<const WCHAR*>(Text.c_str()); }
 INT LengthOf(const String& Text, INT Length) { return Length < 0 ? static_cast<INT>(Text.size()) : Length; }
 }  // namespace
 
@@ -608,7 +603,7 @@ Status TGPGraphicsPath::AddPath(const TGPGraphicsPath* AddingPath, bool Connect)
 Status TGPGraphicsPath::AddString(const String& Text, INT Length, const TGPFontFamily* Family, INT Style, REAL EmSize,
                                   const TGPPointF& Origin, const TGPStringFormat* Format) {
   const TGPRectF Layout{Origin.X, Origin.Y, 0, 0};
-  return Keep(Api().GdipAddPathString(nativePath, WideText(Text), LengthOf(Text, Length), NativeOf(Family), Style,
+  return Keep(Api().GdipAddPathString(nativePath, WideCStr(Text), LengthOf(Text, Length), NativeOf(Family), Style,
                                       EmSize, &Layout, NativeOf(Format)));
 }
 Status TGPGraphicsPath::AddString(const String& Text, INT Length, const TGPFontFamily* Family, INT Style, REAL EmSize,
@@ -618,7 +613,7 @@ Status TGPGraphicsPath::AddString(const String& Text, INT Length, const TGPFontF
 }
 Status TGPGraphicsPath::AddString(const String& Text, INT Length, const TGPFontFamily* Family, INT Style, REAL EmSize,
                                   const TGPRect& LayoutRect, const TGPStringFormat* Format) {
-  return Keep(Api().GdipAddPathStringI(nativePath, WideText(Text), LengthOf(Text, Length), NativeOf(Family), Style,
+  return Keep(Api().GdipAddPathStringI(nativePath, WideCStr(Text), LengthOf(Text, Length), NativeOf(Family), Style,
                                        EmSize, &LayoutRect, NativeOf(Format)));
 }
 Status TGPGraphicsPath::Transform(const TGPMatrix* M) { return Keep(Api().GdipTransformPath(nativePath, NativeOf(M))); }
@@ -940,7 +935,7 @@ Status TGPGraphics::MeasureString(const String& Text, INT Length, const TGPFont*
                                   INT* LinesFilled) {
   const TGPRectF Layout{0, 0, LayoutSize.Width, LayoutSize.Height};
   TGPRectF Box{};
-  const Status S = Keep(Api().GdipMeasureString(nativeGraphics, WideText(Text), LengthOf(Text, Length), NativeOf(Font),
+  const Status S = Keep(Api().GdipMeasureString(nativeGraphics, WideCStr(Text), LengthOf(Text, Length), NativeOf(Font),
                                                 &Layout, NativeOf(Format), &Box, CodepointsFitted, LinesFilled));
   if (S == Ok) Size = {Box.Width, Box.Height};
   return S;
@@ -951,7 +946,7 @@ Status TGPGraphics::MeasureCharacterRanges(const String& Text, INT Length, const
   if (RegionCount <= 0 || !Regions) return InvalidParameter;
   std::vector<GpRegion*> Natives(static_cast<std::size_t>(RegionCount));
   for (INT i = 0; i < RegionCount; ++i) Natives[static_cast<std::size_t>(i)] = NativeOf(Regions[i]);
-  return Keep(Api().GdipMeasureCharacterRanges(nativeGraphics, WideText(Text), LengthOf(Text, Length), NativeOf(Font),
+  return Keep(Api().GdipMeasureCharacterRanges(nativeGraphics, WideCStr(Text), LengthOf(Text, Length), NativeOf(Font),
                                                &LayoutRect, NativeOf(Format), RegionCount, Natives.data()));
 }
 Status TGPGraphics::DrawDriverString(const UINT16* Text, INT Length, const TGPFont* Font, const TGPBrush* Brush,
@@ -1078,8 +1073,8 @@ Status TGPImage::GetLastStatus() { return std::exchange(lastResult, Ok); }
 
 TGPBitmap::TGPBitmap(const TGdiPlusApi& Binding, const String& FileName, bool UseICM) : TGPImage(Binding) {
   GpBitmap* B = nullptr;
-  lastResult = UseICM ? Api().GdipCreateBitmapFromFileICM(WideText(FileName), &B)
-                      : Api().GdipCreateBitmapFromFile(WideText(FileName), &B);
+  lastResult = UseICM ? Api().GdipCreateBitmapFromFileICM(WideCStr(FileName), &B)
+                      : Api().GdipCreateBitmapFromFile(WideCStr(FileName), &B);
   nativeImage = B;
 }
 TGPBitmap::TGPBitmap(const TGdiPlusApi& Binding, INT Width, INT Height, INT Stride, PixelFormat Format, BYTE* Scan0)
@@ -1105,7 +1100,7 @@ TGPBitmap::TGPBitmap(const TGdiPlusApi& Binding, HICON Icon) : TGPImage(Binding)
 }
 TGPBitmap::TGPBitmap(const TGdiPlusApi& Binding, HINSTANCE Instance, const String& BitmapName) : TGPImage(Binding) {
   GpBitmap* B = nullptr;
-  lastResult = Api().GdipCreateBitmapFromResource(Instance, WideText(BitmapName), &B);
+  lastResult = Api().GdipCreateBitmapFromResource(Instance, WideCStr(BitmapName), &B);
   nativeImage = B;
 }
 std::unique_ptr<TGPBitmap> TGPBitmap::Clone(const TGPRect& R, PixelFormat Format) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rtl/Math.h"
+#include "rtl/Store.h"
 
 void TChartFont::CopyValues(const TChartFont& Other) {
   FName = Other.FName;
@@ -17,15 +18,11 @@ void TChartFont::Changed() {
 }
 
 void TChartFont::SetName(const String& Value) {
-  if (FName == Value) return;
-  FName = Value;
-  Changed();
+  if (Store(FName, Value)) Changed();
 }
 
 void TChartFont::SetSize(Integer Value) {
-  if (FSize == Value) return;
-  FSize = Value;
-  Changed();
+  if (Store(FSize, Value)) Changed();
 }
 
 Integer TChartFont::Height() const { return static_cast<Integer>(-Round(FSize * 96.0 / 72.0)); }
@@ -33,21 +30,15 @@ Integer TChartFont::Height() const { return static_cast<Integer>(-Round(FSize * 
 void TChartFont::SetHeight(Integer Value) { SetSize(static_cast<Integer>(Round(std::abs(Value) * 72.0 / 96.0))); }
 
 void TChartFont::SetColor(TColor Value) {
-  if (FColor == Value) return;
-  FColor = Value;
-  Changed();
+  if (Store(FColor, Value)) Changed();
 }
 
 void TChartFont::SetStyle(TFontStyles Value) {
-  if (FStyle == Value) return;
-  FStyle = Value;
-  Changed();
+  if (Store(FStyle, Value)) Changed();
 }
 
 void TChartFont::SetOrientation(Integer Value) {
-  if (FOrientation == Value) return;
-  FOrientation = Value;
-  Changed();
+  if (Store(FOrientation, Value)) Changed();
 }
 
 void TChartFont::Assign(const TChartFont& Source) {

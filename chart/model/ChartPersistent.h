@@ -11,6 +11,7 @@
 
 #include "chart/model/ChartGraphics.h"
 #include "rtl/IniFiles.h"
+#include "rtl/Store.h"
 #include "rtl/StringList.h"
 
 class TChartPersistent : public TObject {
@@ -29,13 +30,6 @@ public:
   TNotifyEvent OnChange;
 
 protected:
-  // Stores Value when it differs; tells whether it did.
-  template <class T>
-  static bool Store(T& Field, const T& Value) {
-    if (Field == Value) return false;
-    Field = Value;
-    return true;
-  }
   // Doubles compare exactly, but a NaN always counts as different.
   static bool StoreFloat(double& Field, double Value) {
     if (!std::isnan(Value) && Field == Value) return false;

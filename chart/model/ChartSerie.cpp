@@ -9,6 +9,7 @@
 #include "rtl/DateUtils.h"
 #include "rtl/Format.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Store.h"
 
 TChartSerie::TChartSerie(TChartSeries* Collection)
     : FCollection(Collection), FPoints(std::make_shared<TChartPointArray>()) {
@@ -110,8 +111,7 @@ void TChartSerie::Assign(const TObject* Source) {
 }
 
 void TChartSerie::SetChartType(TChartType V) {
-  if (V == FChartType) return;
-  FChartType = V;
+  if (!Store(FChartType, V)) return;
   if (V == ctRenko) FMarker->SetMarkerType(mSquare);
   if (TVivIzude* C = Chart()) {
     if (IsPieLikeType(V)) {
@@ -124,8 +124,7 @@ void TChartSerie::SetChartType(TChartType V) {
 }
 
 void TChartSerie::SetYScale(double V) {
-  if (V == FYScale) return;
-  FYScale = V;
+  if (!Store(FYScale, V)) return;
   FOldYScale = V;
   Changed();
 }

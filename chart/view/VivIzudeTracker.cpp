@@ -7,6 +7,7 @@
 #include "chart/view/VivIzudeView.h"
 #include "rtl/SysUtils.h"
 #include "rtl/UpdateGuard.h"
+#include "rtl/Store.h"
 
 // ---------------------------------------------------------------- items
 const TChartKeys<TTrackerItem>& TTrackerItem::Keys() {
@@ -266,8 +267,7 @@ void TChartTracker::Assign(TPersistent* Source) {
 }
 
 void TChartTracker::SetVisible(bool V) {
-  if (V == FVisible) return;
-  FVisible = V;
+  if (!Store(FVisible, V)) return;
   if (V && !FForm) EnsureWindow();
   if (FForm) {
     if (V) {

@@ -9,6 +9,7 @@
 #include "rtl/SysUtils.h"
 #include "rtl/Win32Handles.h"
 #include "rtl/UpdateGuard.h"
+#include "rtl/Store.h"
 
 // ---------------------------------------------------------------- gradient
 void DrawGradientRect(TCanvas& Canvas, TColor FromColor, TColor ToColor, Integer BorderWidth, TColor BorderColor,
@@ -199,9 +200,7 @@ void TChartPane::Assign(TPersistent* Source) {
 }
 
 void TChartPane::SetName(const String& V) {
-  if (V == FName) return;
-  FName = V;
-  ChartChanged();
+  if (Store(FName, V)) ChartChanged();
 }
 
 void TChartPane::SetHeight(double V) {
@@ -218,24 +217,16 @@ void TChartPane::SetHeight(double V) {
 }
 
 void TChartPane::SetHeightType(TPaneHeightType V) {
-  if (V == FHeightType) return;
-  FHeightType = V;
-  ChartChanged();
+  if (Store(FHeightType, V)) ChartChanged();
 }
 void TChartPane::SetVisible(bool V) {
-  if (V == FVisible) return;
-  FVisible = V;
-  ChartChanged();
+  if (Store(FVisible, V)) ChartChanged();
 }
 void TChartPane::SetBorderStyle(TBorderStyle V) {
-  if (V == FBorderStyle) return;
-  FBorderStyle = V;
-  ChartChanged();
+  if (Store(FBorderStyle, V)) ChartChanged();
 }
 void TChartPane::SetBorderColor(TColor V) {
-  if (V == FBorderColor) return;
-  FBorderColor = V;
-  ChartChanged();
+  if (Store(FBorderColor, V)) ChartChanged();
 }
 void TChartPane::SetBorderWidth(Integer V) {
   if (V <= 0 || V == FBorderWidth) return;
@@ -248,8 +239,7 @@ void TChartPane::SetAxisMode(TChartAxisMode V) {
   ChartChanged();
 }
 void TChartPane::SetCrossHairLines(bool V) {
-  if (V == FCrossHairLines) return;
-  FCrossHairLines = V;
+  if (!Store(FCrossHairLines, V)) return;
   if (CrossHair().Visible()) ChartChanged();
 }
 

@@ -18,6 +18,7 @@
 
 #include "chart/view/VivIzudeGDIPDrawing.h"
 #include "chart/view/VivIzudeView.h"
+#include "rtl/Store.h"
 
 class TVivGDIPChart;
 class TVivGDIPChartSerie;
@@ -593,12 +594,6 @@ public:
   TNotifyEvent OnChange;  // not fired by the control itself
 
 private:
-  template <class T>
-  static bool Store(T& Field, T Value) {
-    if (Field == Value) return false;
-    Field = Value;
-    return true;
-  }
   TRect SliderRect(TRect ZR, Integer RangeIndex, bool Dragged, Integer DragX) const;
   TVivGDIPChartPane* FOwner;  // not owned
   std::unique_ptr<TVivGDIPChart> FChart;

@@ -10,6 +10,7 @@
 #include "rtl/Set.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "rtl/Store.h"
 
 // What every control built on these bases is.
 class IOxExControl {
@@ -135,8 +136,7 @@ public:
   // A flat frame, dark blue while focused or under the mouse.
   bool DotNetHighlighting() const { return FDotNetHighlighting; }
   void SetDotNetHighlighting(bool Value) {
-    if (Value == FDotNetHighlighting) return;
-    FDotNetHighlighting = Value;
+    if (!Store(FDotNetHighlighting, Value)) return;
     if (Base::HandleAllocated()) RedrawWindow(Base::Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
   }
 

@@ -6,6 +6,7 @@
 #include "controls/win/OxOXCLUtils.h"
 #include "rtl/FlagScope.h"
 #include "vcl/Forms.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -102,22 +103,18 @@ void TOxCustomSpinEdit::SetArrowKeys(bool Value) {
 }
 
 void TOxCustomSpinEdit::SetAlignment(TAlignment Value) {
-  if (Value == FAlignment) return;
-  FAlignment = Value;
-  RecreateWnd();
+  if (Store(FAlignment, Value)) RecreateWnd();
 }
 
 void TOxCustomSpinEdit::SetButtonKind(TSpinButtonKind Value) {
-  if (Value == FButtonKind) return;
-  FButtonKind = Value;
+  if (!Store(FButtonKind, Value)) return;
   BuildButtons();
   PlaceButtons();
   ApplyEditRect();
 }
 
 void TOxCustomSpinEdit::SetShowButton(bool Value) {
-  if (Value == FShowButton) return;
-  FShowButton = Value;
+  if (!Store(FShowButton, Value)) return;
   BuildButtons();
   PlaceButtons();
   ApplyEditRect();

@@ -8,6 +8,7 @@
 #include "controls/win/OxThemes.h"
 #include "rtl/FlagScope.h"
 #include "rtl/Math.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -335,8 +336,7 @@ void TOxSpinButton::ReleaseButtons() {
 }
 
 void TOxSpinButton::SetButtonStyle(TOxSpinButtonStyle Value) {
-  if (Value == FButtonStyle) return;
-  FButtonStyle = Value;
+  if (!Store(FButtonStyle, Value)) return;
   ReleaseButtons();
   Invalidate();
 }
@@ -378,9 +378,7 @@ void TOxSpinButton::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TOxSpinButton::SetDown(TSpinButtonState Value) {
-  if (Value == FDown) return;
-  FDown = Value;
-  RepaintNow();
+  if (Store(FDown, Value)) RepaintNow();
 }
 
 void TOxSpinButton::Resize() {

@@ -5,6 +5,7 @@
 #include "controls/OxTypes.h"
 #include "controls/win/OxOXCLUtils.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Store.h"
 
 // ---------------------------------------------------------------- TOxStatusPanel
 
@@ -41,15 +42,11 @@ void TOxStatusPanel::SetControl(TControl* Value) {
 }
 
 void TOxStatusPanel::SetMarginLeft(Integer Value) {
-  if (Value == FMarginLeft) return;
-  FMarginLeft = Value;
-  Changed(false);
+  if (Store(FMarginLeft, Value)) Changed(false);
 }
 
 void TOxStatusPanel::SetMarginTop(Integer Value) {
-  if (Value == FMarginTop) return;
-  FMarginTop = Value;
-  Changed(false);
+  if (Store(FMarginTop, Value)) Changed(false);
 }
 
 // ---------------------------------------------------------------- TOxStatusBar

@@ -2,6 +2,7 @@
 
 #include "controls/win/OxOXCLUtils.h"
 #include "controls/win/VclControlCanvas.h"
+#include "rtl/Store.h"
 
 TOxWaitingGradient::TOxWaitingGradient(TComponent* AOwner) : TOxExGraphicControl(AOwner) {
   RegisterOxCursors();
@@ -50,15 +51,11 @@ void TOxWaitingGradient::SetGradientWidth(Integer Value) {
 }
 
 void TOxWaitingGradient::SetStartColor(TColor Value) {
-  if (Value == FStartColor) return;
-  FStartColor = Value;
-  BuildGradient();
+  if (Store(FStartColor, Value)) BuildGradient();
 }
 
 void TOxWaitingGradient::SetEndColor(TColor Value) {
-  if (Value == FEndColor) return;
-  FEndColor = Value;
-  BuildGradient();
+  if (Store(FEndColor, Value)) BuildGradient();
 }
 
 void TOxWaitingGradient::Restart() {

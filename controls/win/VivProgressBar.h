@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "controls/VivProgressGauge.h"
+#include "rtl/Store.h"
 #include "vcl/Controls.h"
 #include "vcl/ExtCtrls.h"
 
@@ -112,9 +113,7 @@ private:
   }
   template <class T>
   void SetLookIfChanged(T& Field, const T& Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Invalidate();
+    if (Store(Field, Value)) Invalidate();
   }
   void InfiniteTimerStep();
   void UpdateTimer();

@@ -3,6 +3,9 @@
 // answers from a script; after a granted request it plays the target server.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "LoopbackServer.h"
 #include "net/blcksock.h"
 #include "net/netutil.h"
@@ -31,6 +34,29 @@ AnsiString ReadHttpRequest(TTCPBlockSocket& c) {
   return all;
 }
 
+// One turn of a proxy's dialogue: read Length bytes from the client (kept in
+// *Seen when given; none in a turn that only answers), then send Reply.
+struct ProxyTurn {
+  Integer Length;
+  AnsiString Reply;
+  AnsiString* Seen = nullptr;
+};
+
+// A proxy that plays its turns in order, then keeps the connection until the
+// client closes it or HoldMs pass, as the target server would.
+LoopbackServer::Script ScriptedProxy(std::vector<ProxyTurn> Turns, Integer HoldMs = 3000) {
+  return [Turns = std::move(Turns), HoldMs](TTCPBlockSocket& c) {
+    for (const ProxyTurn& Turn : Turns) {
+      if (Turn.Length > 0) {
+        const AnsiString Got = ReadExactly(c, Turn.Length);
+        if (Turn.Seen) *Turn.Seen = Got;
+      }
+      if (!Turn.Reply.empty()) c.SendString(Turn.Reply);
+    }
+    c.RecvPacket(HoldMs);
+  };
+}
+
 struct Socks5Target {
   TTCPBlockSocket Client;
   explicit Socks5Target(LoopbackServer& proxy) {
@@ -42,14 +68,10 @@ struct Socks5Target {
 
 TEST(Socks5, NameWithoutUserIsSentForTheProxyToResolve) {
   AnsiString greeting, request;
-  LoopbackServer proxy([&](TTCPBlockSocket& c) {
-    greeting = ReadExactly(c, 3);
-    c.SendString(ByteString({5, 0}));
-    request = ReadExactly(c, 4 + 1 + 7 + 2);
-    c.SendString(ByteString({5, 0, 0, 1, 10, 0, 0, 1, 4, 1}));
-    c.SendString("220 hi\r\n");
-    c.RecvPacket(5000);
-  });
+  LoopbackServer proxy(ScriptedProxy({{3, ByteString({5, 0}), &greeting},
+                                      {4 + 1 + 7 + 2, ByteString({5, 0, 0, 1, 10, 0, 0, 1, 4, 1}), &request},
+                                      {0, "220 hi\r\n"}},
+                                     5000));
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
   Socks5Target t(proxy);
   bool after = false;
@@ -72,15 +94,10 @@ TEST(Socks5, NameWithoutUserIsSentForTheProxyToResolve) {
 
 TEST(Socks5, UserAndPasswordThenAnIPv4Target) {
   AnsiString greeting, auth, request;
-  LoopbackServer proxy([&](TTCPBlockSocket& c) {
-    greeting = ReadExactly(c, 4);
-    c.SendString(ByteString({5, 2}));
-    auth = ReadExactly(c, 1 + 1 + 4 + 1 + 4);
-    c.SendString(ByteString({1, 0}));
-    request = ReadExactly(c, 10);
-    c.SendString(ByteString({5, 0, 0, 3, 4}) + "prox" + ByteString({0x13, 0x88}));
-    c.RecvPacket(3000);
-  });
+  LoopbackServer proxy(
+      ScriptedProxy({{4, ByteString({5, 2}), &greeting},
+                     {1 + 1 + 4 + 1 + 4, ByteString({1, 0}), &auth},
+                     {10, ByteString({5, 0, 0, 3, 4}) + "prox" + ByteString({0x13, 0x88}), &request}}));
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
   Socks5Target t(proxy);
   t.Client.SetSocksUsername(u"user");
@@ -97,13 +114,10 @@ TEST(Socks5, UserAndPasswordThenAnIPv4Target) {
 
 TEST(Socks5, AnIPv6TargetIsSentAsSixteenBytes) {
   AnsiString request;
-  LoopbackServer proxy([&](TTCPBlockSocket& c) {
-    ReadExactly(c, 3);
-    c.SendString(ByteString({5, 0}));
-    request = ReadExactly(c, 4 + 16 + 2);
-    c.SendString(ByteString({5, 0, 0, 4, 0x20, 1, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 80}));
-    c.RecvPacket(3000);
-  });
+  LoopbackServer proxy(ScriptedProxy(
+      {{3, ByteString({5, 0})},
+       {4 + 16 + 2, ByteString({5, 0, 0, 4, 0x20, 1, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 80}),
+        &request}}));
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
   Socks5Target t(proxy);
   t.Client.Connect(u"2001:db8::1", u"443");
@@ -115,13 +129,7 @@ TEST(Socks5, AnIPv6TargetIsSentAsSixteenBytes) {
 }
 
 TEST(Socks5, RefusedAuthenticationIs10091) {
-  LoopbackServer proxy([&](TTCPBlockSocket& c) {
-    ReadExactly(c, 4);
-    c.SendString(ByteString({5, 2}));
-    ReadExactly(c, 1 + 1 + 1 + 1 + 1);
-    c.SendString(ByteString({1, 1}));
-    c.RecvPacket(3000);
-  });
+  LoopbackServer proxy(ScriptedProxy({{4, ByteString({5, 2})}, {1 + 1 + 1 + 1 + 1, ByteString({1, 1})}}));
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
   Socks5Target t(proxy);
   t.Client.SetSocksUsername(u"u");
@@ -133,13 +141,7 @@ TEST(Socks5, RefusedAuthenticationIs10091) {
 }
 
 TEST(Socks5, ARefusedRequestKeepsTheProxyCode) {
-  LoopbackServer proxy([&](TTCPBlockSocket& c) {
-    ReadExactly(c, 3);
-    c.SendString(ByteString({5, 0}));
-    ReadExactly(c, 10);
-    c.SendString(ByteString({5, 5, 0, 1, 0, 0, 0, 0, 0, 0}));
-    c.RecvPacket(3000);
-  });
+  LoopbackServer proxy(ScriptedProxy({{3, ByteString({5, 0})}, {10, ByteString({5, 5, 0, 1, 0, 0, 0, 0, 0, 0})}}));
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
   Socks5Target t(proxy);
   t.Client.Connect(u"10.1.2.3", u"21");
@@ -168,15 +170,9 @@ TEST(Socks5, ALongUserNameOrPasswordIsRefusedNotCut) {
 
 TEST(Socks5, The255ByteLimitItselfIsAccepted) {
   AnsiString auth;
-  LoopbackServer proxy([&](TTCPBlockSocket& c) {
-    ReadExactly(c, 4);
-    c.SendString(ByteString({5, 2}));
-    auth = ReadExactly(c, 1 + 1 + 255 + 1 + 255);
-    c.SendString(ByteString({1, 0}));
-    ReadExactly(c, 10);
-    c.SendString(ByteString({5, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
-    c.RecvPacket(3000);
-  });
+  LoopbackServer proxy(ScriptedProxy({{4, ByteString({5, 2})},
+                                      {1 + 1 + 255 + 1 + 255, ByteString({1, 0}), &auth},
+                                      {10, ByteString({5, 0, 0, 1, 0, 0, 0, 0, 0, 0})}}));
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
   Socks5Target t(proxy);
   t.Client.SetSocksUsername(String(255, u'u'));
@@ -205,13 +201,8 @@ TEST(Socks5, ALongHostNameIsRefused) {
 
 TEST(Socks5, LocalResolutionSendsTheAddress) {
   AnsiString request;
-  LoopbackServer proxy([&](TTCPBlockSocket& c) {
-    ReadExactly(c, 3);
-    c.SendString(ByteString({5, 0}));
-    request = ReadExactly(c, 10);
-    c.SendString(ByteString({5, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
-    c.RecvPacket(3000);
-  });
+  LoopbackServer proxy(
+      ScriptedProxy({{3, ByteString({5, 0})}, {10, ByteString({5, 0, 0, 1, 0, 0, 0, 0, 0, 0}), &request}}));
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
   Socks5Target t(proxy);
   t.Client.SetSocksResolver(false);
@@ -250,13 +241,7 @@ TEST(Socks5, ListenAndAcceptThroughTheProxy) {
 }
 
 TEST(Socks5, ARefusedBindIs11003) {
-  LoopbackServer proxy([&](TTCPBlockSocket& c) {
-    ReadExactly(c, 3);
-    c.SendString(ByteString({5, 0}));
-    ReadExactly(c, 10);
-    c.SendString(ByteString({5, 7, 0, 1, 0, 0, 0, 0, 0, 0}));
-    c.RecvPacket(3000);
-  });
+  LoopbackServer proxy(ScriptedProxy({{3, ByteString({5, 0})}, {10, ByteString({5, 7, 0, 1, 0, 0, 0, 0, 0, 0})}}));
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
   Socks5Target t(proxy);
   t.Client.Bind(u"127.0.0.1", u"0");
@@ -267,12 +252,7 @@ TEST(Socks5, ARefusedBindIs11003) {
 
 TEST(Socks4, AnIPv4TargetWithAUserId) {
   AnsiString request;
-  LoopbackServer proxy([&](TTCPBlockSocket& c) {
-    request = ReadExactly(c, 10);
-    c.SendString(ByteString({0, 0x5A, 0, 0, 0, 0, 0, 0}));
-    c.SendString("220 ok\r\n");
-    c.RecvPacket(3000);
-  });
+  LoopbackServer proxy(ScriptedProxy({{10, ByteString({0, 0x5A, 0, 0, 0, 0, 0, 0}), &request}, {0, "220 ok\r\n"}}));
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
   Socks5Target t(proxy);
   t.Client.SetSocksType(ST_Socks4);
@@ -287,11 +267,7 @@ TEST(Socks4, AnIPv4TargetWithAUserId) {
 
 TEST(Socks4, AHostNameUsesThe4aForm) {
   AnsiString request;
-  LoopbackServer proxy([&](TTCPBlockSocket& c) {
-    request = ReadExactly(c, 8 + 2 + 8);
-    c.SendString(ByteString({0, 0x5A, 0, 21, 10, 0, 0, 9}));
-    c.RecvPacket(3000);
-  });
+  LoopbackServer proxy(ScriptedProxy({{8 + 2 + 8, ByteString({0, 0x5A, 0, 21, 10, 0, 0, 9}), &request}}));
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
   Socks5Target t(proxy);
   t.Client.SetSocksType(ST_Socks4);
@@ -305,11 +281,7 @@ TEST(Socks4, AHostNameUsesThe4aForm) {
 }
 
 TEST(Socks4, ARejectedRequestIs10091) {
-  LoopbackServer proxy([&](TTCPBlockSocket& c) {
-    ReadExactly(c, 9);
-    c.SendString(ByteString({0, 0x5B, 0, 0, 0, 0, 0, 0}));
-    c.RecvPacket(3000);
-  });
+  LoopbackServer proxy(ScriptedProxy({{9, ByteString({0, 0x5B, 0, 0, 0, 0, 0, 0})}}));
   ASSERT_TRUE(proxy.Ok()) << proxy.Error();
   Socks5Target t(proxy);
   t.Client.SetSocksType(ST_Socks4);

@@ -11,9 +11,9 @@
 #include "tests/fixture/HttpGetCases.h"
 #include "tests/fixture/HttpTestServer.h"
 
-using majtest::ClientKind;
-using majtest::HttpGetTest;
-using majtest::THttpTestServer;
+using httptest::ClientKind;
+using httptest::HttpGetTest;
+using httptest::THttpTestServer;
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "chart/drawing/win/VivIzudeGraphicsValues.h"
+#include "rtl/Store.h"
 
 #include <cmath>
 
@@ -31,15 +32,11 @@ void TVivIzudeCustomGraphicsFill::SetColorField(TColor& Field, TColor Value) {
 }
 
 void TVivIzudeCustomGraphicsFill::SetKind(TVivIzudeGraphicsFillKind Value) {
-  if (FKind == Value) return;
-  FKind = Value;
-  Changed();
+  if (Store(FKind, Value)) Changed();
 }
 
 void TVivIzudeCustomGraphicsFill::SetOrientation(TVivIzudeGraphicsFillOrientation Value) {
-  if (FOrientation == Value) return;
-  FOrientation = Value;
-  Changed();
+  if (Store(FOrientation, Value)) Changed();
 }
 
 void TVivIzudeCustomGraphicsFill::SetOpacity(float Value) {
@@ -55,9 +52,7 @@ void TVivIzudeCustomGraphicsFill::SetTexture(TPicture* Value) {
 }
 
 void TVivIzudeCustomGraphicsFill::SetTextureMode(TVivIzudeGraphicsTextureMode Value) {
-  if (FTextureMode == Value) return;
-  FTextureMode = Value;
-  Changed();
+  if (Store(FTextureMode, Value)) Changed();
 }
 
 void TVivIzudeCustomGraphicsFill::Assign(TPersistent* Source) {
@@ -92,9 +87,7 @@ void TVivIzudeCustomGraphicsStroke::Changed() {
 }
 
 void TVivIzudeCustomGraphicsStroke::SetKind(TVivIzudeGraphicsStrokeKind Value) {
-  if (FKind == Value) return;
-  FKind = Value;
-  Changed();
+  if (Store(FKind, Value)) Changed();
 }
 
 void TVivIzudeCustomGraphicsStroke::SetColor(TColor Value) {

@@ -89,9 +89,11 @@ public:
   void SetStrokeKind(TVivIzudeGraphicsStrokeKind AKind) override;
   void SetStrokeColor(TColor AColor) override;
   void SetStrokeWidth(float AWidth) override;
+  // The drawing calls' defaults are the base's alone: one restated here would
+  // be the one a call through this class picks, and could drift from it.
   void DrawLine(TVivIzudeGraphicsStroke* AStroke, const TPointF& AFromPoint, const TPointF& AToPoint,
-                TVivIzudeGraphicsModifyPointMode AModifyPointModeFrom = gcpmRightDown,
-                TVivIzudeGraphicsModifyPointMode AModifyPointModeTo = gcpmRightDown) override;
+                TVivIzudeGraphicsModifyPointMode AModifyPointModeFrom,
+                TVivIzudeGraphicsModifyPointMode AModifyPointModeTo) override;
   void DrawPolygon(TVivIzudeGraphicsStroke* AStroke, const TVivIzudeGraphicsPathPolygon& APolygon) override;
   void FillPolygon(TVivIzudeGraphicsFill* AFill, const TVivIzudeGraphicsPathPolygon& APolygon) override;
   void DrawPolyline(TVivIzudeGraphicsStroke* AStroke, const TVivIzudeGraphicsPathPolygon& APolyline) override;
@@ -101,19 +103,17 @@ public:
   void DrawArc(TVivIzudeGraphicsStroke* AStroke, const TPointF& ACenter, const TPointF& ARadius, float AStartAngle,
                float ASweepAngle) override;
   void FillRect(TVivIzudeGraphicsFill* AFill, const TRectF& ARect,
-                TVivIzudeGraphicsModifyRectMode AModifyRectMode = gcrmNone) override;
+                TVivIzudeGraphicsModifyRectMode AModifyRectMode) override;
   void DrawRect(TVivIzudeGraphicsStroke* AStroke, const TRectF& ARect, TVivIzudeGraphicsSides ASides,
-                TVivIzudeGraphicsModifyRectMode AModifyRectMode = gcrmNone) override;
+                TVivIzudeGraphicsModifyRectMode AModifyRectMode) override;
   void FillRoundRect(TVivIzudeGraphicsFill* AFill, const TRectF& ARect, float ARounding,
-                     TVivIzudeGraphicsCorners ACorners,
-                     TVivIzudeGraphicsModifyRectMode AModifyRectMode = gcrmNone) override;
+                     TVivIzudeGraphicsCorners ACorners, TVivIzudeGraphicsModifyRectMode AModifyRectMode) override;
   void DrawRoundRect(TVivIzudeGraphicsStroke* AStroke, const TRectF& ARect, float ARounding,
-                     TVivIzudeGraphicsCorners ACorners,
-                     TVivIzudeGraphicsModifyRectMode AModifyRectMode = gcrmNone) override;
+                     TVivIzudeGraphicsCorners ACorners, TVivIzudeGraphicsModifyRectMode AModifyRectMode) override;
   void FillEllipse(TVivIzudeGraphicsFill* AFill, const TRectF& ARect,
-                   TVivIzudeGraphicsModifyRectMode AModifyRectMode = gcrmNone) override;
+                   TVivIzudeGraphicsModifyRectMode AModifyRectMode) override;
   void DrawEllipse(TVivIzudeGraphicsStroke* AStroke, const TRectF& ARect,
-                   TVivIzudeGraphicsModifyRectMode AModifyRectMode = gcrmNone) override;
+                   TVivIzudeGraphicsModifyRectMode AModifyRectMode) override;
   // The part ASrcRect of the picture into ADstRect at full opacity. A
   // picture drawn again with the same contents is not converted again
   // within a scene.
@@ -126,14 +126,14 @@ public:
   void ClipPath(TVivIzudeGraphicsPath* APath) override;
   void DrawFocusPath(TVivIzudeGraphicsStroke* AStroke, TVivIzudeGraphicsPath* APath, TColor AColor) override;
   void DrawFocusRectangle(TVivIzudeGraphicsStroke* AStroke, const TRectF& ARect, TColor AColor,
-                          TVivIzudeGraphicsModifyRectMode AModifyRectMode = gcrmNone) override;
+                          TVivIzudeGraphicsModifyRectMode AModifyRectMode) override;
   void DrawText(const String& AText, const TRectF& ARect, bool AWordWrapping,
                 TVivIzudeGraphicsTextAlign AHorizontalAlign, TVivIzudeGraphicsTextAlign AVerticalAlign,
                 TVivIzudeGraphicsTextTrimming ATrimming, float AAngle) override;
   void DrawPath(TVivIzudeGraphicsStroke* AStroke, TVivIzudeGraphicsPath* APath,
-                TVivIzudeGraphicsPathDrawMode APathMode = pdmPolygon) override;
+                TVivIzudeGraphicsPathDrawMode APathMode) override;
   void FillPath(TVivIzudeGraphicsFill* AFill, TVivIzudeGraphicsPath* APath,
-                TVivIzudeGraphicsPathDrawMode APathMode = pdmPolygon) override;
+                TVivIzudeGraphicsPathDrawMode APathMode) override;
 
   // The context's own copies of the facade's values.
   TVivIzudeGraphicsFill* Fill() const { return FFill.get(); }

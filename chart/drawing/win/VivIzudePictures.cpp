@@ -1,6 +1,7 @@
 #include "chart/drawing/win/VivIzudePictures.h"
 
 #include "rtl/Resources.h"
+#include "rtl/Store.h"
 
 // ---------------------------------------------------------------- picture helpers
 bool IsPictureEmpty(const TPicture* APicture) {
@@ -57,15 +58,11 @@ void TVivScaledBitmap::SetBitmap(TPicture* Value) {
 }
 
 void TVivScaledBitmap::SetScale(float Value) {
-  if (FScale == Value) return;
-  FScale = Value;
-  Changed(false);
+  if (Store(FScale, Value)) Changed(false);
 }
 
 void TVivScaledBitmap::SetBitmapName(const String& Value) {
-  if (FBitmapName == Value) return;
-  FBitmapName = Value;
-  Changed(false);
+  if (Store(FBitmapName, Value)) Changed(false);
 }
 
 void TVivScaledBitmap::Assign(TPersistent* Source) {

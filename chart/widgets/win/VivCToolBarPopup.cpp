@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "chart/widgets/win/VivIzudeBitmapContainer.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -68,57 +69,49 @@ void TVivCToolBarPopupButton::Assign(TPersistent* Source) {
 }
 
 void TVivCToolBarPopupButton::SetText(const String& Value) {
-  if (FText == Value) return;
-  FText = Value;
+  if (!Store(FText, Value)) return;
   if (FButton) FButton->SetText(Value);
   UpdateOwner();
 }
 
 void TVivCToolBarPopupButton::SetEnabled(bool Value) {
-  if (FEnabled == Value) return;
-  FEnabled = Value;
+  if (!Store(FEnabled, Value)) return;
   if (FButton) FButton->SetEnabled(Value);
   UpdateOwner();
 }
 
 void TVivCToolBarPopupButton::SetVisible(bool Value) {
-  if (FVisible == Value) return;
-  FVisible = Value;
+  if (!Store(FVisible, Value)) return;
   if (FButton) FButton->SetVisible(Value);
   UpdateOwner();
 }
 
 void TVivCToolBarPopupButton::SetLastElement(bool Value) {
-  if (FLastElement == Value) return;
-  FLastElement = Value;
+  if (!Store(FLastElement, Value)) return;
   if (FButton) FButton->SetLastElement(Value);
   UpdateOwner();
 }
 
 void TVivCToolBarPopupButton::SetLeft(float Value) {
-  if (FLeft == Value) return;
-  FLeft = Value;
+  if (!Store(FLeft, Value)) return;
   if (FButton && Value > -1) FButton->SetLeft(RoundI(Value));
   UpdateOwner();
 }
 
 void TVivCToolBarPopupButton::SetTop(float Value) {
-  if (FTop == Value) return;
-  FTop = Value;
+  if (!Store(FTop, Value)) return;
   if (FButton && Value > -1) FButton->SetTop(RoundI(Value));
   UpdateOwner();
 }
 
 void TVivCToolBarPopupButton::SetWidth(float Value) {
-  if (FWidth == Value) return;
-  FWidth = Value;
+  if (!Store(FWidth, Value)) return;
   if (FButton && Value > -1) FButton->SetWidth(RoundI(Value));
   UpdateOwner();
 }
 
 void TVivCToolBarPopupButton::SetHeight(float Value) {
-  if (FHeight == Value) return;
-  FHeight = Value;
+  if (!Store(FHeight, Value)) return;
   if (FButton && Value > -1) FButton->SetHeight(RoundI(Value));
   UpdateOwner();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "chart/drawing/win/VivIzudePictures.h"
+#include "rtl/Store.h"
 
 // ---------------------------------------------------------------- item
 
@@ -30,21 +31,15 @@ void TVivIzudeBitmapSelectorItem::SetBitmap(TPicture* Value) {
 }
 
 void TVivIzudeBitmapSelectorItem::SetBitmapAlign(TVivIzudeBitmapSelectorBitmapAlign Value) {
-  if (FBitmapAlign == Value) return;
-  FBitmapAlign = Value;
-  Repaint();
+  if (Store(FBitmapAlign, Value)) Repaint();
 }
 
 void TVivIzudeBitmapSelectorItem::SetBitmapName(const String& Value) {
-  if (FBitmapName == Value) return;
-  FBitmapName = Value;
-  Repaint();
+  if (Store(FBitmapName, Value)) Repaint();
 }
 
 void TVivIzudeBitmapSelectorItem::SetBitmapSize(float Value) {
-  if (FBitmapSize == Value) return;
-  FBitmapSize = Value;
-  Repaint();
+  if (Store(FBitmapSize, Value)) Repaint();
 }
 
 TVivIzudeBitmapContainer* TVivIzudeBitmapSelectorItem::BitmapContainer() const {

@@ -5,6 +5,7 @@
 
 #include "rtl/FlagScope.h"
 #include "rtl/UpdateGuard.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ void TVivIzudeColorSelectorItem::Assign(TPersistent* Source) {
 }
 
 void TVivIzudeColorSelectorItem::SetColor(TColor Value) {
-  if (FColor == Value) return;
-  FColor = Value;
-  Repaint();
+  if (Store(FColor, Value)) Repaint();
 }
 
 TVivIzudeColorSelectorItems::TVivIzudeColorSelectorItems(TVivIzudeCustomColorSelector* AOwner)

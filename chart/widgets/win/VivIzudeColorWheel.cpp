@@ -7,6 +7,7 @@
 #include "chart/drawing/VivIzudeUtils.h"
 #include "chart/widgets/VivIzudeColorWheelResources.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -246,8 +247,7 @@ void TVivIzudeCustomColorWheel::UpdateColorMarker() {
 }
 
 void TVivIzudeCustomColorWheel::SetSelectedColor(TColor Value) {
-  if (FSelectedColor == Value) return;
-  FSelectedColor = Value;
+  if (!Store(FSelectedColor, Value)) return;
   FRValue = ::ColorToRValue(Value);
   FGValue = ::ColorToGValue(Value);
   FBValue = ::ColorToBValue(Value);
@@ -276,8 +276,7 @@ void TVivIzudeCustomColorWheel::SetSelectedColor(TColor Value) {
 
 void TVivIzudeCustomColorWheel::SetComponentValue(TComponentIndex AIndex, Integer Value) {
   Integer& Field = AIndex == TComponentIndex::R ? FRValue : AIndex == TComponentIndex::G ? FGValue : FBValue;
-  if (Field == Value) return;
-  Field = Value;
+  if (!Store(Field, Value)) return;
   TVivIzudeEdit* Edit = AIndex == TComponentIndex::R ? FREdit : AIndex == TComponentIndex::G ? FGEdit : FBEdit;
   TVivRGBTrackBar* Bar = AIndex == TComponentIndex::R   ? FRTrackBar
                          : AIndex == TComponentIndex::G ? FGTrackBar

@@ -11,6 +11,7 @@
 #include "rtl/Win32.h"
 #include "rtl/Win32Handles.h"
 #include "vcl/Forms.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -337,9 +338,7 @@ void TVivIzudeCustomControl::Assign(TPersistent* Source) {
 }
 
 void TVivIzudeCustomControl::SetShowAcceleratorChar(bool Value) {
-  if (FShowAcceleratorChar == Value) return;
-  FShowAcceleratorChar = Value;
-  Invalidate();
+  if (Store(FShowAcceleratorChar, Value)) Invalidate();
 }
 
 TVivIzudeUndoManager* TVivIzudeCustomControl::UndoManager() {

@@ -6,6 +6,7 @@
 #include "rtl/CountScope.h"
 #include "rtl/UpdateGuard.h"
 #include "rtl/Win32.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -56,49 +57,31 @@ void TVivIzudeCustomSelectorItem::Assign(TPersistent* Source) {
 }
 
 void TVivIzudeCustomSelectorItem::SetRowSpan(Integer Value) {
-  if (FRowSpan == Value) return;
-  FRowSpan = Value;
-  Relayout();
+  if (Store(FRowSpan, Value)) Relayout();
 }
 void TVivIzudeCustomSelectorItem::SetColumnSpan(Integer Value) {
-  if (FColumnSpan == Value) return;
-  FColumnSpan = Value;
-  Relayout();
+  if (Store(FColumnSpan, Value)) Relayout();
 }
 void TVivIzudeCustomSelectorItem::SetVisible(bool Value) {
-  if (FVisible == Value) return;
-  FVisible = Value;
-  Relayout();
+  if (Store(FVisible, Value)) Relayout();
 }
 void TVivIzudeCustomSelectorItem::SetSeparator(bool Value) {
-  if (FSeparator == Value) return;
-  FSeparator = Value;
-  Relayout();
+  if (Store(FSeparator, Value)) Relayout();
 }
 void TVivIzudeCustomSelectorItem::SetText(const String& Value) {
-  if (FText == Value) return;
-  FText = Value;
-  Repaint();
+  if (Store(FText, Value)) Repaint();
 }
 void TVivIzudeCustomSelectorItem::SetEnabled(bool Value) {
-  if (FEnabled == Value) return;
-  FEnabled = Value;
-  Repaint();
+  if (Store(FEnabled, Value)) Repaint();
 }
 void TVivIzudeCustomSelectorItem::SetSeparatorHeight(float Value) {
-  if (FSeparatorHeight == Value) return;
-  FSeparatorHeight = Value;
-  Repaint();
+  if (Store(FSeparatorHeight, Value)) Repaint();
 }
 void TVivIzudeCustomSelectorItem::SetVerticalTextAlign(TVivIzudeGraphicsTextAlign Value) {
-  if (FVerticalTextAlign == Value) return;
-  FVerticalTextAlign = Value;
-  Repaint();
+  if (Store(FVerticalTextAlign, Value)) Repaint();
 }
 void TVivIzudeCustomSelectorItem::SetHorizontalTextAlign(TVivIzudeGraphicsTextAlign Value) {
-  if (FHorizontalTextAlign == Value) return;
-  FHorizontalTextAlign = Value;
-  Repaint();
+  if (Store(FHorizontalTextAlign, Value)) Repaint();
 }
 
 TVivIzudeCustomSelectorItemState TVivIzudeCustomSelectorItem::State() const {
@@ -222,14 +205,12 @@ void TVivIzudeCustomSelectorAppearance::Assign(TPersistent* Source) {
 }
 
 void TVivIzudeCustomSelectorAppearance::SetVerticalSpacing(float Value) {
-  if (FVerticalSpacing == Value) return;
-  FVerticalSpacing = Value;
+  if (!Store(FVerticalSpacing, Value)) return;
   if (FOwner) FOwner->UpdateDisplayList();
 }
 
 void TVivIzudeCustomSelectorAppearance::SetHorizontalSpacing(float Value) {
-  if (FHorizontalSpacing == Value) return;
-  FHorizontalSpacing = Value;
+  if (!Store(FHorizontalSpacing, Value)) return;
   if (FOwner) FOwner->UpdateDisplayList();
 }
 
@@ -286,22 +267,19 @@ void TVivIzudeCustomSelector::EndUpdate() {
 }
 
 void TVivIzudeCustomSelector::SetColumns(Integer Value) {
-  if (FColumns == Value) return;
-  FColumns = Value;
+  if (!Store(FColumns, Value)) return;
   DoGridSizeChanged();
   UpdateDisplayList();
 }
 
 void TVivIzudeCustomSelector::SetRows(Integer Value) {
-  if (FRows == Value) return;
-  FRows = Value;
+  if (!Store(FRows, Value)) return;
   DoGridSizeChanged();
   UpdateDisplayList();
 }
 
 void TVivIzudeCustomSelector::SetSelectedItemIndex(Integer Value) {
-  if (FSelectedItemIndex == Value) return;
-  FSelectedItemIndex = Value;
+  if (!Store(FSelectedItemIndex, Value)) return;
   FFocusedItemIndex = Value;
   Invalidate();
 }

@@ -10,6 +10,7 @@
 #include "rtl/UpdateGuard.h"
 #include "rtl/Win32.h"
 #include "vcl/Graphics.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -159,8 +160,7 @@ void TVivIzudeEdit::SetModified(bool Value) {
 }
 
 void TVivIzudeEdit::SetEditType(TVivIzudeEditType Value) {
-  if (Value == FEditType) return;
-  FEditType = Value;
+  if (!Store(FEditType, Value)) return;
   if (Loading()) return;
   const String S = Text();
   if (!S.empty() || !FAllowNumericNullValue) {
@@ -181,9 +181,7 @@ void TVivIzudeEdit::SetPrecision(SmallInt Value) {
 }
 
 void TVivIzudeEdit::SetPrecisionDisplay(TVivIzudeEditPrecisionDisplay Value) {
-  if (Value == FPrecisionDisplay) return;
-  FPrecisionDisplay = Value;
-  SetFloatValue(FloatValue());
+  if (Store(FPrecisionDisplay, Value)) SetFloatValue(FloatValue());
 }
 
 void TVivIzudeEdit::SetAutoThousandSeparator(bool Value) {

@@ -6,6 +6,7 @@
 #include "chart/widgets/win/VivIzudeCustomControl.h"
 #include "rtl/FlagScope.h"
 #include "rtl/Win32.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -52,9 +53,7 @@ TVivIzudeCustomPopupForm::~TVivIzudeCustomPopupForm() {
 }
 
 void TVivIzudeCustomPopupForm::SetPlacement(TVivIzudePopupPlacement Value) {
-  if (FPlacement == Value) return;
-  FPlacement = Value;
-  ApplyPlacement();
+  if (Store(FPlacement, Value)) ApplyPlacement();
 }
 
 void TVivIzudeCustomPopupForm::SetOffset(const TPointF& Value) {
@@ -293,8 +292,7 @@ void TVivIzudeCustomPopup::Assign(TPersistent* Source) {
 }
 
 void TVivIzudeCustomPopup::SetPlacement(TVivIzudePopupPlacement Value) {
-  if (FPlacement == Value) return;
-  FPlacement = Value;
+  if (!Store(FPlacement, Value)) return;
   if (FPopupForm) FPopupForm->SetPlacement(Value);
 }
 

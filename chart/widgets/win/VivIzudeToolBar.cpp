@@ -9,6 +9,7 @@
 #include "chart/widgets/VivIzudeStyles.h"
 #include "rtl/ScopeExit.h"
 #include "rtl/UpdateGuard.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -96,39 +97,27 @@ void TVivIzudeToolBarAppearance::Assign(TPersistent* Source) {
 }
 
 void TVivIzudeToolBarAppearance::SetHorizontalSpacing(float Value) {
-  if (FHorizontalSpacing == Value) return;
-  FHorizontalSpacing = Value;
-  FOwner->UpdateControls();
+  if (Store(FHorizontalSpacing, Value)) FOwner->UpdateControls();
 }
 
 void TVivIzudeToolBarAppearance::SetVerticalSpacing(float Value) {
-  if (FVerticalSpacing == Value) return;
-  FVerticalSpacing = Value;
-  FOwner->UpdateControls();
+  if (Store(FVerticalSpacing, Value)) FOwner->UpdateControls();
 }
 
 void TVivIzudeToolBarAppearance::SetDragGrip(bool Value) {
-  if (FDragGrip == Value) return;
-  FDragGrip = Value;
-  FOwner->UpdateControls();
+  if (Store(FDragGrip, Value)) FOwner->UpdateControls();
 }
 
 void TVivIzudeToolBarAppearance::SetDragGripColor(TColor Value) {
-  if (FDragGripColor == Value) return;
-  FDragGripColor = Value;
-  FOwner->Invalidate();
+  if (Store(FDragGripColor, Value)) FOwner->Invalidate();
 }
 
 void TVivIzudeToolBarAppearance::SetSeparator(bool Value) {
-  if (FSeparator == Value) return;
-  FSeparator = Value;
-  FOwner->Invalidate();
+  if (Store(FSeparator, Value)) FOwner->Invalidate();
 }
 
 void TVivIzudeToolBarAppearance::SetFlatStyle(bool Value) {
-  if (FFlatStyle == Value) return;
-  FFlatStyle = Value;
-  FOwner->UpdateFlatStyle();
+  if (Store(FFlatStyle, Value)) FOwner->UpdateFlatStyle();
 }
 
 // ---------------------------------------------------------------- options menu settings
@@ -144,8 +133,7 @@ void TVivIzudeToolBarOptionsMenu::Assign(TPersistent* Source) {
 }
 
 void TVivIzudeToolBarOptionsMenu::SetShowButton(bool Value) {
-  if (FShowButton == Value) return;
-  FShowButton = Value;
+  if (!Store(FShowButton, Value)) return;
   auto* B = FOwner->GetOptionsMenuButtonControl();
   B->SetVisible(Value);
   B->SetParent(Value ? FOwner : nullptr);
@@ -274,54 +262,43 @@ void TVivIzudeCustomToolBar::SetCustomOptionsMenu(TPopupMenu* Value) {
 }
 
 void TVivIzudeCustomToolBar::SetFlag(bool& Field, bool Value) {
-  if (Field == Value) return;
-  Field = Value;
-  UpdateControls();
+  if (Store(Field, Value)) UpdateControls();
 }
 
 void TVivIzudeCustomToolBar::SetMinimumWidth(float Value) {
-  if (FMinimumWidth == Value) return;
-  FMinimumWidth = Value;
-  UpdateControls();
+  if (Store(FMinimumWidth, Value)) UpdateControls();
 }
 
 void TVivIzudeCustomToolBar::SetText(const String& Value) {
-  if (FText == Value) return;
-  FText = Value;
+  if (!Store(FText, Value)) return;
   UpdateControls();
   Invalidate();
 }
 
 void TVivIzudeCustomToolBar::SetTrimming(TVivIzudeGraphicsTextTrimming Value) {
-  if (FTrimming == Value) return;
-  FTrimming = Value;
+  if (!Store(FTrimming, Value)) return;
   UpdateControls();
   Invalidate();
 }
 
 void TVivIzudeCustomToolBar::SetHorizontalTextAlign(TVivIzudeGraphicsTextAlign Value) {
-  if (FHorizontalTextAlign == Value) return;
-  FHorizontalTextAlign = Value;
-  Invalidate();
+  if (Store(FHorizontalTextAlign, Value)) Invalidate();
 }
 
 void TVivIzudeCustomToolBar::SetVerticalTextAlign(TVivIzudeGraphicsTextAlign Value) {
-  if (FVerticalTextAlign == Value) return;
-  FVerticalTextAlign = Value;
+  if (!Store(FVerticalTextAlign, Value)) return;
   UpdateControls();
   Invalidate();
 }
 
 void TVivIzudeCustomToolBar::SetState(TVivIzudeToolBarElementState Value) {
-  if (FState == Value) return;
-  FState = Value;
+  if (!Store(FState, Value)) return;
   for (Integer I = 0; I < ControlCount(); ++I)
     if (auto* E = dynamic_cast<TVivIzudeCustomToolBarElement*>(Controls(I))) E->SetState(Value);
 }
 
 void TVivIzudeCustomToolBar::SetCompactWidth(float Value) {
-  if (FCompactWidth == Value) return;
-  FCompactWidth = Value;
+  if (!Store(FCompactWidth, Value)) return;
   if (FCompact) SetWidth(RoundI(Value));
 }
 
@@ -1219,20 +1196,15 @@ void TVivIzudeCustomDockPanel::Assign(TPersistent* Source) {
 }
 
 void TVivIzudeCustomDockPanel::SetAutoSize(bool Value) {
-  if (FAutoSize == Value) return;
-  FAutoSize = Value;
-  UpdateControls();
+  if (Store(FAutoSize, Value)) UpdateControls();
 }
 
 void TVivIzudeCustomDockPanel::SetAutoAlign(bool Value) {
-  if (FAutoAlign == Value) return;
-  FAutoAlign = Value;
-  UpdateControls();
+  if (Store(FAutoAlign, Value)) UpdateControls();
 }
 
 void TVivIzudeCustomDockPanel::SetState(TVivIzudeToolBarElementState Value) {
-  if (FState == Value) return;
-  FState = Value;
+  if (!Store(FState, Value)) return;
   for (Integer I = 0; I < ControlCount(); ++I)
     if (auto* T = dynamic_cast<TVivIzudeCustomToolBar*>(Controls(I))) T->SetState(Value);
 }

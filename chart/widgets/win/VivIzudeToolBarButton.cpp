@@ -10,6 +10,7 @@
 #include "rtl/FlagScope.h"
 #include "rtl/UpdateGuard.h"
 #include "vcl/Graphics.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ void TVivIzudeCustomToolBarElement::Assign(TPersistent* Source) {
 }
 
 void TVivIzudeCustomToolBarElement::SetState(TVivIzudeToolBarElementState Value) {
-  if (FState == Value) return;
-  FState = Value;
+  if (!Store(FState, Value)) return;
   if (!FReadingSettings) ApplyState();
 }
 
@@ -86,9 +86,7 @@ void TVivIzudeCustomToolBarElement::LoadSettingsFromFile(const String& AFileName
 }
 
 void TVivIzudeCustomToolBarElement::SetLastElement(bool Value) {
-  if (FLastElement == Value) return;
-  FLastElement = Value;
-  UpdateToolBar();
+  if (Store(FLastElement, Value)) UpdateToolBar();
 }
 
 void TVivIzudeCustomToolBarElement::UpdateToolBar() {
@@ -164,32 +162,23 @@ void TVivIzudeToolBarCustomButtonAppearance::Assign(TPersistent* Source) {
 }
 
 void TVivIzudeToolBarCustomButtonAppearance::SetCorners(TVivIzudeGraphicsCorners Value) {
-  if (FCorners == Value) return;
-  FCorners = Value;
-  Changed();
+  if (Store(FCorners, Value)) Changed();
 }
 
 void TVivIzudeToolBarCustomButtonAppearance::SetRounding(float Value) {
-  if (FRounding == Value) return;
-  FRounding = Value;
-  Changed();
+  if (Store(FRounding, Value)) Changed();
 }
 
 void TVivIzudeToolBarCustomButtonAppearance::SetTransparent(bool Value) {
-  if (FTransparent == Value) return;
-  FTransparent = Value;
-  Changed();
+  if (Store(FTransparent, Value)) Changed();
 }
 
 void TVivIzudeToolBarCustomButtonAppearance::SetShowInnerStroke(bool Value) {
-  if (FShowInnerStroke == Value) return;
-  FShowInnerStroke = Value;
-  Changed();
+  if (Store(FShowInnerStroke, Value)) Changed();
 }
 
 void TVivIzudeToolBarCustomButtonAppearance::SetFlatStyle(bool Value) {
-  if (FFlatStyle == Value) return;
-  FFlatStyle = Value;
+  if (!Store(FFlatStyle, Value)) return;
   if (FOwner)
     for (Integer I = 0; I < FOwner->ControlCount(); ++I)
       if (auto* B = dynamic_cast<TVivIzudeDefaultToolBarButton*>(FOwner->Controls(I)))
@@ -291,21 +280,16 @@ void TVivIzudeDefaultToolBarButton::Notification(TComponent* AComponent, TOperat
 // ---------------------------------------------------------------- drop-down
 
 void TVivIzudeDefaultToolBarButton::SetDropDownHeight(float Value) {
-  if (FDropDownHeight == Value) return;
-  FDropDownHeight = Value;
+  if (!Store(FDropDownHeight, Value)) return;
   if (!FDropDownAutoWidth) FPopup->SetDropDownHeight(Value);
 }
 
 void TVivIzudeDefaultToolBarButton::SetDropDownWidth(float Value) {
-  if (FDropDownWidth == Value) return;
-  FDropDownWidth = Value;
-  FPopup->SetDropDownWidth(Value);
+  if (Store(FDropDownWidth, Value)) FPopup->SetDropDownWidth(Value);
 }
 
 void TVivIzudeDefaultToolBarButton::SetDropDownAutoWidth(bool Value) {
-  if (FDropDownAutoWidth == Value) return;
-  FDropDownAutoWidth = Value;
-  FPopup->SetDropDownWidth(Value ? static_cast<float>(Width()) : FDropDownWidth);
+  if (Store(FDropDownAutoWidth, Value)) FPopup->SetDropDownWidth(Value ? static_cast<float>(Width()) : FDropDownWidth);
 }
 
 void TVivIzudeDefaultToolBarButton::SetDropDownControl(TControl* Value) {
@@ -380,16 +364,13 @@ void TVivIzudeDefaultToolBarButton::SizeChanged() {
 }
 
 void TVivIzudeDefaultToolBarButton::SetText(const String& Value) {
-  if (FText == Value) return;
-  FText = Value;
+  if (!Store(FText, Value)) return;
   FTextVisible = !Value.empty();
   SizeChanged();
 }
 
 void TVivIzudeDefaultToolBarButton::SetTextVisible(bool Value) {
-  if (FTextVisible == Value) return;
-  FTextVisible = Value;
-  SizeChanged();
+  if (Store(FTextVisible, Value)) SizeChanged();
 }
 
 void TVivIzudeDefaultToolBarButton::SetBitmapContainer(TVivIzudeBitmapContainer* Value) {
@@ -407,63 +388,43 @@ void TVivIzudeDefaultToolBarButton::SetBitmapVisible(bool Value) {
 }
 
 void TVivIzudeDefaultToolBarButton::SetBitmapSize(float Value) {
-  if (FBitmapSize == Value) return;
-  FBitmapSize = Value;
-  SizeChanged();
+  if (Store(FBitmapSize, Value)) SizeChanged();
 }
 
 void TVivIzudeDefaultToolBarButton::SetLargeLayoutBitmapSize(float Value) {
-  if (FLargeLayoutBitmapSize == Value) return;
-  FLargeLayoutBitmapSize = Value;
-  SizeChanged();
+  if (Store(FLargeLayoutBitmapSize, Value)) SizeChanged();
 }
 
 void TVivIzudeDefaultToolBarButton::SetAutoBitmapSize(bool Value) {
-  if (FAutoBitmapSize == Value) return;
-  FAutoBitmapSize = Value;
-  SizeChanged();
+  if (Store(FAutoBitmapSize, Value)) SizeChanged();
 }
 
 void TVivIzudeDefaultToolBarButton::SetLargeLayoutAutoBitmapSize(bool Value) {
-  if (FLargeLayoutAutoBitmapSize == Value) return;
-  FLargeLayoutAutoBitmapSize = Value;
-  SizeChanged();
+  if (Store(FLargeLayoutAutoBitmapSize, Value)) SizeChanged();
 }
 
 void TVivIzudeDefaultToolBarButton::SetStretchBitmapIfNoText(bool Value) {
-  if (FStretchBitmapIfNoText == Value) return;
-  FStretchBitmapIfNoText = Value;
-  SizeChanged();
+  if (Store(FStretchBitmapIfNoText, Value)) SizeChanged();
 }
 
 void TVivIzudeDefaultToolBarButton::SetStretchText(bool Value) {
-  if (FStretchText == Value) return;
-  FStretchText = Value;
-  SizeChanged();
+  if (Store(FStretchText, Value)) SizeChanged();
 }
 
 void TVivIzudeDefaultToolBarButton::SetBitmapPosition(TVivIzudeToolBarButtonBitmapPosition Value) {
-  if (FBitmapPosition == Value) return;
-  FBitmapPosition = Value;
-  Invalidate();
+  if (Store(FBitmapPosition, Value)) Invalidate();
 }
 
 void TVivIzudeDefaultToolBarButton::SetLayout(TVivIzudeToolBarButtonLayout Value) {
-  if (FLayout == Value) return;
-  FLayout = Value;
-  SizeChanged();
+  if (Store(FLayout, Value)) SizeChanged();
 }
 
 void TVivIzudeDefaultToolBarButton::SetMinimumLayout(TVivIzudeToolBarButtonLayout Value) {
-  if (FMinimumLayout == Value) return;
-  FMinimumLayout = Value;
-  UpdateToolBar();
+  if (Store(FMinimumLayout, Value)) UpdateToolBar();
 }
 
 void TVivIzudeDefaultToolBarButton::SetMaximumLayout(TVivIzudeToolBarButtonLayout Value) {
-  if (FMaximumLayout == Value) return;
-  FMaximumLayout = Value;
-  UpdateToolBar();
+  if (Store(FMaximumLayout, Value)) UpdateToolBar();
 }
 
 void TVivIzudeDefaultToolBarButton::SetDownState(bool Value) {
@@ -472,27 +433,19 @@ void TVivIzudeDefaultToolBarButton::SetDownState(bool Value) {
 }
 
 void TVivIzudeDefaultToolBarButton::SetWordWrapping(bool Value) {
-  if (FWordWrapping == Value) return;
-  FWordWrapping = Value;
-  Invalidate();
+  if (Store(FWordWrapping, Value)) Invalidate();
 }
 
 void TVivIzudeDefaultToolBarButton::SetHorizontalTextAlign(TVivIzudeGraphicsTextAlign Value) {
-  if (FHorizontalTextAlign == Value) return;
-  FHorizontalTextAlign = Value;
-  Invalidate();
+  if (Store(FHorizontalTextAlign, Value)) Invalidate();
 }
 
 void TVivIzudeDefaultToolBarButton::SetVerticalTextAlign(TVivIzudeGraphicsTextAlign Value) {
-  if (FVerticalTextAlign == Value) return;
-  FVerticalTextAlign = Value;
-  Invalidate();
+  if (Store(FVerticalTextAlign, Value)) Invalidate();
 }
 
 void TVivIzudeDefaultToolBarButton::SetTrimming(TVivIzudeGraphicsTextTrimming Value) {
-  if (FTrimming == Value) return;
-  FTrimming = Value;
-  Invalidate();
+  if (Store(FTrimming, Value)) Invalidate();
 }
 
 void TVivIzudeDefaultToolBarButton::SetHoverFontColor(TColor Value) {
@@ -511,9 +464,7 @@ void TVivIzudeDefaultToolBarButton::SetDisabledFontColor(TColor Value) {
 }
 
 void TVivIzudeDefaultToolBarButton::SetShowFocus(bool Value) {
-  if (FShowFocus == Value) return;
-  FShowFocus = Value;
-  Invalidate();
+  if (Store(FShowFocus, Value)) Invalidate();
 }
 
 void TVivIzudeDefaultToolBarButton::BitmapsChanged(TObject*) {
@@ -899,8 +850,7 @@ void TVivIzudeCustomToolBarButton::Assign(TPersistent* Source) {
 
 void TVivIzudeCustomToolBarButton::SetDropDownKind(TVivIzudeToolBarButtonDropDownKind Value) {
   UseDropDownButtonClass();
-  if (FDropDownKind == Value) return;
-  FDropDownKind = Value;
+  if (!Store(FDropDownKind, Value)) return;
   ApplyDropDownKind();
   Invalidate();
 }
@@ -928,8 +878,7 @@ void TVivIzudeCustomToolBarButton::ApplyDropDownKind() {
 
 void TVivIzudeCustomToolBarButton::SetDropDownPosition(TVivIzudeToolBarButtonDropDownPosition Value) {
   UseDropDownButtonClass();
-  if (FDropDownPosition == Value) return;
-  FDropDownPosition = Value;
+  if (!Store(FDropDownPosition, Value)) return;
   ApplyDropDownPosition();
   Invalidate();
 }
@@ -1013,9 +962,7 @@ void TVivIzudeCustomToolBarButton::DrawDropDownPart(TVivIzudeGraphics* AGraphics
 }
 
 void TVivIzudeCustomToolBarButton::SetHidden(bool Value) {
-  if (FHidden == Value) return;
-  FHidden = Value;
-  UpdateToolBarControl();
+  if (Store(FHidden, Value)) UpdateToolBarControl();
 }
 
 TRectF TVivIzudeToolBarDropDownButton::CalculateBitmapRect(const TRectF& R) { return Shrunk(R, 3); }

@@ -7,6 +7,7 @@
 #include "chart/widgets/VivIzudePersistence.h"
 #include "rtl/SysUtils.h"
 #include "rtl/UpdateGuard.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -216,8 +217,7 @@ void TVivIzudeToolBarCustomItemPicker::SetSelectedItemIndex(Integer Value) {
 }
 
 void TVivIzudeToolBarCustomItemPicker::SetEditable(bool Value) {
-  if (FEditable == Value) return;
-  FEditable = Value;
+  if (!Store(FEditable, Value)) return;
   FEdit->SetParent(Value ? this : nullptr);
   FEdit->SetVisible(Value);
   Invalidate();

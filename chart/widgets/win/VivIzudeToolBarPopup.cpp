@@ -4,6 +4,7 @@
 
 #include "chart/drawing/win/VivIzudePictures.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Store.h"
 
 namespace {
 
@@ -399,9 +400,7 @@ IVivIzudeToolBarPopup* TVivIzudeToolBarPopup::Target() const {
 // ---------------------------------------------------------------- options
 
 void TVivIzudeToolBarPopup::SetOptions(TVivIzudeToolBarPopupOptions Value) {
-  if (FOptions == Value) return;
-  FOptions = Value;
-  UpdateToolBarOptions();
+  if (Store(FOptions, Value)) UpdateToolBarOptions();
 }
 
 void TVivIzudeToolBarPopup::UpdateToolBarOptions() {

@@ -17,10 +17,10 @@
 #include "rtl/Threads.h"
 #include "rtl/Unicode.h"
 
-using majtest::ClientKind;
-using majtest::HttpGetTest;
-using majtest::THttpTestServer;
-using majtest::UnderWine;
+using httptest::ClientKind;
+using httptest::HttpGetTest;
+using httptest::THttpTestServer;
+using httptest::UnderWine;
 
 namespace {
 
@@ -312,7 +312,7 @@ TEST_F(MajWebCheckTest, FailedOrInvalidRepliesShowAnErrorAndKeepLastCheck) {
 
   // Nobody listening.
   Host.Boxes.clear();
-  Check->SetUrlUpdate(u"http://127.0.0.1:" + UTF8ToUTF16(std::to_string(majtest::FreeLoopbackPort())) + u"/v");
+  Check->SetUrlUpdate(u"http://127.0.0.1:" + UTF8ToUTF16(std::to_string(httptest::FreeLoopbackPort())) + u"/v");
   ASSERT_TRUE(RunCheck(false));
   ASSERT_EQ(Host.Boxes.size(), 1u);
   EXPECT_EQ(Host.Boxes[0].Kind, mwbError);

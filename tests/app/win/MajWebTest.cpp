@@ -9,7 +9,7 @@
 namespace {
 
 using namespace apptest;
-using majtest::THttpTestServer;
+using httptest::THttpTestServer;
 
 class MajWebTest : public AppFixture {
 protected:

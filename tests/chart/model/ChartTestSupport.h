@@ -7,6 +7,7 @@
 #include "chart/model/ChartRecordingCanvas.h"
 #include "chart/model/ChartSeriePainter.h"
 #include "chart/model/VivIzude.h"
+#include "ChartFontTestSupport.h"
 
 struct TChartFixture {
   TFixedTextMeasurer Measurer{7, 13};
@@ -48,15 +49,6 @@ TChartKeyValue OtherValue(const TChartKey<T>& K) {
     default:
       return std::monostate{};
   }
-}
-
-inline void ChangeFont(TChartFont& Font) {
-  Font.SetSize(Font.Size() + 2);
-  Font.SetColor(0x123456);
-  Font.SetName(u"Courier New");
-  TFontStyles Style = Font.Style();
-  Style.Include(fsItalic);
-  Font.SetStyle(Style);
 }
 
 // A serie painter that draws nothing, so that the series passes of the

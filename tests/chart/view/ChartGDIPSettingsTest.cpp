@@ -14,6 +14,7 @@
 #include "chart/view/VivIzudeViewGDIP.h"
 #include "rtl/IniFiles.h"
 #include "rtl/StringList.h"
+#include "tests/chart/model/ChartFontTestSupport.h"
 
 using namespace chartview_test;
 
@@ -56,15 +57,6 @@ std::vector<String> SectionKeysOf(const TChartKey<T>& K) {
   for (const char16_t* Part : {u"FontSize", u"FontColor", u"FontName", u"FontStyle"})
     Keys.push_back(String(K.Name) + Part);
   return Keys;
-}
-
-void ChangeFont(TChartFont& Font) {
-  Font.SetSize(Font.Size() + 2);
-  Font.SetColor(0x123456);
-  Font.SetName(u"Courier New");
-  TFontStyles Style = Font.Style();
-  Style.Include(fsItalic);
-  Font.SetStyle(Style);
 }
 
 // The keys a base element's table writes into its own section.

@@ -19,7 +19,7 @@
 #include "vcl/Pictures.h"
 #include "vcl/StdCtrls.h"
 
-using majtest::THttpTestServer;
+using httptest::THttpTestServer;
 
 namespace {
 namespace fs = std::filesystem;
@@ -88,7 +88,7 @@ TEST(DownloadImage, AnythingButAPictureGivesAnEmptyStream) {
 }
 
 TEST(DownloadImage, BadAddressesAndDeadServersRaiseCannotOpen) {
-  const std::string Dead = "http://127.0.0.1:" + std::to_string(majtest::FreeLoopbackPort()) + "/a.png";
+  const std::string Dead = "http://127.0.0.1:" + std::to_string(httptest::FreeLoopbackPort()) + "/a.png";
   for (const std::string& Url : {std::string(), std::string("not an address"), std::string("ftp://127.0.0.1/a.png"),
                                  std::string("file:///c:/a.png"), std::string("http:///a.png"), Dead}) {
     EXPECT_EQ(MessageOf([&] { TVivIzudeUtils::DownloadImage(UTF8ToUTF16(Url)); }), "Cannot open URL " + Url);

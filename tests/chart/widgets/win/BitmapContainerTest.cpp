@@ -84,7 +84,7 @@ TEST(BitmapContainer, AddingFromFilesAndFoldersLeavesNoEmptyItem) {
   SavePng(Dir + u"red.png", 10, 12, 0x0000FF);
   SavePng(Dir + u"blue.png", 14, 16, 0xFF0000);
   SaveBytes(Dir + u"broken.png", "not a picture at all");
-  ::CreateDirectoryW(reinterpret_cast<const wchar_t*>((Dir + u"sub.png").c_str()), nullptr);
+  ::CreateDirectoryW(WideCStr(Dir + u"sub.png"), nullptr);
 
   auto C = NewContainer();
   C->AddFromFile(Dir + u"red.png", u"Red");
@@ -112,8 +112,8 @@ struct AddFromURLTest : ::testing::Test {
     Conn.SendString("HTTP/1.1 " + std::to_string(Status) + " X\r\nContent-Type: " + Type +
                     "\r\nContent-Length: " + std::to_string(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
   }
-  majtest::THttpTestServer Server{
-      [](TTCPBlockSocket& Conn, const std::string& Target, const majtest::THttpTestServer&) {
+  httptest::THttpTestServer Server{
+      [](TTCPBlockSocket& Conn, const std::string& Target, const httptest::THttpTestServer&) {
         if (Target == "/logo.png")
           Reply(Conn, "image/png", PngBytes(20, 10, 0x00C000));
         else if (Target == "/broken.png")
@@ -138,7 +138,7 @@ TEST_F(AddFromURLTest, DownloadsAPictureAndReportsEveryFailureWithoutAnItem) {
     EXPECT_ANY_THROW(C->AddFromURL(Server.Url(Target), u"Bad")) << Target;
     EXPECT_EQ(C->ItemCount(), 1) << Target;
   }
-  const std::string Closed = "http://127.0.0.1:" + std::to_string(majtest::FreeLoopbackPort()) + "/logo.png";
+  const std::string Closed = "http://127.0.0.1:" + std::to_string(httptest::FreeLoopbackPort()) + "/logo.png";
   try {
     C->AddFromURL(String(Closed.begin(), Closed.end()), u"Closed");
     ADD_FAILURE() << "a refused connection was reported as success";
@@ -151,8 +151,8 @@ TEST_F(AddFromURLTest, DownloadsAPictureAndReportsEveryFailureWithoutAnItem) {
 // A server that takes the request and never answers: the download gives up
 // within its limits, raises and adds nothing.
 TEST(AddFromURLLimits, ASilentServerIsGivenUpOnWithinTheBound) {
-  majtest::THttpTestServer Silent(
-      [](TTCPBlockSocket&, const std::string&, const majtest::THttpTestServer& S) { S.Pause(30000); });
+  httptest::THttpTestServer Silent(
+      [](TTCPBlockSocket&, const std::string&, const httptest::THttpTestServer& S) { S.Pause(30000); });
   ASSERT_TRUE(Silent.Ok());
   auto C = NewContainer();
   TVivDownloadLimits Limits;

@@ -37,7 +37,7 @@ inline String ScratchFolder(const String& Name) {
   ::GetCurrentDirectoryW(MAX_PATH, Here);
   const String Folder =
       IncludeTrailingPathDelimiter(String(reinterpret_cast<const char16_t*>(Here))) + u"widgets-" + Name;
-  ::CreateDirectoryW(reinterpret_cast<const wchar_t*>(Folder.c_str()), nullptr);
+  ::CreateDirectoryW(WideCStr(Folder), nullptr);
   return IncludeTrailingPathDelimiter(Folder);
 }
 

@@ -13,7 +13,8 @@ namespace {
 
 struct CanvasBackEnd : testing::Test {
   std::unique_ptr<TVivIzudeGraphics> G = TVivIzudeGraphics::CreateBitmapCanvas(120, 100, false);
-  TVivIzudeGraphicsContextGeneral& Ctx() { return *dynamic_cast<TVivIzudeGraphicsContextGeneral*>(G->Context()); }
+  // Through the base, whose defaults are the ones that count.
+  TVivIzudeGraphicsContext& Ctx() { return *G->Context(); }
   TCanvas& Cv() { return *G->Bitmap()->Canvas(); }
   TColor Px(Integer X, Integer Y) { return Cv().Pixel(X, Y); }
   void SetUp() override {

@@ -118,7 +118,7 @@ TEST_F(GdiPlusBackEnd, ObjectBuilders) {
   // A fill that is a texture (or none) paints nothing through the brush.
   TVivIzudeGraphicsFill Texture(gfkTexture, 0x0000FF);
   Ctx().SetFill(&Texture);
-  Ctx().FillRect(&Texture, {0, 0, 50, 50});
+  G->Context()->FillRect(&Texture, {0, 0, 50, 50});  // the defaults are the base's
   Finish();
   EXPECT_EQ(Px(25, 25), 0xFFFFFF);
 }
