@@ -360,7 +360,6 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
         if (e.Boucle) sink.FolderMarked(c);
       } else {
         TFichier* f = dossier->AjouteFichier(e.Nom, e.Octets, e.Taille, e.Date);
-        for (TDossier* a = dossier->Pere; a; a = a->Pere) a->OctetsSousDossier += f->Octets;
         sink.FileAdded(f);
       }
       ++ajoutees;

@@ -33,11 +33,11 @@
 //
 // Sizes, in bytes: a listing's files are counted in their folder's Octets
 // and carried up to every ancestor's OctetsSousDossier in the same
-// hand-over (adding a sub-folder's total to its parent only when the
-// sub-folder's walk returns would leave the ancestors short after an
-// error). At every
-// moment, and so after a cancel, a stop or an error, each folder's total is
-// the sum of the files counted below it.
+// hand-over, as the model adds each file (TDossier::AjouteFichier; adding a
+// sub-folder's total to its parent only when the sub-folder's walk returns
+// would leave the ancestors short after an error). At every moment, and so
+// after a cancel, a stop or an error, each folder's total is the sum of the
+// files counted below it.
 //
 // Faults handled:
 // - The login folder is read once after log-in (PWD) and every scan on the
