@@ -100,6 +100,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Threads.h"
 #include "rtl/Types.h"
+#include "rtl/ValueScope.h"
 
 QUORVEL_DECLARE_EXCEPTION(EScanError, Exception);
 
@@ -210,16 +211,10 @@ public:
 // client's own time-out of minutes.
 class TDelaiCourt {
 public:
-  TDelaiCourt(TFTPSend& FTP, Integer Ms) : FFTP(FTP), FAvant(FTP.Timeout) {
-    if (Ms > 0 && Ms < FAvant) FFTP.Timeout = Ms;
-  }
-  ~TDelaiCourt() { FFTP.Timeout = FAvant; }
-  TDelaiCourt(const TDelaiCourt&) = delete;
-  TDelaiCourt& operator=(const TDelaiCourt&) = delete;
+  TDelaiCourt(TFTPSend& FTP, Integer Ms) : FDelai(FTP.Timeout, Ms > 0 && Ms < FTP.Timeout ? Ms : FTP.Timeout) {}
 
 private:
-  TFTPSend& FFTP;
-  Integer FAvant;
+  TValueScope<Integer> FDelai;
 };
 
 struct TParamsConnexion {
