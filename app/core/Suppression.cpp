@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/core/Messages.h"
+#include "app/core/NomsServeur.h"
+#include "app/core/TravailSession.h"
 #include "rtl/Format.h"
 #include "rtl/SysUtils.h"
 

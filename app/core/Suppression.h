@@ -51,7 +51,7 @@
 #include <vector>
 
 #include "app/core/Dossiers.h"
-#include "app/core/ThreadScan.h"
+#include "app/core/ScanSession.h"
 #include "rtl/Types.h"
 
 // Asks Question (already translated and formatted); true means Yes.

@@ -1,0 +1,495 @@
+#include "app/core/ScanSession.h"
+
+#include <chrono>
+#include <utility>
+
+#include "app/core/CheminsScan.h"
+#include "app/core/Messages.h"
+#include "app/core/NomsServeur.h"
+#include "app/core/ThreadLogin.h"
+#include "app/core/ThreadScan.h"
+#include "net/netutil.h"
+#include "rtl/CountScope.h"
+#include "rtl/FlagScope.h"
+#include "rtl/Format.h"
+#include "rtl/ScopeExit.h"
+#include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
+
+String MessageTraduit(const String& Cle, std::initializer_list<TVarRec> Args, const String& Repli) {
+  try {
+    return Format(AppMsg(Cle), Args);
+  } catch (const Exception&) {
+    return AppMsg(Cle) + u" " + Repli;
+  }
+}
+
+TScanSession::TScanSession(TFTPSend& FTP, IScanSink& Sink, IDispatcher* Dispatcher)
+    : FFTP(FTP), FSink(Sink), FDispatcher(Dispatcher ? Dispatcher : MainDispatcher()) {
+  if (!FDispatcher) throw EArgumentException(u"TScanSession needs a dispatcher");
+}
+
+TScanSession::~TScanSession() {
+  try {
+    StopScan();
+  } catch (...) {
+    // A destructor cannot report; Reap below still waits for the thread.
+  }
+  Reap();
+}
+
+void TScanSession::Remet(IDispatcher& Dispatcher, std::function<void()> Work) {
+  Dispatcher.Send([this, &Work] {
+    // What the worker queued before comes first.
+    ExecuteRemises(0);
+    // While a worker waits for this hand-over it cannot end: the session
+    // must not wait for it (StopScan) nor reuse the client meanwhile.
+    const TCountScope remise(FDansRemise);
+    Work();
+  });
+}
+
+// ---------------------------------------------------------------- queued hand-overs
+
+namespace {
+// How long one posted run of the queue may hold the window before it lets
+// the window answer and goes on with the rest.
+constexpr Cardinal BudgetRemisesMs = 40;
+}  // namespace
+
+void TScanSession::NouvellesRemises() {
+  const std::lock_guard<std::mutex> lock(FRemisesLock);
+  FRemises.clear();
+  FRemiseEchouee = false;
+  FErreurRemise.clear();
+}
+
+bool TScanSession::RemiseEchouee(String& Message) {
+  const std::lock_guard<std::mutex> lock(FRemisesLock);
+  if (FRemiseEchouee) Message = FErreurRemise;
+  return FRemiseEchouee;
+}
+
+void TScanSession::RemetPlusTard(TRemise Remise) {
+  bool reveil = false, rattrape = false;
+  {
+    const std::lock_guard<std::mutex> lock(FRemisesLock);
+    if (FRemiseEchouee) throw EScanError(FErreurRemise);
+    FRemises.push_back(std::move(Remise));
+    rattrape = FRemises.size() >= MaxRemises;
+    const bool attendue = !FRemisesParMinuterie.load() || FRemises.size() >= MaxRemises / 4;
+    if (!FReveilPoste && attendue) reveil = FReveilPoste = true;
+  }
+  if (reveil) PosteReveil();
+  // The window fell behind: wait until it has run what is queued.
+  if (rattrape) Remet(*FDispatcher, [] {});
+}
+
+void TScanSession::PosteReveil() {
+  FDispatcher->Post([vivant = std::weak_ptr<bool>(FVivant), this] {
+    if (!vivant.lock()) return;
+    {
+      const std::lock_guard<std::mutex> lock(FRemisesLock);
+      FReveilPoste = false;
+    }
+    ExecuteRemises(BudgetRemisesMs);
+  });
+}
+
+std::size_t TScanSession::RemisesEnAttente() const {
+  const std::lock_guard<std::mutex> lock(FRemisesLock);
+  return FRemises.size();
+}
+
+void TScanSession::VideRemises() {
+  if (IsUIThread()) ExecuteRemises(0);
+}
+
+void TScanSession::RetireFichiers(std::vector<TFichier*>& Fichiers) {
+  if (Fichiers.empty()) return;
+  FSink.FilesRemoving(Fichiers);
+  Fichiers.front()->Dossier->DelFiles(Fichiers);
+  Fichiers.clear();
+}
+
+void TScanSession::ExecuteRemises(Cardinal BudgetMs) {
+  using Horloge = std::chrono::steady_clock;
+  const auto fin = Horloge::now() + std::chrono::milliseconds(BudgetMs);
+  // Work that runs a message loop (a box) may come back here: the outer
+  // run keeps the order.
+  if (FExecutionRemises) return;
+  const TFlagScope execution(FExecutionRemises);
+  std::deque<TRemise> lot;
+  {
+    const std::lock_guard<std::mutex> lock(FRemisesLock);
+    lot.swap(FRemises);
+  }
+  const TCountScope remise(FDansRemise);
+  std::vector<TFichier*> fichiers;
+  // The last status-bar text of a row of them, shown before what follows.
+  int panneau = -1;
+  String texte;
+  auto montre = [&] {
+    if (panneau >= 0) FSink.StatusText(panneau, texte);
+    panneau = -1;
+  };
+  try {
+    while (!lot.empty()) {
+      TRemise r = std::move(lot.front());
+      lot.pop_front();
+      if (r.Fichier) {
+        if (!fichiers.empty() && fichiers.front()->Dossier != r.Fichier->Dossier) {
+          montre();
+          RetireFichiers(fichiers);
+        }
+        fichiers.push_back(r.Fichier);
+      } else if (r.Panneau >= 0) {
+        if (panneau >= 0 && panneau != r.Panneau) montre();
+        panneau = r.Panneau;
+        texte = std::move(r.Texte);
+      } else {
+        montre();
+        RetireFichiers(fichiers);
+        if (r.Work) r.Work();
+      }
+      if (BudgetMs > 0 && !lot.empty() && Horloge::now() >= fin) break;
+    }
+    montre();
+    RetireFichiers(fichiers);
+  } catch (...) {
+    String message = u"unknown error";
+    try {
+      throw;
+    } catch (const Exception& e) {
+      message = e.Message();
+    } catch (const std::exception& e) {
+      message = UTF8ToUTF16(e.what());
+    } catch (...) {
+    }
+    const std::lock_guard<std::mutex> lock(FRemisesLock);
+    FRemiseEchouee = true;
+    FErreurRemise = message;
+    FRemises.clear();
+    return;
+  }
+  if (lot.empty()) return;
+  // Out of time: the rest goes back in front of what came meanwhile.
+  bool reveil = false;
+  {
+    const std::lock_guard<std::mutex> lock(FRemisesLock);
+    while (!lot.empty()) {
+      FRemises.push_front(std::move(lot.back()));
+      lot.pop_back();
+    }
+    if (!FReveilPoste) reveil = FReveilPoste = true;
+  }
+  if (reveil) PosteReveil();
+}
+
+void TScanSession::Statut(int Panel, const String& Text) { FSink.StatusText(Panel, Text); }
+
+void TScanSession::Reap() {
+  // One still in its end step's hand-over (a log-in's end starts the scan)
+  // waits for the caller: deleting it would wait for ever.
+  if (FFini && FFini->Finished()) FFini.reset();
+  if (FTravailFini && FTravailFini->Finished()) FTravailFini.reset();
+}
+
+void TScanSession::LitDossierLogin() {
+  const AnsiString pwd = FFTP.GetCurrentDirRaw();
+  FDossierLogin = !pwd.empty() && pwd[0] == '/' ? pwd : AnsiString("/");
+  FSocketLogin = FFTP.Sock() ? FFTP.Sock()->Socket() : INVALID_SOCKET_HANDLE;
+}
+
+String TScanSession::DossierLogin() const { return DecodeWireText(FDossierLogin); }
+
+bool TScanSession::ConnexionOuverte() const {
+  if (Occupee()) return false;
+  const TTCPBlockSocket* sock = FFTP.Sock();
+  return sock && sock->Socket() != INVALID_SOCKET_HANDLE;
+}
+
+void TScanSession::TravailTermine(TTravailSession* Worker) {
+  const bool login = Worker && FLogin.get() == Worker;
+  if (!Worker || (!login && FSuppression.get() != Worker)) return;
+  ExecuteRemises(0);
+  // The worker waits for this step: it is deleted later (Reap).
+  FTravailFini.reset();
+  if (login)
+    FTravailFini = std::move(FLogin);
+  else
+    FTravailFini = std::move(FSuppression);
+  // The worker's body has returned: it holds nothing the session may wait
+  // for, so this step may start the next one (the scan after a log-in).
+  const int remise = FDansRemise;
+  FDansRemise = 0;
+  const TScopeExit rend([this, remise] { FDansRemise = remise; });
+  Worker->Termine();
+}
+
+bool TScanSession::LanceTravail(std::unique_ptr<TTravailSession> Worker) {
+  if (Occupee() || FDansRemise > 0 || !Worker) return false;
+  Reap();
+  NouvellesRemises();
+  FSuppression = std::move(Worker);
+  FSuppression->Start();
+  return true;
+}
+
+bool TScanSession::Connecte(const TParamsConnexion& P) {
+  if (FLogin || FSuppression || FDansRemise > 0) return false;
+  const bool remplace = FThread != nullptr;
+  {
+    FRemplacement = remplace;
+    const TScopeExit fin([this] { FRemplacement = false; });
+    StopScan();
+  }
+  if (Occupee()) return false;
+  if (remplace) {
+    // The sink let go of the stopped scan's objects in ScanFinished.
+    FModele.Clear();
+    FTailleTotale = 0;
+  } else if (FModele.Racine() && CleServeur(P.Host, IntToStr(P.Port), P.User) != FServeurModele) {
+    FSink.ResultDropped();
+    FModele.Clear();
+    FTailleTotale = 0;
+  }
+  Reap();
+  FDossierLogin.clear();
+  FSocketLogin = INVALID_SOCKET_HANDLE;
+  FReconnexionPermise = false;
+  FDerniereErreur.clear();
+  FLogin = std::make_unique<ThreadLogin>(*this, P);
+  FSink.LoginStarted();
+  const String cible = NomRacineHote(P.Host, P.Port);
+  Statut(Panneau::Progression, MessageTraduit(u"ConnexionA", {cible}, cible));
+  FLogin->Start();
+  return true;
+}
+
+bool TScanSession::LanceScan(const String& StartFolder, const String& Host, Integer Port) {
+  if (Occupee() || FDansRemise > 0) return false;
+  Reap();
+  auto worker = std::make_unique<ThreadScan>(*this, *FDispatcher);
+  worker->FProfondeurMax = ProfondeurMax;
+  // The views let go of the old model's objects before they are destroyed.
+  FSink.ScanStarted();
+  // A connection this session did not log in: its folder now is the best
+  // guess of its login folder.
+  if (FFTP.Sock() && FFTP.Sock()->Socket() != FSocketLogin) LitDossierLogin();
+  FFTP.ListHidden = true;
+  FServeurModele = CleServeur(FFTP.TargetHost, FFTP.TargetPort, FFTP.UserName);
+  const AnsiString chemin =
+      StartFolder.empty() ? FDossierLogin : CheminDepart(FDossierLogin, FFTP.EncodeText(StartFolder));
+  TDossier* racine;
+  if (!StartFolder.empty()) {
+    // Sub-folder paths are the start folder's plain concatenations.
+    racine = FModele.CreeRacine(DecodeWireText(chemin), chemin, chemin);
+    FSink.StartFolderShown(racine->Chemin);
+  } else {
+    AnsiString prefixe = chemin;
+    while (!prefixe.empty() && prefixe.back() == '/') prefixe.pop_back();
+    racine = FModele.CreeRacine(NomRacineHote(Host, Port), chemin, prefixe);
+  }
+  // Every scan starts from its root, wherever the connection stands: the
+  // worker's first command, so that a silent server holds no window.
+  worker->FCwdRacine = chemin;
+  worker->FDelaiRacineMs = DelaiLoginMs;
+  racine->Etat = TEtatDossier::NonParcouru;
+  worker->strRacine = racine->Nom;
+  worker->FRacine = racine;
+  worker->FDossiers = {racine};
+  worker->FCheminRacine = racine->Chemin;
+  worker->FOctetsRacine = racine->CheminOctets;
+  worker->FPrefixeRacine = FModele.PrefixeRacine();
+  worker->FPrefixeRacineOctets = FModele.PrefixeRacineOctets();
+  NouvellesRemises();
+  FSink.FolderAdded(racine);
+  FThread = std::move(worker);
+  FThread->Start();
+  return true;
+}
+
+void TScanSession::WaitClick() {
+  if (TThread* t = Travailleur()) t->Terminate();
+}
+
+TThread* TScanSession::Travailleur() const {
+  if (FThread) return FThread.get();
+  if (FLogin) return FLogin.get();
+  return FSuppression.get();
+}
+
+void TScanSession::ScanTermine(ThreadScan* Thread) {
+  if (!Thread || FThread.get() != Thread) return;
+  ExecuteRemises(0);
+  String echec;
+  if (RemiseEchouee(echec) && Thread->FFin != TFinScan::Erreur) {
+    // The walk had ended when the window failed on its last work.
+    Thread->FFin = Thread->Terminated() ? TFinScan::Annule : TFinScan::Erreur;
+    Thread->FMessage = echec;
+  }
+  FFini.reset();  // an older finished worker, long done
+  FFini = std::move(FThread);
+  FTailleTotale = FModele.Total();
+  Thread->Taille = FTailleTotale;
+  TResultatScan r;
+  r.Fin = Thread->FFin;
+  r.TailleTotale = FTailleTotale;
+  r.Message = Thread->FMessage;
+  r.Racine = FModele.Racine();
+  r.LignesNonComprises = Thread->FLignesNonComprises;
+  r.ConnexionPerdue = Thread->FConnexionPerdue;
+  r.Remplace = FRemplacement;
+  r.DossiersIllisibles = MarqueDossiersPartiels(r.Racine);
+  r.Partiel = r.Racine && r.Racine->Partiel;
+  if (r.ConnexionPerdue) {
+    // The worker has returned: nothing drives the client now. Nothing more
+    // can be asked on this connection, and a later log-in must not QUIT
+    // into it first.
+    if (TTCPBlockSocket* s = FFTP.Sock()) s->CloseSocket();
+    FSink.ConnectionChanged(false);
+    Statut(Panneau::Connexion, AppMsg(u"ConnexionPerdue"));
+  } else if (r.Racine && r.Racine->Etat == TEtatDossier::AccesRefuse) {
+    Statut(Panneau::Connexion, AppMsg(u"RacineIntrouvable"));
+  }
+  if (r.Fin == TFinScan::Erreur) {
+    const String texte = r.Message.empty() ? AppMsg(u"Erreur")
+                         : r.Partiel       ? MessageTraduit(u"ErreurPartiel", {r.Message}, r.Message)
+                                           : TexteErreur(r.Message);
+    Statut(Panneau::Progression, texte);
+    FSink.LogError(texte);
+  } else if (r.Fin == TFinScan::Annule) {
+    Statut(Panneau::Progression, AppMsg(r.Partiel ? u"AnnulePartiel" : u"Annule"));
+  } else if (r.DossiersIllisibles > 0) {
+    const String texte =
+        MessageTraduit(u"TerminePartiel", {IntToStr(r.DossiersIllisibles)}, IntToStr(r.DossiersIllisibles));
+    Statut(Panneau::Progression, texte);
+    FSink.LogText(texte);
+  } else if (r.LignesNonComprises > 0) {
+    Statut(Panneau::Progression,
+           MessageTraduit(u"TermineIncomplet", {IntToStr(r.LignesNonComprises)}, IntToStr(r.LignesNonComprises)));
+  } else {
+    Statut(Panneau::Progression, AppMsg(u"Termine"));
+  }
+  FSink.ScanFinished(r);
+}
+
+void TScanSession::StopScan() {
+  if (FDansRemise > 0) {
+    // Called from a sink call during a hand-over: the worker waits for us,
+    // so waiting for it would never end. Ask it to end; it will.
+    if (TThread* t = Travailleur()) t->Terminate();
+    return;
+  }
+  if (!Travailleur()) {
+    Reap();
+    return;
+  }
+  FDernierArretForce = false;
+  Statut(Panneau::Connexion, AppMsg(u"WaitDeco"));
+  // Only one worker runs at a time; the end step of a log-in may start a
+  // scan, which is stopped in turn.
+  while (TThread* t = Travailleur()) {
+    auto fini = [this, t] { return Travailleur() != t || t->Finished(); };
+    for (int round = 0; round < ToursArret && !fini(); ++round) {
+      t->Terminate();
+      FDispatcher->WaitServingSends(fini, DureeTourMs);
+    }
+    if (!fini()) {
+      // Stuck in an FTP command: stop the client's pending wait (the
+      // worker then fails at once and ends) and keep serving until it has.
+      FDernierArretForce = true;
+      while (!fini()) {
+        t->Terminate();
+        if (TTCPBlockSocket* s = FFTP.Sock()) s->SetStopFlag(true);
+        if (TTCPBlockSocket* s = FFTP.DSock()) s->SetStopFlag(true);
+        FDispatcher->WaitServingSends(fini, DureeTourMs);
+      }
+    }
+    // Finished without its end step (the dispatcher was shut down).
+    if (Travailleur() == t) {
+      if (FThread.get() == t)
+        ScanTermine(FThread.get());
+      else if (FLogin.get() == t)
+        TravailTermine(FLogin.get());
+      else
+        TravailTermine(FSuppression.get());
+    }
+  }
+  Reap();
+  if (FDernierArretForce) {
+    // The control connection is out of step with the server now.
+    if (TTCPBlockSocket* s = FFTP.Sock()) {
+      s->CloseSocket();
+      s->SetStopFlag(false);
+    }
+    if (TTCPBlockSocket* s = FFTP.DSock()) {
+      s->CloseSocket();
+      s->SetStopFlag(false);
+    }
+  }
+}
+
+void TScanSession::Deconnecte() {
+  if (FDansRemise > 0) return;
+  // A deletion stops between two commands, as at the busy bar's click, and
+  // says what went before the connection closes.
+  StopScan();
+  FReconnexionPermise = false;
+  // QUIT fails where a forced stop closed the connection or the server has
+  // gone: the connection is closed either way, and the window says so.
+  FFTP.Logout();
+  if (TTCPBlockSocket* s = FFTP.Sock()) s->CloseSocket();
+  FSink.ConnectionChanged(false);
+  Statut(Panneau::Connexion, AppMsg(u"Deco"));
+}
+
+bool TScanSession::Reconnecte(String& Raison) {
+  if (Occupee() || FDansRemise > 0 || !IsUIThread()) {
+    Raison.clear();
+    return false;
+  }
+  return ReconnecteAvec(Raison, [](const std::function<void()>& Work) { Work(); });
+}
+
+bool TScanSession::ReconnecteAvec(String& Raison, const std::function<void(std::function<void()>)>& Visible) {
+  if (!FReconnexionPermise) {
+    Raison = AppMsg(u"Deco");
+    return false;
+  }
+  auto echec = [this, &Visible](const String& Why) {
+    Visible([this] {
+      FSink.ConnectionChanged(false);
+      Statut(Panneau::Connexion, AppMsg(u"Erreur"));
+    });
+    return Why;
+  };
+  TDelaiCourt delai(FFTP, DelaiLoginMs);
+  if (!FFTP.Login()) {
+    const String why = RaisonEchec(FFTP);
+    // A refusal is the server's reply; a failed connection names the
+    // server itself.
+    const bool refus = FFTP.ResultCode() != 0 && (!FFTP.Sock() || FFTP.Sock()->LastError() == 0);
+    // Left open by a refused log-on; the next attempt opens a new one.
+    if (TTCPBlockSocket* sock = FFTP.Sock()) sock->CloseSocket();
+    Raison = echec(u"Login " + FFTP.UserName + (refus ? u"@" + FFTP.TargetHost : String()) + u": " + why);
+    return false;
+  }
+  // The model's paths were made from the login folder: another one (another
+  // account's home, another server behind the address) could give them
+  // other meanings.
+  const AnsiString pwd = FFTP.GetCurrentDirRaw();
+  const AnsiString dossier = !pwd.empty() && pwd[0] == '/' ? pwd : AnsiString("/");
+  if (dossier != FDossierLogin) {
+    FFTP.Logout();
+    Raison = echec(u"PWD \"" + DecodeWireText(dossier) + u"\" \u2260 \"" + DossierLogin() + u"\"");
+    return false;
+  }
+  FSocketLogin = FFTP.Sock() ? FFTP.Sock()->Socket() : INVALID_SOCKET_HANDLE;
+  Visible([this] {
+    FSink.ConnectionChanged(true);
+    Statut(Panneau::Connexion, AppMsg(u"Connecte"));
+  });
+  return true;
+}

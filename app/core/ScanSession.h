@@ -1,0 +1,315 @@
+#pragma once
+// The folder scan without windows: TScanSession is the part
+// of the main window that connects, starts the ThreadScan worker, cancels,
+// stops and completes a scan, and disconnects; IScanSink (ScanSink.h) is
+// what the main window implements to show it (tests implement it too).
+//
+// Threads. The session lives on the user-interface thread: the thread of the
+// dispatcher it is given (rtl/Dispatcher.h). The worker drives the FTP client
+// alone while it runs and hands every change over to that thread, one folder
+// at a time, in the order of the walk: the path shown before the folder's
+// CWD, then the whole listing (folders, files, sizes), or the folder's mark
+// when its CWD or LIST failed. It does not wait for them: a wait for the
+// window per folder (a round trip between threads, costly under Wine) made
+// the walk twice as slow as the client alone. They queue in the session
+// (RemetPlusTard), one posted message wakes the user-interface thread for
+// all of them, and they run there in order, before any hand-over that waits
+// (Remet) and before the worker's end step, so that the model and the
+// window follow the walk exactly, only later. The worker names the folders
+// it has not seen created yet by number (TDossierAParcourir::Numero). At
+// most MaxRemises wait: then the worker waits for the window to catch up.
+// While the window takes them at its own pace (SetRemisesParMinuterie), the
+// worker posts fewer wakes.
+// An exception that such work raises ends the worker (the scan with Erreur
+// and its message), and what was queued after it is dropped.
+// The log-in (ThreadLogin) and deletions (Suppression.h) run on workers of
+// the same shape, one worker of the three at a time: each drives the client
+// alone while it runs, hands its changes over the same way, and ends with a
+// step on the user-interface thread; the busy bar's click (WaitClick) asks
+// the running one to end.
+// The model (Dossiers.h) and every IScanSink call are on the user-interface
+// thread only. The worker keeps its own copies of the folders' paths and
+// reads nothing of the model.
+//
+//
+// Faults handled:
+// - The login folder is read once after log-in (PWD) and every scan on the
+//   connection starts there, whatever folder earlier scans or deletions
+//   left the connection in (each scan changes to its root first). Without
+//   a start folder the root is the login folder; a start folder without a
+//   leading "/" lies below it (on a server whose login folder is /home/u,
+//   "site" is /home/u/site, not /site, which would name another folder,
+//   and a later RMD would delete the wrong one); with a "/" it is absolute.
+//   The start-folder field then shows the full path scanned. When PWD is
+//   refused the login folder counts as "/".
+// - Paths are sent as the server's own bytes: each name as it was listed,
+//   so a name in another encoding than the one shown is still found.
+// - Names beginning with "." are counted where the server lists them for
+//   "LIST -a" (TFTPSend::ListHidden).
+// - Listing lines the parser did not understand are never silent: the log
+//   hears how many of which folder, with the first of them, and the end of
+//   the scan says the totals may be short.
+// - A refused change to the start folder, a lost control connection and any
+//   error raised inside the walk end the scan with TFinScan::Erreur: panel 3
+//   shows the "Erreur" text with the reason, never "Termine", and the totals
+//   counted so far stay (TailleTotale is the root's partial total).
+// - A folder whose CWD is refused is marked (TEtatDossier::AccesRefuse) and
+//   not listed, so it never gets the listing of the folder the connection
+//   still stands in; so is a root the walk cannot enter (a start folder that
+//   does not exist), and the scan ends with Erreur.
+// - A folder stays NonParcouru from its parent's listing to its own, so the
+//   folders a cancel, a stop or an error left unreached do not pass for
+//   empty ones. A cancelled scan says so ("Annule"), not "Termine".
+// - A failed log-in tells why (RaisonEchec) in panel 3 and in the log; a
+//   host that takes the connection and never greets is told as such
+//   ("SansAccueil", with the seconds waited), not as a bare time-out. A
+//   connection that fails or is lost says which server it was.
+// - When a walk ends before reaching every folder it listed, the folders
+//   whose totals are therefore short are marked (TDossier::Partiel, up to
+//   the root) and panel 3 says the totals are partial.
+// - A control connection that stopped answering during the walk is closed:
+//   panel 0 says it was lost ("ConnexionPerdue"), ConnectionChanged(false)
+//   withdraws Disconnect, and no deletion is offered on it; Connect logs
+//   in afresh (no QUIT into the dead one). A root that could not be
+//   entered for a refusal shows "RacineIntrouvable" in panel 0.
+// - Only a symbolic link can lead back to a folder being walked, and what
+//   the server says about it decides: a link whose target ("name ->
+//   target") is one of the folders being walked, or a folder above one of
+//   them, is added but not entered; a link entered (its target not shown)
+//   whose PWD names such a folder is not listed. Every folder's real path
+//   (its target's for a link) is what those checks compare with, so a loop
+//   through a chain of links is found too. Two folders whose listings are
+//   alike are two folders. Nothing deeper than ProfondeurMax levels is
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "app/core/Dossiers.h"
+#include "app/core/ScanSink.h"
+#include "net/ftpsend.h"
+#include "rtl/Dispatcher.h"
+#include "rtl/Exceptions.h"
+#include "rtl/Format.h"
+#include "rtl/Threads.h"
+#include "rtl/Types.h"
+#include "rtl/ValueScope.h"
+
+QUORVEL_DECLARE_EXCEPTION(EScanError, Exception);
+
+// A translated text with its arguments; a text Format refuses shows the
+// text and the arguments after it.
+String MessageTraduit(const String& Cle, std::initializer_list<TVarRec> Args, const String& Repli);
+
+// The client's time-out, shortened while it stands: a silent host must
+// fail a log-in, or the first command of a deletion, well before the
+// client's own time-out of minutes.
+class TDelaiCourt {
+public:
+  TDelaiCourt(TFTPSend& FTP, Integer Ms) : FDelai(FTP.Timeout, Ms > 0 && Ms < FTP.Timeout ? Ms : FTP.Timeout) {}
+
+private:
+  TValueScope<Integer> FDelai;
+};
+
+struct TParamsConnexion {
+  String Host;
+  Integer Port = 21;
+  String User;
+  String Pass;
+  bool Passif = true;
+  String Racine;  // the start-folder field; empty: the login folder
+};
+
+class ThreadScan;
+class ThreadLogin;
+class TTravailSession;
+
+class TScanSession {
+public:
+  // FTP is the main window's client; Dispatcher's thread is the
+  // user-interface thread (nullptr: MainDispatcher(), which must exist).
+  TScanSession(TFTPSend& FTP, IScanSink& Sink, IDispatcher* Dispatcher = nullptr);
+  // Stops a running scan (StopScan).
+  ~TScanSession();
+  TScanSession(const TScanSession&) = delete;
+  TScanSession& operator=(const TScanSession&) = delete;
+
+  // The Connect action (aConnectExecute): StopScan, copy the parameters
+  // into the client, then on a log-in worker (ThreadLogin) QUIT an open
+  // connection and log in; the window keeps running meanwhile and the busy
+  // bar's click (WaitClick) cancels. Panel 3 shows "ConnexionA" with host
+  // and port meanwhile. The end runs on the user-interface
+  // thread: LoginFinished, ConnectionChanged, panel 0 ("Connecte",
+  // "Erreur", or "Deco" after a cancel), and on success LanceScan. Returns
+  // whether the log-in started (not while a log-in or a deletion runs, nor
+  // from a hand-over). A scan it stops ends with TResultatScan::Remplace,
+  // and its model is dropped (Racine() is nil, TailleTotale() 0) before the
+  // log-in starts, so that nothing of it stays on screen meanwhile. So is
+  // the model of another server (host, port or user), after ResultDropped.
+  bool Connecte(const TParamsConnexion& P);
+  // Starts a scan on the logged-in client (LanceScan). StartFolder is the
+  // start-folder field (see the header comment; the full path scanned goes
+  // to StartFolderShown), Host and Port name the root when it is empty.
+  // False when a scan or a deletion runs.
+  bool LanceScan(const String& StartFolder, const String& Host, Integer Port);
+  // The folder the server logged the connection into, as shown ("/" when
+  // PWD was refused); empty before a log-in.
+  String DossierLogin() const;
+  // Busy-bar click: asks the running worker (scan, log-in or deletion) to
+  // end; nothing when none runs.
+  void WaitClick();
+  // Asks the running worker (scan, log-in or deletion) to end and waits for
+  // it (ToursArret rounds of
+  // DureeTourMs, serving the worker's hand-overs). When it still runs after
+  // them (stuck in an FTP command up to the client's time-out), the pending
+  // wait of the client is stopped, the walk ends, and the control
+  // connection, no longer in step, is closed. Returns when the worker has
+  // ended and its completion step has run.
+  void StopScan();
+  // The Disconnect action: StopScan (a running deletion stops between two
+  // commands, as at the busy bar's click, and its end tells what went),
+  // then QUIT.
+  void Deconnecte();
+  // After the server dropped the control connection a Connect opened (an
+  // idle session closed, a 421, a NAT box that forgot it): logs in once more
+  // with the same parameters and checks that the login folder (PWD) is the
+  // one the model's paths were made from. False, with the reason in Raison,
+  // when no scan or deletion may drive the client now, when the connection
+  // was closed by Disconnect (or never opened by Connect), when the log-in
+  // fails, or when the login folder differs: then the connection is closed,
+  // so that the next attempt checks again. Panel 0 and ConnectionChanged
+  // tell the outcome as Connect does.
+  bool Reconnecte(String& Raison);
+
+  bool ScanEnCours() const { return FThread != nullptr; }
+  bool LoginEnCours() const { return FLogin != nullptr; }
+  bool SuppressionEnCours() const { return FSuppression != nullptr; }
+  // Whether a scan, a log-in or a deletion runs.
+  bool Occupee() const { return FThread || FLogin || FSuppression; }
+  // Whether the control connection is open (and no worker drives it: read
+  // only on the user-interface thread while none runs).
+  bool ConnexionOuverte() const;
+  IDispatcher& Dispatcher() const { return *FDispatcher; }
+  bool IsUIThread() const { return FDispatcher->IsUIThread(); }
+  TModeleScan& Modele() { return FModele; }
+  TDossier* Racine() const { return FModele.Racine(); }
+  // The grand total of the last finished scan, kept equal to the root's
+  // total after deletions.
+  Int64 TailleTotale() const { return FTailleTotale; }
+  void SetTailleTotale(Int64 Value) { FTailleTotale = Value; }
+  TFTPSend& FTP() { return FFTP; }
+  IScanSink& Sink() { return FSink; }
+  // Why the last Connect failed to log in (the server's reply or the
+  // socket's error); empty after a successful one.
+  const String& DerniereErreur() const { return FDerniereErreur; }
+  // Whether the last StopScan had to stop a pending FTP command.
+  bool DernierArretForce() const { return FDernierArretForce; }
+
+  // Tuning: 26 rounds of 200 ms give a stuck worker about five seconds.
+  int ToursArret = 26;
+  Cardinal DureeTourMs = 200;
+  int ProfondeurMax = 128;
+  // How long a deletion waits for the reply to its first command before it
+  // takes the connection for lost (Suppression.h); the client's own
+  // time-out, minutes long, would freeze the window.
+  Integer DelaiSondeMs = 15000;
+  // How long a log-in (connect, greeting, each reply) and the root's change
+  // of folder may stay silent before they fail.
+  Integer DelaiLoginMs = 30000;
+
+  // Starts a deletion's worker (Suppression.cpp); false while another
+  // worker runs or from a hand-over.
+  bool LanceTravail(std::unique_ptr<TTravailSession> Worker);
+
+  // User-interface thread: runs the work the running worker queued so far
+  // (the window's Quit question, for a count that is exact when asked).
+  void VideRemises();
+  // Work queued and not run yet (any thread).
+  std::size_t RemisesEnAttente() const;
+  // The most work a worker queues before it waits for the window.
+  std::size_t MaxRemises = 1024;
+  // Set while the window takes the queued work at its own timer's pace (a
+  // few times a second, VideRemises): a worker then wakes it only when a
+  // quarter of MaxRemises waits, not for every folder or file. Under Wine
+  // each wake of the user-interface thread also slows the worker's own
+  // calls, which go through the same server.
+  void SetRemisesParMinuterie(bool Value) { FRemisesParMinuterie.store(Value); }
+
+private:
+  friend class ThreadScan;
+  friend class TTravailSession;
+  friend class ThreadLogin;
+  friend class ThreadSuppression;
+  void ScanTermine(ThreadScan* Thread);
+  void TravailTermine(TTravailSession* Worker);
+  // A worker's hand-over: runs the queued work, then Work, on the
+  // user-interface thread, and waits.
+  void Remet(IDispatcher& Dispatcher, std::function<void()> Work);
+  // Queued hand-overs (see the header comment): any thread but the
+  // user-interface thread. A file removal (Fichier set) runs with the ones
+  // that follow it in the same folder; a status-bar text (Panneau set) is
+  // shown before the next work or batch of removals, the last of a row of
+  // texts only. Raises EScanError with the message when queued work failed.
+  struct TRemise {
+    std::function<void()> Work;
+    TFichier* Fichier = nullptr;
+    int Panneau = -1;
+    String Texte;
+  };
+  void RemetPlusTard(TRemise Remise);
+  // Runs what is queued, in order; with BudgetMs > 0 it stops once that
+  // time is spent and wakes itself again for the rest.
+  void ExecuteRemises(Cardinal BudgetMs);
+  void RetireFichiers(std::vector<TFichier*>& Fichiers);
+  void PosteReveil();
+  // A new worker starts with an empty queue and no failure.
+  void NouvellesRemises();
+  // Whether queued work failed, and its message.
+  bool RemiseEchouee(String& Message);
+  // The running worker (at most one), or nullptr.
+  TThread* Travailleur() const;
+  void Reap();
+  void Statut(int Panel, const String& Text);
+  // Reconnecte's work; Visible carries out the sink calls (at once on the
+  // user-interface thread, as hand-overs from a worker).
+  bool ReconnecteAvec(String& Raison, const std::function<void(std::function<void()>)>& Visible);
+
+  TFTPSend& FFTP;
+  IScanSink& FSink;
+  IDispatcher* FDispatcher;
+  TModeleScan FModele;
+  Int64 FTailleTotale = 0;
+  std::unique_ptr<ThreadScan> FThread;  // the running worker
+  // Posted work checks it before touching the session.
+  std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
+  std::unique_ptr<ThreadScan> FFini;              // a finished one, deleted later
+  std::unique_ptr<ThreadLogin> FLogin;            // the running log-in
+  std::unique_ptr<TTravailSession> FSuppression;  // the running deletion
+  std::unique_ptr<TTravailSession> FTravailFini;  // ended, deleted later
+  bool FDernierArretForce = false;
+  String FDerniereErreur;
+  int FDansRemise = 0;  // > 0 while a hand-over of the worker runs
+  // The queued hand-overs; guarded by FRemisesLock.
+  mutable std::mutex FRemisesLock;
+  std::deque<TRemise> FRemises;
+  bool FReveilPoste = false;  // a posted message will run them
+  std::atomic<bool> FRemisesParMinuterie{false};
+  bool FExecutionRemises = false;  // user-interface thread: they are running
+  // Queued work failed: its message; what comes after it is dropped.
+  bool FRemiseEchouee = false;
+  String FErreurRemise;
+  // The login folder's bytes, and the control connection it was read on.
+  AnsiString FDossierLogin;
+  TSocket FSocketLogin = INVALID_SOCKET_HANDLE;
+  // Connect logged in, and Disconnect has not closed the connection since:
+  // Reconnecte may log in again.
+  bool FReconnexionPermise = false;
+  // Connect is stopping the scan to start another one.
+  bool FRemplacement = false;
+  // The server the model was scanned on (CleServeur).
+  String FServeurModele;
+  void LitDossierLogin();
+};
