@@ -2,6 +2,8 @@
 
 #include <utility>
 
+AnsiString DossierLoginLu(const AnsiString& Pwd) { return !Pwd.empty() && Pwd[0] == '/' ? Pwd : AnsiString("/"); }
+
 AnsiString CheminDepart(const AnsiString& DossierLogin, const AnsiString& Depart) {
   if (Depart.empty() || Depart[0] == '/') return Depart;
   AnsiString base = DossierLogin.empty() ? AnsiString("/") : DossierLogin;

@@ -19,6 +19,9 @@ bool CibleDansAncetres(const std::vector<AnsiString>& Reels, const AnsiString& C
 // Whether a link listed in the folder Dossier (a server path) with the
 // target Cible leads to Dossier itself or to one of its ancestors.
 bool LienVersAncetre(const String& Dossier, const String& Cible);
+// The login folder a reply to PWD names: the path itself when absolute,
+// else "/" (PWD refused, or a path the server does not anchor).
+AnsiString DossierLoginLu(const AnsiString& Pwd);
 // The path a start folder names: itself with a leading "/", else below the
 // login folder (bytes).
 AnsiString CheminDepart(const AnsiString& DossierLogin, const AnsiString& Depart);

@@ -12,7 +12,6 @@
 #include "rtl/CountScope.h"
 #include "rtl/FlagScope.h"
 #include "rtl/Format.h"
-#include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
@@ -38,8 +37,8 @@ TScanSession::~TScanSession() {
   Reap();
 }
 
-void TScanSession::Remet(IDispatcher& Dispatcher, std::function<void()> Work) {
-  Dispatcher.Send([this, &Work] {
+void TScanSession::Remet(std::function<void()> Work) {
+  FDispatcher->Send([this, &Work] {
     // What the worker queued before comes first.
     ExecuteRemises(0);
     // While a worker waits for this hand-over it cannot end: the session
@@ -47,6 +46,10 @@ void TScanSession::Remet(IDispatcher& Dispatcher, std::function<void()> Work) {
     const TCountScope remise(FDansRemise);
     Work();
   });
+}
+
+void TScanSession::ScanFini(ThreadScan& Worker) {
+  Remet([this, &Worker] { ScanTermine(&Worker); });
 }
 
 // ---------------------------------------------------------------- queued hand-overs
@@ -70,7 +73,13 @@ bool TScanSession::RemiseEchouee(String& Message) {
   return FRemiseEchouee;
 }
 
-void TScanSession::RemetPlusTard(TRemise Remise) {
+void TScanSession::RemetPlusTard(std::function<void()> Work) { EnfileRemise({std::move(Work), nullptr, -1, {}}); }
+
+void TScanSession::RetirePlusTard(TFichier* Fichier) { EnfileRemise({nullptr, Fichier, -1, {}}); }
+
+void TScanSession::TextePlusTard(int Panel, String Text) { EnfileRemise({nullptr, nullptr, Panel, std::move(Text)}); }
+
+void TScanSession::EnfileRemise(TRemise Remise) {
   bool reveil = false, rattrape = false;
   {
     const std::lock_guard<std::mutex> lock(FRemisesLock);
@@ -82,7 +91,7 @@ void TScanSession::RemetPlusTard(TRemise Remise) {
   }
   if (reveil) PosteReveil();
   // The window fell behind: wait until it has run what is queued.
-  if (rattrape) Remet(*FDispatcher, [] {});
+  if (rattrape) Remet([] {});
 }
 
 void TScanSession::PosteReveil() {
@@ -196,8 +205,7 @@ void TScanSession::Reap() {
 }
 
 void TScanSession::LitDossierLogin() {
-  const AnsiString pwd = FFTP.GetCurrentDirRaw();
-  FDossierLogin = !pwd.empty() && pwd[0] == '/' ? pwd : AnsiString("/");
+  FDossierLogin = DossierLoginLu(FFTP.GetCurrentDirRaw());
   FSocketLogin = FFTP.Sock() ? FFTP.Sock()->Socket() : INVALID_SOCKET_HANDLE;
 }
 
@@ -215,16 +223,57 @@ void TScanSession::TravailTermine(TTravailSession* Worker) {
   ExecuteRemises(0);
   // The worker waits for this step: it is deleted later (Reap).
   FTravailFini.reset();
-  if (login)
+  if (login) {
     FTravailFini = std::move(FLogin);
-  else
+    // The worker's body has returned: it holds nothing the session may
+    // wait for, so this step may start the next one.
+    FinLogin(static_cast<const ThreadLogin&>(*Worker));
+  } else {
     FTravailFini = std::move(FSuppression);
-  // The worker's body has returned: it holds nothing the session may wait
-  // for, so this step may start the next one (the scan after a log-in).
-  const int remise = FDansRemise;
-  FDansRemise = 0;
-  const TScopeExit rend([this, remise] { FDansRemise = remise; });
-  Worker->Termine();
+    Worker->Termine();
+  }
+}
+
+void TScanSession::FinLogin(const ThreadLogin& Login) {
+  const TResultatLogin& r = Login.Resultat();
+  const bool connecte = r.Connecte;
+  const bool annule = Login.Terminated() && !connecte;
+  const TParamsConnexion p = Login.Params();
+  if (!r.DossierLogin.empty()) {
+    FDossierLogin = r.DossierLogin;
+    FSocketLogin = r.SocketLogin;
+  }
+  FSink.LoginFinished(connecte);
+  FSink.ConnectionChanged(connecte);
+  if (!connecte) {
+    Statut(Panneau::Connexion, AppMsg(annule ? u"Deco" : u"Erreur"));
+    if (annule) Statut(Panneau::Progression, AppMsg(u"Annule"));
+    if (!annule) {
+      String raison = r.Raison;
+      if (r.SansAccueil) {
+        const String secondes = IntToStr((r.DelaiMs + 999) / 1000);
+        raison = ServeurFTP(FFTP) + u": " + MessageTraduit(u"SansAccueil", {secondes}, secondes);
+      }
+      FDerniereErreur = raison;
+      const String texte = TexteErreur(raison);
+      Statut(Panneau::Progression, texte);
+      FSink.LogError(texte);
+    }
+    return;
+  }
+  FReconnexionPermise = true;
+  Statut(Panneau::Connexion, AppMsg(u"Connecte"));
+  DemarreScan(p.Racine, p.Host, p.Port);
+}
+
+void TScanSession::TravailFini(TTravailSession& Worker) {
+  // Not counted as a hand-over: the body has returned, and its end may
+  // start the next worker.
+  FDispatcher->Send([this, &Worker] { TravailTermine(&Worker); });
+}
+
+bool TScanSession::ReconnecteDuTravail(String& Raison) {
+  return ReconnecteAvec(Raison, [this](std::function<void()> Work) { Remet(std::move(Work)); });
 }
 
 bool TScanSession::LanceTravail(std::unique_ptr<TTravailSession> Worker) {
@@ -240,8 +289,7 @@ bool TScanSession::Connecte(const TParamsConnexion& P) {
   if (FLogin || FSuppression || FDansRemise > 0) return false;
   const bool remplace = FThread != nullptr;
   {
-    FRemplacement = remplace;
-    const TScopeExit fin([this] { FRemplacement = false; });
+    const TFlagScope remplacement(FRemplacement, remplace);
     StopScan();
   }
   if (Occupee()) return false;
@@ -268,10 +316,13 @@ bool TScanSession::Connecte(const TParamsConnexion& P) {
 }
 
 bool TScanSession::LanceScan(const String& StartFolder, const String& Host, Integer Port) {
-  if (Occupee() || FDansRemise > 0) return false;
+  if (FDansRemise > 0) return false;
+  return DemarreScan(StartFolder, Host, Port);
+}
+
+bool TScanSession::DemarreScan(const String& StartFolder, const String& Host, Integer Port) {
+  if (Occupee()) return false;
   Reap();
-  auto worker = std::make_unique<ThreadScan>(*this, *FDispatcher);
-  worker->FProfondeurMax = ProfondeurMax;
   // The views let go of the old model's objects before they are destroyed.
   FSink.ScanStarted();
   // A connection this session did not log in: its folder now is the best
@@ -293,16 +344,18 @@ bool TScanSession::LanceScan(const String& StartFolder, const String& Host, Inte
   }
   // Every scan starts from its root, wherever the connection stands: the
   // worker's first command, so that a silent server holds no window.
-  worker->FCwdRacine = chemin;
-  worker->FDelaiRacineMs = DelaiLoginMs;
+  TDepartScan depart;
+  depart.CwdRacine = chemin;
+  depart.DelaiRacineMs = DelaiLoginMs;
   racine->Etat = TEtatDossier::NonParcouru;
+  depart.Racine = racine;
+  depart.CheminRacine = racine->Chemin;
+  depart.OctetsRacine = racine->CheminOctets;
+  depart.PrefixeRacine = FModele.PrefixeRacine();
+  depart.PrefixeRacineOctets = FModele.PrefixeRacineOctets();
+  depart.ProfondeurMax = ProfondeurMax;
+  auto worker = std::make_unique<ThreadScan>(*this, depart);
   worker->strRacine = racine->Nom;
-  worker->FRacine = racine;
-  worker->FDossiers = {racine};
-  worker->FCheminRacine = racine->Chemin;
-  worker->FOctetsRacine = racine->CheminOctets;
-  worker->FPrefixeRacine = FModele.PrefixeRacine();
-  worker->FPrefixeRacineOctets = FModele.PrefixeRacineOctets();
   NouvellesRemises();
   FSink.FolderAdded(racine);
   FThread = std::move(worker);
@@ -323,23 +376,24 @@ TThread* TScanSession::Travailleur() const {
 void TScanSession::ScanTermine(ThreadScan* Thread) {
   if (!Thread || FThread.get() != Thread) return;
   ExecuteRemises(0);
+  const TFinParcours& parcours = Thread->Resultat();
+  TResultatScan r;
+  r.Fin = parcours.Fin;
+  r.Message = parcours.Message;
   String echec;
-  if (RemiseEchouee(echec) && Thread->FFin != TFinScan::Erreur) {
+  if (RemiseEchouee(echec) && r.Fin != TFinScan::Erreur) {
     // The walk had ended when the window failed on its last work.
-    Thread->FFin = Thread->Terminated() ? TFinScan::Annule : TFinScan::Erreur;
-    Thread->FMessage = echec;
+    r.Fin = Thread->Terminated() ? TFinScan::Annule : TFinScan::Erreur;
+    r.Message = echec;
   }
   FFini.reset();  // an older finished worker, long done
   FFini = std::move(FThread);
   FTailleTotale = FModele.Total();
   Thread->Taille = FTailleTotale;
-  TResultatScan r;
-  r.Fin = Thread->FFin;
   r.TailleTotale = FTailleTotale;
-  r.Message = Thread->FMessage;
   r.Racine = FModele.Racine();
-  r.LignesNonComprises = Thread->FLignesNonComprises;
-  r.ConnexionPerdue = Thread->FConnexionPerdue;
+  r.LignesNonComprises = parcours.LignesNonComprises;
+  r.ConnexionPerdue = parcours.ConnexionPerdue;
   r.Remplace = FRemplacement;
   r.DossiersIllisibles = MarqueDossiersPartiels(r.Racine);
   r.Partiel = r.Racine && r.Racine->Partiel;
@@ -479,8 +533,7 @@ bool TScanSession::ReconnecteAvec(String& Raison, const std::function<void(std::
   // The model's paths were made from the login folder: another one (another
   // account's home, another server behind the address) could give them
   // other meanings.
-  const AnsiString pwd = FFTP.GetCurrentDirRaw();
-  const AnsiString dossier = !pwd.empty() && pwd[0] == '/' ? pwd : AnsiString("/");
+  const AnsiString dossier = DossierLoginLu(FFTP.GetCurrentDirRaw());
   if (dossier != FDossierLogin) {
     FFTP.Logout();
     Raison = echec(u"PWD \"" + DecodeWireText(dossier) + u"\" \u2260 \"" + DossierLogin() + u"\"");

@@ -238,28 +238,50 @@ public:
   // calls, which go through the same server.
   void SetRemisesParMinuterie(bool Value) { FRemisesParMinuterie.store(Value); }
 
+  // ---- What the session's workers call (ThreadScan, TTravailSession).
+  // A hand-over: runs what was queued, then Work, on the user-interface
+  // thread, and waits. While a worker waits for it, the session neither
+  // waits for that worker nor lends the client to another.
+  void Remet(std::function<void()> Work);
+  // Queued hand-overs (see the header comment): any thread but the
+  // user-interface thread. Each raises EScanError with the message when
+  // queued work failed. Work runs in order; the removal of Fichier from
+  // its folder (FilesRemoving, then the model's) runs with the removals
+  // that follow it in the same folder; of status-bar texts queued one after
+  // another only the last is shown, before the next work or batch of
+  // removals.
+  void RemetPlusTard(std::function<void()> Work);
+  void RetirePlusTard(TFichier* Fichier);
+  void TextePlusTard(int Panel, String Text);
+  // User-interface thread: whether work queued by the running worker
+  // failed, and its message.
+  bool RemiseEchouee(String& Message);
+  // A deletion's worker, at its first command: Reconnecte, its sink calls
+  // handed over to the user-interface thread.
+  bool ReconnecteDuTravail(String& Raison);
+  // The worker's body has returned (its DoTerminate, on its thread): the
+  // session takes the next step on the user-interface thread and returns
+  // once it is done. Raises EDispatcherShutdown when the dispatcher was
+  // shut down; StopScan takes the step then.
+  void ScanFini(ThreadScan& Worker);
+  void TravailFini(TTravailSession& Worker);
+
 private:
-  friend class ThreadScan;
-  friend class TTravailSession;
-  friend class ThreadLogin;
-  friend class ThreadSuppression;
+  // The next steps (user-interface thread): the scan ended (the sink's
+  // calls still count as a hand-over: ScanFinished may not start another
+  // worker), a log-in or a deletion ended (its end may start the scan).
   void ScanTermine(ThreadScan* Thread);
   void TravailTermine(TTravailSession* Worker);
-  // A worker's hand-over: runs the queued work, then Work, on the
-  // user-interface thread, and waits.
-  void Remet(IDispatcher& Dispatcher, std::function<void()> Work);
-  // Queued hand-overs (see the header comment): any thread but the
-  // user-interface thread. A file removal (Fichier set) runs with the ones
-  // that follow it in the same folder; a status-bar text (Panneau set) is
-  // shown before the next work or batch of removals, the last of a row of
-  // texts only. Raises EScanError with the message when queued work failed.
+  void FinLogin(const ThreadLogin& Login);
+  // LanceScan without the hand-over check: a log-in's end starts the scan.
+  bool DemarreScan(const String& StartFolder, const String& Host, Integer Port);
   struct TRemise {
     std::function<void()> Work;
     TFichier* Fichier = nullptr;
     int Panneau = -1;
     String Texte;
   };
-  void RemetPlusTard(TRemise Remise);
+  void EnfileRemise(TRemise Remise);
   // Runs what is queued, in order; with BudgetMs > 0 it stops once that
   // time is spent and wakes itself again for the rest.
   void ExecuteRemises(Cardinal BudgetMs);
@@ -267,8 +289,6 @@ private:
   void PosteReveil();
   // A new worker starts with an empty queue and no failure.
   void NouvellesRemises();
-  // Whether queued work failed, and its message.
-  bool RemiseEchouee(String& Message);
   // The running worker (at most one), or nullptr.
   TThread* Travailleur() const;
   void Reap();

@@ -1,5 +1,6 @@
 #include "app/core/ThreadLogin.h"
 
+#include "app/core/CheminsScan.h"
 #include "app/core/Messages.h"
 #include "app/core/NomsServeur.h"
 #include "rtl/ScopeExit.h"
@@ -10,7 +11,7 @@ ThreadLogin::ThreadLogin(TScanSession& Session, const TParamsConnexion& P) : TTr
 void ThreadLogin::TerminatedSet() { FAnnule.store(true); }
 
 void ThreadLogin::Execute() {
-  TFTPSend& ftp = FSession.FFTP;
+  TFTPSend& ftp = FSession.FTP();
   TTCPBlockSocket* sock = ftp.Sock();
   // Lent to the control connection for the log-in: a cancel ends the wait
   // in progress and every later one, also one made before the socket was.
@@ -19,7 +20,7 @@ void ThreadLogin::Execute() {
   try {
     if (sock->Socket() != INVALID_SOCKET_HANDLE) {
       TDelaiCourt delai(ftp, FSession.DelaiLoginMs);
-      if (ftp.Logout()) Remet([this] { FSession.Statut(Panneau::Connexion, AppMsg(u"Deco")); });
+      if (ftp.Logout()) Remet([this] { FSession.Sink().StatusText(Panneau::Connexion, AppMsg(u"Deco")); });
     }
     if (Terminated()) return;
     ftp.TargetHost = FParams.Host;
@@ -28,49 +29,26 @@ void ThreadLogin::Execute() {
     ftp.Password = FParams.Pass;
     ftp.PassiveMode = FParams.Passif;
     TDelaiCourt delai(ftp, FSession.DelaiLoginMs);
-    FDelaiMs = ftp.Timeout;
-    FConnecte = ftp.Login() && !Terminated();
+    TResultatLogin& r = FResultat;
+    r.DelaiMs = ftp.Timeout;
+    r.Connecte = ftp.Login() && !Terminated();
     // Connected, and not a byte came before the wait ran out: the greeting.
-    FSansAccueil = !FConnecte && !Terminated() && sock->Socket() != INVALID_SOCKET_HANDLE && sock->RecvCounter() == 0 &&
-                   sock->LastError() == WirraErr::TimedOut;
+    r.SansAccueil = !r.Connecte && !Terminated() && sock->Socket() != INVALID_SOCKET_HANDLE &&
+                    sock->RecvCounter() == 0 && sock->LastError() == WirraErr::TimedOut;
     // Read once, right after the log-in: later the connection stands
     // wherever the last scan or deletion left it.
-    if (FConnecte) FSession.LitDossierLogin();
-    FConnecte = FConnecte && !Terminated();
+    if (r.Connecte) {
+      r.DossierLogin = DossierLoginLu(ftp.GetCurrentDirRaw());
+      r.SocketLogin = ftp.Sock() ? ftp.Sock()->Socket() : INVALID_SOCKET_HANDLE;
+    }
+    r.Connecte = r.Connecte && !Terminated();
   } catch (...) {
-    FConnecte = false;
+    FResultat.Connecte = false;
   }
   // A refused or cancelled log-on leaves nothing open: no deletion is
   // offered on it, and the next log-in does not QUIT into it.
-  if (!FConnecte) {
-    if (!Terminated()) FRaison = RaisonEchec(ftp);
+  if (!FResultat.Connecte) {
+    if (!Terminated()) FResultat.Raison = RaisonEchec(ftp);
     sock->CloseSocket();
   }
-}
-
-void ThreadLogin::Termine() {
-  TScanSession& s = FSession;
-  const bool connecte = FConnecte;
-  const bool annule = Terminated() && !connecte;
-  const TParamsConnexion p = FParams;
-  s.FSink.LoginFinished(connecte);
-  s.FSink.ConnectionChanged(connecte);
-  if (!connecte) {
-    s.Statut(Panneau::Connexion, AppMsg(annule ? u"Deco" : u"Erreur"));
-    if (annule) s.Statut(Panneau::Progression, AppMsg(u"Annule"));
-    if (!annule) {
-      if (FSansAccueil) {
-        const String secondes = IntToStr((FDelaiMs + 999) / 1000);
-        FRaison = ServeurFTP(s.FFTP) + u": " + MessageTraduit(u"SansAccueil", {secondes}, secondes);
-      }
-      s.FDerniereErreur = FRaison;
-      const String texte = TexteErreur(FRaison);
-      s.Statut(Panneau::Progression, texte);
-      s.FSink.LogError(texte);
-    }
-    return;
-  }
-  s.FReconnexionPermise = true;
-  s.Statut(Panneau::Connexion, AppMsg(u"Connecte"));
-  s.LanceScan(p.Racine, p.Host, p.Port);
 }

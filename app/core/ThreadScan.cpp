@@ -31,16 +31,12 @@ struct TEntree {
 
 }  // namespace
 
-ThreadScan::ThreadScan(TScanSession& Session, IDispatcher& Dispatcher)
-    : TThread(true), FSession(Session), FDispatcher(Dispatcher), FFTP(Session.FTP()) {}
+ThreadScan::ThreadScan(TScanSession& Session, const TDepartScan& Depart)
+    : TThread(true), FSession(Session), FFTP(Session.FTP()), FDepart(Depart), FDossiers{Depart.Racine} {}
 
-void ThreadScan::Send(std::function<void()> Work) { FSession.Remet(FDispatcher, std::move(Work)); }
+void ThreadScan::PlusTard(std::function<void()> Work) { FSession.RemetPlusTard(std::move(Work)); }
 
-void ThreadScan::PlusTard(std::function<void()> Work) { FSession.RemetPlusTard({std::move(Work), nullptr, -1, {}}); }
-
-void ThreadScan::TextePlusTard(int Panel, String Text) {
-  FSession.RemetPlusTard({nullptr, nullptr, Panel, std::move(Text)});
-}
+void ThreadScan::TextePlusTard(int Panel, String Text) { FSession.TextePlusTard(Panel, std::move(Text)); }
 
 TDossier* ThreadScan::Numerote(std::size_t Numero) const {
   // Never created when a cancel or an error cut the listing that held it.
@@ -50,7 +46,7 @@ TDossier* ThreadScan::Numerote(std::size_t Numero) const {
 void ThreadScan::ConnexionPerdue(const String& Commande) {
   const TTCPBlockSocket* sock = FFTP.Sock();
   // A wait that StopScan broke is not the server's doing.
-  FConnexionPerdue = !(sock && sock->LastError() == WirraErr::Stopped);
+  FResultat.ConnexionPerdue = !(sock && sock->LastError() == WirraErr::Stopped);
   throw EScanError(Commande + u": " + RaisonConnexion(FFTP));
 }
 
@@ -58,51 +54,52 @@ void ThreadScan::Execute() {
   try {
     bool racineAtteinte;
     {
-      TDelaiCourt delai(FFTP, FDelaiRacineMs);
-      racineAtteinte = FFTP.ChangeWorkingDirRaw(FCwdRacine);
+      TDelaiCourt delai(FFTP, FDepart.DelaiRacineMs);
+      racineAtteinte = FFTP.ChangeWorkingDirRaw(FDepart.CwdRacine);
     }
     if (!racineAtteinte) {
       // A start folder that cannot be entered (missing, forbidden) is an
       // error, not an empty folder: the root is marked and never listed.
       // Without a reply the connection is gone and nothing is known of the
       // folder: it stays unreached.
-      if (FFTP.ResultCode() == 0) ConnexionPerdue(u"CWD " + FCheminRacine);
+      if (FFTP.ResultCode() == 0) ConnexionPerdue(u"CWD " + FDepart.CheminRacine);
       const String raison = RaisonEchec(FFTP);
-      FFin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
-      FMessage = u"CWD " + FCheminRacine + u": " + raison;
+      FResultat.Fin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
+      FResultat.Message = u"CWD " + FDepart.CheminRacine + u": " + raison;
       if (!Terminated())
         PlusTard([this, raison] {
-          FRacine->Etat = TEtatDossier::AccesRefuse;
-          FRacine->Reponse = raison;
-          FSession.FSink.FolderMarked(FRacine);
+          TDossier* racine = FDepart.Racine;
+          racine->Etat = TEtatDossier::AccesRefuse;
+          racine->Reponse = raison;
+          FSession.Sink().FolderMarked(racine);
         });
       return;
     }
     TextePlusTard(Panneau::Progression, u"racine");
     TDossierAParcourir racine;
-    racine.Chemin = FCheminRacine;
-    racine.Octets = FOctetsRacine;
-    racine.PrefixeEnfants = FPrefixeRacine;
-    racine.PrefixeOctets = FPrefixeRacineOctets;
-    racine.Reel = NormaliseChemin(FOctetsRacine);
+    racine.Chemin = FDepart.CheminRacine;
+    racine.Octets = FDepart.OctetsRacine;
+    racine.PrefixeEnfants = FDepart.PrefixeRacine;
+    racine.PrefixeOctets = FDepart.PrefixeRacineOctets;
+    racine.Reel = NormaliseChemin(FDepart.OctetsRacine);
     ScanDossier(racine, true, 0);
-    FFin = Terminated() ? TFinScan::Annule : TFinScan::Termine;
+    FResultat.Fin = Terminated() ? TFinScan::Annule : TFinScan::Termine;
   } catch (const Exception& e) {
-    FFin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
-    FMessage = e.Message();
+    FResultat.Fin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
+    FResultat.Message = e.Message();
   } catch (const std::exception& e) {
-    FFin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
-    FMessage = UTF8ToUTF16(e.what());
+    FResultat.Fin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
+    FResultat.Message = UTF8ToUTF16(e.what());
   } catch (...) {
-    // Reported: the completion step shows FMessage as the scan's error.
-    FFin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
-    FMessage = u"unknown error";
+    // Reported: the completion step shows the message as the scan's error.
+    FResultat.Fin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
+    FResultat.Message = u"unknown error";
   }
 }
 
 void ThreadScan::DoTerminate() {
   try {
-    Send([this] { FSession.ScanTermine(this); });
+    FSession.ScanFini(*this);
   } catch (...) {
     // Dispatcher shut down: StopScan (or the session's destructor) runs the
     // completion step itself once it sees the thread finished.
@@ -117,7 +114,7 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
       if (!dossier) return;
       dossier->Etat = etat;
       dossier->Reponse = std::move(reponse);
-      FSession.FSink.FolderMarked(dossier);
+      FSession.Sink().FolderMarked(dossier);
     });
   };
 
@@ -159,7 +156,7 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
   const Integer n = liste->Count();
   std::vector<TEntree> entrees;
   entrees.reserve(static_cast<std::size_t>(n));
-  const bool tropProfond = Profondeur + 1 > FProfondeurMax;
+  const bool tropProfond = Profondeur + 1 > FDepart.ProfondeurMax;
   for (Integer i = 0; i < n; ++i) {
     const TFTPListRec* rec = liste->Items(i);
     TEntree e;
@@ -194,7 +191,7 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
     for (std::size_t k = 0; k < places.size(); ++k) entrees[places[k]] = std::move(dossiers[k]);
   }
   std::vector<String> nonCompris = liste->NotUnderstoodLines();
-  FLignesNonComprises += static_cast<Integer>(nonCompris.size());
+  FResultat.LignesNonComprises += static_cast<Integer>(nonCompris.size());
 
   // The sub-folders, numbered now in the order the hand-over creates them,
   // with the paths the model gives them.
@@ -218,8 +215,8 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
     // their folders stay unscanned.
     TDossier* const dossier = Numerote(numero);
     if (Terminated() || !dossier) return;
-    TModeleScan& modele = FSession.FModele;
-    IScanSink& sink = FSession.FSink;
+    TModeleScan& modele = FSession.Modele();
+    IScanSink& sink = FSession.Sink();
     dossier->Etat = TEtatDossier::Normal;  // reached and listed
     // Until its last entry is in: a cancel or an error in between leaves
     // the rest of the listing out of its total.

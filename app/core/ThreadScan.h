@@ -17,29 +17,57 @@
 #include "app/core/Dossiers.h"
 #include "app/core/ScanSink.h"
 #include "net/ftpsend.h"
-#include "rtl/Dispatcher.h"
 #include "rtl/Threads.h"
 #include "rtl/Types.h"
 
 class TScanSession;
 
-// The worker of one scan. Made by TScanSession::LanceScan.
+// Where a scan starts, given by the session (TScanSession::LanceScan).
+struct TDepartScan {
+  // The model's root, already created (user-interface thread only).
+  TDossier* Racine = nullptr;
+  String CheminRacine;
+  AnsiString OctetsRacine;
+  // What the paths of the root's sub-folders start with.
+  String PrefixeRacine;
+  AnsiString PrefixeRacineOctets;
+  int ProfondeurMax = 128;
+  // The root's change of folder, the body's first command, and how long
+  // it may stay silent.
+  AnsiString CwdRacine;
+  Integer DelaiRacineMs = 30000;
+};
+
+// What the walk came to, read by the session once the body has returned
+// (TScanSession::ScanTermine).
+struct TFinParcours {
+  TFinScan Fin = TFinScan::Termine;
+  String Message;  // for Erreur: the reason
+  // Listing lines not understood over the whole walk.
+  Integer LignesNonComprises = 0;
+  // The control connection stopped answering (not a wait StopScan broke).
+  bool ConnexionPerdue = false;
+};
+
+// The worker of one scan. Made by TScanSession::LanceScan; once its body
+// has returned it reports to the session (DoTerminate,
+// TScanSession::ScanFini), which ends the scan.
 class ThreadScan : public TThread {
 public:
-  ThreadScan(TScanSession& Session, IDispatcher& Dispatcher);
+  ThreadScan(TScanSession& Session, const TDepartScan& Depart);
 
   // The root folder's name (start folder, or host:port).
   String strRacine;
   // The scan's result (KiB), the root's total; set by the completion step.
   std::atomic<Int64> Taille{0};
+  // Read once the body has returned.
+  const TFinParcours& Resultat() const { return FResultat; }
 
 protected:
   void Execute() override;
-  // Runs the completion step through the session's dispatcher.
   void DoTerminate() override;
 
 private:
-  friend class TScanSession;
   struct TDossierAParcourir {
     // The folder's number: FDossiers[Numero] on the user-interface thread,
     // once the work that creates it has run there.
@@ -63,33 +91,16 @@ private:
   // Queues Work for the user-interface thread (TScanSession::RemetPlusTard).
   void PlusTard(std::function<void()> Work);
   void TextePlusTard(int Panel, String Text);
-  // Runs Work on the user-interface thread and waits for it.
-  void Send(std::function<void()> Work);
   [[noreturn]] void ConnexionPerdue(const String& Commande);
 
   TScanSession& FSession;
-  IDispatcher& FDispatcher;
   TFTPSend& FFTP;
-  TDossier* FRacine = nullptr;
+  const TDepartScan FDepart;
   // User-interface thread only: the folders by number (the root is 0).
   std::vector<TDossier*> FDossiers;
   // Worker only: the number the next folder listed gets.
   std::size_t FProchainNumero = 1;
-  String FCheminRacine;
-  AnsiString FOctetsRacine;
-  String FPrefixeRacine;
-  AnsiString FPrefixeRacineOctets;
-  int FProfondeurMax = 128;
-  // The root's change of folder, the body's first command, and how long
-  // it may stay silent.
-  AnsiString FCwdRacine;
-  Integer FDelaiRacineMs = 30000;
   // The real paths of the folders being walked (root first).
   std::vector<AnsiString> FReels;
-  // Listing lines not understood so far.
-  Integer FLignesNonComprises = 0;
-  // Result of the body, read by the completion step.
-  TFinScan FFin = TFinScan::Termine;
-  String FMessage;
-  bool FConnexionPerdue = false;
+  TFinParcours FResultat;
 };

@@ -10,18 +10,21 @@
 class TScanSession;
 class TFichier;
 
-// A worker of the session besides the scan (the log-in, a deletion). Its
-// end step runs on the user-interface thread once its body has returned:
-// handed over by DoTerminate, or run by StopScan when the dispatcher was
-// shut down. Made and owned by the session.
+// A worker of the session besides the scan (the log-in, a deletion). Once
+// its body has returned it reports to the session (DoTerminate,
+// TScanSession::TravailFini), which takes the next step on the
+// user-interface thread; StopScan does when the dispatcher was shut down.
+// Made and owned by the session.
 class TTravailSession : public TThread {
 public:
   explicit TTravailSession(TScanSession& Session);
 
+  // What the worker reports at its end, on the user-interface thread; the
+  // session runs it once, as its step after a deletion. Nothing by default
+  // (the session reads a log-in's result itself).
+  virtual void Termine() {}
+
 protected:
-  friend class TScanSession;
-  // The end step; the session runs it once.
-  virtual void Termine() = 0;
   void DoTerminate() override;
   // Runs Work on the user-interface thread and waits for it (a hand-over).
   void Remet(std::function<void()> Work);
