@@ -14,9 +14,8 @@
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
-namespace {
-
-struct TEntree {
+// One listed entry, copied for the hand-over.
+struct ThreadScan::TEntree {
   String Nom;
   AnsiString Octets;
   bool Dossier = false;
@@ -28,8 +27,6 @@ struct TEntree {
   std::size_t Numero = 0;  // a folder's (ThreadScan::TDossierAParcourir)
   TDateTime Date = 0;
 };
-
-}  // namespace
 
 ThreadScan::ThreadScan(TScanSession& Session, const TDepartScan& Depart)
     : TThread(true), FSession(Session), FFTP(Session.FTP()), FDepart(Depart), FDossiers{Depart.Racine} {}
@@ -106,59 +103,79 @@ void ThreadScan::DoTerminate() {
   }
 }
 
+// The walk of one folder, in the steps a reader names: enter it (and
+// check where a link led), list it, copy the entries, sort the folders,
+// hand the listing over, then walk each sub-folder.
 void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profondeur) {
-  const std::size_t numero = D.Numero;
-  auto marque = [this, numero](TEtatDossier etat, String reponse) {
-    PlusTard([this, numero, etat, reponse = std::move(reponse)]() mutable {
-      TDossier* dossier = Numerote(numero);
-      if (!dossier) return;
-      dossier->Etat = etat;
-      dossier->Reponse = std::move(reponse);
-      FSession.Sink().FolderMarked(dossier);
-    });
-  };
-
   AnsiString reel = D.Reel;
-  if (!Racine) {
-    // The root's change of folder was made before the walk.
-    TextePlusTard(Panneau::Progression, D.Chemin);
-    if (!FFTP.ChangeWorkingDirRaw(D.Octets)) {
-      if (FFTP.ResultCode() == 0) ConnexionPerdue(u"CWD " + D.Chemin);
-      marque(TEtatDossier::AccesRefuse, FFTP.ResultString());
-      return;
-    }
-    if (D.Lien) {
-      // Where the server says the link took us: a folder being walked, or
-      // one above them, would be walked again.
-      const AnsiString pwd = FFTP.GetCurrentDirRaw();
-      if (FFTP.ResultCode() == 0) ConnexionPerdue(u"PWD " + D.Chemin);
-      if (!pwd.empty() && pwd[0] == '/') {
-        const AnsiString ici = NormaliseChemin(pwd);
-        if (CibleDansAncetres(FReels, ici)) {
-          marque(TEtatDossier::Boucle, DecodeWireText(ici));
-          return;
-        }
-        if (reel.empty()) reel = ici;
-      }
-    }
-  }
+  // The root's change of folder was made before the walk.
+  if (!Racine && !Entre(D, reel)) return;
   if (reel.empty()) reel = NormaliseChemin(D.Octets);
   if (!FFTP.List(String(), false)) {
     if (FFTP.ResultCode() == 0) ConnexionPerdue(u"LIST " + D.Chemin);
-    marque(TEtatDossier::ListeEchouee, FFTP.ResultString());
+    Marque(D.Numero, TEtatDossier::ListeEchouee, FFTP.ResultString());
     return;
   }
-
-  // The listing, copied for the hand-over.
+  // Being walked until its sub-folders are: links that lead back here are
+  // not entered.
   FReels.push_back(reel);
   const TScopeExit depile([this] { FReels.pop_back(); });
   const TFTPList* liste = FFTP.FtpList();
-  const Integer n = liste->Count();
+  std::vector<TEntree> entrees = CopieEntrees(*liste, reel, Profondeur + 1 > FDepart.ProfondeurMax);
+  TrieDossiers(entrees);
+  std::vector<String> nonCompris = liste->NotUnderstoodLines();
+  FResultat.LignesNonComprises += static_cast<Integer>(nonCompris.size());
+  std::vector<TDossierAParcourir> enfants = NumeroteEnfants(D, entrees);
+  PlusTard([this, numero = D.Numero, entrees = std::move(entrees), nonCompris = std::move(nonCompris)] {
+    AjouteListe(numero, entrees, nonCompris);
+  });
+  for (const TDossierAParcourir& c : enfants) {
+    if (Terminated()) break;
+    if (c.Entrer) ScanDossier(c, false, Profondeur + 1);
+  }
+}
+
+void ThreadScan::Marque(std::size_t Numero, TEtatDossier Etat, String Reponse) {
+  PlusTard([this, Numero, Etat, Reponse = std::move(Reponse)]() mutable {
+    TDossier* dossier = Numerote(Numero);
+    if (!dossier) return;
+    dossier->Etat = Etat;
+    dossier->Reponse = std::move(Reponse);
+    FSession.Sink().FolderMarked(dossier);
+  });
+}
+
+bool ThreadScan::Entre(const TDossierAParcourir& D, AnsiString& Reel) {
+  TextePlusTard(Panneau::Progression, D.Chemin);
+  if (!FFTP.ChangeWorkingDirRaw(D.Octets)) {
+    if (FFTP.ResultCode() == 0) ConnexionPerdue(u"CWD " + D.Chemin);
+    Marque(D.Numero, TEtatDossier::AccesRefuse, FFTP.ResultString());
+    return false;
+  }
+  if (!D.Lien) return true;
+  // Where the server says the link took us: a folder being walked, or one
+  // above them, would be walked again.
+  const AnsiString pwd = FFTP.GetCurrentDirRaw();
+  if (FFTP.ResultCode() == 0) ConnexionPerdue(u"PWD " + D.Chemin);
+  if (pwd.empty() || pwd[0] != '/') return true;
+  const AnsiString ici = NormaliseChemin(pwd);
+  if (CibleDansAncetres(FReels, ici)) {
+    Marque(D.Numero, TEtatDossier::Boucle, DecodeWireText(ici));
+    return false;
+  }
+  if (Reel.empty()) Reel = ici;
+  return true;
+}
+
+std::vector<ThreadScan::TEntree> ThreadScan::CopieEntrees(const TFTPList& Liste, const AnsiString& Reel,
+                                                          bool TropProfond) const {
+  // The client's listing is overwritten by the next LIST: the hand-over
+  // gets its own copy.
+  const Integer n = Liste.Count();
   std::vector<TEntree> entrees;
   entrees.reserve(static_cast<std::size_t>(n));
-  const bool tropProfond = Profondeur + 1 > FDepart.ProfondeurMax;
   for (Integer i = 0; i < n; ++i) {
-    const TFTPListRec* rec = liste->Items(i);
+    const TFTPListRec* rec = Liste.Items(i);
     TEntree e;
     e.Nom = rec->FileName;
     e.Octets = rec->RawFileName;
@@ -168,35 +185,38 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
     if (e.Dossier) {
       e.Lien = !rec->LinkTarget.empty() ||
                (!rec->Permission.empty() && (rec->Permission[0] == u'l' || rec->Permission[0] == u'L'));
-      e.Reel = rec->LinkTarget.empty() ? AnsiString() : CheminCible(reel, rec->LinkTarget);
+      e.Reel = rec->LinkTarget.empty() ? AnsiString() : CheminCible(Reel, rec->LinkTarget);
       if (!e.Reel.empty() && CibleDansAncetres(FReels, e.Reel)) e.Retour = e.Reel;
-      e.Boucle = tropProfond || !e.Retour.empty();
-      if (!e.Lien) e.Reel = reel == "/" ? "/" + e.Octets : reel + "/" + e.Octets;
+      e.Boucle = TropProfond || !e.Retour.empty();
+      if (!e.Lien) e.Reel = Reel == "/" ? "/" + e.Octets : Reel + "/" + e.Octets;
     }
     entrees.push_back(std::move(e));
   }
+  return entrees;
+}
+
+void ThreadScan::TrieDossiers(std::vector<TEntree>& Entrees) {
   // Folders in the order the system's file manager gives their names
   // (TriNoms.h), each in a slot a folder had in the listing: the tree, the
   // pie and the walk follow it.
-  {
-    std::vector<std::size_t> places;
-    std::vector<TEntree> dossiers;
-    for (std::size_t i = 0; i < entrees.size(); ++i)
-      if (entrees[i].Dossier) {
-        places.push_back(i);
-        dossiers.push_back(std::move(entrees[i]));
-      }
-    std::stable_sort(dossiers.begin(), dossiers.end(),
-                     [](const TEntree& a, const TEntree& b) { return CompareNoms(a.Nom, b.Nom) < 0; });
-    for (std::size_t k = 0; k < places.size(); ++k) entrees[places[k]] = std::move(dossiers[k]);
-  }
-  std::vector<String> nonCompris = liste->NotUnderstoodLines();
-  FResultat.LignesNonComprises += static_cast<Integer>(nonCompris.size());
+  std::vector<std::size_t> places;
+  std::vector<TEntree> dossiers;
+  for (std::size_t i = 0; i < Entrees.size(); ++i)
+    if (Entrees[i].Dossier) {
+      places.push_back(i);
+      dossiers.push_back(std::move(Entrees[i]));
+    }
+  std::stable_sort(dossiers.begin(), dossiers.end(),
+                   [](const TEntree& a, const TEntree& b) { return CompareNoms(a.Nom, b.Nom) < 0; });
+  for (std::size_t k = 0; k < places.size(); ++k) Entrees[places[k]] = std::move(dossiers[k]);
+}
 
-  // The sub-folders, numbered now in the order the hand-over creates them,
-  // with the paths the model gives them.
+std::vector<ThreadScan::TDossierAParcourir> ThreadScan::NumeroteEnfants(const TDossierAParcourir& D,
+                                                                        std::vector<TEntree>& Entrees) {
+  // Numbered now in the order the hand-over creates them, with the paths
+  // the model gives them.
   std::vector<TDossierAParcourir> enfants;
-  for (TEntree& e : entrees) {
+  for (TEntree& e : Entrees) {
     if (!e.Dossier) continue;
     e.Numero = FProchainNumero++;
     TDossierAParcourir c;
@@ -210,51 +230,49 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
     c.Lien = e.Lien;
     enfants.push_back(std::move(c));
   }
-  PlusTard([this, numero, entrees = std::move(entrees), nonCompris = std::move(nonCompris)] {
-    // A cancel drops the listings that had not reached the window yet:
-    // their folders stay unscanned.
-    TDossier* const dossier = Numerote(numero);
-    if (Terminated() || !dossier) return;
-    TModeleScan& modele = FSession.Modele();
-    IScanSink& sink = FSession.Sink();
-    dossier->Etat = TEtatDossier::Normal;  // reached and listed
-    // Until its last entry is in: a cancel or an error in between leaves
-    // the rest of the listing out of its total.
-    dossier->ListeCoupee = true;
-    std::size_t ajoutees = 0;
-    if (!nonCompris.empty()) {
-      dossier->LignesNonComprises = static_cast<Integer>(nonCompris.size());
-      sink.LogText(MessageTraduit(u"LignesNonComprises",
-                                  {dossier->Chemin, IntToStr(nonCompris.size()), nonCompris.front()},
-                                  dossier->Chemin + u": " + nonCompris.front()));
-    }
-    for (const TEntree& e : entrees) {
-      if (e.Dossier) {
-        TDossier* c = modele.AjouteDossier(dossier, e.Nom, e.Octets);
-        c->Lien = e.Lien;
-        if (e.Boucle) {
-          c->Etat = TEtatDossier::Boucle;
-          if (!e.Retour.empty()) c->Reponse = DecodeWireText(e.Retour);
-        } else {
-          c->Etat = TEtatDossier::NonParcouru;  // until its own listing
-        }
-        if (FDossiers.size() <= e.Numero) FDossiers.resize(e.Numero + 1);
-        FDossiers[e.Numero] = c;
-        sink.FolderAdded(c);
-        if (e.Boucle) sink.FolderMarked(c);
-      } else {
-        TFichier* f = dossier->AjouteFichier(e.Nom, e.Octets, e.Taille, e.Date);
-        sink.FileAdded(f);
-      }
-      ++ajoutees;
-      if (Terminated()) break;
-    }
-    dossier->ListeCoupee = ajoutees < entrees.size();
-    sink.TotalsChanged(dossier);
-  });
+  return enfants;
+}
 
-  for (const TDossierAParcourir& c : enfants) {
-    if (Terminated()) break;
-    if (c.Entrer) ScanDossier(c, false, Profondeur + 1);
+void ThreadScan::AjouteListe(std::size_t Numero, const std::vector<TEntree>& Entrees,
+                             const std::vector<String>& NonCompris) {
+  // A cancel drops the listings that had not reached the window yet:
+  // their folders stay unscanned.
+  TDossier* const dossier = Numerote(Numero);
+  if (Terminated() || !dossier) return;
+  TModeleScan& modele = FSession.Modele();
+  IScanSink& sink = FSession.Sink();
+  dossier->Etat = TEtatDossier::Normal;  // reached and listed
+  // Until its last entry is in: a cancel or an error in between leaves
+  // the rest of the listing out of its total.
+  dossier->ListeCoupee = true;
+  std::size_t ajoutees = 0;
+  if (!NonCompris.empty()) {
+    dossier->LignesNonComprises = static_cast<Integer>(NonCompris.size());
+    sink.LogText(MessageTraduit(u"LignesNonComprises",
+                                {dossier->Chemin, IntToStr(NonCompris.size()), NonCompris.front()},
+                                dossier->Chemin + u": " + NonCompris.front()));
   }
+  for (const TEntree& e : Entrees) {
+    if (e.Dossier) {
+      TDossier* c = modele.AjouteDossier(dossier, e.Nom, e.Octets);
+      c->Lien = e.Lien;
+      if (e.Boucle) {
+        c->Etat = TEtatDossier::Boucle;
+        if (!e.Retour.empty()) c->Reponse = DecodeWireText(e.Retour);
+      } else {
+        c->Etat = TEtatDossier::NonParcouru;  // until its own listing
+      }
+      if (FDossiers.size() <= e.Numero) FDossiers.resize(e.Numero + 1);
+      FDossiers[e.Numero] = c;
+      sink.FolderAdded(c);
+      if (e.Boucle) sink.FolderMarked(c);
+    } else {
+      TFichier* f = dossier->AjouteFichier(e.Nom, e.Octets, e.Taille, e.Date);
+      sink.FileAdded(f);
+    }
+    ++ajoutees;
+    if (Terminated()) break;
+  }
+  dossier->ListeCoupee = ajoutees < Entrees.size();
+  sink.TotalsChanged(dossier);
 }

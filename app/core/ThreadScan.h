@@ -84,7 +84,21 @@ private:
     bool Entrer = true;
     bool Lien = false;
   };
+  struct TEntree;
   void ScanDossier(const TDossierAParcourir& D, bool Racine, int Profondeur);
+  // The walk's steps (ScanDossier). Entre: CWD into D, and for a link the
+  // check of where it led (Reel is then its PWD); false, with the folder
+  // marked, when it is not to be listed.
+  bool Entre(const TDossierAParcourir& D, AnsiString& Reel);
+  // The listing's entries, with each sub-folder's real path and whether it
+  // leads back or lies too deep.
+  std::vector<TEntree> CopieEntrees(const TFTPList& Liste, const AnsiString& Reel, bool TropProfond) const;
+  static void TrieDossiers(std::vector<TEntree>& Entrees);
+  std::vector<TDossierAParcourir> NumeroteEnfants(const TDossierAParcourir& D, std::vector<TEntree>& Entrees);
+  // User-interface thread: the listing of folder Numero enters the model.
+  void AjouteListe(std::size_t Numero, const std::vector<TEntree>& Entrees, const std::vector<String>& NonCompris);
+  // Queues the mark of folder Numero (CWD refused, LIST failed, loop).
+  void Marque(std::size_t Numero, TEtatDossier Etat, String Reponse);
   // User-interface thread: folder Numero, or nullptr when it was never
   // created.
   TDossier* Numerote(std::size_t Numero) const;
