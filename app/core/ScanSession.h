@@ -32,54 +32,34 @@
 // reads nothing of the model.
 //
 //
-// Faults handled:
-// - The login folder is read once after log-in (PWD) and every scan on the
-//   connection starts there, whatever folder earlier scans or deletions
-//   left the connection in (each scan changes to its root first). Without
-//   a start folder the root is the login folder; a start folder without a
-//   leading "/" lies below it (on a server whose login folder is /home/u,
-//   "site" is /home/u/site, not /site, which would name another folder,
-//   and a later RMD would delete the wrong one); with a "/" it is absolute.
-//   The start-folder field then shows the full path scanned. When PWD is
-//   refused the login folder counts as "/".
-// - Paths are sent as the server's own bytes: each name as it was listed,
-//   so a name in another encoding than the one shown is still found.
-// - Names beginning with "." are counted where the server lists them for
-//   "LIST -a" (TFTPSend::ListHidden).
-// - Listing lines the parser did not understand are never silent: the log
-//   hears how many of which folder, with the first of them, and the end of
-//   the scan says the totals may be short.
-// - A refused change to the start folder, a lost control connection and any
-//   error raised inside the walk end the scan with TFinScan::Erreur: panel 3
-//   shows the "Erreur" text with the reason, never "Termine", and the totals
-//   counted so far stay (TailleTotale is the root's partial total).
-// - A folder whose CWD is refused is marked (TEtatDossier::AccesRefuse) and
-//   not listed, so it never gets the listing of the folder the connection
-//   still stands in; so is a root the walk cannot enter (a start folder that
-//   does not exist), and the scan ends with Erreur.
-// - A folder stays NonParcouru from its parent's listing to its own, so the
-//   folders a cancel, a stop or an error left unreached do not pass for
-//   empty ones. A cancelled scan says so ("Annule"), not "Termine".
-// - A failed log-in tells why (RaisonEchec) in panel 3 and in the log; a
-//   host that takes the connection and never greets is told as such
-//   ("SansAccueil", with the seconds waited), not as a bare time-out. A
-//   connection that fails or is lost says which server it was.
-// - When a walk ends before reaching every folder it listed, the folders
-//   whose totals are therefore short are marked (TDossier::Partiel, up to
-//   the root) and panel 3 says the totals are partial.
-// - A control connection that stopped answering during the walk is closed:
-//   panel 0 says it was lost ("ConnexionPerdue"), ConnectionChanged(false)
-//   withdraws Disconnect, and no deletion is offered on it; Connect logs
-//   in afresh (no QUIT into the dead one). A root that could not be
-//   entered for a refusal shows "RacineIntrouvable" in panel 0.
-// - Only a symbolic link can lead back to a folder being walked, and what
-//   the server says about it decides: a link whose target ("name ->
-//   target") is one of the folders being walked, or a folder above one of
-//   them, is added but not entered; a link entered (its target not shown)
-//   whose PWD names such a folder is not listed. Every folder's real path
-//   (its target's for a link) is what those checks compare with, so a loop
-//   through a chain of links is found too. Two folders whose listings are
-//   alike are two folders. Nothing deeper than ProfondeurMax levels is
+// Faults handled, each pinned by the tests named (tests/app/core/ScanTest.cpp
+// unless said otherwise):
+// - Every scan starts from the login folder read once after log-in (PWD);
+//   a start folder without a leading "/" lies below it:
+//   Scan.StartFoldersAreTakenFromTheLoginFolder,
+//   Scan.WithoutStartFolderAnchorsOnLoginFolderAndMatchesDisk.
+// - Names are sent as the server listed their bytes:
+//   FtpListTest.Utf8AndCodePageNamesKeepTheirBytes (tests/net),
+//   MainMoteurTest.NoStartFolderScansTheLoginFolderWithHiddenAndUtf8Names
+//   (tests/app/win).
+// - Hidden names are counted ("LIST -a"): Scan.HiddenFilesAndFoldersAreCounted.
+// - Listing lines not understood are never silent:
+//   Scan.LinesNotUnderstoodAreReported.
+// - A refused start folder, a lost control connection and an error in the
+//   walk end with Erreur and keep the totals so far:
+//   Scan.RefusedStartFolderIsAnError, Scan.LostConnectionIsAnErrorWithPartialTotals,
+//   Scan.ErrorRaisedInTheWalkIsReported.
+// - Folders unreached, refused or cut are marked and their ancestors'
+//   totals said partial: Scan.FoldersTheCancelledWalkNeverReachedAreMarked,
+//   Scan.CancelMidWalkKeepsConsistentPartialTotals,
+//   Scan.CancelWhileAddingTheEntriesOfALargeFolder.
+// - A failed log-in says why, a host that never greets is told as such:
+//   Scan.LoginFailureSaysWhy, Scan.AHostThatNeverGreetsIsToldAsSuch.
+// - A link back to a folder being walked is not entered; alike listings
+//   are distinct folders; depth is bounded:
+//   Scan.ALinkBackIsFoundByWhereTheServerSaysItLeads,
+//   WalkHelpers.LinkTargetsAgainstTheFoldersBeingWalked,
+//   Scan.FoldersWithAlikeListingsAreAllCounted, Scan.DepthLimitStopsTheDescent.
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -196,8 +176,8 @@ public:
   bool IsUIThread() const { return FDispatcher->IsUIThread(); }
   TModeleScan& Modele() { return FModele; }
   TDossier* Racine() const { return FModele.Racine(); }
-  // The grand total of the last finished scan, kept equal to the root's
-  // total after deletions.
+  // The grand total of the last finished scan in KiB (TModeleScan::Total),
+  // kept equal to the root's total after deletions.
   Int64 TailleTotale() const { return FTailleTotale; }
   void SetTailleTotale(Int64 Value) { FTailleTotale = Value; }
   TFTPSend& FTP() { return FFTP; }

@@ -24,8 +24,10 @@ enum class TFinScan {
 
 struct TResultatScan {
   TFinScan Fin = TFinScan::Termine;
-  Int64 TailleTotale = 0;  // the root's total (partial after a cancel or an error)
-  String Message;          // for Erreur: the reason (server reply or error text)
+  // The root's total in KiB (TDossier::Total; partial after a cancel or an
+  // error); the bytes are Racine->OctetsTotal().
+  Int64 TailleTotale = 0;
+  String Message;  // for Erreur: the reason (server reply or error text)
   TDossier* Racine = nullptr;
   // Listing lines not understood over the whole scan: when not 0, the
   // totals may be short.
