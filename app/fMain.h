@@ -13,7 +13,7 @@
 #include "app/core/Options.h"
 #include "app/core/SitesFZ.h"
 #include "app/core/Suppression.h"
-#include "app/core/ThreadScan.h"
+#include "app/core/ScanSession.h"
 #include "app/core/uOutils.h"
 #include "controls/win/OxSpin.h"
 #include "controls/win/OxStatusBar.h"

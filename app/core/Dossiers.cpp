@@ -70,6 +70,7 @@ TFichier* TDossier::AjouteFichier(const String& Nom, const AnsiString& NomOctets
   f->Octets = Octets > 0 ? Octets : 0;
   f->DateModif = DateModif;
   this->Octets += f->Octets;
+  for (TDossier* a = Pere; a; a = a->Pere) a->OctetsSousDossier += f->Octets;
   Fichiers.push_back(std::move(f));
   return Fichiers.back().get();
 }

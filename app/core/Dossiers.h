@@ -122,8 +122,9 @@ public:
   // named twice, counts once or not at all).
   void DelFiles(const std::vector<TFichier*>& Liste);
 
-  // Appends a file of Octets bytes: they go to this folder's Octets only
-  // (the caller carries them up to the ancestors). Returns the new file.
+  // Appends a file of Octets bytes: they go to this folder's Octets and to
+  // every ancestor's OctetsSousDossier at once, so that each total is the
+  // sum of the files below it at every moment. Returns the new file.
   // Without bytes of its own, the name is sent as its UTF-8.
   TFichier* AjouteFichier(const String& Nom, Int64 Octets, TDateTime DateModif);
   TFichier* AjouteFichier(const String& Nom, const AnsiString& NomOctets, Int64 Octets, TDateTime DateModif);
@@ -173,7 +174,8 @@ public:
   // reads them).
   TDossier* CreeRacine(const String& Nom, const AnsiString& CheminOctets, const AnsiString& PrefixeOctets);
   // Appends a sub-folder to Pere: Chemin is Pere's children prefix, "/" and
-  // Nom (and so for the bytes); both sizes 0. Without bytes of its own, the
+  // Nom (and so for the bytes); both sizes 0, so no total above it changes
+  // (its files carry their bytes up as they come). Without bytes of its own, the
   // name is sent as its UTF-8.
   TDossier* AjouteDossier(TDossier* Pere, const String& Nom);
   TDossier* AjouteDossier(TDossier* Pere, const String& Nom, const AnsiString& NomOctets);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/core/Messages.h"
+#include "app/core/NomsServeur.h"
+#include "app/core/TravailSession.h"
 #include "rtl/Format.h"
 #include "rtl/SysUtils.h"
 
@@ -252,9 +254,7 @@ protected:
       const AnsiString premier = lien ? ParentOctets() : FPlan.Octets;
       const String premierChemin = lien ? ParentChemin() : FPlan.Chemin;
       if (Arret()) return;
-      auto reconnecte = [this](String& Raison) {
-        return FSession.ReconnecteAvec(Raison, [this](std::function<void()> Work) { Remet(std::move(Work)); });
-      };
+      auto reconnecte = [this](String& Raison) { return FSession.ReconnecteDuTravail(Raison); };
       if (!PremierCwd(s, premier, premierChemin, FRapport, reconnecte)) {
         FEchecPremier = true;
         return;

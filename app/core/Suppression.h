@@ -9,7 +9,7 @@
 // commands are then sent by a worker of the session (as a scan's are),
 // which hands every model change and panel-3 text over to that thread in
 // order without waiting for them (the session's queued hand-overs,
-// ThreadScan.h; the removals of one folder's files that wait together go
+// ScanSession.h; the removals of one folder's files that wait together go
 // at once, FilesRemoving), so that the window keeps painting, the deletion
 // goes at the server's pace, and its busy bar's click
 // (TScanSession::WaitClick) stops the deletion between two commands. A
@@ -39,7 +39,7 @@
 //   other than the user-interface thread.
 // - The files of a scan's root folder are deleted after a CWD to the root's
 //   path, which is never empty (the start folder, or the login folder the
-//   scan anchored itself on, ThreadScan.h).
+//   scan anchored itself on, ScanSession.h).
 // - RMD, CWD and DELE send the paths and names as the server listed them
 //   (CheminOctets, NomOctets), so a name shown in another encoding still
 //   names that folder or file and no other.
@@ -51,7 +51,7 @@
 #include <vector>
 
 #include "app/core/Dossiers.h"
-#include "app/core/ThreadScan.h"
+#include "app/core/ScanSession.h"
 #include "rtl/Types.h"
 
 // Asks Question (already translated and formatted); true means Yes.

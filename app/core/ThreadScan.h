@@ -1,304 +1,73 @@
 #pragma once
-// The folder scan without windows: TScanSession is the part
-// of the main window that connects, starts the ThreadScan worker, cancels,
-// stops and completes a scan, and disconnects; IScanSink is what the main
-// window implements to show it (tests implement it too).
-//
-// Threads. The session lives on the user-interface thread: the thread of the
-// dispatcher it is given (rtl/Dispatcher.h). The worker drives the FTP client
-// alone while it runs and hands every change over to that thread, one folder
-// at a time, in the order of the walk: the path shown before the folder's
-// CWD, then the whole listing (folders, files, sizes), or the folder's mark
-// when its CWD or LIST failed. It does not wait for them: a wait for the
-// window per folder (a round trip between threads, costly under Wine) made
-// the walk twice as slow as the client alone. They queue in the session
-// (RemetPlusTard), one posted message wakes the user-interface thread for
-// all of them, and they run there in order, before any hand-over that waits
-// (Remet) and before the worker's end step, so that the model and the
-// window follow the walk exactly, only later. The worker names the folders
-// it has not seen created yet by number (TDossierAParcourir::Numero). At
-// most MaxRemises wait: then the worker waits for the window to catch up.
-// While the window takes them at its own pace (SetRemisesParMinuterie), the
-// worker posts fewer wakes.
-// An exception that such work raises ends the worker (the scan with Erreur
-// and its message), and what was queued after it is dropped.
-// The log-in (ThreadLogin) and deletions (Suppression.h) run on workers of
-// the same shape, one worker of the three at a time: each drives the client
-// alone while it runs, hands its changes over the same way, and ends with a
-// step on the user-interface thread; the busy bar's click (WaitClick) asks
-// the running one to end.
-// The model (Dossiers.h) and every IScanSink call are on the user-interface
-// thread only. The worker keeps its own copies of the folders' paths and
-// reads nothing of the model.
+// The scan's worker: walks the remote tree from the root the session gives
+// it, one CWD and one LIST per folder, and hands every listing over to the
+// user-interface thread (ScanSession.h says how).
 //
 // Sizes, in bytes: a listing's files are counted in their folder's Octets
 // and carried up to every ancestor's OctetsSousDossier in the same
-// hand-over (adding a sub-folder's total to its parent only when the
-// sub-folder's walk returns would leave the ancestors short after an
-// error). At every
-// moment, and so after a cancel, a stop or an error, each folder's total is
-// the sum of the files counted below it.
-//
-// Faults handled:
-// - The login folder is read once after log-in (PWD) and every scan on the
-//   connection starts there, whatever folder earlier scans or deletions
-//   left the connection in (each scan changes to its root first). Without
-//   a start folder the root is the login folder; a start folder without a
-//   leading "/" lies below it (on a server whose login folder is /home/u,
-//   "site" is /home/u/site, not /site, which would name another folder,
-//   and a later RMD would delete the wrong one); with a "/" it is absolute.
-//   The start-folder field then shows the full path scanned. When PWD is
-//   refused the login folder counts as "/".
-// - Paths are sent as the server's own bytes: each name as it was listed,
-//   so a name in another encoding than the one shown is still found.
-// - Names beginning with "." are counted where the server lists them for
-//   "LIST -a" (TFTPSend::ListHidden).
-// - Listing lines the parser did not understand are never silent: the log
-//   hears how many of which folder, with the first of them, and the end of
-//   the scan says the totals may be short.
-// - A refused change to the start folder, a lost control connection and any
-//   error raised inside the walk end the scan with TFinScan::Erreur: panel 3
-//   shows the "Erreur" text with the reason, never "Termine", and the totals
-//   counted so far stay (TailleTotale is the root's partial total).
-// - A folder whose CWD is refused is marked (TEtatDossier::AccesRefuse) and
-//   not listed, so it never gets the listing of the folder the connection
-//   still stands in; so is a root the walk cannot enter (a start folder that
-//   does not exist), and the scan ends with Erreur.
-// - A folder stays NonParcouru from its parent's listing to its own, so the
-//   folders a cancel, a stop or an error left unreached do not pass for
-//   empty ones. A cancelled scan says so ("Annule"), not "Termine".
-// - A failed log-in tells why (RaisonEchec) in panel 3 and in the log; a
-//   host that takes the connection and never greets is told as such
-//   ("SansAccueil", with the seconds waited), not as a bare time-out. A
-//   connection that fails or is lost says which server it was.
-// - When a walk ends before reaching every folder it listed, the folders
-//   whose totals are therefore short are marked (TDossier::Partiel, up to
-//   the root) and panel 3 says the totals are partial.
-// - A control connection that stopped answering during the walk is closed:
-//   panel 0 says it was lost ("ConnexionPerdue"), ConnectionChanged(false)
-//   withdraws Disconnect, and no deletion is offered on it; Connect logs
-//   in afresh (no QUIT into the dead one). A root that could not be
-//   entered for a refusal shows "RacineIntrouvable" in panel 0.
-// - Only a symbolic link can lead back to a folder being walked, and what
-//   the server says about it decides: a link whose target ("name ->
-//   target") is one of the folders being walked, or a folder above one of
-//   them, is added but not entered; a link entered (its target not shown)
-//   whose PWD names such a folder is not listed. Every folder's real path
-//   (its target's for a link) is what those checks compare with, so a loop
-//   through a chain of links is found too. Two folders whose listings are
-//   alike are two folders. Nothing deeper than ProfondeurMax levels is
-//   entered, the last guard. Such folders are marked Boucle.
+// hand-over, as the model adds each file (TDossier::AjouteFichier; adding a
+// sub-folder's total to its parent only when the sub-folder's walk returns
+// would leave the ancestors short after an error). At every moment, and so
+// after a cancel, a stop or an error, each folder's total is the sum of the
+// files counted below it.
 #include <atomic>
-#include <deque>
-#include <memory>
-#include <mutex>
+#include <functional>
 #include <vector>
 
 #include "app/core/Dossiers.h"
+#include "app/core/ScanSink.h"
 #include "net/ftpsend.h"
-#include "rtl/Dispatcher.h"
-#include "rtl/Exceptions.h"
 #include "rtl/Threads.h"
 #include "rtl/Types.h"
 
-QUORVEL_DECLARE_EXCEPTION(EScanError, Exception);
-
-// Status-bar panels of the main window.
-namespace Panneau {
-constexpr int Connexion = 0;    // "Connecte", "Erreur", "Deco", "WaitDeco"
-constexpr int Occupation = 1;   // the usage bar and the busy bar
-constexpr int EspaceLibre = 2;  // the free space
-constexpr int Progression = 3;  // the folder being walked, "Termine", deletions
-}  // namespace Panneau
-
-enum class TFinScan {
-  Termine,  // walked to the end
-  Annule,   // cancelled (busy bar click) or stopped (StopScan)
-  Erreur,   // start folder refused, connection lost, or an error in the walk
-};
-
-struct TResultatScan {
-  TFinScan Fin = TFinScan::Termine;
-  Int64 TailleTotale = 0;  // the root's total (partial after a cancel or an error)
-  String Message;          // for Erreur: the reason (server reply or error text)
-  TDossier* Racine = nullptr;
-  // Listing lines not understood over the whole scan: when not 0, the
-  // totals may be short.
-  Integer LignesNonComprises = 0;
-  // The root's total is a lower bound (TDossier::Partiel): the walk ended
-  // before reaching every folder it listed.
-  bool Partiel = false;
-  // Folders the server refused to open or to list (TDossier::Illisible):
-  // their ancestors' totals are lower bounds.
-  Integer DossiersIllisibles = 0;
-  // The control connection stopped answering during the walk: it was
-  // closed, and Disconnect and Delete have nothing to work on until the
-  // next Connect.
-  bool ConnexionPerdue = false;
-  // Stopped by a Connect: the model is dropped once ScanFinished returns,
-  // and a new log-in follows (the views show nothing of this scan).
-  bool Remplace = false;
-};
-
-// What the main window implements. Every call is on the user-interface
-// thread; an exception a call raises during a scan ends the scan with Erreur.
-// The calls made during a scan (ScanFinished included) run while the worker
-// waits for them: from there Connecte, LanceScan and Deconnecte are refused
-// and StopScan only asks the worker to end (post such requests instead).
-class IScanSink {
-public:
-  virtual ~IScanSink() = default;
-  // Connect succeeded (true: enable Disconnect) or failed (false).
-  virtual void ConnectionChanged(bool /*Connected*/) {}
-  // The start-folder field is to show the full path scanned.
-  virtual void StartFolderShown(const String& /*Text*/) {}
-  // A scan starts: the model was cleared (clear both lists and the pie, hide
-  // the usage bar, show and activate the busy bar, hourglass cursor).
-  virtual void ScanStarted() {}
-  // A folder was added to the model (the root first; a sub-folder after its
-  // parent); its totals are 0.
-  virtual void FolderAdded(TDossier* /*Dossier*/) {}
-  // A file was appended to Fichier->Dossier->Fichiers.
-  virtual void FileAdded(TFichier* /*Fichier*/) {}
-  // Totals of Dossier and of all its ancestors changed.
-  virtual void TotalsChanged(TDossier* /*Dossier*/) {}
-  // Dossier->Etat changed (CWD refused, LIST failed, loop).
-  virtual void FolderMarked(TDossier* /*Dossier*/) {}
-  // Panel (Panneau::...) shows Text.
-  virtual void StatusText(int /*Panel*/, const String& /*Text*/) {}
-  // A line for the log pane, among the FTP dialogue's (translated): a note
-  // of the program's own (what a listing or a deletion came to)...
-  virtual void LogText(const String& /*Text*/) {}
-  // ...or an error (a failed log-in, a scan that ended on an error, a
-  // deletion refused), shown apart from the notes.
-  virtual void LogError(const String& Text) { LogText(Text); }
-  // The scan ended (after a cancel, a stop or an error too): expand and
-  // select the root, update the free space and the usage bar, stop the busy
-  // bar, show the usage bar, restore the cursor. No scan runs any more.
-  virtual void ScanFinished(const TResultatScan& /*Result*/) {}
-  // Deletions (Suppression.h): the folder or file is about to be removed from
-  // the model (delete its node; for a folder at or above the one shown,
-  // select its parent first). A folder's deletion removes its files and
-  // sub-folders one by one before the folder itself.
-  virtual void FolderRemoving(TDossier* /*Dossier*/) {}
-  virtual void FileRemoving(TFichier* /*Fichier*/) {}
-  // Files of one folder about to be removed together, in this order.
-  virtual void FilesRemoving(const std::vector<TFichier*>& Fichiers) {
-    for (TFichier* f : Fichiers) FileRemoving(f);
-  }
-  // The common end of a deletion: update free space, usage bar and pie; the
-  // deletion's worker has ended (stop the busy bar, show the usage bar).
-  virtual void DeletionDone() {}
-  // A log-in starts on its worker (Connect): show and activate the busy
-  // bar, whose click cancels it.
-  virtual void LoginStarted() {}
-  // The log-in ended (connected, failed or cancelled): before
-  // ConnectionChanged and, when it worked, before the scan starts.
-  virtual void LoginFinished(bool /*Connected*/) {}
-  // A deletion starts on its worker: show and activate the busy bar, whose
-  // click stops the deletion between two commands.
-  virtual void DeletionStarted() {}
-  // A log-in to another server than the shown result's starts: the model
-  // is dropped once this returns (clear both lists, the pie and its title,
-  // the free space and the usage bar), so that nothing of the old server
-  // stays beside the new one's log-in, nor beside its failure.
-  virtual void ResultDropped() {}
-};
-
-// The client's time-out, shortened while it stands: a silent host must
-// fail a log-in, or the first command of a deletion, well before the
-// client's own time-out of minutes.
-class TDelaiCourt {
-public:
-  TDelaiCourt(TFTPSend& FTP, Integer Ms) : FFTP(FTP), FAvant(FTP.Timeout) {
-    if (Ms > 0 && Ms < FAvant) FFTP.Timeout = Ms;
-  }
-  ~TDelaiCourt() { FFTP.Timeout = FAvant; }
-  TDelaiCourt(const TDelaiCourt&) = delete;
-  TDelaiCourt& operator=(const TDelaiCourt&) = delete;
-
-private:
-  TFTPSend& FFTP;
-  Integer FAvant;
-};
-
-struct TParamsConnexion {
-  String Host;
-  Integer Port = 21;
-  String User;
-  String Pass;
-  bool Passif = true;
-  String Racine;  // the start-folder field; empty: the login folder
-};
-
 class TScanSession;
 
-// A worker of the session besides the scan (the log-in, a deletion). Its
-// end step runs on the user-interface thread once its body has returned:
-// handed over by DoTerminate, or run by StopScan when the dispatcher was
-// shut down. Made and owned by the session.
-class TTravailSession : public TThread {
-public:
-  explicit TTravailSession(TScanSession& Session);
-
-protected:
-  friend class TScanSession;
-  // The end step; the session runs it once.
-  virtual void Termine() = 0;
-  void DoTerminate() override;
-  // Runs Work on the user-interface thread and waits for it (a hand-over).
-  void Remet(std::function<void()> Work);
-  // Queues Work for the user-interface thread without waiting (see the
-  // header comment); raises when queued work failed there.
-  void RemetPlusTard(std::function<void()> Work);
-  // Queues the removal of Fichier from its folder: FilesRemoving, then the
-  // model's (consecutive removals of one folder go together).
-  void RetirePlusTard(TFichier* Fichier);
-  // Queues a status-bar text; of texts queued one after another only the
-  // last is shown, and texts do not split a batch of removals.
-  void TextePlusTard(int Panel, String Text);
-  TScanSession& FSession;
+// Where a scan starts, given by the session (TScanSession::LanceScan).
+struct TDepartScan {
+  // The model's root, already created (user-interface thread only).
+  TDossier* Racine = nullptr;
+  String CheminRacine;
+  AnsiString OctetsRacine;
+  // What the paths of the root's sub-folders start with.
+  String PrefixeRacine;
+  AnsiString PrefixeRacineOctets;
+  int ProfondeurMax = 128;
+  // The root's change of folder, the body's first command, and how long
+  // it may stay silent.
+  AnsiString CwdRacine;
+  Integer DelaiRacineMs = 30000;
 };
 
-// The worker of one log-in (Connect): QUIT an open connection, log in,
-// read the login folder. A cancel (Terminate) ends every wait of the
-// control connection at once.
-class ThreadLogin : public TTravailSession {
-public:
-  ThreadLogin(TScanSession& Session, const TParamsConnexion& P);
-
-protected:
-  void Execute() override;
-  void Termine() override;
-  void TerminatedSet() override;
-
-private:
-  TParamsConnexion FParams;
-  std::atomic<bool> FAnnule{false};
-  bool FConnecte = false;
-  String FRaison;  // why the log-in failed: read before the socket closes
-  // The host took the connection and said nothing within FDelaiMs.
-  bool FSansAccueil = false;
-  Integer FDelaiMs = 0;
+// What the walk came to, read by the session once the body has returned
+// (TScanSession::ScanTermine).
+struct TFinParcours {
+  TFinScan Fin = TFinScan::Termine;
+  String Message;  // for Erreur: the reason
+  // Listing lines not understood over the whole walk.
+  Integer LignesNonComprises = 0;
+  // The control connection stopped answering (not a wait StopScan broke).
+  bool ConnexionPerdue = false;
 };
 
-// The worker of one scan. Made by TScanSession::LanceScan.
+// The worker of one scan. Made by TScanSession::LanceScan; once its body
+// has returned it reports to the session (DoTerminate,
+// TScanSession::ScanFini), which ends the scan.
 class ThreadScan : public TThread {
 public:
-  ThreadScan(TScanSession& Session, IDispatcher& Dispatcher);
+  ThreadScan(TScanSession& Session, const TDepartScan& Depart);
 
   // The root folder's name (start folder, or host:port).
   String strRacine;
   // The scan's result (KiB), the root's total; set by the completion step.
   std::atomic<Int64> Taille{0};
+  // Read once the body has returned.
+  const TFinParcours& Resultat() const { return FResultat; }
 
 protected:
   void Execute() override;
-  // Runs the completion step through the session's dispatcher.
   void DoTerminate() override;
 
 private:
-  friend class TScanSession;
   struct TDossierAParcourir {
     // The folder's number: FDossiers[Numero] on the user-interface thread,
     // once the work that creates it has run there.
@@ -315,263 +84,37 @@ private:
     bool Entrer = true;
     bool Lien = false;
   };
+  struct TEntree;
   void ScanDossier(const TDossierAParcourir& D, bool Racine, int Profondeur);
+  // The walk's steps (ScanDossier). Entre: CWD into D, and for a link the
+  // check of where it led (Reel is then its PWD); false, with the folder
+  // marked, when it is not to be listed.
+  bool Entre(const TDossierAParcourir& D, AnsiString& Reel);
+  // The listing's entries, with each sub-folder's real path and whether it
+  // leads back or lies too deep.
+  std::vector<TEntree> CopieEntrees(const TFTPList& Liste, const AnsiString& Reel, bool TropProfond) const;
+  static void TrieDossiers(std::vector<TEntree>& Entrees);
+  std::vector<TDossierAParcourir> NumeroteEnfants(const TDossierAParcourir& D, std::vector<TEntree>& Entrees);
+  // User-interface thread: the listing of folder Numero enters the model.
+  void AjouteListe(std::size_t Numero, const std::vector<TEntree>& Entrees, const std::vector<String>& NonCompris);
+  // Queues the mark of folder Numero (CWD refused, LIST failed, loop).
+  void Marque(std::size_t Numero, TEtatDossier Etat, String Reponse);
   // User-interface thread: folder Numero, or nullptr when it was never
   // created.
   TDossier* Numerote(std::size_t Numero) const;
   // Queues Work for the user-interface thread (TScanSession::RemetPlusTard).
   void PlusTard(std::function<void()> Work);
   void TextePlusTard(int Panel, String Text);
-  // Runs Work on the user-interface thread and waits for it.
-  void Send(std::function<void()> Work);
   [[noreturn]] void ConnexionPerdue(const String& Commande);
 
   TScanSession& FSession;
-  IDispatcher& FDispatcher;
   TFTPSend& FFTP;
-  TDossier* FRacine = nullptr;
+  const TDepartScan FDepart;
   // User-interface thread only: the folders by number (the root is 0).
   std::vector<TDossier*> FDossiers;
   // Worker only: the number the next folder listed gets.
   std::size_t FProchainNumero = 1;
-  String FCheminRacine;
-  AnsiString FOctetsRacine;
-  String FPrefixeRacine;
-  AnsiString FPrefixeRacineOctets;
-  int FProfondeurMax = 128;
-  // The root's change of folder, the body's first command, and how long
-  // it may stay silent.
-  AnsiString FCwdRacine;
-  Integer FDelaiRacineMs = 30000;
   // The real paths of the folders being walked (root first).
   std::vector<AnsiString> FReels;
-  // Listing lines not understood so far.
-  Integer FLignesNonComprises = 0;
-  // Result of the body, read by the completion step.
-  TFinScan FFin = TFinScan::Termine;
-  String FMessage;
-  bool FConnexionPerdue = false;
+  TFinParcours FResultat;
 };
-
-class TScanSession {
-public:
-  // FTP is the main window's client; Dispatcher's thread is the
-  // user-interface thread (nullptr: MainDispatcher(), which must exist).
-  TScanSession(TFTPSend& FTP, IScanSink& Sink, IDispatcher* Dispatcher = nullptr);
-  // Stops a running scan (StopScan).
-  ~TScanSession();
-  TScanSession(const TScanSession&) = delete;
-  TScanSession& operator=(const TScanSession&) = delete;
-
-  // The Connect action (aConnectExecute): StopScan, copy the parameters
-  // into the client, then on a log-in worker (ThreadLogin) QUIT an open
-  // connection and log in; the window keeps running meanwhile and the busy
-  // bar's click (WaitClick) cancels. Panel 3 shows "ConnexionA" with host
-  // and port meanwhile. The end runs on the user-interface
-  // thread: LoginFinished, ConnectionChanged, panel 0 ("Connecte",
-  // "Erreur", or "Deco" after a cancel), and on success LanceScan. Returns
-  // whether the log-in started (not while a log-in or a deletion runs, nor
-  // from a hand-over). A scan it stops ends with TResultatScan::Remplace,
-  // and its model is dropped (Racine() is nil, TailleTotale() 0) before the
-  // log-in starts, so that nothing of it stays on screen meanwhile. So is
-  // the model of another server (host, port or user), after ResultDropped.
-  bool Connecte(const TParamsConnexion& P);
-  // Starts a scan on the logged-in client (LanceScan). StartFolder is the
-  // start-folder field (see the header comment; the full path scanned goes
-  // to StartFolderShown), Host and Port name the root when it is empty.
-  // False when a scan or a deletion runs.
-  bool LanceScan(const String& StartFolder, const String& Host, Integer Port);
-  // The folder the server logged the connection into, as shown ("/" when
-  // PWD was refused); empty before a log-in.
-  String DossierLogin() const;
-  // Busy-bar click: asks the running worker (scan, log-in or deletion) to
-  // end; nothing when none runs.
-  void WaitClick();
-  // Asks the running worker (scan, log-in or deletion) to end and waits for
-  // it (ToursArret rounds of
-  // DureeTourMs, serving the worker's hand-overs). When it still runs after
-  // them (stuck in an FTP command up to the client's time-out), the pending
-  // wait of the client is stopped, the walk ends, and the control
-  // connection, no longer in step, is closed. Returns when the worker has
-  // ended and its completion step has run.
-  void StopScan();
-  // The Disconnect action: StopScan (a running deletion stops between two
-  // commands, as at the busy bar's click, and its end tells what went),
-  // then QUIT.
-  void Deconnecte();
-  // After the server dropped the control connection a Connect opened (an
-  // idle session closed, a 421, a NAT box that forgot it): logs in once more
-  // with the same parameters and checks that the login folder (PWD) is the
-  // one the model's paths were made from. False, with the reason in Raison,
-  // when no scan or deletion may drive the client now, when the connection
-  // was closed by Disconnect (or never opened by Connect), when the log-in
-  // fails, or when the login folder differs: then the connection is closed,
-  // so that the next attempt checks again. Panel 0 and ConnectionChanged
-  // tell the outcome as Connect does.
-  bool Reconnecte(String& Raison);
-
-  bool ScanEnCours() const { return FThread != nullptr; }
-  bool LoginEnCours() const { return FLogin != nullptr; }
-  bool SuppressionEnCours() const { return FSuppression != nullptr; }
-  // Whether a scan, a log-in or a deletion runs.
-  bool Occupee() const { return FThread || FLogin || FSuppression; }
-  // Whether the control connection is open (and no worker drives it: read
-  // only on the user-interface thread while none runs).
-  bool ConnexionOuverte() const;
-  IDispatcher& Dispatcher() const { return *FDispatcher; }
-  bool IsUIThread() const { return FDispatcher->IsUIThread(); }
-  TModeleScan& Modele() { return FModele; }
-  TDossier* Racine() const { return FModele.Racine(); }
-  // The grand total of the last finished scan, kept equal to the root's
-  // total after deletions.
-  Int64 TailleTotale() const { return FTailleTotale; }
-  void SetTailleTotale(Int64 Value) { FTailleTotale = Value; }
-  TFTPSend& FTP() { return FFTP; }
-  IScanSink& Sink() { return FSink; }
-  // Why the last Connect failed to log in (the server's reply or the
-  // socket's error); empty after a successful one.
-  const String& DerniereErreur() const { return FDerniereErreur; }
-  // Whether the last StopScan had to stop a pending FTP command.
-  bool DernierArretForce() const { return FDernierArretForce; }
-
-  // Tuning: 26 rounds of 200 ms give a stuck worker about five seconds.
-  int ToursArret = 26;
-  Cardinal DureeTourMs = 200;
-  int ProfondeurMax = 128;
-  // How long a deletion waits for the reply to its first command before it
-  // takes the connection for lost (Suppression.h); the client's own
-  // time-out, minutes long, would freeze the window.
-  Integer DelaiSondeMs = 15000;
-  // How long a log-in (connect, greeting, each reply) and the root's change
-  // of folder may stay silent before they fail.
-  Integer DelaiLoginMs = 30000;
-
-  // Starts a deletion's worker (Suppression.cpp); false while another
-  // worker runs or from a hand-over.
-  bool LanceTravail(std::unique_ptr<TTravailSession> Worker);
-
-  // User-interface thread: runs the work the running worker queued so far
-  // (the window's Quit question, for a count that is exact when asked).
-  void VideRemises();
-  // Work queued and not run yet (any thread).
-  std::size_t RemisesEnAttente() const;
-  // The most work a worker queues before it waits for the window.
-  std::size_t MaxRemises = 1024;
-  // Set while the window takes the queued work at its own timer's pace (a
-  // few times a second, VideRemises): a worker then wakes it only when a
-  // quarter of MaxRemises waits, not for every folder or file. Under Wine
-  // each wake of the user-interface thread also slows the worker's own
-  // calls, which go through the same server.
-  void SetRemisesParMinuterie(bool Value) { FRemisesParMinuterie.store(Value); }
-
-private:
-  friend class ThreadScan;
-  friend class TTravailSession;
-  friend class ThreadLogin;
-  friend class ThreadSuppression;
-  void ScanTermine(ThreadScan* Thread);
-  void TravailTermine(TTravailSession* Worker);
-  // A worker's hand-over: runs the queued work, then Work, on the
-  // user-interface thread, and waits.
-  void Remet(IDispatcher& Dispatcher, std::function<void()> Work);
-  // Queued hand-overs (see the header comment): any thread but the
-  // user-interface thread. A file removal (Fichier set) runs with the ones
-  // that follow it in the same folder; a status-bar text (Panneau set) is
-  // shown before the next work or batch of removals, the last of a row of
-  // texts only. Raises EScanError with the message when queued work failed.
-  struct TRemise {
-    std::function<void()> Work;
-    TFichier* Fichier = nullptr;
-    int Panneau = -1;
-    String Texte;
-  };
-  void RemetPlusTard(TRemise Remise);
-  // Runs what is queued, in order; with BudgetMs > 0 it stops once that
-  // time is spent and wakes itself again for the rest.
-  void ExecuteRemises(Cardinal BudgetMs);
-  void RetireFichiers(std::vector<TFichier*>& Fichiers);
-  void PosteReveil();
-  // A new worker starts with an empty queue and no failure.
-  void NouvellesRemises();
-  // Whether queued work failed, and its message.
-  bool RemiseEchouee(String& Message);
-  // The running worker (at most one), or nullptr.
-  TThread* Travailleur() const;
-  void Reap();
-  void Statut(int Panel, const String& Text);
-  // Reconnecte's work; Visible carries out the sink calls (at once on the
-  // user-interface thread, as hand-overs from a worker).
-  bool ReconnecteAvec(String& Raison, const std::function<void(std::function<void()>)>& Visible);
-
-  TFTPSend& FFTP;
-  IScanSink& FSink;
-  IDispatcher* FDispatcher;
-  TModeleScan FModele;
-  Int64 FTailleTotale = 0;
-  std::unique_ptr<ThreadScan> FThread;  // the running worker
-  // Posted work checks it before touching the session.
-  std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
-  std::unique_ptr<ThreadScan> FFini;              // a finished one, deleted later
-  std::unique_ptr<ThreadLogin> FLogin;            // the running log-in
-  std::unique_ptr<TTravailSession> FSuppression;  // the running deletion
-  std::unique_ptr<TTravailSession> FTravailFini;  // ended, deleted later
-  bool FDernierArretForce = false;
-  String FDerniereErreur;
-  int FDansRemise = 0;  // > 0 while a hand-over of the worker runs
-  // The queued hand-overs; guarded by FRemisesLock.
-  mutable std::mutex FRemisesLock;
-  std::deque<TRemise> FRemises;
-  bool FReveilPoste = false;  // a posted message will run them
-  std::atomic<bool> FRemisesParMinuterie{false};
-  bool FExecutionRemises = false;  // user-interface thread: they are running
-  // Queued work failed: its message; what comes after it is dropped.
-  bool FRemiseEchouee = false;
-  String FErreurRemise;
-  // The login folder's bytes, and the control connection it was read on.
-  AnsiString FDossierLogin;
-  TSocket FSocketLogin = INVALID_SOCKET_HANDLE;
-  // Connect logged in, and Disconnect has not closed the connection since:
-  // Reconnecte may log in again.
-  bool FReconnexionPermise = false;
-  // Connect is stopping the scan to start another one.
-  bool FRemplacement = false;
-  // The server the model was scanned on (CleServeur).
-  String FServeurModele;
-  void LitDossierLogin();
-};
-
-// ---------------------------------------------------------------- pure helpers of the walk (exposed for tests)
-
-// "/a//b/./c/../" -> "/a/b"; "" and "/" -> "/". Relative paths keep no
-// leading "/" ("a/../b" -> "b").
-String NormaliseChemin(const String& Chemin);
-AnsiString NormaliseChemin(const AnsiString& Chemin);
-// The real path a link listed in the folder Dossier (a real path) leads
-// to: Cible itself when absolute, else Cible from Dossier; normalised.
-AnsiString CheminCible(const AnsiString& Dossier, const AnsiString& Cible);
-// Whether entering the real path Cible would walk a folder being walked
-// again: Cible is one of Reels, or a folder above one of them.
-bool CibleDansAncetres(const std::vector<AnsiString>& Reels, const AnsiString& Cible);
-// Whether a link listed in the folder Dossier (a server path) with the
-// target Cible leads to Dossier itself or to one of its ancestors.
-bool LienVersAncetre(const String& Dossier, const String& Cible);
-// Why the client's last operation failed: the socket's error text and
-// code when it has one, else the server's last reply, else "no reply";
-// the connection's failures (not the server's replies) name the server
-// they concern, as RaisonConnexion.
-String RaisonEchec(const TFTPSend& FTP);
-// The server the client connects to, as error texts name it: host, ":"
-// and port, an IPv6 host in brackets.
-String ServeurFTP(const TFTPSend& FTP);
-// A failure of the control connection itself: ServeurFTP, ": ", then the
-// socket's error text and code, or "no reply" when the connection ended
-// without one.
-String RaisonConnexion(const TFTPSend& FTP);
-// Which server and account a connection reaches: host (in any case), port
-// and user.
-String CleServeur(const String& Host, const String& Port, const String& User);
-// The root name without a start folder: host, ":" and the port.
-String NomRacineHote(const String& Host, Integer Port);
-// The path a start folder names: itself with a leading "/", else below the
-// login folder (bytes).
-AnsiString CheminDepart(const AnsiString& DossierLogin, const AnsiString& Depart);

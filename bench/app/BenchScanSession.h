@@ -2,7 +2,7 @@
 // The whole scan road headless, as the scan benchmarks run it: TScanSession
 // logs in, the ThreadScan worker walks and hands every folder over to a
 // dispatcher served on the calling thread, which builds the model.
-#include "app/core/ThreadScan.h"
+#include "app/core/ScanSession.h"
 #include "net/ftpsend.h"
 #include "rtl/Dispatcher.h"
 

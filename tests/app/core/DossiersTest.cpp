@@ -52,8 +52,7 @@ TEST(Dossiers, FilesAreSummedInBytes) {
   TDossier* root = m.CreeRacine(u"r", u"/", u"");
   TDossier* a = m.AjouteDossier(root, u"a");
   root->AjouteFichier(u"x", 90, 0);
-  TFichier* f = a->AjouteFichier(u"y", 958, 0);
-  for (TDossier* p = a->Pere; p; p = p->Pere) p->OctetsSousDossier += f->Octets;
+  a->AjouteFichier(u"y", 958, 0);
   EXPECT_EQ(root->OctetsTotal(), 1048);
   EXPECT_EQ(root->Total(), 1);
   EXPECT_EQ(root->Taille() + root->TailleSousDossier(), root->Total());
@@ -81,11 +80,7 @@ struct Tree {
     fb = Add(b, 300);
     Add(c, 5);
   }
-  TFichier* Add(TDossier* d, Int64 kio) {
-    TFichier* f = d->AjouteFichier(u"f", kio * 1024, 0);
-    for (TDossier* p = d->Pere; p; p = p->Pere) p->OctetsSousDossier += f->Octets;
-    return f;
-  }
+  TFichier* Add(TDossier* d, Int64 kio) { return d->AjouteFichier(u"f", kio * 1024, 0); }
 };
 
 TEST(Dossiers, Paths) {
@@ -153,8 +148,6 @@ TEST(Dossiers, DelFilesRemovesSeveralInOnePass) {
   for (int i = 0; i < 6; ++i)
     f.push_back(b->AjouteFichier(String(u"f") + static_cast<Char>(u'0' + i), 1024 * (i + 1), 0));
   TFichier* ailleurs = a->AjouteFichier(u"x", 4096, 0);
-  a->OctetsSousDossier = b->Octets;
-  root->OctetsSousDossier = a->OctetsTotal();
   // Files 1, 3 and 4 (given out of order, 3 twice), and a file of another
   // folder, which stays.
   b->DelFiles({f[4], f[1], ailleurs, f[3], f[3]});

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "app/core/Dossiers.h"
+#include "app/core/CheminsScan.h"
 #include "app/core/Messages.h"
-#include "app/core/ThreadScan.h"
+#include "app/core/NomsServeur.h"
+#include "app/core/ScanSession.h"
 #include "net/blcksock.h"
 #include "net/ftpsend.h"
 #include "rtl/Dispatcher.h"

@@ -30,7 +30,7 @@
 
 #include "app/APropos.h"
 #include "app/Interactions.h"
-#include "app/core/ThreadScan.h"
+#include "app/core/ScanSession.h"
 #include "app/fMain.h"
 #include "app/fOptions.h"
 #include "app/fSites.h"

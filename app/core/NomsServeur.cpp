@@ -1,0 +1,28 @@
+#include "app/core/NomsServeur.h"
+
+#include "rtl/SysUtils.h"
+
+String NomRacineHote(const String& Host, Integer Port) { return Host + u":" + IntToStr(Port); }
+
+String CleServeur(const String& Host, const String& Port, const String& User) {
+  return LowerCase(Host) + u":" + Port + u" " + User;
+}
+
+String ServeurFTP(const TFTPSend& FTP) {
+  const String& hote = FTP.TargetHost;
+  return (hote.find(u':') == String::npos ? hote : u"[" + hote + u"]") + u":" + FTP.TargetPort;
+}
+
+String RaisonConnexion(const TFTPSend& FTP) {
+  if (const TTCPBlockSocket* sock = FTP.Sock(); sock && sock->LastError() != 0)
+    return ServeurFTP(FTP) + u": " + sock->LastErrorDesc() + u" (" + IntToStr(sock->LastError()) + u")";
+  return ServeurFTP(FTP) + u": no reply";
+}
+
+String RaisonEchec(const TFTPSend& FTP) {
+  // The socket's error first: after a refused connect or a time-out the
+  // reply fields still hold an earlier connection's last reply.
+  if (const TTCPBlockSocket* sock = FTP.Sock(); sock && sock->LastError() != 0) return RaisonConnexion(FTP);
+  if (FTP.ResultCode() != 0) return FTP.ResultString();
+  return RaisonConnexion(FTP);
+}

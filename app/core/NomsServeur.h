@@ -1,0 +1,23 @@
+#pragma once
+// How texts name the server a session talks to and why its last operation
+// failed (panel 3, the log, the scan's end).
+#include "net/ftpsend.h"
+#include "rtl/Types.h"
+
+// Why the client's last operation failed: the socket's error text and
+// code when it has one, else the server's last reply, else "no reply";
+// the connection's failures (not the server's replies) name the server
+// they concern, as RaisonConnexion.
+String RaisonEchec(const TFTPSend& FTP);
+// The server the client connects to, as error texts name it: host, ":"
+// and port, an IPv6 host in brackets.
+String ServeurFTP(const TFTPSend& FTP);
+// A failure of the control connection itself: ServeurFTP, ": ", then the
+// socket's error text and code, or "no reply" when the connection ended
+// without one.
+String RaisonConnexion(const TFTPSend& FTP);
+// Which server and account a connection reaches: host (in any case), port
+// and user.
+String CleServeur(const String& Host, const String& Port, const String& User);
+// The root name without a start folder: host, ":" and the port.
+String NomRacineHote(const String& Host, Integer Port);

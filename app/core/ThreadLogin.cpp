@@ -1,0 +1,54 @@
+#include "app/core/ThreadLogin.h"
+
+#include "app/core/CheminsScan.h"
+#include "app/core/Messages.h"
+#include "app/core/NomsServeur.h"
+#include "rtl/ScopeExit.h"
+#include "rtl/SysUtils.h"
+
+ThreadLogin::ThreadLogin(TScanSession& Session, const TParamsConnexion& P) : TTravailSession(Session), FParams(P) {}
+
+void ThreadLogin::TerminatedSet() { FAnnule.store(true); }
+
+void ThreadLogin::Execute() {
+  TFTPSend& ftp = FSession.FTP();
+  TTCPBlockSocket* sock = ftp.Sock();
+  // Lent to the control connection for the log-in: a cancel ends the wait
+  // in progress and every later one, also one made before the socket was.
+  sock->SetStopSignal(&FAnnule);
+  const TScopeExit rend([&ftp] { ftp.Sock()->SetStopSignal(ftp.StopSignal()); });
+  try {
+    if (sock->Socket() != INVALID_SOCKET_HANDLE) {
+      TDelaiCourt delai(ftp, FSession.DelaiLoginMs);
+      if (ftp.Logout()) Remet([this] { FSession.Sink().StatusText(Panneau::Connexion, AppMsg(u"Deco")); });
+    }
+    if (Terminated()) return;
+    ftp.TargetHost = FParams.Host;
+    ftp.TargetPort = IntToStr(FParams.Port);
+    ftp.UserName = FParams.User;
+    ftp.Password = FParams.Pass;
+    ftp.PassiveMode = FParams.Passif;
+    TDelaiCourt delai(ftp, FSession.DelaiLoginMs);
+    TResultatLogin& r = FResultat;
+    r.DelaiMs = ftp.Timeout;
+    r.Connecte = ftp.Login() && !Terminated();
+    // Connected, and not a byte came before the wait ran out: the greeting.
+    r.SansAccueil = !r.Connecte && !Terminated() && sock->Socket() != INVALID_SOCKET_HANDLE &&
+                    sock->RecvCounter() == 0 && sock->LastError() == WirraErr::TimedOut;
+    // Read once, right after the log-in: later the connection stands
+    // wherever the last scan or deletion left it.
+    if (r.Connecte) {
+      r.DossierLogin = DossierLoginLu(ftp.GetCurrentDirRaw());
+      r.SocketLogin = ftp.Sock() ? ftp.Sock()->Socket() : INVALID_SOCKET_HANDLE;
+    }
+    r.Connecte = r.Connecte && !Terminated();
+  } catch (...) {
+    FResultat.Connecte = false;
+  }
+  // A refused or cancelled log-on leaves nothing open: no deletion is
+  // offered on it, and the next log-in does not QUIT into it.
+  if (!FResultat.Connecte) {
+    if (!Terminated()) FResultat.Raison = RaisonEchec(ftp);
+    sock->CloseSocket();
+  }
+}
