@@ -15,6 +15,7 @@
 #include "app/fOptions.h"
 #include "app/fSites.h"
 #include "app/uTraduction.h"
+#include "rtl/CountScope.h"
 #include "rtl/FlagScope.h"
 #include "rtl/ScopeExit.h"
 #include "vcl/WinDispatcher.h"
@@ -841,28 +842,21 @@ void TMain::aConnectExecute(TObject*) {
   p.Pass = edPass->Text();
   p.Passif = cbPassif->Checked();
   p.Racine = edRacine->Text();
-  ++FArretEnCours;
-  const TScopeExit fin([this] { FinArret(); });
+  const TCountScope arret(FArretEnCours);
   // Connecte stops a running scan first (the rounds of StopScan).
   FSession->Connecte(p);
 }
 
 void TMain::aDecoExecute(TObject*) {
   if (ArretEnCours() || !FSession) return;
-  ++FArretEnCours;
-  const TScopeExit fin([this] { FinArret(); });
+  const TCountScope arret(FArretEnCours);
   FSession->Deconnecte();
 }
 
 void TMain::StopScan() {
   if (!FSession || !FSession->Occupee()) return;
-  ++FArretEnCours;
-  const TScopeExit fin([this] { FinArret(); });
+  const TCountScope arret(FArretEnCours);
   FSession->StopScan();
-}
-
-void TMain::FinArret() {
-  if (FArretEnCours > 0) --FArretEnCours;
 }
 
 void TMain::WaitClick(TObject*) {

@@ -265,7 +265,6 @@ private:
   void ConfigureListes();
   void AppliqueOptionsAuxChamps();
   void RelitChampsDansOptions();
-  void FinArret();
   // Nothing of a result stays on screen: the lists, the pie and its title,
   // the free space and the usage bar.
   void VideResultat();
