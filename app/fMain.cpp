@@ -763,7 +763,7 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
   // (Yes stops it and quits, No keeps it going and the window open). The
   // deletion goes on while the box waits: its count follows.
   if (FSession && FSession->SuppressionEnCours()) {
-    const int avant = SuppressionsTerminees;
+    const int avant = FSuppressionsTerminees;
     const HWND proprietaire = HandleAllocated() ? Handle() : nullptr;
     // What went so far is counted when asked, and as it goes on; once the
     // deletion has ended the question says so.
@@ -780,8 +780,8 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
     StopScan();
     // The window is about to go, and the log with it: what went and what
     // is left is said before.
-    if (SuppressionsTerminees > avant && DerniereSuppression.Issue == TIssueSuppression::Arretee)
-      Interactions().MessageBox(proprietaire, BilanArret(DerniereSuppression), u"Quorvel", MB_OK | MB_ICONINFORMATION);
+    if (FSuppressionsTerminees > avant && FDerniereSuppression.Issue == TIssueSuppression::Arretee)
+      Interactions().MessageBox(proprietaire, BilanArret(FDerniereSuppression), u"Quorvel", MB_OK | MB_ICONINFORMATION);
   }
   StopScan();
   CanClose = true;
@@ -982,8 +982,8 @@ void TMain::LogError(const String& Text) { FJournal.AjouteNote(Text, true); }
 
 void TMain::ScanFinished(const TResultatScan& Result) {
   ArreteMinuterie();
-  DernierResultat = Result;
-  ++ScansTermines;
+  FDernierResultat = Result;
+  ++FScansTermines;
   if (Result.Remplace) {
     // A Connect stopped it: its partial result would stand on screen, as
     // if it were the new one, until the new scan starts. The model goes
@@ -1052,8 +1052,8 @@ void TMain::SignaleRefus(const TRapportSuppression& Rapport) {
 }
 
 void TMain::SuppressionFinie(const TRapportSuppression& Rapport) {
-  DerniereSuppression = Rapport;
-  ++SuppressionsTerminees;
+  FDerniereSuppression = Rapport;
+  ++FSuppressionsTerminees;
 }
 
 void TMain::MontreAttente(bool Visible) {
