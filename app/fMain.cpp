@@ -992,6 +992,13 @@ void TMain::ScanFinished(const TResultatScan& Result) {
     if (Screen) Screen->SetCursor(crDefault);
     return;
   }
+  // The pie is filled up to three times here, each for its own reason.
+  // Selecting the root fills the file list and the pie as a click would.
+  // The fill after it does not depend on the tree: the root's pie shows
+  // even where no node of it could be selected. seDispoChange is called for
+  // the free-space text and the usage bar, which wait for the final total;
+  // its own fill of the pie (when the pie shows the free space) is there for
+  // a change of the allowance and here only repeats the same pie.
   if (PVastNode racine = NoeudDossier(Result.Racine)) {
     listeDossier->SetExpanded(racine, true);
     SelectionneDossier(Result.Racine);
