@@ -15,6 +15,7 @@
 #include "app/fOptions.h"
 #include "app/fSites.h"
 #include "app/uTraduction.h"
+#include "rtl/CountScope.h"
 #include "rtl/FlagScope.h"
 #include "rtl/ScopeExit.h"
 #include "vcl/WinDispatcher.h"
@@ -762,7 +763,7 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
   // (Yes stops it and quits, No keeps it going and the window open). The
   // deletion goes on while the box waits: its count follows.
   if (FSession && FSession->SuppressionEnCours()) {
-    const int avant = SuppressionsTerminees;
+    const int avant = FSuppressionsTerminees;
     const HWND proprietaire = HandleAllocated() ? Handle() : nullptr;
     // What went so far is counted when asked, and as it goes on; once the
     // deletion has ended the question says so.
@@ -779,8 +780,8 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
     StopScan();
     // The window is about to go, and the log with it: what went and what
     // is left is said before.
-    if (SuppressionsTerminees > avant && DerniereSuppression.Issue == TIssueSuppression::Arretee)
-      Interactions().MessageBox(proprietaire, BilanArret(DerniereSuppression), u"Quorvel", MB_OK | MB_ICONINFORMATION);
+    if (FSuppressionsTerminees > avant && FDerniereSuppression.Issue == TIssueSuppression::Arretee)
+      Interactions().MessageBox(proprietaire, BilanArret(FDerniereSuppression), u"Quorvel", MB_OK | MB_ICONINFORMATION);
   }
   StopScan();
   CanClose = true;
@@ -841,28 +842,21 @@ void TMain::aConnectExecute(TObject*) {
   p.Pass = edPass->Text();
   p.Passif = cbPassif->Checked();
   p.Racine = edRacine->Text();
-  ++FArretEnCours;
-  const TScopeExit fin([this] { FinArret(); });
+  const TCountScope arret(FArretEnCours);
   // Connecte stops a running scan first (the rounds of StopScan).
   FSession->Connecte(p);
 }
 
 void TMain::aDecoExecute(TObject*) {
   if (ArretEnCours() || !FSession) return;
-  ++FArretEnCours;
-  const TScopeExit fin([this] { FinArret(); });
+  const TCountScope arret(FArretEnCours);
   FSession->Deconnecte();
 }
 
 void TMain::StopScan() {
   if (!FSession || !FSession->Occupee()) return;
-  ++FArretEnCours;
-  const TScopeExit fin([this] { FinArret(); });
+  const TCountScope arret(FArretEnCours);
   FSession->StopScan();
-}
-
-void TMain::FinArret() {
-  if (FArretEnCours > 0) --FArretEnCours;
 }
 
 void TMain::WaitClick(TObject*) {
@@ -988,8 +982,8 @@ void TMain::LogError(const String& Text) { FJournal.AjouteNote(Text, true); }
 
 void TMain::ScanFinished(const TResultatScan& Result) {
   ArreteMinuterie();
-  DernierResultat = Result;
-  ++ScansTermines;
+  FDernierResultat = Result;
+  ++FScansTermines;
   if (Result.Remplace) {
     // A Connect stopped it: its partial result would stand on screen, as
     // if it were the new one, until the new scan starts. The model goes
@@ -998,6 +992,13 @@ void TMain::ScanFinished(const TResultatScan& Result) {
     if (Screen) Screen->SetCursor(crDefault);
     return;
   }
+  // The pie is filled up to three times here, each for its own reason.
+  // Selecting the root fills the file list and the pie as a click would.
+  // The fill after it does not depend on the tree: the root's pie shows
+  // even where no node of it could be selected. seDispoChange is called for
+  // the free-space text and the usage bar, which wait for the final total;
+  // its own fill of the pie (when the pie shows the free space) is there for
+  // a change of the allowance and here only repeats the same pie.
   if (PVastNode racine = NoeudDossier(Result.Racine)) {
     listeDossier->SetExpanded(racine, true);
     SelectionneDossier(Result.Racine);
@@ -1058,8 +1059,8 @@ void TMain::SignaleRefus(const TRapportSuppression& Rapport) {
 }
 
 void TMain::SuppressionFinie(const TRapportSuppression& Rapport) {
-  DerniereSuppression = Rapport;
-  ++SuppressionsTerminees;
+  FDerniereSuppression = Rapport;
+  ++FSuppressionsTerminees;
 }
 
 void TMain::MontreAttente(bool Visible) {

@@ -244,11 +244,13 @@ public:
   bool MajWebBox(const String& Text, const String& Caption, TMajWebBox Kind) override;
   void MajWebOpen(const String& Url) override;
 
-  // Counters for tests and the speed figures.
-  int ScansTermines = 0;
-  TResultatScan DernierResultat;
-  int SuppressionsTerminees = 0;
-  TRapportSuppression DerniereSuppression;
+  // ---------------------------------------------------------------- test seam
+  // The scans and deletions that ended, as tests and the speed figures read
+  // them; only the window's own ends change them.
+  int ScansTermines() const { return FScansTermines; }
+  const TResultatScan& DernierResultat() const { return FDernierResultat; }
+  int SuppressionsTerminees() const { return FSuppressionsTerminees; }
+  const TRapportSuppression& DerniereSuppression() const { return FDerniereSuppression; }
 
 protected:
   void WndProc(TMessage& Message) override;
@@ -265,7 +267,6 @@ private:
   void ConfigureListes();
   void AppliqueOptionsAuxChamps();
   void RelitChampsDansOptions();
-  void FinArret();
   // Nothing of a result stays on screen: the lists, the pie and its title,
   // the free space and the usage bar.
   void VideResultat();
@@ -299,6 +300,10 @@ private:
   // A refused deletion: the box that tells why.
   void SignaleRefus(const TRapportSuppression& Rapport);
   int FArretEnCours = 0;
+  int FScansTermines = 0;
+  TResultatScan FDernierResultat;
+  int FSuppressionsTerminees = 0;
+  TRapportSuppression FDerniereSuppression;
   bool FPremierAffichage = true;
   // A language was chosen in the Options dialog: the "-FR"/"-US" switch of
   // the command line no longer applies.

@@ -1,7 +1,9 @@
 #pragma once
 // Runs an action when a scope ends, however it ends: the clean-up of a
 // state that a function sets up and must undo (a modal loop's disabled
-// windows, a flag held for the time of a call).
+// windows, a drop target to forget). A flag, a counter or a value held for
+// the time of a call has a scope of its own (FlagScope.h, CountScope.h,
+// ValueScope.h), which also keeps an outer hold.
 //
 // On a normal exit an exception from the action reaches the caller; while
 // another exception is already leaving the scope, the action's own is

@@ -7,13 +7,19 @@ A member set to true and back to false by the same block of one function
 (`FBusy = true; Work(); FBusy = false;`), or raised and lowered there
 (`++FDepth; Work(); --FDepth;`), stays stuck when the work in between
 raises or returns early. Such a hold belongs in a scope object
-(`TFlagScope`, `TCountScope`, `TUpdateGuard`, `TScopeExit` in rtl/), which
-puts the value back on every way out. The same holds for an update taken with
-`BeginUpdate()` and given back with `EndUpdate()`. A hold taken by hand and
-given back by a `TScopeExit` that does nothing else
-(`FBusy = true; const TScopeExit Done([this] { FBusy = false; });`) is
-refused too: the scope object made for it says so in one line, and puts back
-the value the member had (a nested hold keeps the outer one's).
+(`TFlagScope`, `TCountScope`, `TUpdateGuard`, `TValueScope` in rtl/), which
+puts the value back on every way out. The same holds for a flag set to a
+value computed there and cleared (`FReplacing = Replace; ...
+FReplacing = false;`), a value saved in a local, changed and put back from
+it (`const int Saved = FDepth; FDepth = 0; ... FDepth = Saved;`), an update
+taken with `BeginUpdate()` and given back with `EndUpdate()`, and a tree
+view's state entered and left with `DoStateChange` (`TTreeStateScope`). A
+hold taken by hand and given back by a `TScopeExit` that does nothing else
+(`FBusy = true; const TScopeExit Done([this] { FBusy = false; });`), or that
+only calls a method whose body does only that (`[this] { EndStop(); }` with
+`void EndStop() { if (FStopping > 0) --FStopping; }`), is refused too: the
+scope object made for it says so in one line, and puts back the value the
+member had (a nested hold keeps the outer one's).
 
 The folders checked are those of the table in docs/LAYERS.md, less rtl/
 (where the scope objects themselves live) and the test, benchmark and fuzz
@@ -55,19 +61,63 @@ def strip(text):
     return token.sub(blank, text)
 
 
-# What a hold looks like: the statement that takes it and the one that gives
-# it back, each naming the member in its first non-empty group.
+def pattern(regex):
+    """A statement test from a regular expression that names the member in
+    its first non-empty group."""
+    compiled = re.compile(regex)
+
+    def test(body, frame):
+        m = compiled.fullmatch(body)
+        return name_of(m) if m else None
+    return test
+
+
+# A local that keeps a member's value (`const int Saved = FDepth`): the local
+# and the member.
+SAVE = re.compile(r"(?:[\w:<>,*&]+\s+)+(\w+)\s*=\s*(" + MEMBER + r")")
+ASSIGN = re.compile(r"(" + MEMBER + r")\s*=(?!=)\s*(.+)")
+
+
+def set_to_saved_member(body, frame):
+    """A member given a new value after its old one was saved in this block."""
+    m = ASSIGN.fullmatch(body)
+    if not m or m.group(2) in frame["saved"]:
+        return None
+    name = name_of(m)
+    return name if name in frame["saved"].values() else None
+
+
+def put_back_from_saved(body, frame):
+    """A member given back the value a local of this block saved."""
+    m = ASSIGN.fullmatch(body)
+    return name_of(m) if m and frame["saved"].get(m.group(2)) == name_of(m) else None
+
+
+# What a hold looks like: how a statement takes it and how one gives it back
+# (each test answers the member's name, or None), what the report says and
+# the scope object made for it.
 HOLDS = (
-    (re.compile(r"(" + MEMBER + r")\s*=\s*true"), re.compile(r"(" + MEMBER + r")\s*=\s*false"),
+    (pattern(r"(" + MEMBER + r")\s*=\s*true"), pattern(r"(" + MEMBER + r")\s*=\s*false"),
      "set to true at line {} and back to false here", "TFlagScope"),
-    (re.compile(r"\+\+\s*(" + MEMBER + r")|(" + MEMBER + r")\s*\+\+|(" + MEMBER + r")\s*\+=\s*1"),
-     re.compile(r"--\s*(" + MEMBER + r")|(" + MEMBER + r")\s*--|(" + MEMBER + r")\s*-=\s*1"),
+    # A flag set to a value computed there (`FReplacing = Replace`) and
+    # cleared after: held at that value for the time between.
+    (pattern(r"(" + MEMBER + r")\s*=(?!=)\s*(?!(?:true|false)$)\S.*"),
+     pattern(r"(" + MEMBER + r")\s*=\s*false"),
+     "set at line {} and back to false here", "TFlagScope"),
+    (pattern(r"\+\+\s*(" + MEMBER + r")|(" + MEMBER + r")\s*\+\+|(" + MEMBER + r")\s*\+=\s*1"),
+     pattern(r"--\s*(" + MEMBER + r")|(" + MEMBER + r")\s*--|(" + MEMBER + r")\s*-=\s*1"),
      "raised at line {} and lowered here", "TCountScope"),
     # An update count raised and lowered through an object's methods
     # (the object's own when no name comes before).
-    (re.compile(r"(?:(\w+(?:(?:\.|->)\w+)*)(?:\.|->))?BeginUpdate\(\)"),
-     re.compile(r"(?:(\w+(?:(?:\.|->)\w+)*)(?:\.|->))?EndUpdate\(\)"),
+    (pattern(r"(?:(\w+(?:(?:\.|->)\w+)*)(?:\.|->))?BeginUpdate\(\)"),
+     pattern(r"(?:(\w+(?:(?:\.|->)\w+)*)(?:\.|->))?EndUpdate\(\)"),
      "BeginUpdate() at line {} and EndUpdate() here", "TUpdateGuard"),
+    # A tree view's state entered and left (its own scope tells the change).
+    (pattern(r"(?:this->)?DoStateChange\(\s*\{\s*(\w+)\s*\}\s*\)"),
+     pattern(r"(?:this->)?DoStateChange\(\s*\{\s*\}\s*,\s*\{\s*(\w+)\s*\}\s*\)"),
+     "entered at line {} and left here", "TTreeStateScope"),
+    # A value saved in a local, changed, and put back from the local.
+    (set_to_saved_member, put_back_from_saved, "saved and changed at line {} and put back here", "TValueScope"),
 )
 
 
@@ -81,23 +131,73 @@ LABEL = re.compile(r"(?:case\b.*?[^:]:(?!:)|default\s*:)\s*", re.S)
 OUTER = re.compile(r"\b(namespace|class|struct|union|enum)\b|\bextern\s")
 
 
-def name_of(m):
-    name = next((g for g in m.groups() if g), "this")
+def bare(name):
+    """A member's name without `this->`."""
     return name[len("this->"):] if name.startswith("this->") else name
 
 
-def given_back_on_exit(exit_frame, frame, shown):
+def name_of(m):
+    return bare(next((g for g in m.groups() if g), "this"))
+
+
+def unguarded(body):
+    """A statement without the condition that guards it
+    (`if (FDepth > 0) --FDepth` gives `--FDepth`)."""
+    if not re.match(r"if\s*\(", body):
+        return body
+    depth = 0
+    for at, ch in enumerate(body):
+        if ch == "(":
+            depth += 1
+        elif ch == ")":
+            depth -= 1
+            if depth == 0:
+                return body[at + 1:].strip()
+    return body
+
+
+# A function whose body is a single statement, and a call of one.
+ONE_STATEMENT = re.compile(r"(\w+)\s*\([^()]*\)\s*(?:(?:const|noexcept|override|final)\s*)*\{([^{};]*);\s*\}")
+KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "alignof"}
+CALL = re.compile(r"(?:this->)?(\w+)\s*\(\s*\)")
+
+
+def resetting_methods(texts):
+    """The methods, of any of the texts, whose body is one statement that
+    gives a hold back (a guard before it aside): name -> that statement. A
+    name whose definitions differ is left out."""
+    bodies = {}
+    empty = {"saved": {}}
+    for text in texts:
+        for m in ONE_STATEMENT.finditer(text):
+            if m.group(1) in KEYWORDS:
+                continue
+            body = unguarded(" ".join(m.group(2).split()))
+            if any(give(body, empty) for _, give, _, _ in HOLDS):
+                bodies.setdefault(m.group(1), set()).add(body)
+            else:
+                bodies.setdefault(m.group(1), set()).add(None)
+    return {name: next(iter(found)) for name, found in bodies.items() if len(found) == 1 and None not in found}
+
+
+def given_back_on_exit(exit_frame, frame, shown, resetters):
     """The holds of frame that a scope exit's lambda (exit_frame, just
-    closed) gives back and does nothing else, as report lines."""
+    closed) gives back and does nothing else, as report lines. The lambda
+    may give it back itself or call a method that does only that; either
+    may guard it with a condition."""
     gives = exit_frame["exit"]["gives"]
     if not gives or exit_frame.get("nested"):
         return []
     found = []
     for body in gives:
+        body = unguarded(body)
+        call = CALL.fullmatch(body)
+        if call and call.group(1) in resetters:
+            body = resetters[call.group(1)]
         for kind, ((_, give, _, _), held) in enumerate(zip(HOLDS, frame["held"])):
-            m = give.fullmatch(body)
-            if m and name_of(m) in held:
-                found.append((kind, name_of(m)))
+            name = give(body, frame)
+            if name and name in held:
+                found.append((kind, name))
                 break
         else:
             return []  # the lambda does other work too: a clean-up, not just a hold
@@ -110,29 +210,40 @@ def given_back_on_exit(exit_frame, frame, shown):
     return faults
 
 
-def check_file(path, shown):
-    """The holds of one file, as report lines."""
-    with open(path, encoding="utf-8", errors="replace") as f:
-        text = strip(f.read())
+def check_file(text, shown, resetters):
+    """The holds of one file (its text stripped), as report lines."""
     faults = []
     # One frame per open brace: whether it is inside a function body, the
     # holds taken by statements directly in that block (per kind: name ->
-    # line), and for the body of a scope exit's lambda, what it does.
-    stack = [{"code": False, "held": [{} for _ in HOLDS]}]
+    # line), the members whose value a local of the block saved (local ->
+    # member), and for the body of a scope exit's lambda, what it does.
+    stack = [{"code": False, "held": [{} for _ in HOLDS], "saved": {}}]
     statement = []
     start_line = 1
     started = False
     line = 1
+    parens = 0  # open parentheses of the statement
+    braced = 0  # open braces of a list given as an argument
+    last = ""  # the statement's last character that is not a space
     for ch in text:
         if ch == "\n":
             line += 1
-        if ch not in "{};":
+        # A braced list given as an argument (`DoStateChange({}, {tsPainting})`)
+        # is part of the statement; a lambda's body there opens a block.
+        listed = braced > 0 or ch == "{" and parens > 0 and last in "(,"
+        if listed:
+            braced += {"{": 1, "}": -1}.get(ch, 0)
+        elif ch not in "{};":
+            parens = max(0, parens + {"(": 1, ")": -1}.get(ch, 0))
+        if listed or ch not in "{};":
             if not ch.isspace():
                 if not started:
                     start_line = line
                 started = True
+                last = ch
             statement.append(ch)
             continue
+        last = ""
         raw = "".join(statement)
         body = " ".join(raw.split())
         statement = []
@@ -144,7 +255,8 @@ def check_file(path, shown):
             # initialisers at file scope hold no statements.
             code = frame["code"] or ("(" in body or not body) and not OUTER.search(body)
             frame["nested"] = True
-            new = {"code": code, "held": [{} for _ in HOLDS]}
+            new = {"code": code, "held": [{} for _ in HOLDS], "saved": {}, "parens": parens}
+            parens = 0
             if frame["code"] and SCOPE_EXIT.fullmatch(body):
                 new["exit"] = {"line": start_line, "gives": []}
             stack.append(new)
@@ -152,8 +264,9 @@ def check_file(path, shown):
         if ch == "}":
             if len(stack) > 1:
                 closed = stack.pop()
+                parens = closed["parens"]
                 if "exit" in closed:
-                    faults += given_back_on_exit(closed, stack[-1], shown)
+                    faults += given_back_on_exit(closed, stack[-1], shown, resetters)
             continue
         if not frame["code"]:
             continue
@@ -167,14 +280,17 @@ def check_file(path, shown):
                 held.clear()
             start_line += raw.count("\n", lead, label.end())
             body = " ".join(raw[label.end():].split())
+        save = SAVE.fullmatch(body)
+        if save:
+            frame["saved"][save.group(1)] = bare(save.group(2))
+            continue
         for (take, give, what, scope), held in zip(HOLDS, frame["held"]):
-            m = take.fullmatch(body)
-            if m:
-                held.setdefault(name_of(m), start_line)
+            name = take(body, frame)
+            if name:
+                held.setdefault(name, start_line)
                 continue
-            m = give.fullmatch(body)
-            if m and name_of(m) in held:
-                name = name_of(m)
+            name = give(body, frame)
+            if name and name in held:
                 faults.append(f"{shown}:{start_line}: {name}: {what.format(held.pop(name))}, by hand:"
                               f" hold it with a scope ({scope})")
     return faults
@@ -191,9 +307,14 @@ def main():
             for name in names:
                 if name.endswith((".cpp", ".h")):
                     files.add(os.path.relpath(os.path.join(here, name), root).replace(os.sep, "/"))
-    faults = []
+    texts = {}
     for shown in sorted(files):
-        faults += check_file(os.path.join(root, shown), shown)
+        with open(os.path.join(root, shown), encoding="utf-8", errors="replace") as f:
+            texts[shown] = strip(f.read())
+    resetters = resetting_methods(texts.values())
+    faults = []
+    for shown, text in texts.items():
+        faults += check_file(text, shown, resetters)
     for fault in faults:
         print(fault)
     if faults:

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Store.h"
 
@@ -338,8 +337,7 @@ PVastNode TCustomVastStringTree::AddChild(PVastNode Parent, void* UserData) {
   if (!FPreviouslySelected.contains(AnsiUpperCase(RememberedText(Node)))) return Node;
   {
     // Selecting it again must not change what is remembered.
-    DoStateChange({tsPreviouslySelectedLocked});
-    TScopeExit Unlock([this] { DoStateChange({}, {tsPreviouslySelectedLocked}); });
+    const TTreeStateScope Locked(*this, tsPreviouslySelectedLocked);
     SetSelected(Node, true);
   }
   if (PVastNode First = GetFirstSelected()) SetFullyVisible(First, true);

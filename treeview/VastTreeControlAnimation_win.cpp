@@ -1,7 +1,6 @@
 // The animation loop and the slide of rows while a node opens or closes.
 #include "treeview/VastTreeControl_win.h"
 
-#include "rtl/ScopeExit.h"
 #include "vcl/Themes.h"
 
 #include <algorithm>
@@ -18,8 +17,7 @@ TColor RGBOf(TColor C) { return ColorToRGB(C); }
 void TVastTreeControl::Animate(Cardinal Steps, Cardinal Duration,
                                const std::function<bool(Integer Step, Integer StepSize)>& Callback) {
   if (HasState(tsInAnimation) || Duration == 0) return;
-  DoStateChange({tsInAnimation});
-  const TScopeExit Leave([this] { DoStateChange({}, {tsInAnimation}); });
+  const TTreeStateScope Animating(*this, tsInAnimation);
   Integer StepSize = static_cast<Integer>(std::nearbyint(std::max(1.0, static_cast<double>(Steps) / Duration)));
   Integer StepsLeft = static_cast<Integer>(Steps) / StepSize;
   Integer Remaining = static_cast<Integer>(Duration);

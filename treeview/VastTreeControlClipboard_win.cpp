@@ -178,8 +178,7 @@ bool TVastTreeControl::PasteFromClipboard() {
 
 void TVastTreeControl::FlushClipboard() {
   if (!HasState(tsCutPending) && !HasState(tsCopyPending)) return;
-  DoStateChange({tsClipboardFlushing});
-  const TScopeExit Flushed([this] { DoStateChange({}, {tsClipboardFlushing}); });
+  const TTreeStateScope Flushing(*this, tsClipboardFlushing);
   OleFlushClipboard();
   CancelCutOrCopy();
 }

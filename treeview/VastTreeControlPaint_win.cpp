@@ -3,7 +3,6 @@
 // use. The string tree's cell texts are in VastStringTree_win.cpp.
 #include "treeview/VastTreeControl_win.h"
 
-#include "rtl/ScopeExit.h"
 #include "vcl/Themes.h"
 #include "rtl/Store.h"
 
@@ -1030,8 +1029,7 @@ void TVastTreeControl::PaintEmptyListMessage(TCanvas* Canvas, const TRect& Windo
 void TVastTreeControl::PaintTree(TCanvas* TargetCanvas, const TRect& Window, const TPoint& Target,
                                  TVTInternalPaintOptions PaintOptions) {
   if (HasState(tsPainting)) return;
-  DoStateChange({tsPainting});
-  const TScopeExit Leave([this] { DoStateChange({}, {tsPainting}); });
+  const TTreeStateScope Painting(*this, tsPainting);
   DoBeforePaint(TargetCanvas);
 
   const TVTPaintOptions Paint = TreeOptions().PaintOptions();

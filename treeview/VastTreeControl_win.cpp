@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "rtl/ScopeExit.h"
 #include "treeview/VastTreeDataObject_win.h"
 #include "treeview/VastTreePanning_win.h"
 #include "treeview/VastTreeStyleHooks_win.h"
@@ -297,9 +296,8 @@ void TVastTreeControl::CreateWnd() {
   // By now a descendant's class operations answer.
   ApplyPartClasses();
   CloseTreeThemes();
-  DoStateChange({tsWindowCreating});
   {
-    const TScopeExit Created([this] { DoStateChange({}, {tsWindowCreating}); });
+    const TTreeStateScope Creating(*this, tsWindowCreating);
     TCustomControl::CreateWnd();
   }
   UpdateStyleEnabled();
@@ -1142,10 +1140,7 @@ void TVastTreeControl::WMMouse(TMessage& Message) {
                                                                     : TVastTreeState{};
   const bool IsDblClick =
       Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_MBUTTONDBLCLK || Message.Msg == WM_RBUTTONDBLCLK;
-  if (IsDblClick) DoStateChange({DblClick});
-  TScopeExit LeaveDblClick([&] {
-    if (IsDblClick) DoStateChange({}, {DblClick});
-  });
+  const TTreeStateScope DoubleClick(*this, DblClick, IsDblClick);
   TCustomControl::WndProc(Message);
   HandleMouseMessage(Message);
 }
@@ -1239,8 +1234,7 @@ void TVastTreeControl::WMPrintClient(TMessage& Message) {
 void TVastTreeControl::WMSize(TMessage& Message) {
   TCustomControl::WndProc(Message);
   if (FHandle && !HasState(tsSizing) && !HasState(tsWindowCreating) && ClientHeight() > 0) {
-    DoStateChange({tsSizing});
-    const TScopeExit Leave([this] { DoStateChange({}, {tsSizing}); });
+    const TTreeStateScope Sizing(*this, tsSizing);
     Header().SetTreeBounds(Width(), TControl::Height(), ClientWidth(), ClientHeight());
     ComputeHeaderRect();
     UpdateScrollBars(true);

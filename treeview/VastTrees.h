@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "rtl/Exceptions.h"
+#include "rtl/ScopeExit.h"
 #include "rtl/Streams.h"
 #include "rtl/Geometry.h"
 #include "rtl/Set.h"
@@ -763,6 +764,32 @@ protected:
   virtual void InitNode(PVastNode Node);
   virtual void InitChildren(PVastNode Node);
   void MeasureItemHeight(TCanvas* Canvas, PVastNode Node);
+
+  // ---------------------------------------------------------------- state holds
+  // Holds a state of the tree for the time of a scope (painting, sizing,
+  // expanding...): entered when made and left however the scope ends, both
+  // told to OnStateChange, so a handler that raises cannot leave the tree in
+  // it. With Take false it holds nothing: the state is taken on some paths
+  // only (a double click), or an outer call holds it and is the one to leave.
+  class TTreeStateScope {
+  public:
+    TTreeStateScope(TBaseVastTree& Tree, TVastTreeState State, bool Take = true)
+        : FLeave(TLeave{Take ? &Tree : nullptr, State}) {
+      if (Take) Tree.DoStateChange({State});
+    }
+
+  private:
+    struct TLeave {
+      TBaseVastTree* Tree;  // nullptr: nothing taken
+      TVastTreeState State;
+      void operator()() const {
+        if (Tree) Tree->DoStateChange({}, {State});
+      }
+    };
+    // Made before the state is entered: a handler that refuses the entry
+    // leaves nothing to undo (leaving a state not held tells no one).
+    TScopeExit<TLeave> FLeave;
+  };
 
   // ---------------------------------------------------------------- hooks
   virtual void DoGetNodeDataSize(Integer& Size);

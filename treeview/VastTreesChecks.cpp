@@ -93,7 +93,8 @@ bool TBaseVastTree::ChangeCheckState(PVastNode Node, TCheckState Value) {
     InitNode(Node);
   }
   // The outermost change of a cascade holds the update for all of it; the
-  // cascade state is left before the update ends.
+  // cascade state is entered before the update begins and left before it
+  // ends, which no two nested scopes do: it is held by hand.
   const bool Outermost = FCheckPropagationCount++ == 0;
   if (Outermost) DoStateChange({tsCheckPropagation});
   const TUpdateGuard<TBaseVastTree> Update(*this, Outermost);

@@ -1,6 +1,5 @@
 // Navigation and iteration: the plain walkers initialise what they return and
 // create children before descending; the NoInit twins follow existing links.
-#include "rtl/ScopeExit.h"
 #include "treeview/VastTrees.h"
 
 namespace {
@@ -717,11 +716,7 @@ TNodeArray TBaseVastTree::GetSortedSelection(bool Resolve) {
 
 PVastNode TBaseVastTree::IterateSubtree(PVastNode Node, const TVTGetNodeProc& Callback, void* Data,
                                         TVastNodeStates Filter, bool DoInit, bool ChildNodesOnly) {
-  const bool WasIterating = HasState(tsIterating);
-  DoStateChange({tsIterating});
-  const TScopeExit Leave([this, WasIterating] {
-    if (!WasIterating) DoStateChange({}, {tsIterating});
-  });
+  const TTreeStateScope Iterating(*this, tsIterating, !HasState(tsIterating));
 
   PVastNode Stop = nullptr;
   PVastNode Run;

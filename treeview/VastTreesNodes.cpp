@@ -873,11 +873,7 @@ void TBaseVastTree::DeleteNodeBody(PVastNode Node, bool Reindex, bool ParentClea
     {
       FGoingNode = Node;
       const TScopeExit Gone(LeaveGoing);
-      const bool WasSynch = HasState(tsSynchMode);
-      if (!WasSynch) DoStateChange({tsSynchMode});
-      const TScopeExit Restore([this, WasSynch] {
-        if (!WasSynch) DoStateChange({}, {tsSynchMode});
-      });
+      const TTreeStateScope Synch(*this, tsSynchMode, !HasState(tsSynchMode));
       RemoveFromSelection(Node);
     }
     InvalidateToBottom(Parent);

@@ -6,13 +6,9 @@
 void TBaseVastTree::ToggleNode(PVastNode Node) {
   if (!Node || Node == FRoot) return;
   if (Node->States.Contains(vsDeleting) || Node->States.Contains(vsToggling)) return;
-  const bool WasToggling = HasState(tsToggling);
-  DoStateChange({tsToggling});
+  const TTreeStateScope Toggling(*this, tsToggling, !HasState(tsToggling));
   IncludeNodeStates(Node, {vsToggling});
-  const TScopeExit Restore([this, Node, WasToggling] {
-    ExcludeNodeStates(Node, {vsToggling});
-    if (!WasToggling) DoStateChange({}, {tsToggling});
-  });
+  const TScopeExit Restore([this, Node] { ExcludeNodeStates(Node, {vsToggling}); });
 
   bool Toggled = false;
   Integer HeightChange = 0;
@@ -119,8 +115,7 @@ bool TBaseVastTree::AdjustScrollAfterToggle(PVastNode Node, Integer HeightChange
 
 void TBaseVastTree::FullExpand(PVastNode Node) {
   if (FRoot->TotalCount < 2) return;
-  DoStateChange({tsExpanding});
-  const TScopeExit Expanded([this] { DoStateChange({}, {tsExpanding}); });
+  const TTreeStateScope Expanding(*this, tsExpanding);
   BeginOperation(okExpand);
   const TUpdateGuard<TBaseVastTree> Update(*this);
   // The operation ends before the update does: its end is reported before
@@ -149,8 +144,7 @@ void TBaseVastTree::FullExpand(PVastNode Node) {
 void TBaseVastTree::FullCollapse(PVastNode Node) {
   if (FRoot->TotalCount < 2) return;
   if (Node == FRoot) Node = nullptr;
-  DoStateChange({tsCollapsing});
-  const TScopeExit Collapsed([this] { DoStateChange({}, {tsCollapsing}); });
+  const TTreeStateScope Collapsing(*this, tsCollapsing);
   const TUpdateGuard<TBaseVastTree> Update(*this);
   PVastNode Run = GetLastVisibleNoInit(Node, true, false);
   while (Run && Run != Node) {

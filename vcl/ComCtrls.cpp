@@ -7,7 +7,6 @@
 
 #include "rtl/FlagScope.h"
 #include "rtl/Resources.h"
-#include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Store.h"
 
@@ -367,9 +366,7 @@ void TCustomRichEdit::CreateWnd() {
   ::SendMessageW(FHandle, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Color())));
   if (!FRtfBackup.empty()) {
     // Restore the formatted text saved when the last window went.
-    const bool plain = FPlainText;
-    FPlainText = false;
-    const TScopeExit restore([this, plain] { FPlainText = plain; });
+    const TFlagScope formatted(FPlainText, false);
     TStringStream stream(FRtfBackup);
     FRtfBackup.clear();
     LoadFromStream(stream);
@@ -378,11 +375,11 @@ void TCustomRichEdit::CreateWnd() {
 
 void TCustomRichEdit::DestroyWnd() {
   if (FHandle && !ComponentState().Contains(csDestroying)) {
-    const bool plain = FPlainText;
-    FPlainText = false;
     TStringStream stream;
-    Stream(stream, false);
-    FPlainText = plain;
+    {
+      const TFlagScope formatted(FPlainText, false);
+      Stream(stream, false);
+    }
     FRtfBackup = stream.DataString();
   }
   TCustomMemo::DestroyWnd();

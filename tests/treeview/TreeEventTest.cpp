@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TreeTestSupport.h"
+#include "rtl/Unicode.h"
 #include "treeview/VastStringTree.h"
 
 namespace {
@@ -396,6 +397,12 @@ TEST(TreeEvents, HandlerRaisingOnLeavingAStateReachesTheCaller) {
              nullptr, [](TBaseVastTree*, PVastNode, void*, bool&) {}, nullptr);
        }},
       {"toggle", tsToggling, [](TBaseVastTree& T, PVastNode N) { T.ToggleNode(N); }},
+      {"full expand", tsExpanding, [](TBaseVastTree& T, PVastNode) { T.FullExpand(); }},
+      {"full collapse", tsCollapsing,
+       [](TBaseVastTree& T, PVastNode N) {
+         T.SetExpanded(N, true);
+         T.FullCollapse();
+       }},
   };
   for (const TCase& C : Cases) {
     TBaseVastTree Tree;
@@ -406,6 +413,61 @@ TEST(TreeEvents, HandlerRaisingOnLeavingAStateReachesTheCaller) {
     };
     EXPECT_THROW(C.Run(Tree, Parent), EListError) << C.Name;
     EXPECT_FALSE(Parent->States.Contains(vsToggling)) << C.Name;
+  }
+}
+
+class TStateScopeTree : public TBaseVastTree {
+public:
+  using TBaseVastTree::DoStateChange;
+  using TBaseVastTree::TTreeStateScope;
+};
+
+// A state held by the tree's scope: entering and leaving are told, the
+// state is left however the scope ends, a scope that takes nothing leaves
+// an outer hold alone, and an entry the handler refused is not left.
+TEST(TreeEvents, AStateScopeLeavesItsStateOnEveryWayOut) {
+  struct TCase {
+    const char* Name;
+    bool Take, HeldBefore;
+    const char* RaiseOn;  // "enter", "leave", "inside", "inside and leave" or ""
+    std::vector<std::string> Told;
+    std::string Error;  // what reaches the caller ("" for nothing)
+    int HeldAfter;      // -1: not checked
+  };
+  const TCase Cases[] = {
+      {"held for the scope", true, false, "", {"enter", "leave"}, "", 0},
+      {"left when the scope raises", true, false, "inside", {"enter", "leave"}, "inside", 0},
+      {"nothing taken", false, false, "", {}, "", 0},
+      {"an outer hold kept", false, true, "inside", {}, "inside", 1},
+      {"a refused entry not left", true, false, "enter", {"enter"}, "enter", 0},
+      {"a raising leave reaches the caller", true, false, "leave", {"enter", "leave"}, "leave", -1},
+      {"the first error stays", true, false, "inside and leave", {"enter", "leave"}, "inside", -1},
+  };
+  for (const TCase& C : Cases) {
+    TStateScopeTree Tree;
+    if (C.HeldBefore) Tree.DoStateChange({tsPainting});
+    const std::string RaiseOn = C.RaiseOn;
+    std::vector<std::string> Told;
+    Tree.OnStateChange = [&](TBaseVastTree*, TVastTreeStates Enter, TVastTreeStates Leave) {
+      const char* What = Enter.Contains(tsPainting) ? "enter" : Leave.Contains(tsPainting) ? "leave" : nullptr;
+      if (!What) return;
+      Told.push_back(What);
+      if (RaiseOn == What || (RaiseOn == "inside and leave" && std::string(What) == "leave"))
+        throw EListError(UTF8ToUTF16(What));
+    };
+    std::string Error;
+    try {
+      const TStateScopeTree::TTreeStateScope Painting(Tree, tsPainting, C.Take);
+      EXPECT_EQ(Tree.TreeStates().Contains(tsPainting), C.Take || C.HeldBefore) << C.Name;
+      if (RaiseOn.starts_with("inside")) throw EListError(u"inside");
+    } catch (const EListError& E) {
+      Error = UTF16ToUTF8(E.Message());
+    }
+    EXPECT_EQ(Told, C.Told) << C.Name;
+    EXPECT_EQ(Error, C.Error) << C.Name;
+    if (C.HeldAfter >= 0) {
+      EXPECT_EQ(Tree.TreeStates().Contains(tsPainting), C.HeldAfter == 1) << C.Name;
+    }
   }
 }
 

@@ -359,7 +359,7 @@ protected:
   String Panneau(int i) { return Main->SBar->Panels()->Items(i)->Text(); }
 
   bool AttendScan(int Nombre = 1, int TimeoutMs = 120000) {
-    return Pump([&] { return Main->ScansTermines >= Nombre; }, TimeoutMs);
+    return Pump([&] { return Main->ScansTermines() >= Nombre; }, TimeoutMs);
   }
 
   // The log pane's lines.

@@ -65,7 +65,7 @@ TEST_F(AttenteTest, ALoginToASilentHostKeepsTheWindowRunningAndTheBusyBarCancels
   // No result to measure: the usage bar stays hidden, as at start.
   EXPECT_FALSE(Main->pbOccupe->Visible());
   EXPECT_FALSE(Main->aDeco->Enabled());
-  EXPECT_EQ(Main->ScansTermines, 0);
+  EXPECT_EQ(Main->ScansTermines(), 0);
   EXPECT_FALSE(Main->Session()->ConnexionOuverte());
 }
 
@@ -112,7 +112,7 @@ TEST_F(AttenteTest, ADeletionStoppedByTheBusyBarKeepsAndShowsWhatWent) {
   ClicAttente();
   ASSERT_TRUE(Pump([] { return !Main->Session()->SuppressionEnCours(); }, 60000));
 
-  const TRapportSuppression& r = Main->DerniereSuppression;
+  const TRapportSuppression& r = Main->DerniereSuppression();
   EXPECT_EQ(r.Issue, TIssueSuppression::Arretee);
   EXPECT_GT(r.Supprimes, 0);
   EXPECT_LT(r.Supprimes, N);

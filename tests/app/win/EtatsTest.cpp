@@ -65,7 +65,7 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   EXPECT_EQ(Panneau(0), u"Connected");
   server.FaultSessions(FtpServer::SessionFault::Close);
   ASSERT_TRUE(AttendScan(1, 60000));
-  const TResultatScan& r = Main->DernierResultat;
+  const TResultatScan& r = Main->DernierResultat();
   EXPECT_EQ(r.Fin, TFinScan::Erreur) << Utf8Text(r.Message);
   EXPECT_TRUE(r.ConnexionPerdue);
   // The reason names the server; in the log, no empty reply line comes
@@ -166,7 +166,7 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   Echap();
   server.ReleaseList(attendu);
   ASSERT_TRUE(AttendScan(2, 30000));
-  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
+  EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Annule);
   EXPECT_EQ(Panneau(3), u"Cancelled (partial totals)");
   EXPECT_TRUE(Main->Session()->ConnexionOuverte());
 }
@@ -231,8 +231,8 @@ TEST_F(EtatsTest, ConnectDuringAScanClearsTheViewBeforeTheNewOne) {
   server.HoldList(second);
   server.ReleaseList(premier);
   ClicConnexion();
-  ASSERT_EQ(Main->ScansTermines, 1);
-  EXPECT_TRUE(Main->DernierResultat.Remplace);
+  ASSERT_EQ(Main->ScansTermines(), 1);
+  EXPECT_TRUE(Main->DernierResultat().Remplace);
   EXPECT_EQ(Main->Racine(), nullptr);
   EXPECT_EQ(Main->listeDossier->RootNodeCount(), 0u);
   EXPECT_EQ(Main->listeFichiers->RootNodeCount(), 0u);
@@ -251,8 +251,8 @@ TEST_F(EtatsTest, ConnectDuringAScanClearsTheViewBeforeTheNewOne) {
   Echap();
   server.ReleaseList(second);
   ASSERT_TRUE(AttendScan(2, 30000));
-  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
-  EXPECT_FALSE(Main->DernierResultat.Remplace);
+  EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Annule);
+  EXPECT_FALSE(Main->DernierResultat().Remplace);
   EXPECT_EQ(Main->listeDossier->RootNodeCount(), 1u);
   EXPECT_EQ(Main->TailleTotale(), Main->Racine()->Total());
 }
@@ -269,7 +269,7 @@ TEST_F(EtatsTest, AFolderTheServerRefusesIsUnreadableAndItsAncestorsPartial) {
   server.MakeFile("other/o.bin", 4096);
   Demarre(Params(server, {u"-passive", u"-US"}));
   ASSERT_TRUE(AttendScan());
-  const TResultatScan& r = Main->DernierResultat;
+  const TResultatScan& r = Main->DernierResultat();
   EXPECT_EQ(r.Fin, TFinScan::Termine);
   EXPECT_EQ(r.DossiersIllisibles, 1);
   const String fin = u"Finished; 1 folder(s) could not be read (partial totals)";

@@ -48,7 +48,7 @@ TEST_F(MainScanTest, EnglishScanShowsTheTreeTotalsPanelsAndMaskedLog) {
   server.Start();
   Demarre(Params(server, {u"-passive", u"-US"}));
   ASSERT_TRUE(AttendScan()) << Utf8Text(Panneau(0)) << " / " << Utf8Text(Panneau(3));
-  const TResultatScan& r = Main->DernierResultat;
+  const TResultatScan& r = Main->DernierResultat();
   EXPECT_EQ(r.Fin, TFinScan::Termine) << Utf8Text(r.Message);
   ASSERT_NE(Main->Racine(), nullptr);
 
@@ -231,7 +231,7 @@ TEST_F(MainScanTest, FrenchScanAndKeptConnection) {
   server.Start();
   Demarre(Params(server, {u"-passive", u"-FR", u"-racine=Leerer Ordner"}));
   ASSERT_TRUE(AttendScan());
-  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Termine);
+  EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Termine);
   // The start folder gets its leading "/" and names the root.
   EXPECT_EQ(Main->edRacine->Text(), u"/Leerer Ordner");
   EXPECT_EQ(Main->Racine()->Nom, u"/Leerer Ordner");
@@ -292,7 +292,7 @@ TEST_F(MainScanTest, VariantsOfModeRefusalAndDroppedConnection) {
     Demarre(Params(server, extra));
     ASSERT_TRUE(AttendScan());
     ++n;
-    EXPECT_EQ(Main->DernierResultat.Fin, v.fin) << Utf8Text(Main->DernierResultat.Message);
+    EXPECT_EQ(Main->DernierResultat().Fin, v.fin) << Utf8Text(Main->DernierResultat().Message);
     EXPECT_EQ(Main->cbPassif->Checked(), v.passif);
     if (v.fin == TFinScan::Termine) {
       scantest::ExpectedMap expected;
@@ -369,7 +369,7 @@ TEST_F(MainScanTest, CancelKeepsPartialTotalsAndConnectAgainRestarts) {
   Main->Wait->Click();
   server.ReleaseList(attendu);
   ASSERT_TRUE(AttendScan(1));
-  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
+  EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Annule);
   EXPECT_EQ(Panneau(3), u"Cancelled (partial totals)");
   EXPECT_EQ(scantest::CheckConsistent(Main->Racine()), Main->Racine()->OctetsTotal());
   EXPECT_EQ(Main->TailleTotale(), Main->Racine()->Total());
@@ -391,7 +391,7 @@ TEST_F(MainScanTest, CancelKeepsPartialTotalsAndConnectAgainRestarts) {
   ASSERT_TRUE(AttendScan(3, 180000));
   const std::vector<String> c = server.Commands();
   EXPECT_EQ(std::count(c.begin(), c.end(), u"QUIT"), 2);
-  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Termine);
+  EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Termine);
 }
 
 // Closing the window while a listing is pending stops the walk first: the
@@ -415,8 +415,8 @@ TEST_F(MainScanTest, ClosingTheWindowDuringAScanStopsItFirst) {
   const std::size_t vus = server.Commands().size();
   EXPECT_FALSE(Main->Session()->DernierArretForce());
   EXPECT_FALSE(Main->Session()->ScanEnCours());
-  EXPECT_EQ(Main->ScansTermines, 1);
-  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
+  EXPECT_EQ(Main->ScansTermines(), 1);
+  EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Annule);
   EXPECT_FALSE(Main->Visible());
   PumpMessagesFor(1500);
   const std::vector<String> apres = server.Commands();
@@ -470,7 +470,7 @@ TEST_F(MainScanTest, LoginFailureShowsErrorAndKeepsThePreviousTree) {
   EXPECT_EQ(Panneau(0), u"Error");
   EXPECT_FALSE(Main->aDeco->Enabled());
   EXPECT_EQ(Main->Racine(), racine);
-  EXPECT_EQ(Main->ScansTermines, 1);
+  EXPECT_EQ(Main->ScansTermines(), 1);
   // Why, beside it and in the log: the server's refusal.
   const String pourquoi = Main->Session()->DerniereErreur();
   EXPECT_NE(pourquoi.find(u"530"), String::npos) << Utf8Text(pourquoi);
@@ -513,7 +513,7 @@ TEST_F(MainScanTest, CancelledScanAndUnreachedFolders) {
   Main->WaitClick(nullptr);
   server.ReleaseList("/t/b");
   ASSERT_TRUE(AttendScan());
-  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
+  EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Annule);
   EXPECT_EQ(Panneau(3), u"Cancelled (partial totals)");
   TVastStringTree* arbre = Main->listeDossier;
   int nonParcourus = 0;
@@ -536,7 +536,7 @@ TEST_F(MainScanTest, MissingStartFolderIsAnError) {
   server.Start();
   Demarre(Params(server, {u"-passive", u"-US", u"-racine=/nope"}));
   ASSERT_TRUE(AttendScan());
-  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Erreur);
+  EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Erreur);
   EXPECT_EQ(Panneau(3).rfind(u"Error: CWD /nope: 550", 0), 0u) << Utf8Text(Panneau(3));
   EXPECT_EQ(Main->Racine()->Etat, TEtatDossier::AccesRefuse);
   String hint;
@@ -565,7 +565,7 @@ TEST_F(MainScanTest, LanguageSwitchAloneDoesNotConnect) {
   EXPECT_TRUE(Main->cbPassif->Checked());
   EXPECT_EQ(Main->edHost->Text(), u"127.0.0.1");
   EXPECT_FALSE(Main->Session()->ScanEnCours());
-  EXPECT_EQ(Main->ScansTermines, 0);
+  EXPECT_EQ(Main->ScansTermines(), 0);
   EXPECT_EQ(Panneau(0), u"");
   EXPECT_EQ(Main->Caption(), u"Occupation site FTP");
 }
@@ -620,7 +620,7 @@ TEST_F(MainMoteurTest, NoStartFolderScansTheLoginFolderWithHiddenAndUtf8Names) {
   Remplit(server);
   Demarre(Params(server, {u"-passive", u"-US"}));
   ASSERT_TRUE(AttendScan());
-  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Termine);
+  EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Termine);
   TDossier* racine = Main->Racine();
   ASSERT_NE(racine, nullptr);
   EXPECT_EQ(racine->Chemin, u"/home/u");
@@ -666,7 +666,7 @@ TEST_F(MainMoteurTest, AStartFolderWithoutSlashLiesBelowTheLoginFolder) {
   Remplit(server);
   Demarre(Params(server, {u"-passive", u"-FR", u"-racine=www"}));
   ASSERT_TRUE(AttendScan());
-  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Termine);
+  EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Termine);
   EXPECT_EQ(Main->edRacine->Text(), u"/home/u/www");
   EXPECT_EQ(Main->Racine()->Nom, u"/home/u/www");
   EXPECT_EQ(Main->listeDossier->TCustomVastStringTree::GetText(Main->listeDossier->GetFirst(), 0), u"/home/u/www");

@@ -435,20 +435,21 @@ int Scans(int Nombre) {
   Main->cbPassif->SetChecked(true);
   AfficheMemoire("at start");
   for (int s = 1; s <= Nombre; ++s) {
-    const int avant = Main->ScansTermines;
+    const int avant = Main->ScansTermines();
     const auto t0 = Clock::now();
     Main->aConnectExecute(nullptr);
     // Until the scan ends, or the log-in fails and none starts.
     testsupport::PumpMessagesUntil(
         [&] {
-          return Main->ScansTermines != avant || (!Main->Session()->ScanEnCours() && !Main->Session()->LoginEnCours());
+          return Main->ScansTermines() != avant ||
+                 (!Main->Session()->ScanEnCours() && !Main->Session()->LoginEnCours());
         },
         std::numeric_limits<int>::max());
-    if (Main->ScansTermines == avant)
+    if (Main->ScansTermines() == avant)
       std::printf("scan %d: none started (%s)\n", s, Utf8(Main->SBar->Panels()->Items(0)->Text()).c_str());
     std::printf("scan %d: %zu folders in %.0f ms (end %d %s), %d lines in the pane\n", s,
-                Main->Session()->Modele().NombreDossiers(), Ms(t0), static_cast<int>(Main->DernierResultat.Fin),
-                Utf8(Main->DernierResultat.Message).c_str(),
+                Main->Session()->Modele().NombreDossiers(), Ms(t0), static_cast<int>(Main->DernierResultat().Fin),
+                Utf8(Main->DernierResultat().Message).c_str(),
                 static_cast<int>(::SendMessageW(Main->meLog->Handle(), EM_GETLINECOUNT, 0, 0)));
     AfficheMemoire("after it");
   }

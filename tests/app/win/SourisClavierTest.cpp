@@ -273,7 +273,7 @@ TEST_F(SourisClavierTest, DuringAScanDeleteIsRefusedAndAClickOnTheBusyBarCancels
   Clic(Main->SBar->Handle(), milieu.X, milieu.Y);
   server.ReleaseList(attendu);
   ASSERT_TRUE(AttendScan(1, 30000));
-  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Annule);
+  EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Annule);
   EXPECT_EQ(Panneau(3), u"Cancelled (partial totals)");
   EXPECT_FALSE(Main->Wait->Visible());
   EXPECT_TRUE(Main->pbOccupe->Visible());

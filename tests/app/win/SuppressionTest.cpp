@@ -16,7 +16,7 @@ using scantest::Wire;
 TRapportSuppression Fin(const TRapportSuppression& R) {
   if (R.Issue != TIssueSuppression::EnCours) return R;
   EXPECT_TRUE(Pump([] { return !Main->Session()->SuppressionEnCours(); }, 120000));
-  return Main->DerniereSuppression;
+  return Main->DerniereSuppression();
 }
 
 // Waits for the end of a deletion started by a menu item or a key.
@@ -176,7 +176,7 @@ TEST_F(SuppressionTest, ABatchedDeletionKeepsTheListTheLogAndTheCountExact) {
 
   server.ReleaseDele(tenu);
   AttendSuppression();
-  const TRapportSuppression& r = Main->DerniereSuppression;
+  const TRapportSuppression& r = Main->DerniereSuppression();
   EXPECT_EQ(r.Issue, TIssueSuppression::Faite);
   EXPECT_EQ(r.Supprimes, N + 1);
   EXPECT_FALSE(server.Exists("lot"));
@@ -548,7 +548,7 @@ TEST_F(SuppressionNomsTest, NamesHoldingAnArrowAreNotLinks) {
   ::SetForegroundWindow(Main->Handle());
   TVastStringTree* arbre = Main->listeDossier;
   TVastStringTree* fichiers = Main->listeFichiers;
-  EXPECT_EQ(Main->DernierResultat.Fin, TFinScan::Termine);
+  EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Termine);
   EXPECT_EQ(Panneau(3), u"Finished");
   ClicNoeud(arbre, NoeudDeTexte(arbre, u"a"));
   ASSERT_TRUE(Pump([&] { return fichiers->RootNodeCount() == 2; }, 5000));
@@ -559,14 +559,14 @@ TEST_F(SuppressionNomsTest, NamesHoldingAnArrowAreNotLinks) {
 
   server.ClearCommands();
   SupprimeLigne(fichiers, fleche);
-  EXPECT_EQ(Main->DerniereSuppression.Issue, TIssueSuppression::Faite);
+  EXPECT_EQ(Main->DerniereSuppression().Issue, TIssueSuppression::Faite);
   EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD /a", u"DELE x -> y.txt"}));
 
   // A folder of such a file, and a folder of such a name, from the tree.
   for (const char16_t* dossier : {u"b", u"c -> d"}) {
     SCOPED_TRACE(Utf8Text(dossier));
     SupprimeLigne(arbre, NoeudDeTexte(arbre, dossier));
-    EXPECT_EQ(Main->DerniereSuppression.Issue, TIssueSuppression::Faite);
+    EXPECT_EQ(Main->DerniereSuppression().Issue, TIssueSuppression::Faite);
     EXPECT_EQ(NoeudDeTexte(arbre, dossier), nullptr);
   }
 
@@ -824,7 +824,7 @@ TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQui
   EXPECT_EQ(demande.Caption, u"Confirmation");
   EXPECT_TRUE(Main->Visible());
   AttendSuppression();
-  EXPECT_EQ(Main->DerniereSuppression.Issue, TIssueSuppression::Faite);
+  EXPECT_EQ(Main->DerniereSuppression().Issue, TIssueSuppression::Faite);
   EXPECT_FALSE(server.Exists("keep"));
   EXPECT_EQ(LignesLog().back(), u"Deletion in \"/keep\": " + IntToStr(N + 1) + u" item(s) deleted");
   MSG fin;
@@ -849,7 +849,7 @@ TEST_F(QuitterPendantSuppressionTest, TheUserChoosesToKeepDeletingOrToStopAndQui
   EXPECT_FALSE(Main->Session()->SuppressionEnCours());
   EXPECT_TRUE(::PeekMessageW(&fin, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program's loop would not end";
   EXPECT_FALSE(Main->Visible());
-  const TRapportSuppression& r = Main->DerniereSuppression;
+  const TRapportSuppression& r = Main->DerniereSuppression();
   EXPECT_EQ(r.Issue, TIssueSuppression::Arretee);
   EXPECT_GE(r.Supprimes, vu);
   EXPECT_LT(r.Supprimes, M);
@@ -900,7 +900,7 @@ TEST_F(QuitterPendantSuppressionTest, AQuestionOpenWhenTheDeletionEndsSaysItHasE
                             u" item(s) deleted.\r\n\r\nQuit now? (No: keep the window open)");
   // No: the window stays, the deletion having gone to its end.
   EXPECT_FALSE(Main->Session()->SuppressionEnCours());
-  EXPECT_EQ(Main->DerniereSuppression.Issue, TIssueSuppression::Faite);
+  EXPECT_EQ(Main->DerniereSuppression().Issue, TIssueSuppression::Faite);
   EXPECT_FALSE(server.Exists("fin"));
   EXPECT_TRUE(Main->Visible());
   MSG m;
@@ -933,7 +933,7 @@ TEST_F(QuitterPendantSuppressionTest, DisconnectStopsTheDeletion) {
   ASSERT_TRUE(Main->aDeco->Enabled());
   ASSERT_TRUE(ClicDeconnexion());
   EXPECT_FALSE(Main->Session()->SuppressionEnCours());
-  const TRapportSuppression& r = Main->DerniereSuppression;
+  const TRapportSuppression& r = Main->DerniereSuppression();
   EXPECT_EQ(r.Issue, TIssueSuppression::Arretee);
   EXPECT_GE(r.Supprimes, 10);
   EXPECT_LT(r.Supprimes, N);

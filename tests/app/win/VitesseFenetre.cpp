@@ -283,18 +283,18 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
   TSonde sonde(Main->Handle());
 
   for (int i = 1; i <= Scans; ++i) {
-    const int avant = Main->ScansTermines;
+    const int avant = Main->ScansTermines();
     sonde.Phase();
     const auto t0 = Clock::now();
     const double cpu = ProcesseurMs();
     const TSocketCallCounts appels = SocketCallCounts();
     Main->aConnectExecute(nullptr);
     const auto limite = t0 + std::chrono::seconds(LimiteS);
-    Attend([&] { return Main->ScansTermines != avant || Clock::now() >= limite; });
-    const bool fini = Main->ScansTermines != avant;
+    Attend([&] { return Main->ScansTermines() != avant || Clock::now() >= limite; });
+    const bool fini = Main->ScansTermines() != avant;
     if (!fini) {
       Main->WaitClick(nullptr);
-      Attend([&] { return Main->ScansTermines != avant; });
+      Attend([&] { return Main->ScansTermines() != avant; });
     }
     const double ms = fini ? DepuisMs(t0) : -1;
     const std::string n = std::to_string(i);
@@ -320,19 +320,19 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
   } else {
     TOui oui;
     IInteractions* avant = SetInteractions(&oui);
-    const int fini = Main->SuppressionsTerminees;
+    const int fini = Main->SuppressionsTerminees();
     sonde.Phase();
     const auto t0 = Clock::now();
     const TSocketCallCounts appels = SocketCallCounts();
     Main->SupprimeDossierChoisi(suppr);
-    Attend([&] { return Main->SuppressionsTerminees != fini; });
+    Attend([&] { return Main->SuppressionsTerminees() != fini; });
     Sortie("fenetre_suppression", DepuisMs(t0));
     Appels("fenetre_fichier", appels, FichiersSuppr);
     Sortie("fenetre_suppression_attente", sonde.Pire());
     Sortie("fenetre_suppression_attente_a", sonde.PireA());
     Sortie("fenetre_suppression_lentes", sonde.Lentes());
     Sortie("fenetre_suppression_sondes", sonde.Mesures());
-    Sortie("fenetre_suppression_supprimes", Main->DerniereSuppression.Supprimes);
+    Sortie("fenetre_suppression_supprimes", Main->DerniereSuppression().Supprimes);
     SetInteractions(avant);
   }
 

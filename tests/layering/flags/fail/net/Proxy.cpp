@@ -46,6 +46,23 @@ void TProxy::Paint(TSerie& S, TList* List) {
   EndUpdate();
 }
 
+void TProxy::Rename(const String& Name, bool Replacing, TCanvas& Canvas) {
+  FReplacing = Replacing;
+  Work();
+  FReplacing = false;
+  const String Old = FName;
+  FName = Name;
+  Work();
+  FName = Old;
+  const TPenStyle Style = Canvas.Pen.Style;
+  Canvas.Pen.Style = psClear;
+  Work();
+  Canvas.Pen.Style = Style;
+  DoStateChange({tsSizing});
+  Work();
+  DoStateChange({}, {tsSizing});
+}
+
 void TProxy::Step(TToken Token) {
   switch (Token) {
     case TToken::Open:

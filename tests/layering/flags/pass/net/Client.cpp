@@ -89,11 +89,14 @@ void TClient::ScopeExits(bool A) {
     }
     FSending = false;
   });
-  // A value saved and put back, a flag cleared that this block did not set,
-  // and one set to false first: no hold.
+  // A value saved and put back unchanged, or given to another member, a
+  // flag cleared that this block did not set, and one set to false first:
+  // no hold.
   const int Saved = FDepth;
-  FDepth = 0;
   const TScopeExit Back([this, Saved] { FDepth = Saved; });
+  const int Kept = FLevel;
+  FLevel = 0;
+  FOther = Kept;
   if (A) {
     FOpen = true;
   }
@@ -103,7 +106,35 @@ void TClient::ScopeExits(bool A) {
   // An action named elsewhere.
   FBusy = true;
   const TScopeExit Idle(ClearBusy);
+  // A method that does more than give a hold back, or gives back another.
+  FLoading = true;
+  const TScopeExit Finished([this] { Finish(); });
+  ++FDepth;
+  const TScopeExit Ended([this] { EndStop(); });
   Work();
+}
+
+void TClient::Finish() { Log(); }
+void TClient::EndStop() { --FStopping; }
+
+void TClient::States(bool Replacing) {
+  // A flag given a value it keeps, and one set to a value and then to
+  // another that is not false.
+  FReplacing = Replacing;
+  FMode = Next();
+  Work();
+  FMode = true;
+  // A state entered only on the way in and left with the outermost count:
+  // no scope can nest inside the update it is left before.
+  const bool Outermost = FCount++ == 0;
+  if (Outermost) DoStateChange({tsCheckPropagation});
+  const TScopeExit Leave([this] {
+    if (--FCount == 0) DoStateChange({}, {tsCheckPropagation});
+  });
+  // Braced lists as arguments are no blocks: entering and leaving in one
+  // call holds nothing.
+  DoStateChange({tsPainting}, {tsSizing});
+  Paint({1, 2}, [this] { Work(); });
 }
 
 void TClient::MarkOnFailure() {

@@ -1,5 +1,5 @@
 #pragma once
-// A hold by hand in a member function written in its class.
+// Holds by hand in member functions written in their class.
 class TSpin {
 public:
   void GlyphChanged() {
@@ -9,7 +9,15 @@ public:
     FChanging = false;
   }
 
+  void Redraw() {
+    FDrawing = true;
+    const TScopeExit Drawn([this] { EndDraw(); });
+    Notify();
+  }
+
 private:
+  void EndDraw() { FDrawing = false; }
   void Notify();
+  bool FDrawing = false;
   bool FChanging = false;
 };
