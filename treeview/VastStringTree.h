@@ -201,6 +201,10 @@ protected:
   void ResetAllTextWidths();
 
 private:
+  // The HTML rendering's writer (VastTreeExport.cpp): its state and parts,
+  // reading the cells as the tree's own code does.
+  class THtmlExport;
+
   // The class the header was made from.
   TVTHeaderClass FHeaderClass = &TVTHeader::Make<TVTHeader>;
   void StoreTextWidth(PVastNode Node, Cardinal Width);

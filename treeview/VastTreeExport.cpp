@@ -185,46 +185,75 @@ bool TCustomVastStringTree::PassesExportMode(PVastNode Node) {
   }
 }
 
-String TCustomVastStringTree::ContentToHTML(TVSTTextSourceType Source, const String& Caption) {
-  BeginOperation(okExport);
-  TScopeExit Done([this] { EndOperation(okExport); });
+// ---------------------------------------------------------------- HTML
+
+// The HTML rendering, part by part: the style sheet and the table's start,
+// the head row of the columns, one row a node. The export's settings are
+// read once, as it starts.
+class TCustomVastStringTree::THtmlExport {
+public:
+  explicit THtmlExport(TCustomVastStringTree& Tree);
+
+  void StyleSheet();
+  void TableStart(const String& Caption);
+  void HeaderRow();
+  void NodeRow(PVastNode Node);
+  String Finish();
+
+  const bool Columns;
+  Cardinal Deepest = 0;  // the deepest level exported: the main column spans the levels above it
+  TColumnsArray Visible;
+  bool ShowStatic = false;
+
+private:
+  // The font as a CSS class rule (Name) or, with no name, a style attribute.
+  String Style(const String& Name, const TVTHeaderFont& F) const;
+  void Cell(PVastNode Node, TVastTreeColumn* C, Cardinal Level, Integer Height);
+
+  TCustomVastStringTree& T;
   TBufferedString Buffer;
-  const TVTExportLook Look = GetExportLook();
-  const Integer PPI = Host().PixelsPerInch();
-  const bool Columns = Header().UseColumns();
-  const TColumnIndex Main = Header().MainColumn();
-  const TVTPaintOptions Paint = TreeOptions().PaintOptions();
+  const TVTExportLook Look;
+  const Integer PPI;
+  const TColumnIndex Main;
+  const TVTPaintOptions Paint;
+  const String Padding, IndentWidth;
+};
 
-  const String Padding = u"padding-left: " + IntToStr(Margin()) + u"px; padding-right: " + IntToStr(Margin()) + u"px;";
-  const String IndentWidth = IntToStr(Indent());
-  String TableAttributes = u" ";
-  if (!Caption.empty()) TableAttributes += u"caption=\"" + HtmlEscape(Caption) + u"\"";
-  if (Look.HasBorder) TableAttributes += u" border=\"" + IntToStr(Look.BorderWidth + 1) + u"\" frame=box";
+TCustomVastStringTree::THtmlExport::THtmlExport(TCustomVastStringTree& Tree)
+    : Columns(Tree.Header().UseColumns()),
+      T(Tree),
+      Look(Tree.GetExportLook()),
+      PPI(Tree.Host().PixelsPerInch()),
+      Main(Tree.Header().MainColumn()),
+      Paint(Tree.TreeOptions().PaintOptions()),
+      Padding(u"padding-left: " + IntToStr(Tree.Margin()) + u"px; padding-right: " + IntToStr(Tree.Margin()) + u"px;"),
+      IndentWidth(IntToStr(Tree.Indent())) {}
 
-  auto Style = [&](const String& Name, const TVTHeaderFont& F) {
-    String R = Name.empty() ? String(u" style=\"") : u"." + Name + u"{";
-    const String FontName = Name.empty() ? HtmlEscape(CssFontName(F.Name)) : CssFontName(F.Name);
-    R += u"font-family: '" + FontName + u"'; ";
-    const Integer Size = FontPointSize(F, PPI);
-    if (Size < 0)
-      R += u"font-size: " + IntToStr(F.Height) + u"px; ";
-    else
-      R += u"font-size: " + IntToStr(Size) + u"pt; ";
-    R += String(u"font-style: ") + ((F.Style & FontItalic) ? u"italic" : u"normal") + u"; ";
-    R += String(u"font-weight: ") + ((F.Style & FontBold) ? u"bold" : u"normal") + u"; ";
-    R += String(u"text-decoration: ") + ((F.Style & FontUnderline) ? u"underline" : u"none") + u"; ";
-    R += u"color: " + HexColor(ExportColorToRGB(F.Color)) + u";";
-    return R + (Name.empty() ? u"\"" : u"}");
-  };
+String TCustomVastStringTree::THtmlExport::Style(const String& Name, const TVTHeaderFont& F) const {
+  String R = Name.empty() ? String(u" style=\"") : u"." + Name + u"{";
+  const String FontName = Name.empty() ? HtmlEscape(CssFontName(F.Name)) : CssFontName(F.Name);
+  R += u"font-family: '" + FontName + u"'; ";
+  const Integer Size = FontPointSize(F, PPI);
+  if (Size < 0)
+    R += u"font-size: " + IntToStr(F.Height) + u"px; ";
+  else
+    R += u"font-size: " + IntToStr(Size) + u"pt; ";
+  R += String(u"font-style: ") + ((F.Style & FontItalic) ? u"italic" : u"normal") + u"; ";
+  R += String(u"font-weight: ") + ((F.Style & FontBold) ? u"bold" : u"normal") + u"; ";
+  R += String(u"text-decoration: ") + ((F.Style & FontUnderline) ? u"underline" : u"none") + u"; ";
+  R += u"color: " + HexColor(T.ExportColorToRGB(F.Color)) + u";";
+  return R + (Name.empty() ? u"\"" : u"}");
+}
 
+void TCustomVastStringTree::THtmlExport::StyleSheet() {
   Buffer.Add(u"<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
   Buffer.Add(u"<style type=\"text/css\">");
   Buffer.AddNewLine();
   Buffer.Add(Style(u"default", Look.Font));
   Buffer.AddNewLine();
-  Buffer.Add(Style(u"header", Header().Font()));
+  Buffer.Add(Style(u"header", T.Header().Font()));
   Buffer.AddNewLine();
-  const String LineStyleText = this->LineStyle() == lsSolid ? u"solid;" : u"dotted;";
+  const String LineStyleText = T.LineStyle() == lsSolid ? u"solid;" : u"dotted;";
   if (Paint.Contains(toShowHorzGridLines))
     Buffer.Add(u".noborder{ border-bottom:1px; border-left: 0px; border-right: 0px; border-top: 1px;border-style:" +
                LineStyleText);
@@ -240,96 +269,117 @@ String TCustomVastStringTree::ContentToHTML(TVSTTextSourceType Source, const Str
   Buffer.Add(u"border-width: thin; border-style: " + LineStyleText + Padding + u"}");
   Buffer.Add(u"</style>");
   Buffer.AddNewLine();
+}
+
+void TCustomVastStringTree::THtmlExport::TableStart(const String& Caption) {
+  String TableAttributes = u" ";
+  if (!Caption.empty()) TableAttributes += u"caption=\"" + HtmlEscape(Caption) + u"\"";
+  if (Look.HasBorder) TableAttributes += u" border=\"" + IntToStr(Look.BorderWidth + 1) + u"\" frame=box";
   Buffer.Add(u"<table class=\"default\" style=\"border-collapse: collapse;\" bgcolor=" +
-             HexColor(ExportColorToRGB(Look.Color)) + TableAttributes + u" cellspacing=\"0\">");
+             HexColor(T.ExportColorToRGB(Look.Color)) + TableAttributes + u" cellspacing=\"0\">");
   Buffer.AddNewLine();
+}
+
+void TCustomVastStringTree::THtmlExport::HeaderRow() {
+  if (T.OnBeforeHeaderExport) T.OnBeforeHeaderExport(&T, etHTML);
+  Buffer.Add(u"<tr class=\"header\" style=\"" + Padding + u"\">");
+  Buffer.AddNewLine();
+  for (TVastTreeColumn* C : Visible) {
+    if (T.OnBeforeColumnExport) T.OnBeforeColumnExport(&T, etHTML, C);
+    Buffer.Add(u"<th height=\"" + IntToStr(T.Header().Height()) + u"px\"" +
+               AlignmentAttributes(C->CaptionAlignment(), C->BiDiMode()));
+    if (C->Index() == Main && Deepest > 0) Buffer.Add(u" colspan=\"" + IntToStr(Deepest + 1) + u"\"");
+    Buffer.Add(u" bgcolor=" + HexColor(T.ExportColorToRGB(vtclBtnFace)) + u" width=\"" + IntToStr(C->Width()) +
+               u"px\">");
+    Buffer.Add(HtmlEscape(C->Text()));
+    Buffer.Add(u"</th>");
+    if (T.OnAfterColumnExport) T.OnAfterColumnExport(&T, etHTML, C);
+  }
+  Buffer.Add(u"</tr>");
+  Buffer.AddNewLine();
+  if (T.OnAfterHeaderExport) T.OnAfterHeaderExport(&T, etHTML);
+}
+
+// One cell (C null: the tree without columns); the main column's is
+// indented by an empty cell a level and spans the levels below its own.
+void TCustomVastStringTree::THtmlExport::Cell(PVastNode Node, TVastTreeColumn* C, Cardinal Level, Integer Height) {
+  const TColumnIndex Index = C ? C->Index() : NoColumn;
+  TVSTGetCellTextEventArgs E;
+  E.Node = Node;
+  E.Column = Index;
+  E.ExportType = etHTML;
+  T.DoGetText(E);
+  TVTHeaderFont CellFont = Look.Font;
+  const bool FontChanged = T.ExportPaintText(Node, Index, ttNormal, CellFont);
+  const bool ParentColor = !C || C->Options().Contains(coParentColor);
+  if (!C || Index == Main) {
+    for (Cardinal I = 0; I < Level; ++I) {
+      if (ParentColor)
+        Buffer.Add(I == 0 ? u" <td height=\"" + IntToStr(Height) + u"px\" class=\"normalborder\">&nbsp;</td>"
+                          : String(u" <td>&nbsp;</td>"));
+      else
+        Buffer.Add(u"<td class=\"noborder\" width=\"" + IndentWidth + u"\" height=\"" + IntToStr(Height) +
+                   u"px\" bgcolor=" + HexColor(T.ExportColorToRGB(C->Color())) + u">&nbsp;</td>");
+    }
+  }
+  if (FontChanged)
+    Buffer.Add(u" <td class=\"normalborder\" " + Style(String(), CellFont) + u" height=\"" + IntToStr(Height) +
+               u"px\"");
+  else
+    Buffer.Add(u" <td class=\"normalborder\"  height=\"" + IntToStr(Height) + u"px\"");
+  Buffer.Add(C ? AlignmentAttributes(C->Alignment(), C->BiDiMode()) : AlignmentAttributes(T.Alignment(), T.BiDiMode()));
+  if ((!C || Index == Main) && Level < Deepest) Buffer.Add(u" colspan=\"" + IntToStr(Deepest - Level + 1) + u"\"");
+  if (C && !ParentColor) Buffer.Add(u" bgcolor=" + HexColor(T.ExportColorToRGB(C->Color())));
+  Buffer.Add(u">" + HtmlEscape(E.CellText));
+  if (ShowStatic && !E.StaticText.empty()) Buffer.Add(u" " + HtmlEscape(E.StaticText));
+  Buffer.Add(u"</td>");
+}
+
+void TCustomVastStringTree::THtmlExport::NodeRow(PVastNode Node) {
+  if (T.OnBeforeNodeExport) T.OnBeforeNodeExport(&T, etHTML, Node);
+  Buffer.Add(u" <tr class=\"default\">");
+  Buffer.AddNewLine();
+  const Cardinal Level = T.GetNodeLevel(Node);
+  const Integer Height = static_cast<Integer>(T.GetNodeHeight(Node));
+  if (Columns) {
+    for (TVastTreeColumn* C : Visible)
+      if (C->Options().Contains(coVisible)) Cell(Node, C, Level, Height);
+  } else {
+    Cell(Node, nullptr, Level, Height);
+  }
+  if (T.OnAfterNodeExport) T.OnAfterNodeExport(&T, etHTML, Node);
+  Buffer.Add(u" </tr>");
+  Buffer.AddNewLine();
+}
+
+String TCustomVastStringTree::THtmlExport::Finish() {
+  Buffer.Add(u"</table>");
+  return Buffer.AsString();
+}
+
+String TCustomVastStringTree::ContentToHTML(TVSTTextSourceType Source, const String& Caption) {
+  BeginOperation(okExport);
+  TScopeExit Done([this] { EndOperation(okExport); });
+  THtmlExport Html(*this);
+  Html.StyleSheet();
+  Html.TableStart(Caption);
 
   PVastNode Node = nullptr;
   TVTNextNodeProc Next;
-  Cardinal Deepest = 0;
   BeginSourceWalk(Source, Node, Next);
   for (; Node; Node = Next(Node))
-    if (PassesExportMode(Node)) Deepest = std::max(Deepest, GetNodeLevel(Node));
+    if (PassesExportMode(Node)) Html.Deepest = std::max(Html.Deepest, GetNodeLevel(Node));
 
-  TColumnsArray Visible;
-  if (Columns) Visible = Header().Columns().GetVisibleColumns();
-  if (Columns) {
-    if (OnBeforeHeaderExport) OnBeforeHeaderExport(this, etHTML);
-    Buffer.Add(u"<tr class=\"header\" style=\"" + Padding + u"\">");
-    Buffer.AddNewLine();
-    for (TVastTreeColumn* C : Visible) {
-      if (OnBeforeColumnExport) OnBeforeColumnExport(this, etHTML, C);
-      Buffer.Add(u"<th height=\"" + IntToStr(Header().Height()) + u"px\"" +
-                 AlignmentAttributes(C->CaptionAlignment(), C->BiDiMode()));
-      if (C->Index() == Main && Deepest > 0) Buffer.Add(u" colspan=\"" + IntToStr(Deepest + 1) + u"\"");
-      Buffer.Add(u" bgcolor=" + HexColor(ExportColorToRGB(vtclBtnFace)) + u" width=\"" + IntToStr(C->Width()) +
-                 u"px\">");
-      Buffer.Add(HtmlEscape(C->Text()));
-      Buffer.Add(u"</th>");
-      if (OnAfterColumnExport) OnAfterColumnExport(this, etHTML, C);
-    }
-    Buffer.Add(u"</tr>");
-    Buffer.AddNewLine();
-    if (OnAfterHeaderExport) OnAfterHeaderExport(this, etHTML);
+  if (Html.Columns) {
+    Html.Visible = Header().Columns().GetVisibleColumns();
+    Html.HeaderRow();
   }
 
-  const bool ShowStatic = StringOptions().Contains(toShowStaticText);
+  Html.ShowStatic = StringOptions().Contains(toShowStaticText);
   BeginSourceWalk(Source, Node, Next);
-  while (Node && !OperationCanceled()) {
-    if (!PassesExportMode(Node)) {
-      Node = Next(Node);
-      continue;
-    }
-    if (OnBeforeNodeExport) OnBeforeNodeExport(this, etHTML, Node);
-    Buffer.Add(u" <tr class=\"default\">");
-    Buffer.AddNewLine();
-    const Cardinal Level = GetNodeLevel(Node);
-    const Integer Height = static_cast<Integer>(GetNodeHeight(Node));
-    auto Cell = [&](TVastTreeColumn* C) {
-      const TColumnIndex Index = C ? C->Index() : NoColumn;
-      TVSTGetCellTextEventArgs E;
-      E.Node = Node;
-      E.Column = Index;
-      E.ExportType = etHTML;
-      DoGetText(E);
-      TVTHeaderFont CellFont = Look.Font;
-      const bool FontChanged = ExportPaintText(Node, Index, ttNormal, CellFont);
-      const bool ParentColor = !C || C->Options().Contains(coParentColor);
-      if (!C || Index == Main) {
-        for (Cardinal I = 0; I < Level; ++I) {
-          if (ParentColor)
-            Buffer.Add(I == 0 ? u" <td height=\"" + IntToStr(Height) + u"px\" class=\"normalborder\">&nbsp;</td>"
-                              : String(u" <td>&nbsp;</td>"));
-          else
-            Buffer.Add(u"<td class=\"noborder\" width=\"" + IndentWidth + u"\" height=\"" + IntToStr(Height) +
-                       u"px\" bgcolor=" + HexColor(ExportColorToRGB(C->Color())) + u">&nbsp;</td>");
-        }
-      }
-      if (FontChanged)
-        Buffer.Add(u" <td class=\"normalborder\" " + Style(String(), CellFont) + u" height=\"" + IntToStr(Height) +
-                   u"px\"");
-      else
-        Buffer.Add(u" <td class=\"normalborder\"  height=\"" + IntToStr(Height) + u"px\"");
-      Buffer.Add(C ? AlignmentAttributes(C->Alignment(), C->BiDiMode()) : AlignmentAttributes(Alignment(), BiDiMode()));
-      if ((!C || Index == Main) && Level < Deepest) Buffer.Add(u" colspan=\"" + IntToStr(Deepest - Level + 1) + u"\"");
-      if (C && !ParentColor) Buffer.Add(u" bgcolor=" + HexColor(ExportColorToRGB(C->Color())));
-      Buffer.Add(u">" + HtmlEscape(E.CellText));
-      if (ShowStatic && !E.StaticText.empty()) Buffer.Add(u" " + HtmlEscape(E.StaticText));
-      Buffer.Add(u"</td>");
-    };
-    if (Columns) {
-      for (TVastTreeColumn* C : Visible)
-        if (C->Options().Contains(coVisible)) Cell(C);
-    } else {
-      Cell(nullptr);
-    }
-    if (OnAfterNodeExport) OnAfterNodeExport(this, etHTML, Node);
-    Node = Next(Node);
-    Buffer.Add(u" </tr>");
-    Buffer.AddNewLine();
-  }
-  Buffer.Add(u"</table>");
-  return Buffer.AsString();
+  for (; Node && !OperationCanceled(); Node = Next(Node))
+    if (PassesExportMode(Node)) Html.NodeRow(Node);
+  return Html.Finish();
 }
 
 RawByteString TCustomVastStringTree::ContentToRTF(TVSTTextSourceType Source) {
