@@ -201,9 +201,10 @@ protected:
   void ResetAllTextWidths();
 
 private:
-  // The HTML rendering's writer (VastTreeExport.cpp): its state and parts,
-  // reading the cells as the tree's own code does.
+  // The HTML and RTF renderings' writers (VastTreeExport.cpp): their state
+  // and parts, reading the cells as the tree's own code does.
   class THtmlExport;
+  class TRtfExport;
 
   // The class the header was made from.
   TVTHeaderClass FHeaderClass = &TVTHeader::Make<TVTHeader>;

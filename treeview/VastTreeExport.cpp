@@ -382,155 +382,201 @@ String TCustomVastStringTree::ContentToHTML(TVSTTextSourceType Source, const Str
   return Html.Finish();
 }
 
-RawByteString TCustomVastStringTree::ContentToRTF(TVSTTextSourceType Source) {
-  BeginOperation(okExport);
-  TScopeExit Done([this] { EndOperation(okExport); });
+// ---------------------------------------------------------------- RTF
+
+// The RTF rendering, part by part: the table's cell edges, the head row,
+// one row a node, then the document around them with the font and colour
+// tables the texts filled as they went.
+class TCustomVastStringTree::TRtfExport {
+public:
+  explicit TRtfExport(TCustomVastStringTree& Tree);
+
+  void RowLayout();
+  void HeaderRow();
+  void NodeRow(PVastNode Node);
+  RawByteString Document();
+
+  const bool Columns;
+  bool ShowStatic = false;
+
+private:
+  std::string Twips(Integer Pixels) const { return std::to_string(Round(Pixels * 1440.0 / PPI)); }
+  // A text in font F: the font and colour enter the tables on first use,
+  // and only changes of font, colour and size are written.
+  void Text(const String& S, const TVTHeaderFont& F);
+  static const char* AlignmentCode(TAlignment A, TBiDiMode BiDi, bool LeftToo);
+  void Cell(PVastNode Node, TVastTreeColumn* C);
+
+  TCustomVastStringTree& T;
   TBufferedRawByteString Buffer;
-  const TVTExportLook Look = GetExportLook();
-  const Integer PPI = Host().PixelsPerInch() > 0 ? Host().PixelsPerInch() : 96;
-  const bool Columns = Header().UseColumns();
-  const TColumnIndex Main = Header().MainColumn();
+  const TVTExportLook Look;
+  const Integer PPI;
+  const TColumnIndex Main;
+  TColumnsArray Visible;
   std::vector<String> Fonts;
   std::vector<TColor> Colors;
   Integer CurrentFont = -1, CurrentColor = -1, CurrentSize = -1;
   Cardinal CurrentLevel = 0;
   RawByteString Indentation;
+};
 
-  auto Twips = [&](Integer Pixels) { return std::to_string(Round(Pixels * 1440.0 / PPI)); };
-  auto Text = [&](const String& S, const TVTHeaderFont& F) {
-    if (S.empty()) return;
-    if (F.Style & FontUnderline) Buffer.Add("\\ul");
-    if (F.Style & FontItalic) Buffer.Add("\\i");
-    if (F.Style & FontBold) Buffer.Add("\\b");
-    auto FontAt = std::find(Fonts.begin(), Fonts.end(), F.Name);
-    const Integer FontIndex = static_cast<Integer>(FontAt - Fonts.begin());
-    if (FontAt == Fonts.end()) Fonts.push_back(F.Name);
-    if (FontAt == Fonts.end() || FontIndex != CurrentFont) {
-      CurrentFont = FontIndex;
-      Buffer.Add("\\f" + std::to_string(FontIndex));
-    }
-    auto ColorAt = std::find(Colors.begin(), Colors.end(), F.Color);
-    const Integer ColorIndex = static_cast<Integer>(ColorAt - Colors.begin());
-    if (ColorAt == Colors.end()) Colors.push_back(F.Color);
-    if (ColorAt == Colors.end() || ColorIndex != CurrentColor) {
-      CurrentColor = ColorIndex;
-      Buffer.Add("\\cf" + std::to_string(ColorIndex + 1));
-    }
-    const Integer Size = std::abs(FontPointSize(F, PPI));
-    if (Size != CurrentSize) {
-      CurrentSize = Size;
-      Buffer.Add("\\fs" + std::to_string(2 * Size));
-    }
-    Buffer.Add(" ");
-    for (std::size_t I = 0; I < S.size(); ++I) {
-      const Char C = S[I];
-      // CR LF and a lone CR or LF are each one paragraph break.
-      if (C == u'\n' || (C == u'\r' && (I + 1 >= S.size() || S[I + 1] != u'\n')))
-        Buffer.Add("{\\par}");
-      else if (C != u'\r')
-        Buffer.Add("\\u" + std::to_string(static_cast<int16_t>(C)) + "\\'3f");
-    }
-    if (F.Style & FontUnderline) Buffer.Add("\\ul0");
-    if (F.Style & FontItalic) Buffer.Add("\\i0");
-    if (F.Style & FontBold) Buffer.Add("\\b0");
-  };
-  auto AlignmentCode = [](TAlignment A, TBiDiMode BiDi, bool LeftToo) -> const char* {
-    A = Mirrored(A, BiDi);
-    if (A == taRightJustify) return "\\qr";
-    if (A == taCenter) return "\\qc";
-    return LeftToo ? "\\ql" : "";
-  };
+TCustomVastStringTree::TRtfExport::TRtfExport(TCustomVastStringTree& Tree)
+    : Columns(Tree.Header().UseColumns()),
+      T(Tree),
+      Look(Tree.GetExportLook()),
+      PPI(Tree.Host().PixelsPerInch() > 0 ? Tree.Host().PixelsPerInch() : 96),
+      Main(Tree.Header().MainColumn()) {}
 
+void TCustomVastStringTree::TRtfExport::Text(const String& S, const TVTHeaderFont& F) {
+  if (S.empty()) return;
+  if (F.Style & FontUnderline) Buffer.Add("\\ul");
+  if (F.Style & FontItalic) Buffer.Add("\\i");
+  if (F.Style & FontBold) Buffer.Add("\\b");
+  auto FontAt = std::find(Fonts.begin(), Fonts.end(), F.Name);
+  const Integer FontIndex = static_cast<Integer>(FontAt - Fonts.begin());
+  if (FontAt == Fonts.end()) Fonts.push_back(F.Name);
+  if (FontAt == Fonts.end() || FontIndex != CurrentFont) {
+    CurrentFont = FontIndex;
+    Buffer.Add("\\f" + std::to_string(FontIndex));
+  }
+  auto ColorAt = std::find(Colors.begin(), Colors.end(), F.Color);
+  const Integer ColorIndex = static_cast<Integer>(ColorAt - Colors.begin());
+  if (ColorAt == Colors.end()) Colors.push_back(F.Color);
+  if (ColorAt == Colors.end() || ColorIndex != CurrentColor) {
+    CurrentColor = ColorIndex;
+    Buffer.Add("\\cf" + std::to_string(ColorIndex + 1));
+  }
+  const Integer Size = std::abs(FontPointSize(F, PPI));
+  if (Size != CurrentSize) {
+    CurrentSize = Size;
+    Buffer.Add("\\fs" + std::to_string(2 * Size));
+  }
+  Buffer.Add(" ");
+  for (std::size_t I = 0; I < S.size(); ++I) {
+    const Char C = S[I];
+    // CR LF and a lone CR or LF are each one paragraph break.
+    if (C == u'\n' || (C == u'\r' && (I + 1 >= S.size() || S[I + 1] != u'\n')))
+      Buffer.Add("{\\par}");
+    else if (C != u'\r')
+      Buffer.Add("\\u" + std::to_string(static_cast<int16_t>(C)) + "\\'3f");
+  }
+  if (F.Style & FontUnderline) Buffer.Add("\\ul0");
+  if (F.Style & FontItalic) Buffer.Add("\\i0");
+  if (F.Style & FontBold) Buffer.Add("\\b0");
+}
+
+const char* TCustomVastStringTree::TRtfExport::AlignmentCode(TAlignment A, TBiDiMode BiDi, bool LeftToo) {
+  A = Mirrored(A, BiDi);
+  if (A == taRightJustify) return "\\qr";
+  if (A == taCenter) return "\\qc";
+  return LeftToo ? "\\ql" : "";
+}
+
+// The right edge of every cell of a row: the visible columns', or the
+// client width's for a tree without columns.
+void TCustomVastStringTree::TRtfExport::RowLayout() {
   Buffer.Add("\\uc1\\trowd\\trgaph70");
-  TColumnsArray Visible;
   if (Columns) {
-    Visible = Header().Columns().GetVisibleColumns();
+    Visible = T.Header().Columns().GetVisibleColumns();
     Integer Right = 0;
     for (TVastTreeColumn* C : Visible) {
       Right += C->Width();
       Buffer.Add("\\cellx" + Twips(Right));
     }
   } else {
-    Buffer.Add("\\cellx" + Twips(ClientWidth()));
+    Buffer.Add("\\cellx" + Twips(T.ClientWidth()));
   }
+}
+
+void TCustomVastStringTree::TRtfExport::HeaderRow() {
+  if (T.OnBeforeHeaderExport) T.OnBeforeHeaderExport(&T, etRTF);
+  Buffer.Add("\\pard\\intbl");
+  for (TVastTreeColumn* C : Visible) {
+    if (T.OnBeforeColumnExport) T.OnBeforeColumnExport(&T, etRTF, C);
+    Buffer.Add(AlignmentCode(C->CaptionAlignment(), C->BiDiMode(), true));
+    Text(C->Text(), T.Header().Font());
+    Buffer.Add("\\cell");
+    if (T.OnAfterColumnExport) T.OnAfterColumnExport(&T, etRTF, C);
+  }
+  Buffer.Add("\\row");
+  if (T.OnAfterHeaderExport) T.OnAfterHeaderExport(&T, etRTF);
+}
+
+// One cell (C null: the tree without columns); the main column's text is
+// indented by a tab a level.
+void TCustomVastStringTree::TRtfExport::Cell(PVastNode Node, TVastTreeColumn* C) {
+  const TColumnIndex Index = C ? C->Index() : NoColumn;
+  TVSTGetCellTextEventArgs E;
+  E.Node = Node;
+  E.Column = Index;
+  E.ExportType = etRTF;
+  T.DoGetText(E);
+  Buffer.Add("\\pard\\intbl");
+  Buffer.Add(C ? AlignmentCode(C->Alignment(), C->BiDiMode(), false)
+               : AlignmentCode(T.Alignment(), T.BiDiMode(), false));
+  TVTHeaderFont CellFont = Look.Font;
+  T.ExportPaintText(Node, Index, ttNormal, CellFont);
+  if (!C || Index == Main) {
+    const Cardinal Level = T.GetNodeLevel(Node);
+    if (Level != CurrentLevel) {
+      CurrentLevel = Level;
+      Indentation.clear();
+      for (Cardinal I = 0; I < Level; ++I) Indentation += "\\tab";
+    }
+    if (Level >= 1) Buffer.Add(Indentation + " ");
+  }
+  Text(E.CellText, CellFont);
+  if (ShowStatic && !E.StaticText.empty()) {
+    T.ExportPaintText(Node, Index, ttStatic, CellFont);
+    Text(u" " + E.StaticText, CellFont);
+  }
+  Buffer.Add("\\cell");
+}
+
+void TCustomVastStringTree::TRtfExport::NodeRow(PVastNode Node) {
+  if (T.OnBeforeNodeExport) T.OnBeforeNodeExport(&T, etRTF, Node);
   if (Columns) {
-    if (OnBeforeHeaderExport) OnBeforeHeaderExport(this, etRTF);
-    Buffer.Add("\\pard\\intbl");
-    for (TVastTreeColumn* C : Visible) {
-      if (OnBeforeColumnExport) OnBeforeColumnExport(this, etRTF, C);
-      Buffer.Add(AlignmentCode(C->CaptionAlignment(), C->BiDiMode(), true));
-      Text(C->Text(), Header().Font());
-      Buffer.Add("\\cell");
-      if (OnAfterColumnExport) OnAfterColumnExport(this, etRTF, C);
-    }
-    Buffer.Add("\\row");
-    if (OnAfterHeaderExport) OnAfterHeaderExport(this, etRTF);
+    for (TVastTreeColumn* C : Visible)
+      if (C->Options().Contains(coVisible)) Cell(Node, C);
+  } else {
+    Cell(Node, nullptr);
   }
+  Buffer.Add("\\row");
+  Buffer.AddNewLine();
+  if (T.OnAfterNodeExport) T.OnAfterNodeExport(&T, etRTF, Node);
+}
 
-  const bool ShowStatic = StringOptions().Contains(toShowStaticText);
-  PVastNode Node = nullptr;
-  TVTNextNodeProc Next;
-  BeginSourceWalk(Source, Node, Next);
-  while (Node && !OperationCanceled()) {
-    if (!PassesExportMode(Node)) {
-      Node = Next(Node);
-      continue;
-    }
-    if (OnBeforeNodeExport) OnBeforeNodeExport(this, etRTF, Node);
-    auto Cell = [&](TVastTreeColumn* C) {
-      const TColumnIndex Index = C ? C->Index() : NoColumn;
-      TVSTGetCellTextEventArgs E;
-      E.Node = Node;
-      E.Column = Index;
-      E.ExportType = etRTF;
-      DoGetText(E);
-      Buffer.Add("\\pard\\intbl");
-      Buffer.Add(C ? AlignmentCode(C->Alignment(), C->BiDiMode(), false)
-                   : AlignmentCode(Alignment(), BiDiMode(), false));
-      TVTHeaderFont CellFont = Look.Font;
-      ExportPaintText(Node, Index, ttNormal, CellFont);
-      if (!C || Index == Main) {
-        const Cardinal Level = GetNodeLevel(Node);
-        if (Level != CurrentLevel) {
-          CurrentLevel = Level;
-          Indentation.clear();
-          for (Cardinal I = 0; I < Level; ++I) Indentation += "\\tab";
-        }
-        if (Level >= 1) Buffer.Add(Indentation + " ");
-      }
-      Text(E.CellText, CellFont);
-      if (ShowStatic && !E.StaticText.empty()) {
-        ExportPaintText(Node, Index, ttStatic, CellFont);
-        Text(u" " + E.StaticText, CellFont);
-      }
-      Buffer.Add("\\cell");
-    };
-    if (Columns) {
-      for (TVastTreeColumn* C : Visible)
-        if (C->Options().Contains(coVisible)) Cell(C);
-    } else {
-      Cell(nullptr);
-    }
-    Buffer.Add("\\row");
-    Buffer.AddNewLine();
-    if (OnAfterNodeExport) OnAfterNodeExport(this, etRTF, Node);
-    Node = Next(Node);
-  }
+RawByteString TCustomVastStringTree::TRtfExport::Document() {
   Buffer.Add("\\pard\\par");
-
   RawByteString Result = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1043{\\fonttbl";
   for (std::size_t I = 0; I < Fonts.size(); ++I)
     Result += "{\\f" + std::to_string(I) + " " + RtfFontName(Fonts[I]) + ";}";
   Result += "}{\\colortbl;";
   for (TColor C : Colors) {
-    const auto U = static_cast<Cardinal>(ExportColorToRGB(C));
+    const auto U = static_cast<Cardinal>(T.ExportColorToRGB(C));
     Result += "\\red" + std::to_string(U & 0xFF) + "\\green" + std::to_string((U >> 8) & 0xFF) + "\\blue" +
               std::to_string((U >> 16) & 0xFF) + ";";
   }
   Result += "}";
-  Result += MeasurementIsMetric() ? "\\paperw16840\\paperh11907" : "\\paperw15840\\paperh12240";
+  Result += T.MeasurementIsMetric() ? "\\paperw16840\\paperh11907" : "\\paperw15840\\paperh12240";
   Result += "\\margl720\\margr720\\margt720\\margb720";
   return Result + Buffer.AsString() + "}";
+}
+
+RawByteString TCustomVastStringTree::ContentToRTF(TVSTTextSourceType Source) {
+  BeginOperation(okExport);
+  TScopeExit Done([this] { EndOperation(okExport); });
+  TRtfExport Rtf(*this);
+  Rtf.RowLayout();
+  if (Rtf.Columns) Rtf.HeaderRow();
+
+  Rtf.ShowStatic = StringOptions().Contains(toShowStaticText);
+  PVastNode Node = nullptr;
+  TVTNextNodeProc Next;
+  BeginSourceWalk(Source, Node, Next);
+  for (; Node && !OperationCanceled(); Node = Next(Node))
+    if (PassesExportMode(Node)) Rtf.NodeRow(Node);
+  return Rtf.Document();
 }
 
 bool TCustomVastStringTree::MeasurementIsMetric() { return true; }
