@@ -205,6 +205,8 @@ private:
   // and parts, reading the cells as the tree's own code does.
   class THtmlExport;
   class TRtfExport;
+  // A cell's texts as OnGetText answers them for an export of that type.
+  TVSTGetCellTextEventArgs ExportedTexts(PVastNode Node, TColumnIndex Column, TVTExportType Type);
 
   // The class the header was made from.
   TVTHeaderClass FHeaderClass = &TVTHeader::Make<TVTHeader>;

@@ -185,6 +185,15 @@ bool TCustomVastStringTree::PassesExportMode(PVastNode Node) {
   }
 }
 
+TVSTGetCellTextEventArgs TCustomVastStringTree::ExportedTexts(PVastNode Node, TColumnIndex Column, TVTExportType Type) {
+  TVSTGetCellTextEventArgs E;
+  E.Node = Node;
+  E.Column = Column;
+  E.ExportType = Type;
+  DoGetText(E);
+  return E;
+}
+
 // ---------------------------------------------------------------- HTML
 
 // The HTML rendering, part by part: the style sheet and the table's start,
@@ -304,11 +313,7 @@ void TCustomVastStringTree::THtmlExport::HeaderRow() {
 // indented by an empty cell a level and spans the levels below its own.
 void TCustomVastStringTree::THtmlExport::Cell(PVastNode Node, TVastTreeColumn* C, Cardinal Level, Integer Height) {
   const TColumnIndex Index = C ? C->Index() : NoColumn;
-  TVSTGetCellTextEventArgs E;
-  E.Node = Node;
-  E.Column = Index;
-  E.ExportType = etHTML;
-  T.DoGetText(E);
+  const TVSTGetCellTextEventArgs E = T.ExportedTexts(Node, Index, etHTML);
   TVTHeaderFont CellFont = Look.Font;
   const bool FontChanged = T.ExportPaintText(Node, Index, ttNormal, CellFont);
   const bool ParentColor = !C || C->Options().Contains(coParentColor);
@@ -506,11 +511,7 @@ void TCustomVastStringTree::TRtfExport::HeaderRow() {
 // indented by a tab a level.
 void TCustomVastStringTree::TRtfExport::Cell(PVastNode Node, TVastTreeColumn* C) {
   const TColumnIndex Index = C ? C->Index() : NoColumn;
-  TVSTGetCellTextEventArgs E;
-  E.Node = Node;
-  E.Column = Index;
-  E.ExportType = etRTF;
-  T.DoGetText(E);
+  const TVSTGetCellTextEventArgs E = T.ExportedTexts(Node, Index, etRTF);
   Buffer.Add("\\pard\\intbl");
   Buffer.Add(C ? AlignmentCode(C->Alignment(), C->BiDiMode(), false)
                : AlignmentCode(T.Alignment(), T.BiDiMode(), false));
