@@ -99,21 +99,15 @@ void GaugeGradientFill(IControlCanvas& Canvas, TColor FromColor, TColor ToColor,
   }
 }
 
-void DrawProgressGauge(IControlCanvas& Canvas, const TRect& Rect, TGaugeSettings S, float Scale) {
-  const bool vertical = S.Orientation == goVertical;
+namespace {
+
+// The length of Percent of the bar's Span pixels.
+Integer ShareOf(Integer Percent, Integer Span) { return RoundInt(Percent / 100.0 * Span); }
+
+// The frame and background; without a border the frame's edge is the
+// bar's, one pixel further out.
+TRect DrawGaugeFrame(IControlCanvas& Canvas, const TRect& Rect, const TGaugeSettings& S) {
   TRect F = Rect;
-  const Integer m = RoundInt(2.0f * Scale);
-  const Integer n = RoundInt(7.0f * Scale);
-  const Integer span = (vertical ? F.Bottom - F.Top : F.Right - F.Left) - 2;
-  auto q = [span](Integer X) { return RoundInt(X / 100.0 * span); };
-
-  if (S.Rounded) GaugeSolidFill(Canvas, F, GaugeCornerColor);
-  if (S.Infinite) {
-    S.Position = 100;
-    S.Level1Perc = S.Level2Perc = 101;
-  }
-
-  // Frame and background.
   Canvas.SetBrushColor(S.BackgroundColor);
   Canvas.SetPenColor(S.ShowBorder ? S.BorderColor : S.BackgroundColor);
   if (S.Rounded)
@@ -121,104 +115,140 @@ void DrawProgressGauge(IControlCanvas& Canvas, const TRect& Rect, TGaugeSettings
   else
     Canvas.Rectangle(F);
   if (!S.ShowBorder) F = ::Rect(F.Left - 1, F.Top - 1, F.Right + 1, F.Bottom + 1);
-  const TAlongBar bar(F, vertical);
+  return F;
+}
 
-  // Level background zones; the bar covers them where it reaches.
-  if (S.Level0BkColor != clNone || S.Level1BkColor != clNone || S.Level2BkColor != clNone) {
-    const Integer j0 = q(S.Level1Perc);
-    const Integer j1 = q(S.Level2Perc - S.Level1Perc);
-    const Integer j2 = span - (j0 + j1);
-    const TColor colors[3] = {S.Level0BkColor, S.Level1BkColor, S.Level2BkColor};
-    const TRect zones[3] = {bar.Piece(2, j0, 1), bar.Piece(j0, j0 + j1, 1), bar.Piece(j0 + j1, j0 + j1 + j2, 1)};
-    for (int i = 0; i < 3; ++i)
-      if (colors[i] != clNone) GaugeSolidFill(Canvas, zones[i], colors[i]);
-  }
+// Level background zones; the bar covers them where it reaches.
+void DrawLevelZones(IControlCanvas& Canvas, const TAlongBar& Bar, const TGaugeSettings& S, Integer Span) {
+  if (S.Level0BkColor == clNone && S.Level1BkColor == clNone && S.Level2BkColor == clNone) return;
+  const Integer j0 = ShareOf(S.Level1Perc, Span);
+  const Integer j1 = ShareOf(S.Level2Perc - S.Level1Perc, Span);
+  const Integer j2 = Span - (j0 + j1);
+  const TColor colors[3] = {S.Level0BkColor, S.Level1BkColor, S.Level2BkColor};
+  const TRect zones[3] = {Bar.Piece(2, j0, 1), Bar.Piece(j0, j0 + j1, 1), Bar.Piece(j0 + j1, j0 + j1 + j2, 1)};
+  for (int i = 0; i < 3; ++i)
+    if (colors[i] != clNone) GaugeSolidFill(Canvas, zones[i], colors[i]);
+}
 
-  if (S.Position > 0) {
-    if (S.Stacked) {
-      // Level zones one after the other, 1 pixel inside the frame.
-      const Integer k0 = q(S.Position < S.Level1Perc ? S.Position : S.Level1Perc);
-      FillPiece(Canvas, bar.Piece(1, 1 + k0, 1), S.Level0Color, S.Level0ColorTo, S);
-      if (S.Position >= S.Level1Perc) {
-        const Integer k1 = q(S.Position < S.Level2Perc ? S.Position - S.Level1Perc : S.Level2Perc - S.Level1Perc);
-        FillPiece(Canvas, bar.Piece(1 + k0, 1 + k0 + k1, 1), S.Level1Color, S.Level1ColorTo, S);
-        if (S.Position >= S.Level2Perc) {
-          // At 100 the last zone takes what rounding left, so the three
-          // fill the bar exactly.
-          const Integer k2 = S.Position == 100 ? span - (k0 + k1) : q(S.Position - S.Level2Perc);
-          FillPiece(Canvas, bar.Piece(1 + k0 + k1, 1 + k0 + k1 + k2, 1), S.Level2Color, S.Level2ColorTo, S);
-        }
-      }
-    } else {
-      TColor color = S.Level3Color, colorTo = S.Level3ColorTo;
-      if (S.Position < S.Level1Perc) {
-        color = S.Level0Color, colorTo = S.Level0ColorTo;
-      } else if (S.Position < S.Level2Perc) {
-        color = S.Level1Color, colorTo = S.Level1ColorTo;
-      } else if (S.Position < 100) {
-        color = S.Level2Color, colorTo = S.Level2ColorTo;
-      }
-      if (S.CompletionSmooth) {
-        FillPiece(Canvas, bar.Piece(m, q(S.Position), m), color, colorTo, S);
-      } else {
-        Canvas.SetBrushColor(S.BackgroundColor);
-        const Integer len = RoundInt(static_cast<double>(static_cast<Int64>(S.Position) * span) / 100.0);
-        if (len >= 10 && m + n > 0) {
-          Integer from = m;
-          FillPiece(Canvas, bar.Piece(from, from + n, m), color, colorTo, S);
-          const Integer more = len / (m + n) - 1;
-          for (Integer i = 0; i < more; ++i) {
-            from += n + m;
-            FillPiece(Canvas, bar.Piece(from, from + n, m), color, colorTo, S);
-          }
-          const Integer rem = len % (m + n);
-          if (rem >= m) {
-            from += n + m;
-            TRect piece = bar.Piece(from, from + rem - m, m);
-            if (vertical) piece.Top = std::max(F.Top + m, piece.Top);
-            FillPiece(Canvas, piece, color, colorTo, S);
-          }
-          Canvas.SetBrushClear();
-        } else if (len >= 2 && len <= 9) {
-          FillPiece(Canvas, bar.Piece(m, m + len - 1, m), color, colorTo, S);
-        }
-      }
+// A stacked bar: the level zones one after the other, 1 pixel inside the
+// frame, each up to the position.
+void DrawStackedBar(IControlCanvas& Canvas, const TAlongBar& Bar, const TGaugeSettings& S, Integer Span) {
+  const Integer k0 = ShareOf(S.Position < S.Level1Perc ? S.Position : S.Level1Perc, Span);
+  FillPiece(Canvas, Bar.Piece(1, 1 + k0, 1), S.Level0Color, S.Level0ColorTo, S);
+  if (S.Position < S.Level1Perc) return;
+  const Integer k1 = ShareOf(S.Position < S.Level2Perc ? S.Position - S.Level1Perc : S.Level2Perc - S.Level1Perc, Span);
+  FillPiece(Canvas, Bar.Piece(1 + k0, 1 + k0 + k1, 1), S.Level1Color, S.Level1ColorTo, S);
+  if (S.Position < S.Level2Perc) return;
+  // At 100 the last zone takes what rounding left, so the three fill the
+  // bar exactly.
+  const Integer k2 = S.Position == 100 ? Span - (k0 + k1) : ShareOf(S.Position - S.Level2Perc, Span);
+  FillPiece(Canvas, Bar.Piece(1 + k0 + k1, 1 + k0 + k1 + k2, 1), S.Level2Color, S.Level2ColorTo, S);
+}
+
+// A bar in blocks of N pixels with gaps of M, up to the position; the
+// last block takes what is left.
+void DrawBlocks(IControlCanvas& Canvas, const TAlongBar& Bar, const TRect& F, const TGaugeSettings& S, Integer Span,
+                Integer M, Integer N, TColor Color, TColor ColorTo) {
+  Canvas.SetBrushColor(S.BackgroundColor);
+  const Integer len = RoundInt(static_cast<double>(static_cast<Int64>(S.Position) * Span) / 100.0);
+  if (len >= 10 && M + N > 0) {
+    Integer from = M;
+    FillPiece(Canvas, Bar.Piece(from, from + N, M), Color, ColorTo, S);
+    const Integer more = len / (M + N) - 1;
+    for (Integer i = 0; i < more; ++i) {
+      from += N + M;
+      FillPiece(Canvas, Bar.Piece(from, from + N, M), Color, ColorTo, S);
     }
-  }
-
-  // Infinite mode: cover all of the full bar but a 22-pixel block.
-  if (S.Infinite) {
-    Canvas.SetPenColor(S.BackgroundColor);
-    Canvas.SetBrushColor(S.BackgroundColor);
-    if (vertical) {
-      const Integer h = F.Bottom - F.Top;
-      const Integer p = h > 4 ? RoundInt(S.InfinitePos / 100.0 * (h - 4)) : 0;
-      Canvas.Rectangle(::Rect(F.Left + 2, F.Top + 2, F.Right - 2, std::max(F.Top + 2, F.Top + 2 + p - 12)));
-      Canvas.Rectangle(
-          ::Rect(F.Left + 2, std::min(F.Bottom - 2, F.Bottom - 2 - (h - 4 - p) + 10), F.Right - 2, F.Bottom - 2));
-    } else {
-      const Integer w = F.Right - F.Left;
-      const Integer p = w > 4 ? RoundInt(S.InfinitePos / 100.0 * (w - 4)) : 0;
-      Canvas.Rectangle(::Rect(F.Left + 2, F.Top + 1, std::max(F.Left + 2, F.Left + 2 + p - 12), F.Bottom - 1));
-      Canvas.Rectangle(
-          ::Rect(std::min(F.Right - 2, F.Right - 2 - (w - 4 - p) + 10), F.Top + 2, F.Right - 2, F.Bottom - 2));
+    const Integer rem = len % (M + N);
+    if (rem >= M) {
+      from += N + M;
+      TRect piece = Bar.Piece(from, from + rem - M, M);
+      if (S.Orientation == goVertical) piece.Top = std::max(F.Top + M, piece.Top);
+      FillPiece(Canvas, piece, Color, ColorTo, S);
     }
-  }
-
-  if (S.ShowPosition) {
     Canvas.SetBrushClear();
-    const String text = GaugeText(S);
-    TControlFont font = S.Font;
-    if (vertical) font.Orientation = 900;  // reads upward
-    Canvas.SetFont(font);
-    const TSize extent = Canvas.TextExtent(text);
-    if (vertical)
-      Canvas.TextOut(F.Left + (F.Right - F.Left) / 2 - extent.cy / 2, F.Top + (F.Bottom - F.Top) / 2 + extent.cx / 2,
-                     text);
-    else
-      Canvas.TextOut(F.Left + (F.Right - F.Left) / 2 - extent.cx / 2, F.Top + (F.Bottom - F.Top) / 2 - extent.cy / 2,
-                     text);
+  } else if (len >= 2 && len <= 9) {
+    FillPiece(Canvas, Bar.Piece(M, M + len - 1, M), Color, ColorTo, S);
   }
+}
+
+// A bar in the colour of the level the position reaches, smooth or in
+// blocks.
+void DrawLevelBar(IControlCanvas& Canvas, const TAlongBar& Bar, const TRect& F, const TGaugeSettings& S, Integer Span,
+                  float Scale) {
+  const Integer m = RoundInt(2.0f * Scale);
+  const Integer n = RoundInt(7.0f * Scale);
+  TColor color = S.Level3Color, colorTo = S.Level3ColorTo;
+  if (S.Position < S.Level1Perc) {
+    color = S.Level0Color, colorTo = S.Level0ColorTo;
+  } else if (S.Position < S.Level2Perc) {
+    color = S.Level1Color, colorTo = S.Level1ColorTo;
+  } else if (S.Position < 100) {
+    color = S.Level2Color, colorTo = S.Level2ColorTo;
+  }
+  if (S.CompletionSmooth)
+    FillPiece(Canvas, Bar.Piece(m, ShareOf(S.Position, Span), m), color, colorTo, S);
+  else
+    DrawBlocks(Canvas, Bar, F, S, Span, m, n, color, colorTo);
+}
+
+// Infinite mode: cover all of the full bar but a 22-pixel block.
+void CoverInfiniteBar(IControlCanvas& Canvas, const TRect& F, const TGaugeSettings& S) {
+  Canvas.SetPenColor(S.BackgroundColor);
+  Canvas.SetBrushColor(S.BackgroundColor);
+  if (S.Orientation == goVertical) {
+    const Integer h = F.Bottom - F.Top;
+    const Integer p = h > 4 ? RoundInt(S.InfinitePos / 100.0 * (h - 4)) : 0;
+    Canvas.Rectangle(::Rect(F.Left + 2, F.Top + 2, F.Right - 2, std::max(F.Top + 2, F.Top + 2 + p - 12)));
+    Canvas.Rectangle(
+        ::Rect(F.Left + 2, std::min(F.Bottom - 2, F.Bottom - 2 - (h - 4 - p) + 10), F.Right - 2, F.Bottom - 2));
+  } else {
+    const Integer w = F.Right - F.Left;
+    const Integer p = w > 4 ? RoundInt(S.InfinitePos / 100.0 * (w - 4)) : 0;
+    Canvas.Rectangle(::Rect(F.Left + 2, F.Top + 1, std::max(F.Left + 2, F.Left + 2 + p - 12), F.Bottom - 1));
+    Canvas.Rectangle(
+        ::Rect(std::min(F.Right - 2, F.Right - 2 - (w - 4 - p) + 10), F.Top + 2, F.Right - 2, F.Bottom - 2));
+  }
+}
+
+// The position's text, centred; a vertical gauge's reads upward.
+void DrawPositionText(IControlCanvas& Canvas, const TRect& F, const TGaugeSettings& S) {
+  const bool vertical = S.Orientation == goVertical;
+  Canvas.SetBrushClear();
+  const String text = GaugeText(S);
+  TControlFont font = S.Font;
+  if (vertical) font.Orientation = 900;
+  Canvas.SetFont(font);
+  const TSize extent = Canvas.TextExtent(text);
+  if (vertical)
+    Canvas.TextOut(F.Left + (F.Right - F.Left) / 2 - extent.cy / 2, F.Top + (F.Bottom - F.Top) / 2 + extent.cx / 2,
+                   text);
+  else
+    Canvas.TextOut(F.Left + (F.Right - F.Left) / 2 - extent.cx / 2, F.Top + (F.Bottom - F.Top) / 2 - extent.cy / 2,
+                   text);
+}
+
+}  // namespace
+
+void DrawProgressGauge(IControlCanvas& Canvas, const TRect& Rect, TGaugeSettings S, float Scale) {
+  const bool vertical = S.Orientation == goVertical;
+  const Integer span = (vertical ? Rect.Bottom - Rect.Top : Rect.Right - Rect.Left) - 2;
+  if (S.Rounded) GaugeSolidFill(Canvas, Rect, GaugeCornerColor);
+  if (S.Infinite) {
+    S.Position = 100;
+    S.Level1Perc = S.Level2Perc = 101;
+  }
+  const TRect F = DrawGaugeFrame(Canvas, Rect, S);
+  const TAlongBar bar(F, vertical);
+  DrawLevelZones(Canvas, bar, S, span);
+  if (S.Position > 0) {
+    if (S.Stacked)
+      DrawStackedBar(Canvas, bar, S, span);
+    else
+      DrawLevelBar(Canvas, bar, F, S, span, Scale);
+  }
+  if (S.Infinite) CoverInfiniteBar(Canvas, F, S);
+  if (S.ShowPosition) DrawPositionText(Canvas, F, S);
 }
 
 Integer GaugePercentage(Integer Position, Integer Min, Integer Max) {

@@ -201,6 +201,13 @@ protected:
   void ResetAllTextWidths();
 
 private:
+  // The HTML and RTF renderings' writers (VastTreeExport.cpp): their state
+  // and parts, reading the cells as the tree's own code does.
+  class THtmlExport;
+  class TRtfExport;
+  // A cell's texts as OnGetText answers them for an export of that type.
+  TVSTGetCellTextEventArgs ExportedTexts(PVastNode Node, TColumnIndex Column, TVTExportType Type);
+
   // The class the header was made from.
   TVTHeaderClass FHeaderClass = &TVTHeader::Make<TVTHeader>;
   void StoreTextWidth(PVastNode Node, Cardinal Width);

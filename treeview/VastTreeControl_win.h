@@ -731,6 +731,14 @@ protected:
   THintCell FNoHintCell;
   THintCell HintCellAt(const TPoint& P);
   void AskHintAgainIfMoved(const TPoint& P);
+  // HintShow's steps: whether the tree is too busy for a hint, the hint of
+  // a column's head, of a cell and of the control itself, and no hint.
+  bool HintBlocked(const THitInfo& Hit);
+  bool HeaderHint(THintInfo& Info, const TPoint& P, String& Text, TColumnIndex& Column);
+  bool NodeHint(THintInfo& Info, const THitInfo& Hit, String& Text);
+  void HintColumnSpan(const THitInfo& Hit, Integer& Left, Integer& Right);
+  void ControlHint(THintInfo& Info, const TPoint& P, const String& Short);
+  void NoHintAt(THintInfo& Info, const TPoint& P);
   std::unique_ptr<TBitmap> FBackgroundBitmap;  // the picture over the background colour
   Integer FBackgroundOffsetX = 0;
   Integer FBackgroundOffsetY = 0;

@@ -185,46 +185,84 @@ bool TCustomVastStringTree::PassesExportMode(PVastNode Node) {
   }
 }
 
-String TCustomVastStringTree::ContentToHTML(TVSTTextSourceType Source, const String& Caption) {
-  BeginOperation(okExport);
-  TScopeExit Done([this] { EndOperation(okExport); });
+TVSTGetCellTextEventArgs TCustomVastStringTree::ExportedTexts(PVastNode Node, TColumnIndex Column, TVTExportType Type) {
+  TVSTGetCellTextEventArgs E;
+  E.Node = Node;
+  E.Column = Column;
+  E.ExportType = Type;
+  DoGetText(E);
+  return E;
+}
+
+// ---------------------------------------------------------------- HTML
+
+// The HTML rendering, part by part: the style sheet and the table's start,
+// the head row of the columns, one row a node. The export's settings are
+// read once, as it starts.
+class TCustomVastStringTree::THtmlExport {
+public:
+  explicit THtmlExport(TCustomVastStringTree& Tree);
+
+  void StyleSheet();
+  void TableStart(const String& Caption);
+  void HeaderRow();
+  void NodeRow(PVastNode Node);
+  String Finish();
+
+  const bool Columns;
+  Cardinal Deepest = 0;  // the deepest level exported: the main column spans the levels above it
+  TColumnsArray Visible;
+  bool ShowStatic = false;
+
+private:
+  // The font as a CSS class rule (Name) or, with no name, a style attribute.
+  String Style(const String& Name, const TVTHeaderFont& F) const;
+  void Cell(PVastNode Node, TVastTreeColumn* C, Cardinal Level, Integer Height);
+
+  TCustomVastStringTree& T;
   TBufferedString Buffer;
-  const TVTExportLook Look = GetExportLook();
-  const Integer PPI = Host().PixelsPerInch();
-  const bool Columns = Header().UseColumns();
-  const TColumnIndex Main = Header().MainColumn();
-  const TVTPaintOptions Paint = TreeOptions().PaintOptions();
+  const TVTExportLook Look;
+  const Integer PPI;
+  const TColumnIndex Main;
+  const TVTPaintOptions Paint;
+  const String Padding, IndentWidth;
+};
 
-  const String Padding = u"padding-left: " + IntToStr(Margin()) + u"px; padding-right: " + IntToStr(Margin()) + u"px;";
-  const String IndentWidth = IntToStr(Indent());
-  String TableAttributes = u" ";
-  if (!Caption.empty()) TableAttributes += u"caption=\"" + HtmlEscape(Caption) + u"\"";
-  if (Look.HasBorder) TableAttributes += u" border=\"" + IntToStr(Look.BorderWidth + 1) + u"\" frame=box";
+TCustomVastStringTree::THtmlExport::THtmlExport(TCustomVastStringTree& Tree)
+    : Columns(Tree.Header().UseColumns()),
+      T(Tree),
+      Look(Tree.GetExportLook()),
+      PPI(Tree.Host().PixelsPerInch()),
+      Main(Tree.Header().MainColumn()),
+      Paint(Tree.TreeOptions().PaintOptions()),
+      Padding(u"padding-left: " + IntToStr(Tree.Margin()) + u"px; padding-right: " + IntToStr(Tree.Margin()) + u"px;"),
+      IndentWidth(IntToStr(Tree.Indent())) {}
 
-  auto Style = [&](const String& Name, const TVTHeaderFont& F) {
-    String R = Name.empty() ? String(u" style=\"") : u"." + Name + u"{";
-    const String FontName = Name.empty() ? HtmlEscape(CssFontName(F.Name)) : CssFontName(F.Name);
-    R += u"font-family: '" + FontName + u"'; ";
-    const Integer Size = FontPointSize(F, PPI);
-    if (Size < 0)
-      R += u"font-size: " + IntToStr(F.Height) + u"px; ";
-    else
-      R += u"font-size: " + IntToStr(Size) + u"pt; ";
-    R += String(u"font-style: ") + ((F.Style & FontItalic) ? u"italic" : u"normal") + u"; ";
-    R += String(u"font-weight: ") + ((F.Style & FontBold) ? u"bold" : u"normal") + u"; ";
-    R += String(u"text-decoration: ") + ((F.Style & FontUnderline) ? u"underline" : u"none") + u"; ";
-    R += u"color: " + HexColor(ExportColorToRGB(F.Color)) + u";";
-    return R + (Name.empty() ? u"\"" : u"}");
-  };
+String TCustomVastStringTree::THtmlExport::Style(const String& Name, const TVTHeaderFont& F) const {
+  String R = Name.empty() ? String(u" style=\"") : u"." + Name + u"{";
+  const String FontName = Name.empty() ? HtmlEscape(CssFontName(F.Name)) : CssFontName(F.Name);
+  R += u"font-family: '" + FontName + u"'; ";
+  const Integer Size = FontPointSize(F, PPI);
+  if (Size < 0)
+    R += u"font-size: " + IntToStr(F.Height) + u"px; ";
+  else
+    R += u"font-size: " + IntToStr(Size) + u"pt; ";
+  R += String(u"font-style: ") + ((F.Style & FontItalic) ? u"italic" : u"normal") + u"; ";
+  R += String(u"font-weight: ") + ((F.Style & FontBold) ? u"bold" : u"normal") + u"; ";
+  R += String(u"text-decoration: ") + ((F.Style & FontUnderline) ? u"underline" : u"none") + u"; ";
+  R += u"color: " + HexColor(T.ExportColorToRGB(F.Color)) + u";";
+  return R + (Name.empty() ? u"\"" : u"}");
+}
 
+void TCustomVastStringTree::THtmlExport::StyleSheet() {
   Buffer.Add(u"<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
   Buffer.Add(u"<style type=\"text/css\">");
   Buffer.AddNewLine();
   Buffer.Add(Style(u"default", Look.Font));
   Buffer.AddNewLine();
-  Buffer.Add(Style(u"header", Header().Font()));
+  Buffer.Add(Style(u"header", T.Header().Font()));
   Buffer.AddNewLine();
-  const String LineStyleText = this->LineStyle() == lsSolid ? u"solid;" : u"dotted;";
+  const String LineStyleText = T.LineStyle() == lsSolid ? u"solid;" : u"dotted;";
   if (Paint.Contains(toShowHorzGridLines))
     Buffer.Add(u".noborder{ border-bottom:1px; border-left: 0px; border-right: 0px; border-top: 1px;border-style:" +
                LineStyleText);
@@ -240,247 +278,306 @@ String TCustomVastStringTree::ContentToHTML(TVSTTextSourceType Source, const Str
   Buffer.Add(u"border-width: thin; border-style: " + LineStyleText + Padding + u"}");
   Buffer.Add(u"</style>");
   Buffer.AddNewLine();
+}
+
+void TCustomVastStringTree::THtmlExport::TableStart(const String& Caption) {
+  String TableAttributes = u" ";
+  if (!Caption.empty()) TableAttributes += u"caption=\"" + HtmlEscape(Caption) + u"\"";
+  if (Look.HasBorder) TableAttributes += u" border=\"" + IntToStr(Look.BorderWidth + 1) + u"\" frame=box";
   Buffer.Add(u"<table class=\"default\" style=\"border-collapse: collapse;\" bgcolor=" +
-             HexColor(ExportColorToRGB(Look.Color)) + TableAttributes + u" cellspacing=\"0\">");
+             HexColor(T.ExportColorToRGB(Look.Color)) + TableAttributes + u" cellspacing=\"0\">");
   Buffer.AddNewLine();
+}
 
-  PVastNode Node = nullptr;
-  TVTNextNodeProc Next;
-  Cardinal Deepest = 0;
-  BeginSourceWalk(Source, Node, Next);
-  for (; Node; Node = Next(Node))
-    if (PassesExportMode(Node)) Deepest = std::max(Deepest, GetNodeLevel(Node));
-
-  TColumnsArray Visible;
-  if (Columns) Visible = Header().Columns().GetVisibleColumns();
-  if (Columns) {
-    if (OnBeforeHeaderExport) OnBeforeHeaderExport(this, etHTML);
-    Buffer.Add(u"<tr class=\"header\" style=\"" + Padding + u"\">");
-    Buffer.AddNewLine();
-    for (TVastTreeColumn* C : Visible) {
-      if (OnBeforeColumnExport) OnBeforeColumnExport(this, etHTML, C);
-      Buffer.Add(u"<th height=\"" + IntToStr(Header().Height()) + u"px\"" +
-                 AlignmentAttributes(C->CaptionAlignment(), C->BiDiMode()));
-      if (C->Index() == Main && Deepest > 0) Buffer.Add(u" colspan=\"" + IntToStr(Deepest + 1) + u"\"");
-      Buffer.Add(u" bgcolor=" + HexColor(ExportColorToRGB(vtclBtnFace)) + u" width=\"" + IntToStr(C->Width()) +
-                 u"px\">");
-      Buffer.Add(HtmlEscape(C->Text()));
-      Buffer.Add(u"</th>");
-      if (OnAfterColumnExport) OnAfterColumnExport(this, etHTML, C);
-    }
-    Buffer.Add(u"</tr>");
-    Buffer.AddNewLine();
-    if (OnAfterHeaderExport) OnAfterHeaderExport(this, etHTML);
+void TCustomVastStringTree::THtmlExport::HeaderRow() {
+  if (T.OnBeforeHeaderExport) T.OnBeforeHeaderExport(&T, etHTML);
+  Buffer.Add(u"<tr class=\"header\" style=\"" + Padding + u"\">");
+  Buffer.AddNewLine();
+  for (TVastTreeColumn* C : Visible) {
+    if (T.OnBeforeColumnExport) T.OnBeforeColumnExport(&T, etHTML, C);
+    Buffer.Add(u"<th height=\"" + IntToStr(T.Header().Height()) + u"px\"" +
+               AlignmentAttributes(C->CaptionAlignment(), C->BiDiMode()));
+    if (C->Index() == Main && Deepest > 0) Buffer.Add(u" colspan=\"" + IntToStr(Deepest + 1) + u"\"");
+    Buffer.Add(u" bgcolor=" + HexColor(T.ExportColorToRGB(vtclBtnFace)) + u" width=\"" + IntToStr(C->Width()) +
+               u"px\">");
+    Buffer.Add(HtmlEscape(C->Text()));
+    Buffer.Add(u"</th>");
+    if (T.OnAfterColumnExport) T.OnAfterColumnExport(&T, etHTML, C);
   }
+  Buffer.Add(u"</tr>");
+  Buffer.AddNewLine();
+  if (T.OnAfterHeaderExport) T.OnAfterHeaderExport(&T, etHTML);
+}
 
-  const bool ShowStatic = StringOptions().Contains(toShowStaticText);
-  BeginSourceWalk(Source, Node, Next);
-  while (Node && !OperationCanceled()) {
-    if (!PassesExportMode(Node)) {
-      Node = Next(Node);
-      continue;
-    }
-    if (OnBeforeNodeExport) OnBeforeNodeExport(this, etHTML, Node);
-    Buffer.Add(u" <tr class=\"default\">");
-    Buffer.AddNewLine();
-    const Cardinal Level = GetNodeLevel(Node);
-    const Integer Height = static_cast<Integer>(GetNodeHeight(Node));
-    auto Cell = [&](TVastTreeColumn* C) {
-      const TColumnIndex Index = C ? C->Index() : NoColumn;
-      TVSTGetCellTextEventArgs E;
-      E.Node = Node;
-      E.Column = Index;
-      E.ExportType = etHTML;
-      DoGetText(E);
-      TVTHeaderFont CellFont = Look.Font;
-      const bool FontChanged = ExportPaintText(Node, Index, ttNormal, CellFont);
-      const bool ParentColor = !C || C->Options().Contains(coParentColor);
-      if (!C || Index == Main) {
-        for (Cardinal I = 0; I < Level; ++I) {
-          if (ParentColor)
-            Buffer.Add(I == 0 ? u" <td height=\"" + IntToStr(Height) + u"px\" class=\"normalborder\">&nbsp;</td>"
-                              : String(u" <td>&nbsp;</td>"));
-          else
-            Buffer.Add(u"<td class=\"noborder\" width=\"" + IndentWidth + u"\" height=\"" + IntToStr(Height) +
-                       u"px\" bgcolor=" + HexColor(ExportColorToRGB(C->Color())) + u">&nbsp;</td>");
-        }
-      }
-      if (FontChanged)
-        Buffer.Add(u" <td class=\"normalborder\" " + Style(String(), CellFont) + u" height=\"" + IntToStr(Height) +
-                   u"px\"");
+// One cell (C null: the tree without columns); the main column's is
+// indented by an empty cell a level and spans the levels below its own.
+void TCustomVastStringTree::THtmlExport::Cell(PVastNode Node, TVastTreeColumn* C, Cardinal Level, Integer Height) {
+  const TColumnIndex Index = C ? C->Index() : NoColumn;
+  const TVSTGetCellTextEventArgs E = T.ExportedTexts(Node, Index, etHTML);
+  TVTHeaderFont CellFont = Look.Font;
+  const bool FontChanged = T.ExportPaintText(Node, Index, ttNormal, CellFont);
+  const bool ParentColor = !C || C->Options().Contains(coParentColor);
+  if (!C || Index == Main) {
+    for (Cardinal I = 0; I < Level; ++I) {
+      if (ParentColor)
+        Buffer.Add(I == 0 ? u" <td height=\"" + IntToStr(Height) + u"px\" class=\"normalborder\">&nbsp;</td>"
+                          : String(u" <td>&nbsp;</td>"));
       else
-        Buffer.Add(u" <td class=\"normalborder\"  height=\"" + IntToStr(Height) + u"px\"");
-      Buffer.Add(C ? AlignmentAttributes(C->Alignment(), C->BiDiMode()) : AlignmentAttributes(Alignment(), BiDiMode()));
-      if ((!C || Index == Main) && Level < Deepest) Buffer.Add(u" colspan=\"" + IntToStr(Deepest - Level + 1) + u"\"");
-      if (C && !ParentColor) Buffer.Add(u" bgcolor=" + HexColor(ExportColorToRGB(C->Color())));
-      Buffer.Add(u">" + HtmlEscape(E.CellText));
-      if (ShowStatic && !E.StaticText.empty()) Buffer.Add(u" " + HtmlEscape(E.StaticText));
-      Buffer.Add(u"</td>");
-    };
-    if (Columns) {
-      for (TVastTreeColumn* C : Visible)
-        if (C->Options().Contains(coVisible)) Cell(C);
-    } else {
-      Cell(nullptr);
+        Buffer.Add(u"<td class=\"noborder\" width=\"" + IndentWidth + u"\" height=\"" + IntToStr(Height) +
+                   u"px\" bgcolor=" + HexColor(T.ExportColorToRGB(C->Color())) + u">&nbsp;</td>");
     }
-    if (OnAfterNodeExport) OnAfterNodeExport(this, etHTML, Node);
-    Node = Next(Node);
-    Buffer.Add(u" </tr>");
-    Buffer.AddNewLine();
   }
+  if (FontChanged)
+    Buffer.Add(u" <td class=\"normalborder\" " + Style(String(), CellFont) + u" height=\"" + IntToStr(Height) +
+               u"px\"");
+  else
+    Buffer.Add(u" <td class=\"normalborder\"  height=\"" + IntToStr(Height) + u"px\"");
+  Buffer.Add(C ? AlignmentAttributes(C->Alignment(), C->BiDiMode()) : AlignmentAttributes(T.Alignment(), T.BiDiMode()));
+  if ((!C || Index == Main) && Level < Deepest) Buffer.Add(u" colspan=\"" + IntToStr(Deepest - Level + 1) + u"\"");
+  if (C && !ParentColor) Buffer.Add(u" bgcolor=" + HexColor(T.ExportColorToRGB(C->Color())));
+  Buffer.Add(u">" + HtmlEscape(E.CellText));
+  if (ShowStatic && !E.StaticText.empty()) Buffer.Add(u" " + HtmlEscape(E.StaticText));
+  Buffer.Add(u"</td>");
+}
+
+void TCustomVastStringTree::THtmlExport::NodeRow(PVastNode Node) {
+  if (T.OnBeforeNodeExport) T.OnBeforeNodeExport(&T, etHTML, Node);
+  Buffer.Add(u" <tr class=\"default\">");
+  Buffer.AddNewLine();
+  const Cardinal Level = T.GetNodeLevel(Node);
+  const Integer Height = static_cast<Integer>(T.GetNodeHeight(Node));
+  if (Columns) {
+    for (TVastTreeColumn* C : Visible)
+      if (C->Options().Contains(coVisible)) Cell(Node, C, Level, Height);
+  } else {
+    Cell(Node, nullptr, Level, Height);
+  }
+  if (T.OnAfterNodeExport) T.OnAfterNodeExport(&T, etHTML, Node);
+  Buffer.Add(u" </tr>");
+  Buffer.AddNewLine();
+}
+
+String TCustomVastStringTree::THtmlExport::Finish() {
   Buffer.Add(u"</table>");
   return Buffer.AsString();
 }
 
-RawByteString TCustomVastStringTree::ContentToRTF(TVSTTextSourceType Source) {
+String TCustomVastStringTree::ContentToHTML(TVSTTextSourceType Source, const String& Caption) {
   BeginOperation(okExport);
   TScopeExit Done([this] { EndOperation(okExport); });
+  THtmlExport Html(*this);
+  Html.StyleSheet();
+  Html.TableStart(Caption);
+
+  PVastNode Node = nullptr;
+  TVTNextNodeProc Next;
+  BeginSourceWalk(Source, Node, Next);
+  for (; Node; Node = Next(Node))
+    if (PassesExportMode(Node)) Html.Deepest = std::max(Html.Deepest, GetNodeLevel(Node));
+
+  if (Html.Columns) {
+    Html.Visible = Header().Columns().GetVisibleColumns();
+    Html.HeaderRow();
+  }
+
+  Html.ShowStatic = StringOptions().Contains(toShowStaticText);
+  BeginSourceWalk(Source, Node, Next);
+  for (; Node && !OperationCanceled(); Node = Next(Node))
+    if (PassesExportMode(Node)) Html.NodeRow(Node);
+  return Html.Finish();
+}
+
+// ---------------------------------------------------------------- RTF
+
+// The RTF rendering, part by part: the table's cell edges, the head row,
+// one row a node, then the document around them with the font and colour
+// tables the texts filled as they went.
+class TCustomVastStringTree::TRtfExport {
+public:
+  explicit TRtfExport(TCustomVastStringTree& Tree);
+
+  void RowLayout();
+  void HeaderRow();
+  void NodeRow(PVastNode Node);
+  RawByteString Document();
+
+  const bool Columns;
+  bool ShowStatic = false;
+
+private:
+  std::string Twips(Integer Pixels) const { return std::to_string(Round(Pixels * 1440.0 / PPI)); }
+  // A text in font F: the font and colour enter the tables on first use,
+  // and only changes of font, colour and size are written.
+  void Text(const String& S, const TVTHeaderFont& F);
+  static const char* AlignmentCode(TAlignment A, TBiDiMode BiDi, bool LeftToo);
+  void Cell(PVastNode Node, TVastTreeColumn* C);
+
+  TCustomVastStringTree& T;
   TBufferedRawByteString Buffer;
-  const TVTExportLook Look = GetExportLook();
-  const Integer PPI = Host().PixelsPerInch() > 0 ? Host().PixelsPerInch() : 96;
-  const bool Columns = Header().UseColumns();
-  const TColumnIndex Main = Header().MainColumn();
+  const TVTExportLook Look;
+  const Integer PPI;
+  const TColumnIndex Main;
+  TColumnsArray Visible;
   std::vector<String> Fonts;
   std::vector<TColor> Colors;
   Integer CurrentFont = -1, CurrentColor = -1, CurrentSize = -1;
   Cardinal CurrentLevel = 0;
   RawByteString Indentation;
+};
 
-  auto Twips = [&](Integer Pixels) { return std::to_string(Round(Pixels * 1440.0 / PPI)); };
-  auto Text = [&](const String& S, const TVTHeaderFont& F) {
-    if (S.empty()) return;
-    if (F.Style & FontUnderline) Buffer.Add("\\ul");
-    if (F.Style & FontItalic) Buffer.Add("\\i");
-    if (F.Style & FontBold) Buffer.Add("\\b");
-    auto FontAt = std::find(Fonts.begin(), Fonts.end(), F.Name);
-    const Integer FontIndex = static_cast<Integer>(FontAt - Fonts.begin());
-    if (FontAt == Fonts.end()) Fonts.push_back(F.Name);
-    if (FontAt == Fonts.end() || FontIndex != CurrentFont) {
-      CurrentFont = FontIndex;
-      Buffer.Add("\\f" + std::to_string(FontIndex));
-    }
-    auto ColorAt = std::find(Colors.begin(), Colors.end(), F.Color);
-    const Integer ColorIndex = static_cast<Integer>(ColorAt - Colors.begin());
-    if (ColorAt == Colors.end()) Colors.push_back(F.Color);
-    if (ColorAt == Colors.end() || ColorIndex != CurrentColor) {
-      CurrentColor = ColorIndex;
-      Buffer.Add("\\cf" + std::to_string(ColorIndex + 1));
-    }
-    const Integer Size = std::abs(FontPointSize(F, PPI));
-    if (Size != CurrentSize) {
-      CurrentSize = Size;
-      Buffer.Add("\\fs" + std::to_string(2 * Size));
-    }
-    Buffer.Add(" ");
-    for (std::size_t I = 0; I < S.size(); ++I) {
-      const Char C = S[I];
-      // CR LF and a lone CR or LF are each one paragraph break.
-      if (C == u'\n' || (C == u'\r' && (I + 1 >= S.size() || S[I + 1] != u'\n')))
-        Buffer.Add("{\\par}");
-      else if (C != u'\r')
-        Buffer.Add("\\u" + std::to_string(static_cast<int16_t>(C)) + "\\'3f");
-    }
-    if (F.Style & FontUnderline) Buffer.Add("\\ul0");
-    if (F.Style & FontItalic) Buffer.Add("\\i0");
-    if (F.Style & FontBold) Buffer.Add("\\b0");
-  };
-  auto AlignmentCode = [](TAlignment A, TBiDiMode BiDi, bool LeftToo) -> const char* {
-    A = Mirrored(A, BiDi);
-    if (A == taRightJustify) return "\\qr";
-    if (A == taCenter) return "\\qc";
-    return LeftToo ? "\\ql" : "";
-  };
+TCustomVastStringTree::TRtfExport::TRtfExport(TCustomVastStringTree& Tree)
+    : Columns(Tree.Header().UseColumns()),
+      T(Tree),
+      Look(Tree.GetExportLook()),
+      PPI(Tree.Host().PixelsPerInch() > 0 ? Tree.Host().PixelsPerInch() : 96),
+      Main(Tree.Header().MainColumn()) {}
 
+void TCustomVastStringTree::TRtfExport::Text(const String& S, const TVTHeaderFont& F) {
+  if (S.empty()) return;
+  if (F.Style & FontUnderline) Buffer.Add("\\ul");
+  if (F.Style & FontItalic) Buffer.Add("\\i");
+  if (F.Style & FontBold) Buffer.Add("\\b");
+  auto FontAt = std::find(Fonts.begin(), Fonts.end(), F.Name);
+  const Integer FontIndex = static_cast<Integer>(FontAt - Fonts.begin());
+  if (FontAt == Fonts.end()) Fonts.push_back(F.Name);
+  if (FontAt == Fonts.end() || FontIndex != CurrentFont) {
+    CurrentFont = FontIndex;
+    Buffer.Add("\\f" + std::to_string(FontIndex));
+  }
+  auto ColorAt = std::find(Colors.begin(), Colors.end(), F.Color);
+  const Integer ColorIndex = static_cast<Integer>(ColorAt - Colors.begin());
+  if (ColorAt == Colors.end()) Colors.push_back(F.Color);
+  if (ColorAt == Colors.end() || ColorIndex != CurrentColor) {
+    CurrentColor = ColorIndex;
+    Buffer.Add("\\cf" + std::to_string(ColorIndex + 1));
+  }
+  const Integer Size = std::abs(FontPointSize(F, PPI));
+  if (Size != CurrentSize) {
+    CurrentSize = Size;
+    Buffer.Add("\\fs" + std::to_string(2 * Size));
+  }
+  Buffer.Add(" ");
+  for (std::size_t I = 0; I < S.size(); ++I) {
+    const Char C = S[I];
+    // CR LF and a lone CR or LF are each one paragraph break.
+    if (C == u'\n' || (C == u'\r' && (I + 1 >= S.size() || S[I + 1] != u'\n')))
+      Buffer.Add("{\\par}");
+    else if (C != u'\r')
+      Buffer.Add("\\u" + std::to_string(static_cast<int16_t>(C)) + "\\'3f");
+  }
+  if (F.Style & FontUnderline) Buffer.Add("\\ul0");
+  if (F.Style & FontItalic) Buffer.Add("\\i0");
+  if (F.Style & FontBold) Buffer.Add("\\b0");
+}
+
+const char* TCustomVastStringTree::TRtfExport::AlignmentCode(TAlignment A, TBiDiMode BiDi, bool LeftToo) {
+  A = Mirrored(A, BiDi);
+  if (A == taRightJustify) return "\\qr";
+  if (A == taCenter) return "\\qc";
+  return LeftToo ? "\\ql" : "";
+}
+
+// The right edge of every cell of a row: the visible columns', or the
+// client width's for a tree without columns.
+void TCustomVastStringTree::TRtfExport::RowLayout() {
   Buffer.Add("\\uc1\\trowd\\trgaph70");
-  TColumnsArray Visible;
   if (Columns) {
-    Visible = Header().Columns().GetVisibleColumns();
+    Visible = T.Header().Columns().GetVisibleColumns();
     Integer Right = 0;
     for (TVastTreeColumn* C : Visible) {
       Right += C->Width();
       Buffer.Add("\\cellx" + Twips(Right));
     }
   } else {
-    Buffer.Add("\\cellx" + Twips(ClientWidth()));
+    Buffer.Add("\\cellx" + Twips(T.ClientWidth()));
   }
+}
+
+void TCustomVastStringTree::TRtfExport::HeaderRow() {
+  if (T.OnBeforeHeaderExport) T.OnBeforeHeaderExport(&T, etRTF);
+  Buffer.Add("\\pard\\intbl");
+  for (TVastTreeColumn* C : Visible) {
+    if (T.OnBeforeColumnExport) T.OnBeforeColumnExport(&T, etRTF, C);
+    Buffer.Add(AlignmentCode(C->CaptionAlignment(), C->BiDiMode(), true));
+    Text(C->Text(), T.Header().Font());
+    Buffer.Add("\\cell");
+    if (T.OnAfterColumnExport) T.OnAfterColumnExport(&T, etRTF, C);
+  }
+  Buffer.Add("\\row");
+  if (T.OnAfterHeaderExport) T.OnAfterHeaderExport(&T, etRTF);
+}
+
+// One cell (C null: the tree without columns); the main column's text is
+// indented by a tab a level.
+void TCustomVastStringTree::TRtfExport::Cell(PVastNode Node, TVastTreeColumn* C) {
+  const TColumnIndex Index = C ? C->Index() : NoColumn;
+  const TVSTGetCellTextEventArgs E = T.ExportedTexts(Node, Index, etRTF);
+  Buffer.Add("\\pard\\intbl");
+  Buffer.Add(C ? AlignmentCode(C->Alignment(), C->BiDiMode(), false)
+               : AlignmentCode(T.Alignment(), T.BiDiMode(), false));
+  TVTHeaderFont CellFont = Look.Font;
+  T.ExportPaintText(Node, Index, ttNormal, CellFont);
+  if (!C || Index == Main) {
+    const Cardinal Level = T.GetNodeLevel(Node);
+    if (Level != CurrentLevel) {
+      CurrentLevel = Level;
+      Indentation.clear();
+      for (Cardinal I = 0; I < Level; ++I) Indentation += "\\tab";
+    }
+    if (Level >= 1) Buffer.Add(Indentation + " ");
+  }
+  Text(E.CellText, CellFont);
+  if (ShowStatic && !E.StaticText.empty()) {
+    T.ExportPaintText(Node, Index, ttStatic, CellFont);
+    Text(u" " + E.StaticText, CellFont);
+  }
+  Buffer.Add("\\cell");
+}
+
+void TCustomVastStringTree::TRtfExport::NodeRow(PVastNode Node) {
+  if (T.OnBeforeNodeExport) T.OnBeforeNodeExport(&T, etRTF, Node);
   if (Columns) {
-    if (OnBeforeHeaderExport) OnBeforeHeaderExport(this, etRTF);
-    Buffer.Add("\\pard\\intbl");
-    for (TVastTreeColumn* C : Visible) {
-      if (OnBeforeColumnExport) OnBeforeColumnExport(this, etRTF, C);
-      Buffer.Add(AlignmentCode(C->CaptionAlignment(), C->BiDiMode(), true));
-      Text(C->Text(), Header().Font());
-      Buffer.Add("\\cell");
-      if (OnAfterColumnExport) OnAfterColumnExport(this, etRTF, C);
-    }
-    Buffer.Add("\\row");
-    if (OnAfterHeaderExport) OnAfterHeaderExport(this, etRTF);
+    for (TVastTreeColumn* C : Visible)
+      if (C->Options().Contains(coVisible)) Cell(Node, C);
+  } else {
+    Cell(Node, nullptr);
   }
+  Buffer.Add("\\row");
+  Buffer.AddNewLine();
+  if (T.OnAfterNodeExport) T.OnAfterNodeExport(&T, etRTF, Node);
+}
 
-  const bool ShowStatic = StringOptions().Contains(toShowStaticText);
-  PVastNode Node = nullptr;
-  TVTNextNodeProc Next;
-  BeginSourceWalk(Source, Node, Next);
-  while (Node && !OperationCanceled()) {
-    if (!PassesExportMode(Node)) {
-      Node = Next(Node);
-      continue;
-    }
-    if (OnBeforeNodeExport) OnBeforeNodeExport(this, etRTF, Node);
-    auto Cell = [&](TVastTreeColumn* C) {
-      const TColumnIndex Index = C ? C->Index() : NoColumn;
-      TVSTGetCellTextEventArgs E;
-      E.Node = Node;
-      E.Column = Index;
-      E.ExportType = etRTF;
-      DoGetText(E);
-      Buffer.Add("\\pard\\intbl");
-      Buffer.Add(C ? AlignmentCode(C->Alignment(), C->BiDiMode(), false)
-                   : AlignmentCode(Alignment(), BiDiMode(), false));
-      TVTHeaderFont CellFont = Look.Font;
-      ExportPaintText(Node, Index, ttNormal, CellFont);
-      if (!C || Index == Main) {
-        const Cardinal Level = GetNodeLevel(Node);
-        if (Level != CurrentLevel) {
-          CurrentLevel = Level;
-          Indentation.clear();
-          for (Cardinal I = 0; I < Level; ++I) Indentation += "\\tab";
-        }
-        if (Level >= 1) Buffer.Add(Indentation + " ");
-      }
-      Text(E.CellText, CellFont);
-      if (ShowStatic && !E.StaticText.empty()) {
-        ExportPaintText(Node, Index, ttStatic, CellFont);
-        Text(u" " + E.StaticText, CellFont);
-      }
-      Buffer.Add("\\cell");
-    };
-    if (Columns) {
-      for (TVastTreeColumn* C : Visible)
-        if (C->Options().Contains(coVisible)) Cell(C);
-    } else {
-      Cell(nullptr);
-    }
-    Buffer.Add("\\row");
-    Buffer.AddNewLine();
-    if (OnAfterNodeExport) OnAfterNodeExport(this, etRTF, Node);
-    Node = Next(Node);
-  }
+RawByteString TCustomVastStringTree::TRtfExport::Document() {
   Buffer.Add("\\pard\\par");
-
   RawByteString Result = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1043{\\fonttbl";
   for (std::size_t I = 0; I < Fonts.size(); ++I)
     Result += "{\\f" + std::to_string(I) + " " + RtfFontName(Fonts[I]) + ";}";
   Result += "}{\\colortbl;";
   for (TColor C : Colors) {
-    const auto U = static_cast<Cardinal>(ExportColorToRGB(C));
+    const auto U = static_cast<Cardinal>(T.ExportColorToRGB(C));
     Result += "\\red" + std::to_string(U & 0xFF) + "\\green" + std::to_string((U >> 8) & 0xFF) + "\\blue" +
               std::to_string((U >> 16) & 0xFF) + ";";
   }
   Result += "}";
-  Result += MeasurementIsMetric() ? "\\paperw16840\\paperh11907" : "\\paperw15840\\paperh12240";
+  Result += T.MeasurementIsMetric() ? "\\paperw16840\\paperh11907" : "\\paperw15840\\paperh12240";
   Result += "\\margl720\\margr720\\margt720\\margb720";
   return Result + Buffer.AsString() + "}";
+}
+
+RawByteString TCustomVastStringTree::ContentToRTF(TVSTTextSourceType Source) {
+  BeginOperation(okExport);
+  TScopeExit Done([this] { EndOperation(okExport); });
+  TRtfExport Rtf(*this);
+  Rtf.RowLayout();
+  if (Rtf.Columns) Rtf.HeaderRow();
+
+  Rtf.ShowStatic = StringOptions().Contains(toShowStaticText);
+  PVastNode Node = nullptr;
+  TVTNextNodeProc Next;
+  BeginSourceWalk(Source, Node, Next);
+  for (; Node && !OperationCanceled(); Node = Next(Node))
+    if (PassesExportMode(Node)) Rtf.NodeRow(Node);
+  return Rtf.Document();
 }
 
 bool TCustomVastStringTree::MeasurementIsMetric() { return true; }

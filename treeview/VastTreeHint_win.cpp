@@ -64,134 +64,164 @@ THintWindowClass TVastTreeControl::HintWindowClass() const {
   return [](TComponent* Owner) -> THintWindow* { return new TVastTreeHintWindow(Owner); };
 }
 
-void TVastTreeControl::HintShow(THintInfo& Info) {
-  const TPoint P = Info.CursorPos;
-  bool Show = false;
-  bool NoHint = true;  // the message's answer 1: nothing shown
-  Info.HintStr.clear();
-  if (ContainsPoint(FLastHintRect, P)) {
-    Info.HintStr.clear();
-    return;
-  }
-  THitInfo Hit;
-  GetHitTestInfoAt(P.X, P.Y, true, Hit);
+bool TVastTreeControl::HintBlocked(const THitInfo& Hit) {
   bool ShowOK;
   if (IsEditing())
     ShowOK = Hit.HitNode != FocusedNode();
   else
     ShowOK = true;  // the hint machinery only asks the control under the mouse of the active program
   TVTHeader& H = TCustomVastStringTree::Header();
-  const bool Busy = (GetCapture() && GetCapture() != FHandle) || !ShowHint() || IsMouseSelecting() ||
-                    HasState(tsScrolling) || !H.States().Empty() || !ShowOK || HasState(tsOLEDragging);
+  return (GetCapture() && GetCapture() != FHandle) || !ShowHint() || IsMouseSelecting() || HasState(tsScrolling) ||
+         !H.States().Empty() || !ShowOK || HasState(tsOLEDragging);
+}
+
+// A column head's hint: its own, else its caption where the head cuts it
+// off; shown below the header, never while the left button is down.
+bool TVastTreeControl::HeaderHint(THintInfo& Info, const TPoint& P, String& Text, TColumnIndex& HintColumn) {
+  TVTHeader& H = TCustomVastStringTree::Header();
+  bool Show = false;
+  Integer L = 0, R = 0;
+  const TColumnIndex Column = H.Columns().ColumnAndBoundsAt(TPoint{P.X, P.Y + H.Height()}, L, R, true);
+  const TRect Rect{L, -H.Height(), R, 0};
+  if (Column >= 0 && GetKeyState(VK_LBUTTON) >= 0) {
+    TVastTreeColumn& C = H.Columns()[Column];
+    Text = C.Hint();
+    if (Text.empty() && CaptionWidth(Column) + 2 * C.Margin() + 1 >= C.Width()) Text = C.Text();
+    Show = !Text.empty();
+    HintColumn = Column;
+    const TPoint Below = ClientToScreen(TPoint{0, Rect.Bottom});
+    Info.HintPos.Y = std::max(Info.HintPos.Y, Below.Y);
+  }
+  Info.CursorRect = Rect;
+  return Show;
+}
+
+// The columns a cell's hint covers: the hit column's, and with
+// toAutoSpanColumns the empty cells after it; the client width without
+// columns.
+void TVastTreeControl::HintColumnSpan(const THitInfo& Hit, Integer& ColLeft, Integer& ColRight) {
+  TVTHeader& H = TCustomVastStringTree::Header();
+  ColLeft = 0;
+  ColRight = ClientWidth();
+  if (Hit.HitColumn < 0) return;
+  H.Columns().GetColumnBounds(Hit.HitColumn, ColLeft, ColRight);
+  if (!TreeOptions().AutoOptions().Contains(toAutoSpanColumns)) return;
+  TColumnIndex Next = H.Columns().GetNextVisibleColumn(Hit.HitColumn);
+  while (Next >= 0 && IsCellEmpty(Hit.HitNode, Next)) {
+    Integer L, R;
+    H.Columns().GetColumnBounds(Next, L, R);
+    ColRight = R;
+    Next = H.Columns().GetNextVisibleColumn(Next);
+  }
+}
+
+// A cell's hint or tooltip: a tooltip shows only where the cell cuts its
+// text off, over the text; a hint shows below the cell's row.
+bool TVastTreeControl::NodeHint(THintInfo& Info, const THitInfo& Hit, String& Text) {
+  TVTHintKind Kind = vhkText;
+  DoGetHintKind(Hit.HitNode, Hit.HitColumn, Kind);
+  FHintData.HintRect = TRect{};
+  bool Show;
+  if (Kind == vhkOwnerDraw) {
+    DoGetHintSize(Hit.HitNode, Hit.HitColumn, FHintData.HintRect);
+    Show = FHintData.HintRect.Width() > 0 && FHintData.HintRect.Height() > 0;
+  } else {
+    Show = true;
+  }
+  TVTTooltipLineBreakStyle Style = hlbDefault;
+  Text = HintMode() == hmTooltip ? DoGetNodeTooltip(Hit.HitNode, Hit.HitColumn, Style)
+                                 : DoGetNodeHint(Hit.HitNode, Hit.HitColumn, Style);
+  FHintData.LineBreakStyle = Style;
+  Integer ColLeft, ColRight;
+  HintColumnSpan(Hit, ColLeft, ColRight);
+  const TPoint P = Info.CursorPos;
+  TRect Rect;
+  if (Show && HintMode() == hmTooltip) {
+    if (GetMultiline(Hit.HitNode)) {
+      Show = Hit.HitPositions.Contains(hiOnItemLabel);
+      if (Show) Rect = GetDisplayRect(Hit.HitNode, Hit.HitColumn, true);
+    } else {
+      Rect = GetDisplayRect(Hit.HitNode, Hit.HitColumn, true, true, true);
+      const TPoint M = DoGetCellContentMargin(Hit.HitNode, Hit.HitColumn, ccmtBottomRightOnly);
+      const bool Cut = std::min(ColRight - 1, ClientWidth()) < Rect.Right + M.X || Rect.Left < std::max(ColLeft, 0) ||
+                       ClientHeight() < Rect.Bottom + M.Y || Rect.Top < 0;
+      Show = ContainsPoint(Rect, P) && ColLeft <= P.X && P.X <= ColRight && Cut;
+    }
+    if (Show) {
+      const TPoint S = ClientToScreen(TPoint{Rect.Left, Rect.Top});
+      Info.HintPos = S;
+      Info.CursorRect = Rect;
+    }
+  } else if (Show) {
+    Rect = GetDisplayRect(Hit.HitNode, Hit.HitColumn, false);
+    Rect.Left = ColLeft;
+    Rect.Right = ColRight;
+    Info.CursorRect = Rect;
+    const TPoint Below = ClientToScreen(TPoint{Rect.Right, Rect.Bottom});
+    Info.HintPos.Y = std::max(Info.HintPos.Y, Below.Y) + ScaledPixels(2);
+  }
+  return Show && (!Text.empty() || Kind == vhkOwnerDraw);
+}
+
+// The control's own hint, over the room beside the columns.
+void TVastTreeControl::ControlHint(THintInfo& Info, const TPoint& P, const String& Short) {
+  TVTHeader& H = TCustomVastStringTree::Header();
+  const String Text = Short;
+  TRect Rect = Info.CursorRect;
+  const Integer Total = H.UseColumns() ? H.Columns().TotalWidth() : 0;
+  if (UseRightToLeftAlignment())
+    Rect.Right -= Total;
+  else
+    Rect.Left = Total;
+  Info.CursorRect = Rect;
+  const bool Show = !Text.empty();
+  // The control's own hint is shown by the application's window.
+  Info.HintStr = Text;
+  FLastHintRect = Show ? Rect : TRect{};
+  if (!Show) FNoHintCell = HintCellAt(P);
+  DoStateChange(Show ? TVastTreeStates{tsHint} : TVastTreeStates{}, Show ? TVastTreeStates{} : TVastTreeStates{tsHint});
+}
+
+void TVastTreeControl::NoHintAt(THintInfo& Info, const TPoint& P) {
+  FLastHintRect = TRect{};
+  FNoHintCell = HintCellAt(P);
+  Info.HintStr.clear();
+  DoStateChange({}, {tsHint});
+}
+
+void TVastTreeControl::HintShow(THintInfo& Info) {
+  const TPoint P = Info.CursorPos;
+  Info.HintStr.clear();
+  if (ContainsPoint(FLastHintRect, P)) return;
+  THitInfo Hit;
+  GetHitTestInfoAt(P.X, P.Y, true, Hit);
+  const bool Busy = HintBlocked(Hit);
   FNoHintCell = THintCell{};
   if (Busy) {
-    FLastHintRect = TRect{};
-    FNoHintCell = HintCellAt(P);
-    DoStateChange({}, {tsHint});
+    NoHintAt(Info, P);
     return;
   }
   const String Short = ShortHintOf(TControl::Hint());
+  TVTHeader& H = TCustomVastStringTree::Header();
   const bool OverHeader = H.UseColumns() && H.Options().Contains(hoShowHint) && InHeader(P);
-  TRect Rect;
   TColumnIndex HintColumn = Hit.HitColumn;
   String Text;
+  bool Show = false;
   if (OverHeader) {
-    Integer L = 0, R = 0;
-    const TColumnIndex Column = H.Columns().ColumnAndBoundsAt(TPoint{P.X, P.Y + H.Height()}, L, R, true);
-    Rect = TRect{L, -H.Height(), R, 0};
-    if (Column >= 0 && GetKeyState(VK_LBUTTON) >= 0) {
-      TVastTreeColumn& C = H.Columns()[Column];
-      Text = C.Hint();
-      if (Text.empty() && CaptionWidth(Column) + 2 * C.Margin() + 1 >= C.Width()) Text = C.Text();
-      Show = !Text.empty();
-      HintColumn = Column;
-      const TPoint Below = ClientToScreen(TPoint{0, Rect.Bottom});
-      Info.HintPos.Y = std::max(Info.HintPos.Y, Below.Y);
-    }
-    NoHint = !Show;
-    Info.CursorRect = Rect;
+    Show = HeaderHint(Info, P, Text, HintColumn);
   } else if (HintMode() == hmDefault) {
     Info.HintStr = Short;
     FLastHintRect = TRect{};
     DoStateChange({}, {tsHint});
     return;
   } else if (Hit.HitNode && Hit.HitColumn >= NoColumn) {
-    TVTHintKind Kind = vhkText;
-    DoGetHintKind(Hit.HitNode, Hit.HitColumn, Kind);
-    FHintData.HintRect = TRect{};
-    if (Kind == vhkOwnerDraw) {
-      DoGetHintSize(Hit.HitNode, Hit.HitColumn, FHintData.HintRect);
-      Show = FHintData.HintRect.Width() > 0 && FHintData.HintRect.Height() > 0;
-    } else {
-      Show = true;
-    }
-    TVTTooltipLineBreakStyle Style = hlbDefault;
-    Text = HintMode() == hmTooltip ? DoGetNodeTooltip(Hit.HitNode, Hit.HitColumn, Style)
-                                   : DoGetNodeHint(Hit.HitNode, Hit.HitColumn, Style);
-    FHintData.LineBreakStyle = Style;
-    Integer ColLeft = 0, ColRight = ClientWidth();
-    if (Hit.HitColumn >= 0) {
-      H.Columns().GetColumnBounds(Hit.HitColumn, ColLeft, ColRight);
-      if (TreeOptions().AutoOptions().Contains(toAutoSpanColumns)) {
-        TColumnIndex Next = H.Columns().GetNextVisibleColumn(Hit.HitColumn);
-        while (Next >= 0 && IsCellEmpty(Hit.HitNode, Next)) {
-          Integer L, R;
-          H.Columns().GetColumnBounds(Next, L, R);
-          ColRight = R;
-          Next = H.Columns().GetNextVisibleColumn(Next);
-        }
-      }
-    }
-    if (Show && HintMode() == hmTooltip) {
-      if (GetMultiline(Hit.HitNode)) {
-        Show = Hit.HitPositions.Contains(hiOnItemLabel);
-        if (Show) Rect = GetDisplayRect(Hit.HitNode, Hit.HitColumn, true);
-      } else {
-        Rect = GetDisplayRect(Hit.HitNode, Hit.HitColumn, true, true, true);
-        const TPoint M = DoGetCellContentMargin(Hit.HitNode, Hit.HitColumn, ccmtBottomRightOnly);
-        const bool Cut = std::min(ColRight - 1, ClientWidth()) < Rect.Right + M.X || Rect.Left < std::max(ColLeft, 0) ||
-                         ClientHeight() < Rect.Bottom + M.Y || Rect.Top < 0;
-        Show = ContainsPoint(Rect, P) && ColLeft <= P.X && P.X <= ColRight && Cut;
-      }
-      if (Show) {
-        const TPoint S = ClientToScreen(TPoint{Rect.Left, Rect.Top});
-        Info.HintPos = S;
-        Info.CursorRect = Rect;
-      }
-    } else if (Show) {
-      Rect = GetDisplayRect(Hit.HitNode, Hit.HitColumn, false);
-      Rect.Left = ColLeft;
-      Rect.Right = ColRight;
-      Info.CursorRect = Rect;
-      const TPoint Below = ClientToScreen(TPoint{Rect.Right, Rect.Bottom});
-      Info.HintPos.Y = std::max(Info.HintPos.Y, Below.Y) + ScaledPixels(2);
-    }
-    Show = Show && (!Text.empty() || Kind == vhkOwnerDraw);
-    NoHint = !Show;
+    Show = NodeHint(Info, Hit, Text);
   } else if (HintMode() == hmHintAndDefault) {
-    Text = Short;
-    Rect = Info.CursorRect;
-    const Integer Total = H.UseColumns() ? H.Columns().TotalWidth() : 0;
-    if (UseRightToLeftAlignment())
-      Rect.Right -= Total;
-    else
-      Rect.Left = Total;
-    Info.CursorRect = Rect;
-    Show = !Text.empty();
-    NoHint = !Show;
-    // The control's own hint is shown by the application's window.
-    Info.HintStr = Text;
-    FLastHintRect = Show ? Rect : TRect{};
-    if (!Show) FNoHintCell = HintCellAt(P);
-    DoStateChange(Show ? TVastTreeStates{tsHint} : TVastTreeStates{},
-                  Show ? TVastTreeStates{} : TVastTreeStates{tsHint});
+    ControlHint(Info, P, Short);
     return;
   }
-  if (!Show || NoHint) {
-    FLastHintRect = TRect{};
-    FNoHintCell = HintCellAt(P);
-    Info.HintStr.clear();
-    DoStateChange({}, {tsHint});
+  if (!Show) {
+    NoHintAt(Info, P);
     return;
   }
   Info.HintStr = Text.empty() ? String(u" ") : Text;

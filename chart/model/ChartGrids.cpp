@@ -99,6 +99,99 @@ void TChartYGrid::Assign(const TObject* Source) {
   AssignChartKeys(Keys(), *this, *S, kaFields);
 }
 
+namespace {
+
+// Steps that leave room for a label of the axis' major (and minor) font
+// twice over between two lines.
+void AutoYGridSteps(TChartCanvas& Canvas, TChartSerie& S, TRect R, bool Horz, double& Major, double& Minor) {
+  const double Lo = S.MinimumValue(), Hi = S.MaximumValue();
+  Integer Span = Horz ? R.Right - R.Left : R.Bottom - R.Top;
+  Canvas.Font = S.YAxis().MajorFont();
+  Integer Sz = (Horz ? Canvas.TextWidth(u"WW") : Canvas.TextHeight(u"gh")) + 4;
+  // The low bound first: the step of an inverted range would be 0.
+  Major = NiceAxisStep(RoundI(Span / (2.0 * Sz)), Lo, Hi);
+  Canvas.Font = S.YAxis().MinorFont();
+  Sz = (Horz ? Canvas.TextWidth(u"WW") : Canvas.TextHeight(u"gh")) + 4;
+  Minor = NiceAxisStep(RoundI(Span / (2.0 * Sz)), Lo, Hi);
+}
+
+struct TGridLineLook {
+  TColor Color;
+  TPenStyle Style;
+  Integer Width;
+};
+
+// What the y grid paints on: lines across the series area R at a value's
+// position, and the bands between them, moved by the serie's 3D offset.
+struct TYGridStrokes {
+  TChartCanvas& Canvas;
+  const TChartSerie& S;
+  const TChartBands& Bands;
+  TRect R;
+  bool Horz;
+  double ScaleX;
+  Integer D;
+
+  Integer Y(double V) const { return S.ValueToY(V, R); }
+  void Band(TRect Band, bool UsePrimary) {
+    if (!Horz)
+      Band.Offset(D, -D);
+    else
+      Band.Offset(D, D);
+    FillChartShape(Canvas, UsePrimary ? Bands.PrimaryColor() : Bands.SecondaryColor(),
+                   UsePrimary ? Bands.PrimaryColorTo() : Bands.SecondaryColorTo(), Bands.GradientSteps(), Band,
+                   Bands.GradientDirection(), false, clNone, 0, csRectangle, 0, sdAll, false, false);
+  }
+  // The band between the values V1 and V2.
+  TRect Between(double V1, double V2) const {
+    return !Horz ? TRect{R.Left, Y(V1), R.Right, Y(V2)} : TRect{Y(V1), R.Top, Y(V2), R.Bottom};
+  }
+  void Line(Integer P, const TGridLineLook& Look) {
+    Canvas.Pen = {Look.Color, RoundI(Look.Width * ScaleX), Look.Style};
+    Canvas.Brush.SetStyle(bsClear);
+    if (!Horz)
+      Canvas.Line(R.Left, P, R.Right, P);
+    else
+      Canvas.Line(P, R.Top, P, R.Bottom);
+  }
+};
+
+// Where the walk up the y axis stands: the next major and minor values,
+// and the decade K on a logarithmic axis.
+struct TYGridWalk {
+  double VMajor, VMinor;
+  const double Major, Minor;
+  // A step lost in the precision of the values (10 at 1e20) ends the walk
+  // of its kind; the counters only back the estimate made beforehand.
+  bool MinorMoves = Minor > 0;
+  int Majors = 0, Minors = 0;
+  Integer K = 0;
+};
+
+// The minor lines up to the next major value (Look null: walked, not
+// drawn); on a logarithmic axis the decade's values, but for the one on
+// its major line.
+void DrawMinorYLines(TYGridStrokes& G, TYGridWalk& W, bool Logarithmic, const TGridLineLook* Look) {
+  while (W.VMinor < W.VMajor && W.Minors <= MaxAxisSteps) {
+    ++W.Minors;
+    double P = W.VMinor;
+    bool Skip = false;
+    if (Logarithmic) {
+      P = W.VMinor - (W.K - 1);
+      if (W.K >= -100 && W.K <= 100) P *= std::pow(10.0, W.K);
+      P = SafeLog10(P);
+      if (W.VMajor >= -100 && W.VMajor <= 100)
+        Skip = std::llround(std::pow(10.0, W.VMajor) * (W.VMinor - W.VMajor + 1)) ==
+               std::llround(std::pow(10.0, W.VMajor - 1));
+    }
+    if (!Skip && Look) G.Line(G.Y(P), *Look);
+    if (!(W.MinorMoves = MoveOn(W.VMinor, W.VMinor + W.Minor))) break;
+    if (W.VMinor == W.VMajor) W.VMinor += W.Minor;
+  }
+}
+
+}  // namespace
+
 void TChartYGrid::Draw(TChartCanvas& Canvas, TRect R, double ScaleX, double ScaleY) {
   if (!FOwner) return;
   TChartSeries& Series = FOwner->Series();
@@ -118,39 +211,17 @@ void TChartYGrid::Draw(TChartCanvas& Canvas, TRect R, double ScaleX, double Scal
   }
   const bool Horz = Series.IsHorizontal();
   double Lo = S.MinimumValue(), Hi = S.MaximumValue();
-  double Major, Minor;
-  if (FAutoUnits) {
-    Integer Span = Horz ? R.Right - R.Left : R.Bottom - R.Top;
-    Canvas.Font = S.YAxis().MajorFont();
-    Integer Sz = (Horz ? Canvas.TextWidth(u"WW") : Canvas.TextHeight(u"gh")) + 4;
-    // The low bound first: the step of an inverted range would be 0.
-    Major = NiceAxisStep(RoundI(Span / (2.0 * Sz)), Lo, Hi);
-    Canvas.Font = S.YAxis().MinorFont();
-    Sz = (Horz ? Canvas.TextWidth(u"WW") : Canvas.TextHeight(u"gh")) + 4;
-    Minor = NiceAxisStep(RoundI(Span / (2.0 * Sz)), Lo, Hi);
-  } else {
-    Major = FMajorDistance;
-    Minor = FMinorDistance;
-  }
+  double Major = FMajorDistance, Minor = FMinorDistance;
+  if (FAutoUnits) AutoYGridSteps(Canvas, S, R, Horz, Major, Minor);
   if (S.Logarithmic()) Major = 1;
   double VMajor = Lo, VMinor = Lo;
   if (Minor > 0) VMinor = std::nearbyint(Lo / Minor) * Minor;
   if (Major > 0) VMajor = std::nearbyint(Lo / Major) * Major;
   bool Primary = true, Secondary = false;
   TChartBands& Bands = FOwner->Bands();
-  Integer D = S.Get3DOffset();
-  auto Y = [&](double V) { return S.ValueToY(V, R); };
-  auto FillBand = [&](TRect Band, bool UsePrimary) {
-    if (!Horz)
-      Band.Offset(D, -D);
-    else
-      Band.Offset(D, D);
-    FillChartShape(Canvas, UsePrimary ? Bands.PrimaryColor() : Bands.SecondaryColor(),
-                   UsePrimary ? Bands.PrimaryColorTo() : Bands.SecondaryColorTo(), Bands.GradientSteps(), Band,
-                   Bands.GradientDirection(), false, clNone, 0, csRectangle, 0, sdAll, false, false);
-  };
+  TYGridStrokes G{Canvas, S, Bands, R, Horz, ScaleX, S.Get3DOffset()};
   if (Bands.Visible()) {
-    FillBand(!Horz ? TRect{R.Left, R.Bottom, R.Right, Y(VMajor)} : TRect{R.Left, R.Top, Y(VMajor), R.Bottom}, true);
+    G.Band(!Horz ? TRect{R.Left, R.Bottom, R.Right, G.Y(VMajor)} : TRect{R.Left, R.Top, G.Y(VMajor), R.Bottom}, true);
     Primary = false;
     Secondary = true;
   }
@@ -164,57 +235,29 @@ void TChartYGrid::Draw(TChartCanvas& Canvas, TRect R, double ScaleX, double Scal
     Minor = 0;
     VMinor = Lo;
   }
-  Integer K = 0;
-  auto GridLine = [&](Integer P, TColor C, TPenStyle St, Integer W) {
-    Canvas.Pen = {C, RoundI(W * ScaleX), St};
-    Canvas.Brush.SetStyle(bsClear);
-    if (!Horz)
-      Canvas.Line(R.Left, P, R.Right, P);
-    else
-      Canvas.Line(P, R.Top, P, R.Bottom);
-  };
-  // A step lost in the precision of the values (10 at 1e20) ends the walk
-  // of its kind; the counters only back the estimate above.
-  bool MinorMoves = Minor > 0;
-  int Majors = 0, Minors = 0;
-  while (VMinor <= Limit && Majors <= MaxAxisSteps) {
-    ++Majors;
-    if (VMajor <= Limit) {
+  const TGridLineLook MajorLook{FMajorLineColor, FMajorLineStyle, FMajorLineWidth};
+  const TGridLineLook MinorLook{FMinorLineColor, FMinorLineStyle, FMinorLineWidth};
+  const bool DrawMajor = FVisible && FMajorLineColor != clNone, DrawMinor = FVisible && FMinorLineColor != clNone;
+  TYGridWalk W{VMajor, VMinor, Major, Minor};
+  while (W.VMinor <= Limit && W.Majors <= MaxAxisSteps) {
+    ++W.Majors;
+    if (W.VMajor <= Limit) {
       if (Bands.Visible()) {
-        TRect Band = !Horz ? TRect{R.Left, Y(VMajor), R.Right, Y(VMajor + Major)}
-                           : TRect{Y(VMajor), R.Top, Y(VMajor + Major), R.Bottom};
-        if (Primary) FillBand(Band, true);
-        if (Secondary) FillBand(Band, false);
+        const TRect Band = G.Between(W.VMajor, W.VMajor + Major);
+        if (Primary) G.Band(Band, true);
+        if (Secondary) G.Band(Band, false);
       }
-      if (FVisible && FMajorLineColor != clNone) GridLine(Y(VMajor), FMajorLineColor, FMajorLineStyle, FMajorLineWidth);
+      if (DrawMajor) G.Line(G.Y(W.VMajor), MajorLook);
     }
-    if (VMinor <= Limit && MinorMoves) {
-      while (VMinor < VMajor && Minors <= MaxAxisSteps) {
-        ++Minors;
-        double P = VMinor;
-        bool Skip = false;
-        if (S.Logarithmic()) {
-          P = VMinor - (K - 1);
-          if (K >= -100 && K <= 100) P *= std::pow(10.0, K);
-          P = SafeLog10(P);
-          if (VMajor >= -100 && VMajor <= 100)
-            Skip = std::llround(std::pow(10.0, VMajor) * (VMinor - VMajor + 1)) ==
-                   std::llround(std::pow(10.0, VMajor - 1));
-        }
-        if (!Skip && FVisible && FMinorLineColor != clNone)
-          GridLine(Y(P), FMinorLineColor, FMinorLineStyle, FMinorLineWidth);
-        if (!(MinorMoves = MoveOn(VMinor, VMinor + Minor))) break;
-        if (VMinor == VMajor) VMinor += Minor;
-      }
-    }
+    if (W.VMinor <= Limit && W.MinorMoves) DrawMinorYLines(G, W, S.Logarithmic(), DrawMinor ? &MinorLook : nullptr);
     std::swap(Primary, Secondary);
     if (!(Minor > 0))
-      VMinor += Major;
-    else if (VMinor == VMajor)
-      VMinor += Minor;
-    if (!MoveOn(VMajor, VMajor + Major)) break;
-    ++K;
-    if (!(VMajor <= Limit)) break;
+      W.VMinor += Major;
+    else if (W.VMinor == W.VMajor)
+      W.VMinor += Minor;
+    if (!MoveOn(W.VMajor, W.VMajor + Major)) break;
+    ++W.K;
+    if (!(W.VMajor <= Limit)) break;
   }
 }
 

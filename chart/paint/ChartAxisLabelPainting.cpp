@@ -225,6 +225,127 @@ void TChartSeriePainter::DrawXAxisTick(TChartSerie& S, TChartCanvas& Canvas, boo
   }
 }
 
+namespace {
+
+// How far a group of level Level stands from the labels: the heights of
+// its own level and of the deeper levels any visible group uses.
+Integer GroupLevelOffset(const TChartSerie& S, TChartSerieXAxisGroups& Groups, Integer Level) {
+  Integer Off = 0, Summed = -1;
+  for (Integer K = 0; K < Groups.Count(); ++K) {
+    const TChartSerieXAxisGroup& O = Groups.Items(K);
+    if (!O.Visible() || O.Level() < Level || O.Level() <= Summed) continue;
+    Off += S.GetXAxisGroupLevelHeight(O.Level());
+    Summed = O.Level();
+  }
+  return Off;
+}
+
+// A group's place beside the axis rectangle R: the band B its caption fills,
+// and its span along the axis from U to V (pixels from R's edge).
+struct TGroupBand {
+  TRect R;
+  bool Horz, Top;
+  TRect B;
+  Integer U, V;
+  Integer TH, TW;  // the caption's height (with a margin) and width
+  Integer LS;      // the serie's own labels' size
+};
+
+// The line at one end of a group's span (Pos is U or V), as its line type
+// draws it.
+void DrawGroupEnd(TChartCanvas& Canvas, TChartSerieXAxisGroupLineType Type, const TGroupBand& G, Integer Pos) {
+  const TRect &R = G.R, &B = G.B;
+  const bool Horz = G.Horz, Top = G.Top;
+  const Integer TH = G.TH, LS = G.LS;
+  switch (Type) {
+    case xgltVertical:
+      if (!Horz) {
+        Integer X = R.Left + Pos;
+        if (Top)
+          Canvas.Line(X, B.Top, X, std::min(R.Bottom, B.Bottom + LS - TH + 10));
+        else
+          Canvas.Line(X, std::max(R.Top, B.Top + TH - LS - 10), X, B.Bottom);
+      } else {
+        Integer Y = R.Top + Pos;
+        if (Top)
+          Canvas.Line(std::max(R.Left, B.Right - LS + 5), Y, B.Right + 2, Y);
+        else
+          Canvas.Line(B.Left, Y, std::min(R.Right, B.Right + LS - TH + 5), Y);
+      }
+      break;
+    case xgltVerticalLine:
+      if (!Horz) {
+        Integer X = R.Left + Pos;
+        if (Top)
+          Canvas.Line(X, B.Top, X, R.Bottom);
+        else
+          Canvas.Line(X, R.Top, X, B.Bottom);
+      } else {
+        Integer Y = R.Top + Pos;
+        if (Top)
+          Canvas.Line(B.Right, Y, R.Left, Y);
+        else
+          Canvas.Line(B.Left, Y, R.Right, Y);
+      }
+      break;
+    case xgltWrap:
+      if (!Horz) {
+        Integer X = R.Left + Pos, Y = B.Bottom - TH / 2;
+        Canvas.Line(X, Top ? Y + 10 : Y - 10, X, Y);
+      } else {
+        Integer Y = R.Top + Pos, X = B.Right - TH / 2;
+        Canvas.Line(Top ? X - 15 : X + 15, Y, X, Y);
+      }
+      break;
+    case xgltCustom:
+      break;
+  }
+}
+
+// A wrapping group's brackets: from each end towards the caption in the
+// middle, leaving its room free.
+void DrawGroupBrackets(TChartCanvas& Canvas, const TGroupBand& G) {
+  const TRect &R = G.R, &B = G.B;
+  const Integer M = (G.V - G.U) / 2, Cc = G.TH / 2;
+  auto Bracket = [&](Integer From0, Integer To0) {
+    if (!G.Horz) {
+      Integer Y = B.Bottom - Cc;
+      Canvas.Line(R.Left + From0, Y, R.Left + To0, Y);
+      Canvas.Line(R.Left + To0, B.Top, R.Left + To0, B.Bottom - 1);
+    } else {
+      Integer X = B.Right - Cc;
+      Canvas.Line(X, R.Top + From0, X, R.Top + To0);
+      Canvas.Line(B.Left, R.Top + To0, B.Right, R.Top + To0);
+    }
+  };
+  Bracket(G.U, G.U + M - G.TW / 2 - 4);
+  Bracket(G.V, G.V - M + G.TW / 2 + 4);
+}
+
+// The caption, centred in the band; beside a horizontal chart's axis it
+// runs along the axis, or reads "..." where the band is too short.
+void DrawGroupCaption(TChartCanvas& Canvas, const TChartSerieXAxisGroup& Group, const TGroupBand& G) {
+  const TRect& B = G.B;
+  const Integer TH = G.TH;
+  Canvas.Brush.SetStyle(bsClear);
+  if (!G.Horz) {
+    TRect T = B;
+    Canvas.DrawText(Group.Caption(), T, TDrawTextFlags{dtCenter, dtVCenter, dtEndEllipsis});
+  } else {
+    TChartFont F = Group.Font();
+    F.SetOrientation(G.Top ? -900 : 900);
+    Canvas.Font = F;
+    const String Text = G.TW < B.Height() ? Group.Caption() : String(u"...");
+    const Integer T = Canvas.TextWidth(Text), Bw = B.Width(), Bh = B.Height();
+    if (G.Top)
+      Canvas.TextOut(TH / 2 + B.Left + Bw / 2 + (Bw - TH) / 2, B.Top + (Bh - T) / 2, Text);
+    else
+      Canvas.TextOut(TH / 2 + B.Left + (Bw - TH) / 2 - Bw / 2, B.Top + T + (Bh - T) / 2, Text);
+  }
+}
+
+}  // namespace
+
 void TChartSeriePainter::DrawXAxisGroups(TChartSerie& S, TChartCanvas& Canvas, TRect R, bool Top) {
   TVivIzude* C = S.Chart();
   if (!C) return;
@@ -248,22 +369,16 @@ void TChartSeriePainter::DrawXAxisGroups(TChartSerie& S, TChartCanvas& Canvas, T
   for (Integer GI = 0; GI < Groups.Count(); ++GI) {
     TChartSerieXAxisGroup& G = Groups.Items(GI);
     if (!G.Visible()) continue;
-    Integer Off = 0, Summed = -1;
-    for (Integer K = 0; K < Groups.Count(); ++K) {
-      const TChartSerieXAxisGroup& O = Groups.Items(K);
-      if (!O.Visible() || O.Level() < G.Level() || O.Level() <= Summed) continue;
-      Off += S.GetXAxisGroupLevelHeight(O.Level());
-      Summed = O.Level();
-    }
+    const Integer Off = GroupLevelOffset(S, Groups, G.Level());
     Canvas.Font = G.Font();
     Canvas.Pen = {G.LineColor(), 1, psSolid};
-    const Integer TH = Canvas.TextHeight(G.Caption()) + 2;
-    const Integer TW = Canvas.TextWidth(G.Caption());
+    TGroupBand Band{R, Horz, Top, {}, 0, 0, Canvas.TextHeight(G.Caption()) + 2, Canvas.TextWidth(G.Caption()), LS};
+    const Integer TH = Band.TH;
     const double StartPx = (double(G.StartIndex()) - From) * XScale, EndPx = (double(G.EndIndex()) - From) * XScale;
-    const Integer U = std::clamp(RoundI(StartPx), 0, std::max(0, Length));
-    const Integer V = std::clamp(RoundI(EndPx), 0, std::max(0, Length));
+    const Integer U = Band.U = std::clamp(RoundI(StartPx), 0, std::max(0, Length));
+    const Integer V = Band.V = std::clamp(RoundI(EndPx), 0, std::max(0, Length));
     if (U == V) continue;
-    TRect B;
+    TRect& B = Band.B;
     if (!Horz) {
       Integer BTop =
           Top ? std::max(R.Bottom + Off - Tk - HSum - TH, R.Top) : std::min(R.Bottom - TH, R.Top + Tk + HSum - Off);
@@ -275,90 +390,13 @@ void TChartSeriePainter::DrawXAxisGroups(TChartSerie& S, TChartCanvas& Canvas, T
     }
     B.Left += 3;
     B.Right -= 3;
-    const bool DrawStart = StartPx >= 0;
-    const bool DrawEnd = EndPx <= (Horz ? R.Bottom - R.Top : R.Right + 1 - R.Left);
-    auto Ends = [&](Integer Pos) {
-      switch (G.LineType()) {
-        case xgltVertical:
-          if (!Horz) {
-            Integer X = R.Left + Pos;
-            if (Top)
-              Canvas.Line(X, B.Top, X, std::min(R.Bottom, B.Bottom + LS - TH + 10));
-            else
-              Canvas.Line(X, std::max(R.Top, B.Top + TH - LS - 10), X, B.Bottom);
-          } else {
-            Integer Y = R.Top + Pos;
-            if (Top)
-              Canvas.Line(std::max(R.Left, B.Right - LS + 5), Y, B.Right + 2, Y);
-            else
-              Canvas.Line(B.Left, Y, std::min(R.Right, B.Right + LS - TH + 5), Y);
-          }
-          break;
-        case xgltVerticalLine:
-          if (!Horz) {
-            Integer X = R.Left + Pos;
-            if (Top)
-              Canvas.Line(X, B.Top, X, R.Bottom);
-            else
-              Canvas.Line(X, R.Top, X, B.Bottom);
-          } else {
-            Integer Y = R.Top + Pos;
-            if (Top)
-              Canvas.Line(B.Right, Y, R.Left, Y);
-            else
-              Canvas.Line(B.Left, Y, R.Right, Y);
-          }
-          break;
-        case xgltWrap:
-          if (!Horz) {
-            Integer X = R.Left + Pos, Y = B.Bottom - TH / 2;
-            Canvas.Line(X, Top ? Y + 10 : Y - 10, X, Y);
-          } else {
-            Integer Y = R.Top + Pos, X = B.Right - TH / 2;
-            Canvas.Line(Top ? X - 15 : X + 15, Y, X, Y);
-          }
-          break;
-        case xgltCustom:
-          break;
-      }
-    };
-    if (DrawStart) Ends(U);
-    if (DrawEnd) Ends(V);
-    if (G.LineType() == xgltWrap && TW + 20 < V - U) {
-      const Integer M = (V - U) / 2, Cc = TH / 2;
-      auto Bracket = [&](Integer From0, Integer To0) {
-        if (!Horz) {
-          Integer Y = B.Bottom - Cc;
-          Canvas.Line(R.Left + From0, Y, R.Left + To0, Y);
-          Canvas.Line(R.Left + To0, B.Top, R.Left + To0, B.Bottom - 1);
-        } else {
-          Integer X = B.Right - Cc;
-          Canvas.Line(X, R.Top + From0, X, R.Top + To0);
-          Canvas.Line(B.Left, R.Top + To0, B.Right, R.Top + To0);
-        }
-      };
-      Bracket(U, U + M - TW / 2 - 4);
-      Bracket(V, V - M + TW / 2 + 4);
-    }
+    if (StartPx >= 0) DrawGroupEnd(Canvas, G.LineType(), Band, U);
+    if (EndPx <= (Horz ? R.Bottom - R.Top : R.Right + 1 - R.Left)) DrawGroupEnd(Canvas, G.LineType(), Band, V);
+    if (G.LineType() == xgltWrap && Band.TW + 20 < V - U) DrawGroupBrackets(Canvas, Band);
     bool DrawText = true;
     if (G.LineType() == xgltCustom && C->OnSerieXAxisGroup)
       C->OnSerieXAxisGroup(C, -1, S.Index(), GI, Canvas, B, DrawText);
-    if (!DrawText) continue;
-    Canvas.Brush.SetStyle(bsClear);
-    if (!Horz) {
-      TRect T = B;
-      Canvas.DrawText(G.Caption(), T, TDrawTextFlags{dtCenter, dtVCenter, dtEndEllipsis});
-    } else {
-      TChartFont F = G.Font();
-      F.SetOrientation(Top ? -900 : 900);
-      Canvas.Font = F;
-      const String Text = TW < B.Height() ? G.Caption() : String(u"...");
-      const Integer T = Canvas.TextWidth(Text), Bw = B.Width(), Bh = B.Height();
-      if (Top)
-        Canvas.TextOut(TH / 2 + B.Left + Bw / 2 + (Bw - TH) / 2, B.Top + (Bh - T) / 2, Text);
-      else
-        Canvas.TextOut(TH / 2 + B.Left + (Bw - TH) / 2 - Bw / 2, B.Top + T + (Bh - T) / 2, Text);
-    }
+    if (DrawText) DrawGroupCaption(Canvas, G, Band);
   }
 }
 

@@ -14,141 +14,173 @@ constexpr double DegToRadF = std::numbers::pi / 180.0;
 // Sweep of one point: its share of the full angle; points that are not
 // counted in the total (undefined, zero, negative) get none.
 double SweepOf(double Value, double Total, double Full) { return (Total > 0 && Value > 0) ? Full * Value / Total : 0; }
-}  // namespace
 
-void TChartSeriePainter::DrawPieBranch(TChartSerie& S, TChartCanvas& Canvas, TRect, double SX, double SY) {
-  TVivIzude* C = S.Chart();
-  if (!C) return;
-  const TChartType T = S.ChartType();
-  const double Total = S.GetPieTotal();
-  SetBorderPen(S, Canvas, SX);
-  const Integer R = (S.Pie().GetPieSize() / 2) * RoundI(SX);
-  const Integer Rin = (S.Pie().GetPieInnerSize() / 2) * RoundI(SX);
-  TRect PR = S.GetPieRectangle(S.Index(), C->Series().SeriesRectangle());
-  TPoint Ctr = S.GetPieCenter(PR);
-  const double Full = IsHalfChartType(T) ? 180 : 360;
-  const Integer N = S.GetPointsCount();
-  Integer K = 0;
-  if (IsSizedType(T))
-    for (Integer I = 0; I < N; ++I) {
-      TChartPoint P = S.GetPoint(I);
-      if (P.Defined && (P.SingleValue > 0 || IsSpiderType(T))) ++K;
-    }
-  double M = S.SerieMax() < 1 ? 1 : S.SerieMax();
-  S.SpiderV.clear();
-  if (T == ctFunnel) {
-    Canvas.Font = S.Pie().ValueFont();
-    if (N < 1) return;
-    S.DrawValuesFunnel.clear();
-    TRect FR = S.GetFunnelRectangle(PR);
-    if (S.Enable3D()) {
-      FR.Top += S.Offset3D() / 2;
-      FR.Bottom -= S.Offset3D() / 2;
-    }
-    double W = FR.Width(), H = FR.Height();
-    double Sp = std::sqrt((W / 2) * (W / 2) + H * H);
-    double Alpha = Sp > 0 ? std::acos((W / 2) / Sp) / DegToRadF : 90;
-    double Phi = (180 - 2 * Alpha) / 2;
-    double TanPhi = std::tan(Phi * DegToRadF);
-    double U = H - S.FunnelSpacing() * (N - 1);
-    double Hp = U / N;
-    double FunnelTotal = S.GetTotalPoints();
-    double KH = FunnelTotal != 0 ? U / FunnelTotal : 0;
-    double MaxP = S.GetMaxPoints();
-    double KW = MaxP > 0 ? W / MaxP : 0;
-    double X0 = FR.Left + FR.Width() / 2;
-    double Y = FR.Bottom, Acc = 0;
-    for (Integer I = 0; I < N; ++I) {
-      TChartPoint P = S.GetPoint(I);
-      double V = P.SingleValue;
-      TColor Fill = SliceColor(S, P, I, N);
-      if (Fill == clNone)
-        Canvas.Brush.SetStyle(bsClear);
-      else
-        Canvas.Brush.SetColor(Fill);
-      TPointArray Q(4);
-      if (S.FunnelMode() == fmWidth) {
-        double Half = V * KW / 2;
-        Q[0] = {RoundI(X0 - Half), RoundI(Y - Hp)};
-        Q[1] = {RoundI(X0 + Half), RoundI(Y - Hp)};
-        Q[2] = {RoundI(X0 + Half), RoundI(Y)};
-        Q[3] = {RoundI(X0 - Half), RoundI(Y)};
-        Y = RoundI(Y - Hp - S.FunnelSpacing());
-      } else {
-        double Dt = (V + Acc) * KH + I * S.FunnelSpacing();
-        double Db = I == 0 ? V * KH : Acc * KH + I * S.FunnelSpacing();
-        Integer Qt = RoundI(TanPhi * Dt), Qb = RoundI(TanPhi * Db);
-        Integer Top = RoundI(Y - KH * V), Bottom = RoundI(Y);
-        if (I > 0) Top -= S.FunnelSpacing(), Bottom -= S.FunnelSpacing();
-        Integer XC = RoundI(X0);
-        Q[0] = {XC - Qt, Top};
-        Q[1] = {XC + Qt, Top};
-        Q[2] = {XC + Qb, Bottom};
-        Q[3] = {XC - Qb, Bottom};
-        Y = RoundI(FR.Bottom - Dt);
-        Acc += V;
+// What the passes over a pie's slices share: its frame, and the numbers the
+// walk from slice to slice needs.
+struct TPieFrame {
+  TChartType Type;
+  TRect PieRect;
+  TPoint Center;
+  Integer Radius, InnerRadius;
+  double Total;   // of the counted values
+  double Full;    // the angle the slices share: 180 for the half types
+  Integer Sized;  // the points a sized type gives a slice
+  double Max;     // the largest value, at least 1: a sized slice's full radius
+
+  TPieFrame(TChartSerie& S, TVivIzude& C, double SX)
+      : Type(S.ChartType()),
+        PieRect(S.GetPieRectangle(S.Index(), C.Series().SeriesRectangle())),
+        Center(S.GetPieCenter(PieRect)),
+        Radius((S.Pie().GetPieSize() / 2) * RoundI(SX)),
+        InnerRadius((S.Pie().GetPieInnerSize() / 2) * RoundI(SX)),
+        Total(S.GetPieTotal()),
+        Full(IsHalfChartType(Type) ? 180 : 360),
+        Sized(0),
+        Max(S.SerieMax() < 1 ? 1 : S.SerieMax()) {
+    if (IsSizedType(Type))
+      for (Integer I = 0, N = S.GetPointsCount(); I < N; ++I) {
+        TChartPoint P = S.GetPoint(I);
+        if (P.Defined && (P.SingleValue > 0 || IsSpiderType(Type))) ++Sized;
       }
-      DrawFunnelSlice(S, Canvas, Q, SX, SY, I);
-      S.DrawValuesFunnel.resize(I + 1);
-      S.DrawValuesFunnel[I] = {Q[0].X, Q[0].Y, Q[1].X, Q[1].Y, Q[2].X, Q[2].Y, Q[3].X, Q[3].Y};
-    }
-    return;
   }
+};
+
+// From slice to slice: where each starts and how far it sweeps, and its
+// radius where the type sizes slices by value. Each pass walks afresh.
+struct TSliceWalk {
+  const TPieFrame& F;
   double Start = 0, Sweep = 0;
-  Integer Rr = R;
-  // On to point P's slice: where it starts and how far it sweeps, and its
-  // radius where the type sizes slices by value.
-  const auto NextSlice = [&](const TChartPoint& P) {
+  Integer Radius = F.Radius;
+
+  void Next(const TChartPoint& P) {
     Start += Sweep;
-    Sweep = SweepOf(P.SingleValue, Total, Full);
-    if (IsSizedType(T)) {
-      Sweep = Full / std::max<Integer>(K, 1);
-      Rr = RoundI(R / M * P.SingleValue);
-    } else if (IsVarRadiusType(T)) {
-      Rr = RoundI(R / M * P.SecondValue);
+    Sweep = SweepOf(P.SingleValue, F.Total, F.Full);
+    if (IsSizedType(F.Type)) {
+      Sweep = F.Full / std::max<Integer>(F.Sized, 1);
+      Radius = RoundI(F.Radius / F.Max * P.SingleValue);
+    } else if (IsVarRadiusType(F.Type)) {
+      Radius = RoundI(F.Radius / F.Max * P.SecondValue);
     }
-  };
+  }
+};
+
+void SetSliceBrush(TChartSerie& S, TChartCanvas& Canvas, const TChartPoint& P, Integer I, Integer N) {
+  TColor Fill = TChartSeriePainter::SliceColor(S, P, I, N);
+  if (Fill == clNone)
+    Canvas.Brush.SetStyle(bsClear);
+  else
+    Canvas.Brush.SetColor(Fill);
+}
+
+// A funnel stacks its points as layers from the bottom up, as wide (or as
+// high) as their values; the serie keeps each layer's corners for hit tests.
+void DrawFunnel(TChartSeriePainter& Painter, TChartSerie& S, TChartCanvas& Canvas, TRect PieRect, double SX,
+                double SY) {
+  Canvas.Font = S.Pie().ValueFont();
+  const Integer N = S.GetPointsCount();
+  if (N < 1) return;
+  S.DrawValuesFunnel.clear();
+  TRect FR = S.GetFunnelRectangle(PieRect);
+  if (S.Enable3D()) {
+    FR.Top += S.Offset3D() / 2;
+    FR.Bottom -= S.Offset3D() / 2;
+  }
+  double W = FR.Width(), H = FR.Height();
+  double Sp = std::sqrt((W / 2) * (W / 2) + H * H);
+  double Alpha = Sp > 0 ? std::acos((W / 2) / Sp) / DegToRadF : 90;
+  double Phi = (180 - 2 * Alpha) / 2;
+  double TanPhi = std::tan(Phi * DegToRadF);
+  double U = H - S.FunnelSpacing() * (N - 1);
+  double Hp = U / N;
+  double FunnelTotal = S.GetTotalPoints();
+  double KH = FunnelTotal != 0 ? U / FunnelTotal : 0;
+  double MaxP = S.GetMaxPoints();
+  double KW = MaxP > 0 ? W / MaxP : 0;
+  double X0 = FR.Left + FR.Width() / 2;
+  double Y = FR.Bottom, Acc = 0;
+  for (Integer I = 0; I < N; ++I) {
+    TChartPoint P = S.GetPoint(I);
+    double V = P.SingleValue;
+    SetSliceBrush(S, Canvas, P, I, N);
+    TPointArray Q(4);
+    if (S.FunnelMode() == fmWidth) {
+      double Half = V * KW / 2;
+      Q[0] = {RoundI(X0 - Half), RoundI(Y - Hp)};
+      Q[1] = {RoundI(X0 + Half), RoundI(Y - Hp)};
+      Q[2] = {RoundI(X0 + Half), RoundI(Y)};
+      Q[3] = {RoundI(X0 - Half), RoundI(Y)};
+      Y = RoundI(Y - Hp - S.FunnelSpacing());
+    } else {
+      double Dt = (V + Acc) * KH + I * S.FunnelSpacing();
+      double Db = I == 0 ? V * KH : Acc * KH + I * S.FunnelSpacing();
+      Integer Qt = RoundI(TanPhi * Dt), Qb = RoundI(TanPhi * Db);
+      Integer Top = RoundI(Y - KH * V), Bottom = RoundI(Y);
+      if (I > 0) Top -= S.FunnelSpacing(), Bottom -= S.FunnelSpacing();
+      Integer XC = RoundI(X0);
+      Q[0] = {XC - Qt, Top};
+      Q[1] = {XC + Qt, Top};
+      Q[2] = {XC + Qb, Bottom};
+      Q[3] = {XC - Qb, Bottom};
+      Y = RoundI(FR.Bottom - Dt);
+      Acc += V;
+    }
+    Painter.DrawFunnelSlice(S, Canvas, Q, SX, SY, I);
+    S.DrawValuesFunnel.resize(I + 1);
+    S.DrawValuesFunnel[I] = {Q[0].X, Q[0].Y, Q[1].X, Q[1].Y, Q[2].X, Q[2].Y, Q[3].X, Q[3].Y};
+  }
+}
+
+// The slices of the counted points; a spider instead joins one corner per
+// point into a closed outline and draws that.
+void DrawSlices(TChartSeriePainter& Painter, TChartSerie& S, TChartCanvas& Canvas, const TPieFrame& F, double SX,
+                double SY) {
+  const bool Spider = IsSpiderType(F.Type);
+  const Integer N = S.GetPointsCount();
+  const TPoint Ctr = F.Center;
+  TSliceWalk Walk{F};
   for (Integer I = 0; I < N; ++I) {
     TChartPoint P = S.GetPoint(I);
     if (!P.Defined || !(P.SingleValue > 0)) continue;
-    TColor Fill = SliceColor(S, P, I, N);
-    if (Fill == clNone)
-      Canvas.Brush.SetStyle(bsClear);
-    else
-      Canvas.Brush.SetColor(Fill);
-    NextSlice(P);
-    if (!IsSpiderType(T)) {
-      DrawPieSlice(S, Canvas, Ctr, Rr, Ctr.X, Ctr.Y, P.PixelValue1, Start, Sweep, I, SX, SY);
+    SetSliceBrush(S, Canvas, P, I, N);
+    Walk.Next(P);
+    if (!Spider) {
+      Painter.DrawPieSlice(S, Canvas, Ctr, Walk.Radius, Ctr.X, Ctr.Y, P.PixelValue1, Walk.Start, Walk.Sweep, I, SX, SY);
     } else {
-      double Theta = (S.Pie().StartOffsetAngle() + Start + Sweep / 2) * DegToRadF;
-      double D = P.PixelValue1 + Rr;
+      double Theta = (S.Pie().StartOffsetAngle() + Walk.Start + Walk.Sweep / 2) * DegToRadF;
+      double D = P.PixelValue1 + Walk.Radius;
       S.SpiderV.push_back({RoundI(Ctr.X + D * std::cos(Theta)), RoundI(Ctr.Y - D * std::sin(Theta))});
     }
-    if (IsSpiderType(T) && I == N - 1 && !S.SpiderV.empty()) S.SpiderV.push_back(S.SpiderV.front());
+    if (Spider && I == N - 1 && !S.SpiderV.empty()) S.SpiderV.push_back(S.SpiderV.front());
   }
-  if (IsSpiderType(T) && !S.SpiderV.empty()) {
+  if (Spider && !S.SpiderV.empty()) {
     if (S.SpiderV.size() > 1 && !(S.SpiderV.back() == S.SpiderV.front())) S.SpiderV.push_back(S.SpiderV.front());
-    DrawSpider(S, Canvas, {Ctr.X - R, Ctr.Y - R, Ctr.X + R, Ctr.Y + R}, SX, SY, S.SpiderV);
+    const Integer R = F.Radius;
+    Painter.DrawSpider(S, Canvas, {Ctr.X - R, Ctr.Y - R, Ctr.X + R, Ctr.Y + R}, SX, SY, S.SpiderV);
   }
-  DrawMarkers(S, Canvas, PR, SX, SY);
-  Start = Sweep = 0;
+}
+
+// The slices' value texts, after the slices and markers so that no slice
+// covers them.
+void DrawSliceValues(TChartSeriePainter& Painter, TChartSerie& S, TChartCanvas& Canvas, const TPieFrame& F, double SX,
+                     double SY) {
   Canvas.Brush.SetStyle(bsClear);
   Canvas.Font = S.Pie().ValueFont();
-  Rr = R;
+  const Integer N = S.GetPointsCount();
   struct TValeur {
     Integer Index;
     Integer Indent;
     double Radius, Start, Sweep;
   };
   std::vector<TValeur> Valeurs;
+  TSliceWalk Walk{F};
   for (Integer I = 0; I < N; ++I) {
     TChartPoint P = S.GetPoint(I);
     if (!P.Defined) continue;
-    NextSlice(P);
+    Walk.Next(P);
     if (S.Pie().ShowValues()) {
-      double TextR = Rr;
-      if (IsRingType(T) && S.Pie().ValuePosition() == vpInsideSlice) TextR += Rin;
-      Valeurs.push_back({I, P.PixelValue1, TextR, Start, Sweep});
+      double TextR = Walk.Radius;
+      if (IsRingType(F.Type) && S.Pie().ValuePosition() == vpInsideSlice) TextR += F.InnerRadius;
+      Valeurs.push_back({I, P.PixelValue1, TextR, Walk.Start, Walk.Sweep});
     }
   }
   // Texts of the widest slices first: where two would overlap, the smaller
@@ -157,7 +189,24 @@ void TChartSeriePainter::DrawPieBranch(TChartSerie& S, TChartCanvas& Canvas, TRe
                    [](const TValeur& A, const TValeur& B) { return A.Sweep > B.Sweep; });
   S.DrawValuesText.assign(static_cast<std::size_t>(std::max<Integer>(N, 0)), TRect{});
   for (const TValeur& V : Valeurs)
-    DrawSliceValue(S, Canvas, V.Indent, Ctr, V.Radius, V.Start, V.Sweep, V.Index, SX, SY);
+    Painter.DrawSliceValue(S, Canvas, V.Indent, F.Center, V.Radius, V.Start, V.Sweep, V.Index, SX, SY);
+}
+
+}  // namespace
+
+void TChartSeriePainter::DrawPieBranch(TChartSerie& S, TChartCanvas& Canvas, TRect, double SX, double SY) {
+  TVivIzude* C = S.Chart();
+  if (!C) return;
+  SetBorderPen(S, Canvas, SX);
+  const TPieFrame Frame(S, *C, SX);
+  S.SpiderV.clear();
+  if (Frame.Type == ctFunnel) {
+    DrawFunnel(*this, S, Canvas, Frame.PieRect, SX, SY);
+    return;
+  }
+  DrawSlices(*this, S, Canvas, Frame, SX, SY);
+  DrawMarkers(S, Canvas, Frame.PieRect, SX, SY);
+  DrawSliceValues(*this, S, Canvas, Frame, SX, SY);
 }
 
 namespace {

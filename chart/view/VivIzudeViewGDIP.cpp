@@ -408,6 +408,111 @@ TPoint TChartGDIPAnnotation::ConnectorStart(const TRect& E, double SX) const {
   return {E.Left + I, E.Top + I};
 }
 
+std::unique_ptr<TGPBrush> TChartGDIPAnnotation::FillBrush(const TGPRectF& GR) const {
+  const ARGB C1 = MakeGDIPColor(OpacityAlpha(FOpacity), Color());
+  const ARGB C2 = ColorTo() == clNone ? C1 : MakeGDIPColor(OpacityAlpha(FOpacityTo), ColorTo());
+  switch (FGradientType) {
+    case gtSolid:
+      return MakeGdiplus<TGPSolidBrush>(GdiPlus(), C1);
+    case gtVertical:
+      return MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), TGPPointF{GR.X, GR.Y}, TGPPointF{GR.X, GR.Y + GR.Height},
+                                                 C1, C2);
+    case gtHorizontal:
+      return MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), TGPPointF{GR.X, GR.Y}, TGPPointF{GR.X + GR.Width, GR.Y}, C1,
+                                                 C2);
+    case gtForwardDiagonal:
+      return MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), TGPPointF{GR.X, GR.Y},
+                                                 TGPPointF{GR.X + GR.Width, GR.Y + GR.Height}, C1, C2);
+    case gtBackwardDiagonal:
+      return MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), TGPPointF{GR.X, GR.Y + GR.Height},
+                                                 TGPPointF{GR.X + GR.Width, GR.Y}, C2, C1);
+    case gtAngle:
+      return MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), GR, C1, C2, REAL(FAngle), false);
+    case gtHatch:
+      return MakeGdiplus<TGPHatchBrush>(GdiPlus(), FHatchStyle, C1, C2);
+    default:
+      return nullptr;
+  }
+}
+
+// The box E filled and framed in its shape; a balloon's gradient spans its
+// arrow too.
+TPoint TChartGDIPAnnotation::DrawBox(TGPGraphics& G, const TRect& E, double SX, double SY) {
+  const TGPRectF Q{REAL(E.Left), REAL(E.Top), REAL(E.Width()), REAL(E.Height())};
+  TGPRectF GR = Q;
+  if (Shape() == asBalloon) {
+    const REAL A = REAL(BalloonArrowSize());
+    if (BalloonDirection() == hdUpRight || BalloonDirection() == hdUpLeft)
+      GR = {Q.X, Q.Y - A, Q.Width, Q.Height + 2 * A};
+    else
+      GR = {Q.X, Q.Y, Q.Width, Q.Height + A};
+  }
+  std::unique_ptr<TGPBrush> B = FillBrush(GR);
+  std::unique_ptr<TGPPen> P;
+  if (BorderColor() != clNone)
+    P = MakeGdiplus<TGPPen>(GdiPlus(), MakeGDIPColor(255, BorderColor()), REAL(BorderWidth()));
+  switch (Shape()) {
+    case asRectangle:
+      if (B) G.FillRectangle(*B, Q);
+      if (P) G.DrawRectangle(*P, Q);
+      break;
+    case asCircle:
+      if (B) G.FillEllipse(*B, Q);
+      if (P) G.DrawEllipse(*P, Q);
+      break;
+    case asRoundRect: {
+      auto Path = CreateRoundRectPath(Q, BorderRounding(), rcAll);
+      if (B) G.FillPath(B.get(), Path.get());
+      if (P) G.DrawPath(P.get(), Path.get());
+      break;
+    }
+    case asBalloon:
+      DrawBalloonGP(G, B.get(), P.get(), Q, SX, SY);
+      break;
+    default:
+      break;
+  }
+  return ConnectorStart(E, SX);
+}
+
+void TChartGDIPAnnotation::DrawConnector(TGPGraphics& G, TPoint Start, TPoint Anchor, double SX, double SY) {
+  // A connector without a line colour is not drawn (clNone is no colour).
+  if (LineColor() != clNone && LineWidth() > 0) {
+    TGPGraphicsPath Path(GdiPlus());
+    Path.AddLine(REAL(Start.X), REAL(Start.Y), REAL(Anchor.X), REAL(Anchor.Y));
+    Path.CloseFigure();
+    TGPPen Pen(GdiPlus(), MakeGDIPColor(255, LineColor()), REAL(LineWidth()));
+    G.DrawPath(&Pen, &Path);
+  }
+  switch (Arrow()) {
+    case arStartArrow:
+      DrawGDIPArrow(G, Start, Anchor, ArrowSize(), ArrowColor(), SX, SY);
+      break;
+    case arEndArrow:
+      DrawGDIPArrow(G, Anchor, Start, ArrowSize(), ArrowColor(), SX, SY);
+      break;
+    case arDoubleArrow:
+      DrawGDIPArrow(G, Anchor, Start, ArrowSize(), ArrowColor(), SX, SY);
+      DrawGDIPArrow(G, Start, Anchor, ArrowSize(), ArrowColor(), SX, SY);
+      break;
+    default:
+      break;
+  }
+}
+
+void TChartGDIPAnnotation::DrawAnnotationText(TChartCanvas& Canvas, const TRect& DR) {
+  Canvas.Brush.SetStyle(bsClear);
+  if (Text().empty()) return;
+  TRect TR{DR.Left, DR.Top, DR.Right + 4, DR.Bottom + 4};
+  TDrawTextFlags F{dtNoClip};
+  if (TextHorizontalAlignment() == taRightJustify) F.Include(dtRight);
+  if (TextHorizontalAlignment() == taCenter) F.Include(dtCenter);
+  if (TextVerticalAlignment() == taAlignBottom) F.Include(dtBottom);
+  if (TextVerticalAlignment() == taVerticalCenter) F.Include(dtVCenter);
+  F.Include(WordWrap() ? dtWordBreak : dtSingleLine);
+  Canvas.DrawText(Text(), TR, F);
+}
+
 void TChartGDIPAnnotation::Draw(TChartCanvas& Canvas, TRect DR, TRect TextR, Integer XM, Integer YM, double SX,
                                 double SY) {
   HDC DC = CanvasDC(Canvas);
@@ -432,107 +537,11 @@ void TChartGDIPAnnotation::Draw(TChartCanvas& Canvas, TRect DR, TRect TextR, Int
         YM = SR.Top;
       }
     } else {
-      const TGPRectF Q{REAL(E.Left), REAL(E.Top), REAL(E.Width()), REAL(E.Height())};
-      const ARGB C1 = MakeGDIPColor(OpacityAlpha(FOpacity), Color());
-      const ARGB C2 = ColorTo() == clNone ? C1 : MakeGDIPColor(OpacityAlpha(FOpacityTo), ColorTo());
-      TGPRectF GR = Q;
-      if (Shape() == asBalloon) {
-        const REAL A = REAL(BalloonArrowSize());
-        if (BalloonDirection() == hdUpRight || BalloonDirection() == hdUpLeft)
-          GR = {Q.X, Q.Y - A, Q.Width, Q.Height + 2 * A};
-        else
-          GR = {Q.X, Q.Y, Q.Width, Q.Height + A};
-      }
-      std::unique_ptr<TGPBrush> B;
-      switch (FGradientType) {
-        case gtSolid:
-          B = MakeGdiplus<TGPSolidBrush>(GdiPlus(), C1);
-          break;
-        case gtVertical:
-          B = MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), TGPPointF{GR.X, GR.Y}, TGPPointF{GR.X, GR.Y + GR.Height},
-                                                  C1, C2);
-          break;
-        case gtHorizontal:
-          B = MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), TGPPointF{GR.X, GR.Y}, TGPPointF{GR.X + GR.Width, GR.Y},
-                                                  C1, C2);
-          break;
-        case gtForwardDiagonal:
-          B = MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), TGPPointF{GR.X, GR.Y},
-                                                  TGPPointF{GR.X + GR.Width, GR.Y + GR.Height}, C1, C2);
-          break;
-        case gtBackwardDiagonal:
-          B = MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), TGPPointF{GR.X, GR.Y + GR.Height},
-                                                  TGPPointF{GR.X + GR.Width, GR.Y}, C2, C1);
-          break;
-        case gtAngle:
-          B = MakeGdiplus<TGPLinearGradientBrush>(GdiPlus(), GR, C1, C2, REAL(FAngle), false);
-          break;
-        case gtHatch:
-          B = MakeGdiplus<TGPHatchBrush>(GdiPlus(), FHatchStyle, C1, C2);
-          break;
-        default:
-          break;
-      }
-      std::unique_ptr<TGPPen> P;
-      if (BorderColor() != clNone)
-        P = MakeGdiplus<TGPPen>(GdiPlus(), MakeGDIPColor(255, BorderColor()), REAL(BorderWidth()));
-      switch (Shape()) {
-        case asRectangle:
-          if (B) G.FillRectangle(*B, Q);
-          if (P) G.DrawRectangle(*P, Q);
-          break;
-        case asCircle:
-          if (B) G.FillEllipse(*B, Q);
-          if (P) G.DrawEllipse(*P, Q);
-          break;
-        case asRoundRect: {
-          auto Path = CreateRoundRectPath(Q, BorderRounding(), rcAll);
-          if (B) G.FillPath(B.get(), Path.get());
-          if (P) G.DrawPath(P.get(), Path.get());
-          break;
-        }
-        case asBalloon:
-          DrawBalloonGP(G, B.get(), P.get(), Q, SX, SY);
-          break;
-        default:
-          break;
-      }
-      Start = ConnectorStart(E, SX);
+      Start = DrawBox(G, E, SX, SY);
     }
-    // A connector without a line colour is not drawn (clNone is no colour).
-    if (LineColor() != clNone && LineWidth() > 0) {
-      TGPGraphicsPath Path(GdiPlus());
-      Path.AddLine(REAL(Start.X), REAL(Start.Y), REAL(XM), REAL(YM));
-      Path.CloseFigure();
-      TGPPen Pen(GdiPlus(), MakeGDIPColor(255, LineColor()), REAL(LineWidth()));
-      G.DrawPath(&Pen, &Path);
-    }
-    const TPoint Anchor{XM, YM};
-    switch (Arrow()) {
-      case arStartArrow:
-        DrawGDIPArrow(G, Start, Anchor, ArrowSize(), ArrowColor(), SX, SY);
-        break;
-      case arEndArrow:
-        DrawGDIPArrow(G, Anchor, Start, ArrowSize(), ArrowColor(), SX, SY);
-        break;
-      case arDoubleArrow:
-        DrawGDIPArrow(G, Anchor, Start, ArrowSize(), ArrowColor(), SX, SY);
-        DrawGDIPArrow(G, Start, Anchor, ArrowSize(), ArrowColor(), SX, SY);
-        break;
-      default:
-        break;
-    }
+    DrawConnector(G, Start, TPoint{XM, YM}, SX, SY);
   }
-  Canvas.Brush.SetStyle(bsClear);
-  if (Text().empty()) return;
-  TRect TR{DR.Left, DR.Top, DR.Right + 4, DR.Bottom + 4};
-  TDrawTextFlags F{dtNoClip};
-  if (TextHorizontalAlignment() == taRightJustify) F.Include(dtRight);
-  if (TextHorizontalAlignment() == taCenter) F.Include(dtCenter);
-  if (TextVerticalAlignment() == taAlignBottom) F.Include(dtBottom);
-  if (TextVerticalAlignment() == taVerticalCenter) F.Include(dtVCenter);
-  F.Include(WordWrap() ? dtWordBreak : dtSingleLine);
-  Canvas.DrawText(Text(), TR, F);
+  DrawAnnotationText(Canvas, DR);
 }
 
 // ---------------------------------------------------------------- marker

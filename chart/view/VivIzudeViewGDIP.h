@@ -158,6 +158,14 @@ public:
   TPoint ConnectorStart(const TRect& E, double ScaleX) const;
 
 private:
+  // Draw's steps: the box's fill over the rectangle R its gradient spans,
+  // the box in its shape (answering where the connector leaves it), the
+  // connector with its arrows, and the text.
+  std::unique_ptr<TGPBrush> FillBrush(const TGPRectF& R) const;
+  TPoint DrawBox(TGPGraphics& G, const TRect& E, double ScaleX, double ScaleY);
+  void DrawConnector(TGPGraphics& G, TPoint Start, TPoint Anchor, double ScaleX, double ScaleY);
+  void DrawAnnotationText(TChartCanvas& Canvas, const TRect& DR);
+
   Integer FOpacity = 255, FOpacityTo = 255;
   TChartGradientType FGradientType = gtSolid;
   HatchStyle FHatchStyle = HatchStyleHorizontal;

@@ -112,14 +112,87 @@ bool FitToWorkArea(TRectF& Rect, TVivIzudePopupPlacement& Placement, const TRect
   return Placement == before;
 }
 
+namespace {
+
+// How far a placement beside a W x H reference moves a CX x CY popup's
+// corner from the reference's.
+TPointF SideOffset(TVivIzudePopupPlacement Placement, float W, float H, float CX, float CY) {
+  switch (Placement) {
+    case ppBottom:
+      return {0, H};
+    case ppTop:
+      return {0, -CY};
+    case ppLeft:
+      return {-CX, 0};
+    case ppRight:
+      return {W, 0};
+    case ppCenter:
+      return {(W - CX) / 2, (H - CY) / 2};
+    case ppBottomCenter:
+      return {(W - CX) / 2, H};
+    case ppTopCenter:
+      return {(W - CX) / 2, -CY};
+    case ppLeftCenter:
+      return {-CX, (H - CY) / 2};
+    default:  // ppRightCenter
+      return {W, (H - CY) / 2};
+  }
+}
+
+// A placement beside Reference: the popup's rectangle, moved by the offset
+// away from the reference and by the padding's side towards it, in screen
+// coordinates; Screen gets the reference's where the control's coordinates
+// are turned into the screen's.
+TRectF PlaceBeside(const TVivIzudePopupPlacementInput& Input, TVivIzudePopupPlacement Placement,
+                   const TRectF& Reference, float CX, float CY, TRectF& Screen) {
+  const TRectF& pad = Input.ContentPadding;
+  const bool above = Placement == ppTop || Placement == ppTopCenter;
+  const bool before = Placement == ppLeft || Placement == ppLeftCenter;
+  const float dy0 = above ? pad.Bottom - Input.Offset.Y : Input.Offset.Y - pad.Top;
+  const float dx0 = before ? pad.Right - Input.Offset.X : Input.Offset.X - pad.Left;
+  const TPointF d = SideOffset(Placement, Reference.Width(), Reference.Height(), CX, CY);
+  float x = RoundF(Reference.Left + dx0 + d.X);
+  float y = RoundF(Reference.Top + dy0 + d.Y);
+  if (Input.HasPlacementControl) {
+    const float originX = static_cast<float>(Input.ControlScreenOrigin.X);
+    const float originY = static_cast<float>(Input.ControlScreenOrigin.Y);
+    x += originX;
+    y += originY;
+    Screen = {Reference.Left + originX, Reference.Top + originY, Reference.Right + originX, Reference.Bottom + originY};
+  }
+  return {x, y, x + CX, y + CY};
+}
+
+// A placement at the mouse (MX, MY): at it, centred on it, or above it.
+TRectF PlaceAtMouse(TVivIzudePopupPlacement Placement, float MX, float MY, float CX, float CY) {
+  TRectF rect;
+  switch (Placement) {
+    case ppMouseCenter:
+      rect = {MX - CX / 2, MY - CY / 2, 0, 0};
+      break;
+    case ppAboveMouse:
+      rect = {MX, MY - CY - 5, 0, 0};
+      break;
+    case ppAboveMouseCenter:
+      rect = {MX - CX / 2, MY - CY - 5, 0, 0};
+      break;
+    default:  // ppMouse
+      rect = {MX, MY, 0, 0};
+      break;
+  }
+  rect.Right = rect.Left + CX;
+  rect.Bottom = rect.Top + CY;
+  return rect;
+}
+
+}  // namespace
+
 TVivIzudePopupPlacementResult CalculatePopupPlacement(const TVivIzudePopupPlacementInput& Input,
                                                       const std::vector<TRect>& WorkAreas) {
   const float cx = SizeOrZero(Input.Size.cx);
   const float cy = SizeOrZero(Input.Size.cy);
   const TRectF& pad = Input.ContentPadding;
   const TRectF& given = Input.PlacementRectangle;
-  const float originX = static_cast<float>(Input.ControlScreenOrigin.X);
-  const float originY = static_cast<float>(Input.ControlScreenOrigin.Y);
   const float mx = static_cast<float>(Input.CursorPos.X);
   const float my = static_cast<float>(Input.CursorPos.Y);
 
@@ -132,80 +205,15 @@ TVivIzudePopupPlacementResult CalculatePopupPlacement(const TVivIzudePopupPlacem
       reference = {0, 0, SizeOrZero(Input.ControlSize.cx), SizeOrZero(Input.ControlSize.cy)};
     result.ScreenPlacementRect = reference;
     TRectF anchor;
-
     if (IsControlRelativePlacement(placement)) {
-      const float w = reference.Width();
-      const float h = reference.Height();
-      const bool above = placement == ppTop || placement == ppTopCenter;
-      const bool before = placement == ppLeft || placement == ppLeftCenter;
-      const float dy0 = above ? pad.Bottom - Input.Offset.Y : Input.Offset.Y - pad.Top;
-      const float dx0 = before ? pad.Right - Input.Offset.X : Input.Offset.X - pad.Left;
-      float dx = 0, dy = 0;
-      switch (placement) {
-        case ppBottom:
-          dy = h;
-          break;
-        case ppTop:
-          dy = -cy;
-          break;
-        case ppLeft:
-          dx = -cx;
-          break;
-        case ppRight:
-          dx = w;
-          break;
-        case ppCenter:
-          dx = (w - cx) / 2;
-          dy = (h - cy) / 2;
-          break;
-        case ppBottomCenter:
-          dx = (w - cx) / 2;
-          dy = h;
-          break;
-        case ppTopCenter:
-          dx = (w - cx) / 2;
-          dy = -cy;
-          break;
-        case ppLeftCenter:
-          dx = -cx;
-          dy = (h - cy) / 2;
-          break;
-        default:  // ppRightCenter
-          dx = w;
-          dy = (h - cy) / 2;
-          break;
-      }
-      float x = RoundF(reference.Left + dx0 + dx);
-      float y = RoundF(reference.Top + dy0 + dy);
-      if (Input.HasPlacementControl) {
-        x += originX;
-        y += originY;
-        result.ScreenPlacementRect = {reference.Left + originX, reference.Top + originY, reference.Right + originX,
-                                      reference.Bottom + originY};
-      }
-      rect = {x, y, x + cx, y + cy};
+      rect = PlaceBeside(Input, placement, reference, cx, cy, result.ScreenPlacementRect);
       // The popup belongs next to what it is placed against.
       anchor = result.ScreenPlacementRect;
     } else if (placement == ppAbsolute) {
       rect = given.IsEmpty() ? TRectF{given.Left, given.Top, given.Left + cx, given.Top + cy} : given;
       anchor = rect;
     } else {
-      switch (placement) {
-        case ppMouseCenter:
-          rect = {mx - cx / 2, my - cy / 2, 0, 0};
-          break;
-        case ppAboveMouse:
-          rect = {mx, my - cy - 5, 0, 0};
-          break;
-        case ppAboveMouseCenter:
-          rect = {mx - cx / 2, my - cy - 5, 0, 0};
-          break;
-        default:  // ppMouse
-          rect = {mx, my, 0, 0};
-          break;
-      }
-      rect.Right = rect.Left + cx;
-      rect.Bottom = rect.Top + cy;
+      rect = PlaceAtMouse(placement, mx, my, cx, cy);
       anchor = {mx, my, mx, my};
     }
 

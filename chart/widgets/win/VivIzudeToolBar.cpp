@@ -487,12 +487,22 @@ TRectF TVivIzudeCustomToolBar::GetDragGripRect(bool APaint) const {
   return {L.Left, L.Top, L.Left + 8 * F, L.Bottom};
 }
 
-void TVivIzudeCustomToolBar::UpdateControls() {
-  UseOptionsMenuButtonClass();
-  if (FBlockUpdate || IsLoading() || IsDestroying() || !CanUpdate() || !FOptionsMenuButton) return;
-  // Held while the user's handlers run: one that raises must not leave the
-  // bar blocked for good.
-  const TFlagScope Block(FBlockUpdate);
+namespace {
+
+// The first child after index I that takes part in the layout: visible,
+// and not Skip (the options-menu button, placed on its own).
+TControl* NextLaidOut(const std::vector<TControl*>& Kids, std::size_t I, const TControl* Skip) {
+  for (std::size_t J = I + 1; J < Kids.size(); ++J)
+    if (Kids[J] != Skip && Kids[J]->Visible()) return Kids[J];
+  return nullptr;
+}
+
+}  // namespace
+
+// The children from the left in rows: small buttons stack in a column
+// while they fit the bar's height, an element marked last ends its row.
+// The children are numbered anew, the options-menu button left out.
+TVivIzudeCustomToolBar::TToolBarLayout TVivIzudeCustomToolBar::LayOutElements() {
   const Integer Hs = RoundI(FAppearance->HorizontalSpacing()), Vs = RoundI(FAppearance->VerticalSpacing());
   Integer X = Hs, Y = Vs;
   if (FAppearance->DragGrip()) {
@@ -541,13 +551,7 @@ void TVivIzudeCustomToolBar::UpdateControls() {
     } else
       MaxBottom = std::max(MaxBottom, C->Top() + C->Height() + M.B + Vs);
 
-    TControl* Next = nullptr;
-    for (std::size_t J = I + 1; J < Kids.size(); ++J)
-      if (Kids[J] != FOptionsMenuButton && Kids[J]->Visible()) {
-        Next = Kids[J];
-        break;
-      }
-    auto* NextBtn = dynamic_cast<TVivIzudeDefaultToolBarButton*>(Next);
+    auto* NextBtn = dynamic_cast<TVivIzudeDefaultToolBarButton*>(NextLaidOut(Kids, I, FOptionsMenuButton));
     const Integer ChildRight = C->Left() + C->Width() + M.R + Hs;
     if (!NextBtn) {
       X = std::max({ChildRight, ColRight, X});
@@ -569,47 +573,67 @@ void TVivIzudeCustomToolBar::UpdateControls() {
     MaxRight = std::max(MaxRight, X);
   }
   if (MaxBottom == 0) MaxBottom = 30;
+  return {MaxRight, MaxBottom, TextBand, TbH};
+}
 
+// The options-menu button after the children (or at the bar's right edge
+// when the bar does not size itself), as high as the row.
+void TVivIzudeCustomToolBar::PlaceOptionsMenuButton(TToolBarLayout& Layout) {
+  const Integer TbH = Layout.BarHeight;
   auto* B = FOptionsMenuButton;
   B->SetVisible(FOptionsMenu->ShowButton());
   // Kept the last child, so that child positions number the elements.
   if (FOptionsMenu->ShowButton() && B->Parent() == this && Controls(ControlCount() - 1) != B) B->SetParent(nullptr);
   B->SetParent(FOptionsMenu->ShowButton() ? this : nullptr);
-  if (B->Visible()) {
-    B->SetControlIndex(ControlCount() - 1);
-    if (!B->AlignWithMargins()) B->Margins()->SetBounds(0, 0, 0, 0);
-    const Integer ML = B->Margins()->Left(), MT = B->Margins()->Top(), MR = B->Margins()->Right(),
-                  MB = B->Margins()->Bottom();
-    if (FAutoSize) {
-      Integer H = B->Height();
-      if (FAutoHeight)
-        H = MaxBottom - MB - MT;
-      else if (FAutoStretchHeight)
-        H = TbH - MB - TextBand - MT;
-      B->SetBounds(ML + MaxRight, MT, B->Width(), H);
-    } else
-      B->SetBounds(Width() - B->Width() - MR, MT, B->Width(), TbH - MB - MT - TextBand);
-    MaxRight += B->Width() + MR + ML;
-  }
-
+  if (!B->Visible()) return;
+  B->SetControlIndex(ControlCount() - 1);
+  if (!B->AlignWithMargins()) B->Margins()->SetBounds(0, 0, 0, 0);
+  const Integer ML = B->Margins()->Left(), MT = B->Margins()->Top(), MR = B->Margins()->Right(),
+                MB = B->Margins()->Bottom();
   if (FAutoSize) {
-    if (FAppearance->Separator()) MaxRight += RoundI(FAppearance->SeparatorStroke()->Width());
-    MaxRight = RoundI(std::max(FMinimumWidth, static_cast<float>(MaxRight)));
-    const TVivControlAlignment Al = ControlAlignment();
-    if (Al == TVivControlAlignment::caNone) {
-      const TSideMargins Own = MarginsOf(this);
-      MaxRight += Own.L + Own.R;
-    }
-    MaxBottom += TextBand;
-    if (FAutoHeight && FAutoWidth && Al == TVivControlAlignment::caNone)
-      SetBounds(Left(), Top(), MaxRight, MaxBottom);
-    else if (FAutoHeight && Al != TVivControlAlignment::caLeft && Al != TVivControlAlignment::caRight &&
-             Al != TVivControlAlignment::caClient)
-      SetHeight(MaxBottom);
-    else if (FAutoWidth && Al != TVivControlAlignment::caTop && Al != TVivControlAlignment::caBottom &&
-             Al != TVivControlAlignment::caClient)
-      SetWidth(MaxRight);
+    Integer H = B->Height();
+    if (FAutoHeight)
+      H = Layout.Bottom - MB - MT;
+    else if (FAutoStretchHeight)
+      H = TbH - MB - Layout.TextBand - MT;
+    B->SetBounds(ML + Layout.Right, MT, B->Width(), H);
+  } else
+    B->SetBounds(Width() - B->Width() - MR, MT, B->Width(), TbH - MB - MT - Layout.TextBand);
+  Layout.Right += B->Width() + MR + ML;
+}
+
+// With AutoSize the bar takes the children's extent, in the directions its
+// alignment leaves free.
+void TVivIzudeCustomToolBar::SizeToLayout(TToolBarLayout Layout) {
+  if (!FAutoSize) return;
+  Integer MaxRight = Layout.Right, MaxBottom = Layout.Bottom;
+  if (FAppearance->Separator()) MaxRight += RoundI(FAppearance->SeparatorStroke()->Width());
+  MaxRight = RoundI(std::max(FMinimumWidth, static_cast<float>(MaxRight)));
+  const TVivControlAlignment Al = ControlAlignment();
+  if (Al == TVivControlAlignment::caNone) {
+    const TSideMargins Own = MarginsOf(this);
+    MaxRight += Own.L + Own.R;
   }
+  MaxBottom += Layout.TextBand;
+  if (FAutoHeight && FAutoWidth && Al == TVivControlAlignment::caNone)
+    SetBounds(Left(), Top(), MaxRight, MaxBottom);
+  else if (FAutoHeight && Al != TVivControlAlignment::caLeft && Al != TVivControlAlignment::caRight &&
+           Al != TVivControlAlignment::caClient)
+    SetHeight(MaxBottom);
+  else if (FAutoWidth && Al != TVivControlAlignment::caTop && Al != TVivControlAlignment::caBottom &&
+           Al != TVivControlAlignment::caClient)
+    SetWidth(MaxRight);
+}
+
+void TVivIzudeCustomToolBar::UpdateControls() {
+  UseOptionsMenuButtonClass();
+  if (FBlockUpdate || IsLoading() || IsDestroying() || !CanUpdate() || !FOptionsMenuButton) return;
+  // Held while the user's handlers run: one that raises must not leave the
+  // bar blocked for good.
+  const TFlagScope Block(FBlockUpdate);
+  TToolBarLayout Layout = LayOutElements();
+  PlaceOptionsMenuButton(Layout);
+  SizeToLayout(Layout);
   if (OnUpdateControls) OnUpdateControls(this);
 }
 

@@ -332,6 +332,16 @@ private:
   Integer ControlIndexOf(TControl* C) const;
   void SetControlIndexOf(TControl* C, Integer Index);
   void CompactBitmapsChanged();
+  // UpdateControls' steps: the children laid out in rows and columns, the
+  // options-menu button after them, and the bar sized to what they take.
+  struct TToolBarLayout {
+    Integer Right = 0, Bottom = 0;  // the extent the children reach
+    Integer TextBand = 0;           // the caption's band below them
+    Integer BarHeight = 0;          // the bar's, as they were laid out
+  };
+  TToolBarLayout LayOutElements();
+  void PlaceOptionsMenuButton(TToolBarLayout& Layout);
+  void SizeToLayout(TToolBarLayout Layout);
 
   TVivIzudeCustomToolBar* FCompactToolbar = nullptr;  // owned by the compact popup
   TVivCToolBarPopup* FCompactPopup;                   // owned by this tool bar as its component owner
