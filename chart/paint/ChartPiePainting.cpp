@@ -7,6 +7,7 @@
 
 #include "chart/model/ChartHelpers.h"
 #include "chart/paint/ChartSeriePainting.h"
+#include "rtl/ValueScope.h"
 
 namespace {
 constexpr double DegToRadF = std::numbers::pi / 180.0;
@@ -372,10 +373,11 @@ void TChartSeriePainter::DrawFunnelSlice(TChartSerie& S, TChartCanvas& Canvas, c
   if (S.Enable3D()) {
     Integer O = S.Offset3D() / 2;
     Canvas.Ellipse({Q[3].X, Q[2].Y - O, Q[2].X, Q[2].Y + O});
-    TPenStyle Old = Canvas.Pen.Style;
-    Canvas.Pen.Style = psClear;
-    Canvas.Polygon(Q);
-    Canvas.Pen.Style = Old;
+    {
+      // The side's outline is drawn as the two lines below, not round the fill.
+      const TValueScope<TPenStyle> NoOutline(Canvas.Pen.Style, psClear);
+      Canvas.Polygon(Q);
+    }
     SetBorderPen(S, Canvas, SX);
     Canvas.Line(Q[0].X, Q[0].Y, Q[3].X, Q[3].Y);
     Canvas.Line(Q[1].X, Q[1].Y, Q[2].X, Q[2].Y);
