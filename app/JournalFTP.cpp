@@ -259,6 +259,31 @@ void TJournalFTP::InsereGardees(HWND Pane, std::size_t Debut, bool Vide) {
   FAllure.Note(FGardees.size() - Debut, std::chrono::duration<double, std::milli>(THorloge::now() - debut).count());
 }
 
+std::deque<TJournalFTP::TLigne> TJournalFTP::PrendLot(bool Borne, std::size_t& Perdues) {
+  std::lock_guard<std::mutex> lock(FLock);
+  Perdues = FPerdues;
+  FPerdues = 0;
+  std::size_t n = Borne ? std::min(FAllure.Morceau(), FFile.size()) : FFile.size();
+  if (Perdues > 0 || FLimite.Lignes() + n > FLimite.Maximum()) {
+    // A trim takes the whole queue: its lines go into the new window
+    // with the kept ones, rather than after them, one more time. While
+    // a scan or a deletion pours lines in, it waits for a block's
+    // worth (or DelaiCoupeMs): the window then lays out half as many
+    // lines for each line logged.
+    const UInt64 maintenant = ::GetTickCount64();
+    if (FCoupeAttendue == 0) FCoupeAttendue = maintenant;
+    if (Perdues == 0 && FParLots && Borne && FFile.size() < FLimite.Bloc() &&
+        maintenant - FCoupeAttendue < DelaiCoupeMs)
+      n = 0;
+    else
+      n = FFile.size();
+  }
+  const auto fin = FFile.begin() + static_cast<std::ptrdiff_t>(n);
+  std::deque<TLigne> lot(std::make_move_iterator(FFile.begin()), std::make_move_iterator(fin));
+  FFile.erase(FFile.begin(), fin);
+  return lot;
+}
+
 void TJournalFTP::Etape() {
   const auto debut = THorloge::now();
   bool borne;  // with no window to come back through, everything now
@@ -282,31 +307,8 @@ void TJournalFTP::Etape() {
         SuiteReconstruction();
         continue;
       }
-      std::deque<TLigne> lot;
-      std::size_t perdues;
-      {
-        std::lock_guard<std::mutex> lock(FLock);
-        perdues = FPerdues;
-        FPerdues = 0;
-        std::size_t n = borne ? std::min(FAllure.Morceau(), FFile.size()) : FFile.size();
-        if (perdues > 0 || FLimite.Lignes() + n > FLimite.Maximum()) {
-          // A trim takes the whole queue: its lines go into the new window
-          // with the kept ones, rather than after them, one more time. While
-          // a scan or a deletion pours lines in, it waits for a block's
-          // worth (or DelaiCoupeMs): the window then lays out half as many
-          // lines for each line logged.
-          const UInt64 maintenant = ::GetTickCount64();
-          if (FCoupeAttendue == 0) FCoupeAttendue = maintenant;
-          if (perdues == 0 && FParLots && borne && FFile.size() < FLimite.Bloc() &&
-              maintenant - FCoupeAttendue < DelaiCoupeMs)
-            n = 0;
-          else
-            n = FFile.size();
-        }
-        const auto fin = FFile.begin() + static_cast<std::ptrdiff_t>(n);
-        lot.assign(std::make_move_iterator(FFile.begin()), std::make_move_iterator(fin));
-        FFile.erase(FFile.begin(), fin);
-      }
+      std::size_t perdues = 0;
+      std::deque<TLigne> lot = PrendLot(borne, perdues);
       if (lot.empty() && perdues == 0) break;
       FLignes += lot.size() + perdues;
       FPerduesEnTout += perdues;

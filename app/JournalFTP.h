@@ -122,6 +122,10 @@ private:
   void AjouteIci(TGenre Genre, const String& Valeur);
   // One message's worth of work; the rest is left to SuiteSurMinuterie.
   void Etape();
+  // The queued lines the next piece takes (all of them for a trim, or none
+  // while a trim waits for more), and in Perdues those dropped unseen.
+  // Borne: a window will come back for the rest.
+  std::deque<TLigne> PrendLot(bool Borne, std::size_t& Perdues);
   static void CALLBACK SuiteSurMinuterie(HWND Fenetre, UINT Message, UINT_PTR Id, DWORD Tick);
   // Arms (for another step in PeriodeMs) or stops the timer of the steps.
   void Suite(bool Encore, unsigned PeriodeMs);
