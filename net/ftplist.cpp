@@ -7,11 +7,15 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "net/ftplist_mask.h"
+#include "net/ftplist_text.h"
 #include "net/netutil.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Encoding.h"
 #include "rtl/FlagScope.h"
 #include "rtl/Unicode.h"
+
+using namespace ftplist_detail;
 
 namespace {
 
@@ -57,97 +61,12 @@ constexpr const char16_t* kBuiltInMasks[] = {
     u"  d                                                   n*",
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
 }
-
-template <class C>
-std::basic_string_view<C> TrimBlanksView(std::basic_string_view<C> s) {
-  while (!s.empty() && s.front() == C(' ')) s.remove_prefix(1);
-  while (!s.empty() && s.back() == C(' ')) s.remove_suffix(1);
-  return s;
-}
-
-std::string_view TrimTrailingBlanksView(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-void TrimTrailingBlanks(AnsiString& s) { s.resize(TrimTrailingBlanksView(s).size()); }
-
-void TrimBlanksInPlace(AnsiString& s) {
-  const std::string_view t = TrimBlanksView(std::string_view(s));
-  if (t.size() != s.size()) s.assign(t);
-}
-
-// Decimal number as the listing fields are read: leading blanks, an optional
-// sign, digits and nothing else; it must fit in 64 bits.
-template <class C>
-bool ParseDecimal(std::basic_string_view<C> s, Int64& value) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n && s[i] == C(' ')) ++i;
-  bool negative = false;
-  if (i < n && (s[i] == C('+') || s[i] == C('-'))) negative = s[i++] == C('-');
-  if (i == n) return false;
-  UInt64 v = 0;
-  if (n - i <= 18) {  // cannot overflow
-    for (; i < n; ++i) {
-      const auto d = static_cast<UInt64>(s[i]) - static_cast<UInt64>('0');
-      if (d > 9) return false;
-      v = v * 10 + d;
-    }
-  } else {
-    const UInt64 limit = negative ? UInt64(1) << 63 : (UInt64(1) << 63) - 1;
-    for (; i < n; ++i) {
-      const auto d = static_cast<UInt64>(s[i]) - static_cast<UInt64>('0');
-      if (d > 9 || v > (limit - d) / 10) return false;
-      v = v * 10 + d;
-    }
-  }
-  value = negative ? static_cast<Int64>(0 - v) : static_cast<Int64>(v);
-  return true;
-}
-
-template <class C>
-Int64 Int64Or(std::basic_string_view<C> s, Int64 fallback) {
-  Int64 v;
-  return ParseDecimal(s, v) ? v : fallback;
-}
-
-// A 32-bit number; text that is no number or does not fit gives fallback.
-template <class C>
-Int64 IntOr(std::basic_string_view<C> s, Int64 fallback) {
-  Int64 v;
-  return ParseDecimal(s, v) && v >= INT32_MIN && v <= INT32_MAX ? v : fallback;
-}
-
-bool InRange(std::string_view s, Int64 lo, Int64 hi) {
-  Int64 v;
-  return ParseDecimal(s, v) && v >= lo && v <= hi;
-}
-
-// An empty field passes; otherwise it is trimmed in place and must be a
-// number from lo to hi.
-bool CheckNumberField(AnsiString& field, Int64 lo, Int64 hi) {
-  if (field.empty()) return true;
-  TrimBlanksInPlace(field);
-  return InRange(field, lo, hi);
-}
-
-constexpr std::array<bool, 256> MakePermissionChars() {
-  std::array<bool, 256> chars{};
-  for (unsigned char c : std::string_view("-abcdhlprstwxy")) chars[c] = true;
-  return chars;
-}
-constexpr std::array<bool, 256> kPermissionChars = MakePermissionChars();
-
-bool IsPermissionChar(char c) { return kPermissionChars[static_cast<unsigned char>(c)]; }
 
 // The name of a symbolic link entry "name -> target". A name never ends
 // before it begins: " -> x" is a name of its own. Only a link's line is
@@ -213,13 +132,6 @@ bool HasWildcard(std::string_view name) {
     if (c == '?' || c == '*') return true;
   }
   return false;
-}
-
-bool AllDigits(std::string_view s) {
-  for (const char c : s) {
-    if (!IsDigit(c)) return false;
-  }
-  return true;
 }
 
 // TimeOfDayFromText for the usual "h:mm" / "hh:mm" with optional blanks
@@ -334,298 +246,6 @@ bool ParseVMSTime(std::string_view word, Int64& hour, Int64& minute, Int64& seco
   second = IntOr(rest.substr(1, 2), -1);
   rest = rest.substr(3);
   return rest.empty() || (rest[0] == '.' && AllDigits(rest.substr(1)));
-}
-
-}  // namespace
-
-namespace ftplist_detail {
-
-// A mask compiled into steps. Runs of one capture letter, and runs of
-// characters that only consume, become one step; what "*" and "=" do depends
-// on the mask character before them, which is fixed by the mask text.
-enum class StepKind : unsigned char {
-  Capture,     // Count line characters into Field
-  Skip,        // Count line characters
-  StarWord,    // the characters up to the next blank into Field
-  StarRest,    // the rest of the line into Field
-  StarDigits,  // a run of digits, into Field when it is set
-  SkipWord,    // "!"
-  SkipBlanks,  // "$"
-  Dot,         // "."
-  Blank,       // "x"
-  NextLine,    // "\"
-  SetValue,    // "=" with a value from the mask: Value into Field
-  // A "$" before the name that ends the mask: the one blank that ends the
-  // field before the name, unless that field took it (a right-aligned year
-  // "2019 "). Blanks after it are the name's.
-  NameSeparator,
-  // The "!" of "d!" before the name that ends the mask (a Windows server's
-  // "<DIR>"): see DirColumnEnd.
-  DirColumn,
-};
-
-// Checks of the plausibility test that can run as soon as a field is
-// complete; failing one means the test rejects the match.
-enum class FieldCheck : unsigned char { None, Day, Month, Hours, HoursModif, Minutes, Seconds, Size, Permissions };
-
-struct MaskStep {
-  StepKind Kind;
-  std::size_t Count = 1;
-  AnsiString TFTPList::*Field = nullptr;
-  AnsiString Value;
-  // Set on the last step that writes the field.
-  FieldCheck Check = FieldCheck::None;
-  // A Skip whose line characters must be blank (see MarkBlankGaps).
-  bool MustBeBlank = false;
-  // On the step that reads the name: the column it starts in is fixed by
-  // the step before, so blanks there are the name's own (MarkNameColumn).
-  bool NameMayStartBlank = false;
-  // The bit of the scratch field the step changes (see kScratchFields), 0
-  // for none.
-  std::uint32_t FieldBit = 0;
-};
-
-}  // namespace ftplist_detail
-
-namespace {
-
-using namespace ftplist_detail;
-using CompiledMask = std::vector<MaskStep>;
-
-// The scratch fields a mask fills, each known by its index here.
-constexpr AnsiString TFTPList::*kScratchFields[] = {
-    &TFTPList::Monthnames,  &TFTPList::BlockSize,  &TFTPList::DirFlagValue, &TFTPList::FileName, &TFTPList::VMSFileName,
-    &TFTPList::Day,         &TFTPList::Month,      &TFTPList::ThreeMonth,   &TFTPList::YearTime, &TFTPList::Year,
-    &TFTPList::Hours,       &TFTPList::HoursModif, &TFTPList::Minutes,      &TFTPList::Seconds,  &TFTPList::Size,
-    &TFTPList::Permissions, &TFTPList::DirFlag};
-constexpr std::size_t kScratchFieldCount = std::size(kScratchFields);
-
-std::uint32_t FieldBit(AnsiString TFTPList::*field) {
-  for (std::size_t f = 0; f < kScratchFieldCount; ++f) {
-    if (kScratchFields[f] == field) return std::uint32_t(1) << f;
-  }
-  return 0;
-}
-
-AnsiString TFTPList::*CaptureField(char maskChar) {
-  switch (maskChar) {
-    case 'p':
-      return &TFTPList::Permissions;
-    case 'd':
-      return &TFTPList::DirFlag;
-    case 'n':
-      return &TFTPList::FileName;
-    case 'v':
-      return &TFTPList::VMSFileName;
-    case 'S':
-      return &TFTPList::Size;
-    case 'D':
-      return &TFTPList::Day;
-    case 'M':
-      return &TFTPList::Month;
-    case 'Y':
-      return &TFTPList::Year;
-    case 'T':
-      return &TFTPList::ThreeMonth;
-    case 'U':
-      return &TFTPList::YearTime;
-    case 'h':
-      return &TFTPList::Hours;
-    case 'm':
-      return &TFTPList::Minutes;
-    case 's':
-      return &TFTPList::Seconds;
-    case 'H':
-      return &TFTPList::HoursModif;
-    default:
-      return nullptr;
-  }
-}
-
-bool IsSpecialMaskChar(char c) {
-  switch (c) {
-    case '*':
-    case '!':
-    case '$':
-    case '.':
-    case 'x':
-    case '\\':
-    case '=':
-      return true;
-    default:
-      return false;
-  }
-}
-
-void CompileMask(std::string_view mask, CompiledMask& steps) {
-  steps.clear();
-  // Whether the mask ends with "n*" from At: the name, to the line's end.
-  const auto nameEnds = [mask](std::size_t At) { return mask.substr(std::min(At, mask.size())) == "n*"; };
-  char last = ' ';
-  std::size_t im = 0;
-  while (im < mask.size()) {
-    const char mc = mask[im];
-    if (AnsiString TFTPList::*field = CaptureField(mc)) {
-      std::size_t run = 1;
-      while (im + run < mask.size() && mask[im + run] == mc) ++run;
-      steps.push_back({StepKind::Capture, run, field, {}});
-      im += run;
-      last = mc;
-      continue;
-    }
-    if (!IsSpecialMaskChar(mc)) {
-      std::size_t run = 1;
-      while (im + run < mask.size() && !CaptureField(mask[im + run]) && !IsSpecialMaskChar(mask[im + run])) ++run;
-      steps.push_back({StepKind::Skip, run, nullptr, {}});
-      im += run;
-      last = mask[im - 1];
-      continue;
-    }
-    switch (mc) {
-      case '*':
-        if (last == 'n' || last == 'v') {
-          steps.push_back({im + 1 == mask.size() ? StepKind::StarRest : StepKind::StarWord, 0, CaptureField(last), {}});
-        } else {
-          steps.push_back({StepKind::StarDigits, 0, last == 'S' ? &TFTPList::Size : nullptr, {}});
-        }
-        break;
-      case '!':
-        steps.push_back({last == 'd' && nameEnds(im + 1) ? StepKind::DirColumn : StepKind::SkipWord, 0, nullptr, {}});
-        break;
-      case '$':
-        steps.push_back({nameEnds(im + 1) ? StepKind::NameSeparator : StepKind::SkipBlanks, 0, nullptr, {}});
-        break;
-      case '.':
-        steps.push_back({StepKind::Dot, 1, nullptr, {}});
-        break;
-      case 'x':
-        steps.push_back({StepKind::Blank, 1, nullptr, {}});
-        break;
-      case '\\':
-        steps.push_back({StepKind::NextLine, 0, nullptr, {}});
-        break;
-      case '=':
-        if (last == 'd' && im + 1 < mask.size()) {
-          steps.push_back({StepKind::SetValue, 1, &TFTPList::DirFlagValue, AnsiString(1, mask[++im])});
-        } else if (last == 'S') {
-          std::size_t end = im + 1;
-          while (end < mask.size() && IsDigit(mask[end])) ++end;
-          steps.push_back({StepKind::SetValue, 1, &TFTPList::BlockSize, AnsiString(mask.substr(im + 1, end - im - 1))});
-          im = end - 1;
-        } else if (last == 'T') {
-          AnsiString names(mask.substr(im + 1, 36));
-          im += names.size();
-          steps.push_back({StepKind::SetValue, 1, &TFTPList::Monthnames, std::move(names)});
-        } else {
-          steps.push_back({StepKind::Skip, 1, nullptr, {}});
-        }
-        break;
-    }
-    ++im;
-    last = mc;
-  }
-}
-
-FieldCheck CheckFor(AnsiString TFTPList::*field) {
-  if (field == &TFTPList::Day) return FieldCheck::Day;
-  if (field == &TFTPList::Month) return FieldCheck::Month;
-  if (field == &TFTPList::Hours) return FieldCheck::Hours;
-  if (field == &TFTPList::HoursModif) return FieldCheck::HoursModif;
-  if (field == &TFTPList::Minutes) return FieldCheck::Minutes;
-  if (field == &TFTPList::Seconds) return FieldCheck::Seconds;
-  if (field == &TFTPList::Size) return FieldCheck::Size;
-  if (field == &TFTPList::Permissions) return FieldCheck::Permissions;
-  return FieldCheck::None;
-}
-
-// A mask that reads nothing it could check (no size, date, time or
-// permissions) would take any long line of a layout no other mask
-// describes and cut a name from its middle. For such a mask, the columns it
-// passes over after its first field must be blank: then the line is laid
-// out as the mask says.
-void MarkBlankGaps(CompiledMask& steps) {
-  for (const MaskStep& step : steps) {
-    const auto field = step.Field;
-    if (field && field != &TFTPList::FileName && field != &TFTPList::VMSFileName && field != &TFTPList::DirFlag &&
-        field != &TFTPList::DirFlagValue)
-      return;
-  }
-  bool captured = false;
-  for (MaskStep& step : steps) {
-    if (step.Kind == StepKind::Skip && captured) step.MustBeBlank = true;
-    if (step.Field) captured = true;
-  }
-}
-
-// The name that ends a mask ("n*") may begin with blanks of its own where
-// the step before it fixes its column: the one blank after the field before
-// it, the column after a Windows server's "<DIR>", or a run of characters
-// the mask spells out (in a mask with fields it can check; the catch-all
-// masks keep their names from starting with a blank, so that a line of
-// another layout is not read from a column in its middle).
-void MarkNameColumn(CompiledMask& steps) {
-  const std::size_t n = steps.size();
-  if (n < 3 || steps[n - 1].Kind != StepKind::StarRest || steps[n - 1].Field != &TFTPList::FileName) return;
-  MaskStep& name = steps[n - 2];
-  if (name.Kind != StepKind::Capture || name.Field != &TFTPList::FileName || name.Count != 1) return;
-  const MaskStep& before = steps[n - 3];
-  name.NameMayStartBlank = before.Kind == StepKind::NameSeparator || before.Kind == StepKind::DirColumn ||
-                           (before.Kind == StepKind::Skip && !before.MustBeBlank);
-}
-
-void AddFieldChecks(CompiledMask& steps) {
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    MaskStep& step = steps[i];
-    if (!step.Field || step.Kind == StepKind::SetValue) continue;
-    const bool writtenLater = std::any_of(steps.begin() + i + 1, steps.end(), [&](const MaskStep& later) {
-      return later.Field == step.Field || (later.Kind == StepKind::Dot && step.Field == &TFTPList::FileName);
-    });
-    if (!writtenLater) step.Check = CheckFor(step.Field);
-  }
-}
-
-bool NumberFieldPasses(std::string_view field, Int64 lo, Int64 hi) {
-  return field.empty() || InRange(TrimBlanksView(field), lo, hi);
-}
-
-bool FieldPasses(FieldCheck check, std::string_view field) {
-  switch (check) {
-    case FieldCheck::None:
-      return true;
-    case FieldCheck::Day:
-      return NumberFieldPasses(field, 1, 31);
-    case FieldCheck::Month:
-      return NumberFieldPasses(field, 1, 12);
-    case FieldCheck::Hours:
-      return NumberFieldPasses(field, 0, 24);
-    case FieldCheck::Minutes:
-    case FieldCheck::Seconds:
-      return NumberFieldPasses(field, 0, 59);
-    case FieldCheck::HoursModif:
-      return field.empty() || field[0] == 'A' || field[0] == 'a' || field[0] == 'P' || field[0] == 'p';
-    case FieldCheck::Size:
-      return AllDigits(TrimBlanksView(field));
-    case FieldCheck::Permissions:
-      return field.empty() || (field.size() == 10 && std::all_of(field.begin(), field.end(), IsPermissionChar));
-  }
-  return true;
-}
-
-bool IsStar(StepKind kind) {
-  return kind == StepKind::StarWord || kind == StepKind::StarRest || kind == StepKind::StarDigits;
-}
-
-bool SameStep(const MaskStep& a, const MaskStep& b) {
-  return a.Kind == b.Kind && a.Count == b.Count && a.Field == b.Field && a.Value == b.Value && a.Check == b.Check &&
-         a.MustBeBlank == b.MustBeBlank && a.NameMayStartBlank == b.NameMayStartBlank;
-}
-
-// A mask whose steps only ever add to the end of the fields: the fields
-// after any of its steps are the beginnings of the fields after the last.
-bool AppendsOnly(const CompiledMask& steps) {
-  return std::none_of(steps.begin(), steps.end(), [](const MaskStep& step) {
-    return step.Kind == StepKind::Dot || step.Kind == StepKind::SetValue;
-  });
 }
 
 constexpr std::size_t kNoStep = static_cast<std::size_t>(-1);
