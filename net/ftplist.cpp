@@ -1,3 +1,17 @@
+// The listing parser (TFTPList, ftplist.h): each line tried as an EPLF
+// fact line, as a VMS entry, then against the masks in order; here the
+// masks are run against a line (RunMask), their fields checked and turned
+// into an entry. The mask language itself is compiled in ftplist_mask.cpp.
+//
+// ParseLines has two paths to one result. A descendant may override the
+// steps the class publishes (ParseFactsLine, ClearMatchFields,
+// MatchLineToMask, ValidateMatchFields, FillListRec) to read a format of
+// its own, so for a descendant every step is called, mask by mask, as
+// published. A plain TFTPList, which is what the client uses on every
+// folder of a walk, takes the second path: the masks compiled once, a mask
+// rejected as soon as a complete field fails its check, and a mask that
+// begins as the one before it started where that one stood. The tests parse
+// the same lines both ways and compare.
 #include "net/ftplist.h"
 
 #include <algorithm>
