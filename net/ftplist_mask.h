@@ -1,15 +1,14 @@
 #pragma once
-// The listing parser's mask compiler: a mask text such as
-// "pppppppppp $!!!S*$TTT$DD$UUUUU$n*" becomes the steps that TFTPList runs
-// against a line (ftplist.cpp). Both of ParseLines' paths run compiled
-// steps: the plain list compiles its masks once per set of masks, and
-// MatchLineToMask, the step a descendant calls mask by mask, runs those
-// same steps (and compiles a mask it is given that is not one of them).
-// Besides the steps the mask spells out, compiling marks
-// what the mask's layout implies: gaps that must be blank, a name whose
-// column is fixed, the field checks that can reject a match as soon as a
-// field is complete, and which scratch field each step changes, so that a
-// mask can start where the one before it stood.
+// The listing parser's mask compiler: a mask text such as "pppppppppp
+// $!!!S*$TTT$DD$UUUUU$n*" becomes the steps that TFTPList runs against a
+// line (ftplist.cpp). Both of ParseLines' paths run compiled steps: the
+// plain list compiles its masks once per set of masks, and MatchLineToMask,
+// the step a descendant calls mask by mask, runs those same steps (and
+// compiles a mask it is given that is not one of them). Besides the steps
+// the mask spells out, compiling marks what the mask's layout implies: gaps
+// that must be blank, a name whose column is fixed, the field checks that
+// can reject a match as soon as a field is complete, and which scratch field
+// each step changes, so that a mask can start where the one before it stood.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
