@@ -1,6 +1,6 @@
 #pragma once
-// The listing parser's mask compiler: a mask text such as "pppppppppp
-// $!!!S*$TTT$DD$UUUUU$n*" becomes the steps that TFTPList runs against a
+// The listing parser's mask compiler: a mask text such as
+// "pppppppppp $!!!S*$TTT$DD$UUUUU$n*" becomes the steps that TFTPList runs against a
 // line (ftplist.cpp). Both of ParseLines' paths run compiled steps: the
 // plain list compiles its masks once per set of masks, and MatchLineToMask,
 // the step a descendant calls mask by mask, runs those same steps (and
