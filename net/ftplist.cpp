@@ -31,6 +31,18 @@
 
 using namespace ftplist_detail;
 
+namespace ftplist_detail {
+
+// Where a mask run stands: the line it reads (the next one after a "\"),
+// the place in it, and the result so far.
+struct MaskCursor {
+  std::string_view Line;
+  std::size_t Iv = 0;
+  Integer Result = 1;
+};
+
+}  // namespace ftplist_detail
+
 namespace {
 
 // Tried in this order; the first that matches and passes the check wins, so
@@ -601,7 +613,7 @@ Integer TFTPList::MatchLineToMask(std::string_view Value, std::string_view NextV
   return RunMask(state.Scratch, Value, NextValue, false);
 }
 
-void TFTPList::TakeSnap(std::string_view Line, std::size_t Iv, Integer Result) {
+void TFTPList::TakeSnap(const MaskCursor& At) {
   TParseState& state = *FState;
   auto& snap = state.Snap;
   snap.Dirty = state.Dirty;
@@ -609,15 +621,15 @@ void TFTPList::TakeSnap(std::string_view Line, std::size_t Iv, Integer Result) {
     const int f = std::countr_zero(bits);
     snap.Lengths[f] = (this->*kScratchFields[f]).size();
   }
-  snap.Line = Line;
-  snap.Iv = Iv;
-  snap.Result = Result;
+  snap.Line = At.Line;
+  snap.Iv = At.Iv;
+  snap.Result = At.Result;
   snap.NameStarted = state.NameStarted;
   snap.NameStartOk = state.NameStartOk;
   snap.Taken = true;
 }
 
-void TFTPList::RestoreSnap(std::string_view& Line, std::size_t& Iv, Integer& Result) {
+void TFTPList::RestoreSnap(MaskCursor& At) {
   TParseState& state = *FState;
   // The fields hold what the run before added after these steps too.
   const auto& snap = state.Snap;
@@ -626,9 +638,9 @@ void TFTPList::RestoreSnap(std::string_view& Line, std::size_t& Iv, Integer& Res
     (this->*kScratchFields[f]).resize((snap.Dirty >> f) & 1 ? snap.Lengths[f] : 0);
   }
   state.Dirty = snap.Dirty;
-  Line = snap.Line;
-  Iv = snap.Iv;
-  Result = snap.Result;
+  At.Line = snap.Line;
+  At.Iv = snap.Iv;
+  At.Result = snap.Result;
   state.NameStarted = snap.NameStarted;
   state.NameStartOk = snap.NameStartOk;
 }
@@ -636,11 +648,9 @@ void TFTPList::RestoreSnap(std::string_view& Line, std::size_t& Iv, Integer& Res
 Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view Value, std::string_view NextValue,
                           bool RejectEarly, std::size_t StartAt) {
   TParseState& state = *FState;
-  std::string_view line = Value;
-  std::size_t iv = 0;
-  Integer result = 1;
+  MaskCursor at{Value};
   if (StartAt > 0) {
-    RestoreSnap(line, iv, result);
+    RestoreSnap(at);
   } else {
     state.NameStartOk = true;
     state.NameStarted = false;
@@ -650,117 +660,132 @@ Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view V
   state.EndedAt = 0;
   state.NameToEnd = false;
   if (Value.empty() || Steps.empty()) return 0;
-  // Where the name's first character is read: it must start a word, and
-  // begins with a blank only where the mask fixes its column.
-  const auto nameStart = [&](const MaskStep& step) {
-    if (state.NameStarted || step.Field != &TFTPList::FileName) return;
-    state.NameStarted = true;
-    state.NameStartOk = (iv == 0 || line[iv - 1] == ' ' || line[iv - 1] == '\t') && iv < line.size() &&
-                        (step.NameMayStartBlank || (line[iv] != ' ' && line[iv] != '\t'));
-  };
   for (std::size_t k = StartAt; k < Steps.size(); ++k) {
     const MaskStep& step = Steps[k];
     state.EndedAt = k;
-    if (k == state.SnapAt) TakeSnap(line, iv, result);
+    if (k == state.SnapAt) TakeSnap(at);
     // A used-up line fails the mask, except at a "*", where the match ends.
-    if (iv >= line.size()) {
+    if (at.Iv >= at.Line.size()) {
       if (!IsStar(step.Kind)) return 0;
       state.EndedAt = kNoStep;
-      return result;
+      return at.Result;
     }
     state.Dirty |= step.FieldBit;
-    switch (step.Kind) {
-      case StepKind::Capture: {
-        AnsiString& field = this->*step.Field;
-        nameStart(step);
-        // Whether the line is UTF-8 is asked only of lines whose month
-        // name has bytes above ASCII, once per line.
-        if (step.Field == &TFTPList::ThreeMonth && HasHighByte(line.substr(iv, step.Count)) && LineUtf8(line)) {
-          // A month name is three characters, some of them more than one
-          // byte in UTF-8 ("Mär").
-          std::size_t end = iv;
-          for (std::size_t n = 0; n < step.Count && end < line.size(); ++n) {
-            ++end;
-            while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
-          }
-          field.append(line.data() + iv, end - iv);
-          iv = end;
-          break;
-        }
-        if (step.Count == 1) {
-          field.push_back(line[iv++]);
-          break;
-        }
-        const std::size_t take = std::min(step.Count, line.size() - iv);
-        field.append(line.data() + iv, take);
-        if (take < step.Count) return 0;
-        iv += take;
-        break;
-      }
-      case StepKind::Skip:
-        if (line.size() - iv < step.Count) return 0;
-        if (step.MustBeBlank && line.substr(iv, step.Count).find_first_not_of(' ') != std::string_view::npos) return 0;
-        iv += step.Count;
-        break;
-      case StepKind::StarWord: {
-        nameStart(step);
-        std::size_t end = line.find(' ', iv);
-        if (end == std::string_view::npos) end = line.size();
-        (this->*step.Field).append(line.data() + iv, end - iv);
-        iv = end;
-        break;
-      }
-      case StepKind::StarRest:
-        nameStart(step);
-        (this->*step.Field).append(line.data() + iv, line.size() - iv);
-        iv = line.size();
-        if (step.Field == &TFTPList::FileName) state.NameToEnd = true;
-        break;
-      case StepKind::StarDigits: {
-        std::size_t end = iv;
-        while (end < line.size() && IsDigit(line[end])) ++end;
-        if (step.Field) (this->*step.Field).append(line.data() + iv, end - iv);
-        iv = end;
-        break;
-      }
-      case StepKind::SkipWord:
-        while (iv < line.size() && line[iv] != ' ') ++iv;
-        while (iv < line.size() && line[iv] == ' ') ++iv;
-        break;
-      case StepKind::SkipBlanks:
-        while (iv < line.size() && (line[iv] == ' ' || line[iv] == '\t')) ++iv;
-        break;
-      case StepKind::NameSeparator:
-        iv = NameStartAfter(line, iv,
-                            k > 0 && Steps[k - 1].Field == &TFTPList::YearTime ? std::string_view(YearTime) : "");
-        break;
-      case StepKind::DirColumn:
-        iv = DirColumnEnd(line, iv);
-        break;
-      case StepKind::Dot:
-        if (line[iv] != '.' && line[iv] != ' ') return 0;
-        TrimTrailingBlanks(FileName);
-        FileName.push_back('.');
-        ++iv;
-        break;
-      case StepKind::Blank:
-        if (line[iv] != ' ') return 0;
-        ++iv;
-        break;
-      case StepKind::NextLine:
-        line = NextValue;
-        iv = 0;
-        result = 2;
-        break;
-      case StepKind::SetValue:
-        this->*step.Field = step.Value;
-        ++iv;
-        break;
-    }
+    if (!RunStep(step, k > 0 ? &Steps[k - 1] : nullptr, at, NextValue)) return 0;
     if (RejectEarly && step.Check != FieldCheck::None && !FieldPasses(step.Check, this->*step.Field)) return 0;
   }
   state.EndedAt = kNoStep;
-  return result;
+  return at.Result;
+}
+
+inline bool TFTPList::RunStep(const MaskStep& Step, const MaskStep* Before, MaskCursor& At,
+                              std::string_view NextValue) {
+  const std::string_view line = At.Line;
+  std::size_t& iv = At.Iv;
+  switch (Step.Kind) {
+    case StepKind::Capture:
+      NoteNameStart(Step, At);
+      return CaptureChars(Step, At);
+    case StepKind::Skip:
+      if (line.size() - iv < Step.Count) return false;
+      if (Step.MustBeBlank && line.substr(iv, Step.Count).find_first_not_of(' ') != std::string_view::npos)
+        return false;
+      iv += Step.Count;
+      return true;
+    case StepKind::StarWord: {
+      NoteNameStart(Step, At);
+      std::size_t end = line.find(' ', iv);
+      if (end == std::string_view::npos) end = line.size();
+      (this->*Step.Field).append(line.data() + iv, end - iv);
+      iv = end;
+      return true;
+    }
+    case StepKind::StarRest:
+      NoteNameStart(Step, At);
+      (this->*Step.Field).append(line.data() + iv, line.size() - iv);
+      iv = line.size();
+      if (Step.Field == &TFTPList::FileName) FState->NameToEnd = true;
+      return true;
+    case StepKind::StarDigits: {
+      std::size_t end = iv;
+      while (end < line.size() && IsDigit(line[end])) ++end;
+      if (Step.Field) (this->*Step.Field).append(line.data() + iv, end - iv);
+      iv = end;
+      return true;
+    }
+    case StepKind::SkipWord:
+      while (iv < line.size() && line[iv] != ' ') ++iv;
+      while (iv < line.size() && line[iv] == ' ') ++iv;
+      return true;
+    case StepKind::SkipBlanks:
+      while (iv < line.size() && (line[iv] == ' ' || line[iv] == '\t')) ++iv;
+      return true;
+    case StepKind::NameSeparator:
+      iv = NameStartAfter(line, iv, Before && Before->Field == &TFTPList::YearTime ? std::string_view(YearTime) : "");
+      return true;
+    case StepKind::DirColumn:
+      iv = DirColumnEnd(line, iv);
+      return true;
+    case StepKind::Dot:
+      if (line[iv] != '.' && line[iv] != ' ') return false;
+      TrimTrailingBlanks(FileName);
+      FileName.push_back('.');
+      ++iv;
+      return true;
+    case StepKind::Blank:
+      if (line[iv] != ' ') return false;
+      ++iv;
+      return true;
+    case StepKind::NextLine:
+      At.Line = NextValue;
+      iv = 0;
+      At.Result = 2;
+      return true;
+    case StepKind::SetValue:
+      this->*Step.Field = Step.Value;
+      ++iv;
+      return true;
+  }
+  return true;
+}
+
+inline bool TFTPList::CaptureChars(const MaskStep& Step, MaskCursor& At) {
+  const std::string_view line = At.Line;
+  std::size_t& iv = At.Iv;
+  AnsiString& field = this->*Step.Field;
+  // Whether the line is UTF-8 is asked only of lines whose month name has
+  // bytes above ASCII, once per line.
+  if (Step.Field == &TFTPList::ThreeMonth && HasHighByte(line.substr(iv, Step.Count)) && LineUtf8(line)) {
+    // A month name is three characters, some of them more than one byte in
+    // UTF-8 ("Mär").
+    std::size_t end = iv;
+    for (std::size_t n = 0; n < Step.Count && end < line.size(); ++n) {
+      ++end;
+      while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
+    }
+    field.append(line.data() + iv, end - iv);
+    iv = end;
+    return true;
+  }
+  if (Step.Count == 1) {
+    field.push_back(line[iv++]);
+    return true;
+  }
+  const std::size_t take = std::min(Step.Count, line.size() - iv);
+  field.append(line.data() + iv, take);
+  if (take < Step.Count) return false;
+  iv += take;
+  return true;
+}
+
+inline void TFTPList::NoteNameStart(const MaskStep& Step, const MaskCursor& At) {
+  TParseState& state = *FState;
+  if (state.NameStarted || Step.Field != &TFTPList::FileName) return;
+  const std::string_view line = At.Line;
+  const std::size_t iv = At.Iv;
+  state.NameStarted = true;
+  state.NameStartOk = (iv == 0 || line[iv - 1] == ' ' || line[iv - 1] == '\t') && iv < line.size() &&
+                      (Step.NameMayStartBlank || (line[iv] != ' ' && line[iv] != '\t'));
 }
 
 bool TFTPList::LineUtf8(std::string_view Line) {
@@ -1024,70 +1049,83 @@ void TFTPList::ParseLines() {
   List.reserve(List.size() + count);
   for (std::size_t i = 0; i < count;) {
     const String& text = Lines[i];
-    const std::string_view line = RawLines[i];
     const std::string_view next = i + 1 < count ? std::string_view(RawLines[i + 1]) : std::string_view();
-    std::size_t step = 1;
-    const bool unixLine = StartsWithPermissionText(line);
-    bool parsed = plain ? !unixLine && ParseFacts(line, text) : ParseFactsLine(text);
-    if (!parsed && !unixLine) {
-      step = ParseVMS(line, next, text);
-      parsed = step > 0;
-      if (!parsed) step = 1;
+    std::size_t used = ParseLine(text, RawLines[i], next, plain);
+    if (used == 0) {
+      UnparsedLines.push_back(text);
+      used = 1;
     }
-    if (!parsed) {
-      state.Utf8Line = {};
-      // A Unix listing's block count ("total 8") would match a mask when it
-      // has one digit and show a file named "total" in small folders.
-      const std::size_t masks = IsBlockTotalLine(line) ? 0 : state.AnsiMasks.size();
-      // Of the mask before (see TParseState::Shared): whether it ran here
-      // and ended without a match, and the step it ended at (also when it
-      // did not need to run).
-      bool beforeRanEmpty = false;
-      std::size_t beforeEndedAt = kNoStep;
-      for (std::size_t m = 0; m < masks; ++m) {
-        state.Current = m;
-        Integer matched;
-        if (plain) {
-          const std::size_t shared = m > 0 ? state.Shared[m] : 0;
-          if (shared > 0 && beforeEndedAt < shared) {
-            beforeRanEmpty = false;  // ends as the mask before did
-            continue;
-          }
-          const bool resume = shared > 0 && beforeRanEmpty && state.Snap.Taken && state.AppendOnly[m - 1];
-          if (!resume) ClearMatchFields();
-          state.SnapAt = m + 1 < masks ? state.Shared[m + 1] : kNoStep;
-          matched = RunMask(state.Compiled[m], line, next, true, resume ? shared : 0);
-          beforeRanEmpty = matched == 0;
-          beforeEndedAt = matched == 0 ? state.EndedAt : kNoStep;
-        } else {
-          ClearMatchFields();
-          matched = MatchLineToMask(line, next, state.AnsiMasks[m]);
-        }
-        if (matched == 0 || !state.NameStartOk) continue;
-        if (unixLine && Permissions.empty()) continue;
-        if (!ValidateMatchFields()) continue;
-        auto rec = NewRec();
-        // Fields that name no real date or time: the line gives no entry,
-        // and a next line the mask took in is parsed on its own.
-        if (!FillListRec(*rec)) {
-          KeepSpare(std::move(rec));
-          break;
-        }
-        rec->OriginalLine = text;
-        rec->Mask = Masks[m];
-        if (rec->Directory && IsDotName(rec->FileName)) {
-          KeepSpare(std::move(rec));
-        } else {
-          List.push_back(std::move(rec));
-        }
-        parsed = true;
-        step = static_cast<std::size_t>(matched);
-        break;
-      }
-      if (!parsed) UnparsedLines.push_back(text);
-    }
-    i += step;
+    i += used;
   }
+}
+
+std::size_t TFTPList::ParseLine(const String& Text, std::string_view Line, std::string_view Next, bool Plain) {
+  const bool unixLine = StartsWithPermissionText(Line);
+  if (Plain ? !unixLine && ParseFacts(Line, Text) : ParseFactsLine(Text)) return 1;
+  if (!unixLine) {
+    if (const std::size_t used = ParseVMS(Line, Next, Text)) return used;
+  }
+  FState->Utf8Line = {};
+  // A Unix listing's block count ("total 8") would match a mask when it
+  // has one digit and show a file named "total" in small folders.
+  if (IsBlockTotalLine(Line)) return 0;
+  return MatchMasks(Text, Line, Next, unixLine, Plain);
+}
+
+std::size_t TFTPList::MatchMasks(const String& Text, std::string_view Line, std::string_view Next, bool UnixLine,
+                                 bool Plain) {
+  TParseState& state = *FState;
+  const std::size_t masks = state.AnsiMasks.size();
+  // Of the mask before (see TParseState::Shared): whether it ran here
+  // and ended without a match, and the step it ended at (also when it
+  // did not need to run).
+  bool beforeRanEmpty = false;
+  std::size_t beforeEndedAt = kNoStep;
+  for (std::size_t m = 0; m < masks; ++m) {
+    state.Current = m;
+    Integer matched;
+    if (Plain) {
+      const std::size_t shared = m > 0 ? state.Shared[m] : 0;
+      if (shared > 0 && beforeEndedAt < shared) {
+        beforeRanEmpty = false;  // ends as the mask before did
+        continue;
+      }
+      const bool resume = shared > 0 && beforeRanEmpty && state.Snap.Taken && state.AppendOnly[m - 1];
+      if (!resume) ClearMatchFields();
+      state.SnapAt = m + 1 < masks ? state.Shared[m + 1] : kNoStep;
+      matched = RunMask(state.Compiled[m], Line, Next, true, resume ? shared : 0);
+      beforeRanEmpty = matched == 0;
+      beforeEndedAt = matched == 0 ? state.EndedAt : kNoStep;
+    } else {
+      ClearMatchFields();
+      matched = MatchLineToMask(Line, Next, state.AnsiMasks[m]);
+    }
+    if (matched == 0 || !state.NameStartOk) continue;
+    if (UnixLine && Permissions.empty()) continue;
+    if (!ValidateMatchFields()) continue;
+    // The first mask whose fields pass decides, whether or not they make
+    // an entry.
+    return AddEntry(Text, m) ? static_cast<std::size_t>(matched) : 0;
+  }
+  return 0;
+}
+
+bool TFTPList::AddEntry(const String& Text, std::size_t MaskIndex) {
+  auto rec = NewRec();
+  // Fields that name no real date or time: the line gives no entry,
+  // and a next line the mask took in is parsed on its own.
+  if (!FillListRec(*rec)) {
+    KeepSpare(std::move(rec));
+    return false;
+  }
+  rec->OriginalLine = Text;
+  rec->Mask = Masks[MaskIndex];
+  if (rec->Directory && IsDotName(rec->FileName)) {
+    KeepSpare(std::move(rec));
+  } else {
+    List.push_back(std::move(rec));
+  }
+  return true;
 }
 
 void TFTPList::SetListing(std::string_view Data) {
