@@ -4,25 +4,50 @@
 
 #include <bit>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ftplist_detail;
 
 namespace {
 
-struct StepShape {
-  StepKind Kind;
-  std::size_t Count;
-  AnsiString TFTPList::*Field;
-  AnsiString Value;
+// A step as text: its kind, its count where it counts characters, its
+// field and a value taken from the mask ("Capture 10 Permissions",
+// "SetValue BlockSize=512").
+std::string StepText(const MaskStep& step) {
+  static const char* const kKinds[] = {"Capture",  "Skip",          "StarWord", "StarRest", "StarDigits",
+                                       "SkipWord", "SkipBlanks",    "Dot",      "Blank",    "NextLine",
+                                       "SetValue", "NameSeparator", "DirColumn"};
+  static const std::pair<AnsiString TFTPList::*, const char*> kFields[] = {{&TFTPList::Monthnames, "Monthnames"},
+                                                                           {&TFTPList::BlockSize, "BlockSize"},
+                                                                           {&TFTPList::DirFlagValue, "DirFlagValue"},
+                                                                           {&TFTPList::FileName, "FileName"},
+                                                                           {&TFTPList::VMSFileName, "VMSFileName"},
+                                                                           {&TFTPList::Day, "Day"},
+                                                                           {&TFTPList::Month, "Month"},
+                                                                           {&TFTPList::ThreeMonth, "ThreeMonth"},
+                                                                           {&TFTPList::YearTime, "YearTime"},
+                                                                           {&TFTPList::Year, "Year"},
+                                                                           {&TFTPList::Hours, "Hours"},
+                                                                           {&TFTPList::HoursModif, "HoursModif"},
+                                                                           {&TFTPList::Minutes, "Minutes"},
+                                                                           {&TFTPList::Seconds, "Seconds"},
+                                                                           {&TFTPList::Size, "Size"},
+                                                                           {&TFTPList::Permissions, "Permissions"},
+                                                                           {&TFTPList::DirFlag, "DirFlag"}};
+  std::string text = kKinds[static_cast<int>(step.Kind)];
+  if (step.Kind == StepKind::Capture || step.Kind == StepKind::Skip) text += " " + std::to_string(step.Count);
+  for (const auto& [field, name] : kFields) {
+    if (step.Field == field) text += std::string(" ") + name;
+  }
+  if (step.Kind == StepKind::SetValue) text += "=" + step.Value;
+  return text;
+}
 
-  bool operator==(const StepShape&) const = default;
-};
-
-std::vector<StepShape> Shapes(const CompiledMask& steps) {
-  std::vector<StepShape> shapes;
-  for (const MaskStep& step : steps) shapes.push_back({step.Kind, step.Count, step.Field, step.Value});
-  return shapes;
+std::string StepsText(const CompiledMask& steps) {
+  std::string text;
+  for (const MaskStep& step : steps) text += (text.empty() ? "" : ", ") + StepText(step);
+  return text;
 }
 
 CompiledMask Compiled(std::string_view mask) {
@@ -40,93 +65,45 @@ CompiledMask Prepared(std::string_view mask) {
   return steps;
 }
 
-constexpr AnsiString TFTPList::*kNone = nullptr;
-
-struct CompileCase {
-  const char* Mask;
-  std::vector<StepShape> Steps;
-};
-
 }  // namespace
 
 // What "*", "!", "$" and "=" become depends on the mask character before
 // them and on whether the name ends the mask.
 TEST(FtpListMask, CompileMaskTurnsRunsAndSpecialCharactersIntoSteps) {
-  const CompileCase cases[] = {
+  // A mask and its steps.
+  const std::pair<const char*, const char*> cases[] = {
       {"pppppppppp $!S*$TTT$DD$UUUUU$n*",
-       {{StepKind::Capture, 10, &TFTPList::Permissions, ""},
-        {StepKind::Skip, 1, kNone, ""},
-        {StepKind::SkipBlanks, 0, kNone, ""},
-        {StepKind::SkipWord, 0, kNone, ""},
-        {StepKind::Capture, 1, &TFTPList::Size, ""},
-        {StepKind::StarDigits, 0, &TFTPList::Size, ""},
-        {StepKind::SkipBlanks, 0, kNone, ""},
-        {StepKind::Capture, 3, &TFTPList::ThreeMonth, ""},
-        {StepKind::SkipBlanks, 0, kNone, ""},
-        {StepKind::Capture, 2, &TFTPList::Day, ""},
-        {StepKind::SkipBlanks, 0, kNone, ""},
-        {StepKind::Capture, 5, &TFTPList::YearTime, ""},
-        {StepKind::NameSeparator, 0, kNone, ""},
-        {StepKind::Capture, 1, &TFTPList::FileName, ""},
-        {StepKind::StarRest, 0, &TFTPList::FileName, ""}}},
+       "Capture 10 Permissions, Skip 1, SkipBlanks, SkipWord, Capture 1 Size, StarDigits Size, SkipBlanks, "
+       "Capture 3 ThreeMonth, SkipBlanks, Capture 2 Day, SkipBlanks, Capture 5 YearTime, NameSeparator, "
+       "Capture 1 FileName, StarRest FileName"},
       // "d!" before the name that ends the mask is the folder column; a
       // "$" before "$n*" is plain blanks.
       {"H $ d!n*",
-       {{StepKind::Capture, 1, &TFTPList::HoursModif, ""},
-        {StepKind::Skip, 1, kNone, ""},
-        {StepKind::SkipBlanks, 0, kNone, ""},
-        {StepKind::Skip, 1, kNone, ""},
-        {StepKind::Capture, 1, &TFTPList::DirFlag, ""},
-        {StepKind::DirColumn, 0, kNone, ""},
-        {StepKind::Capture, 1, &TFTPList::FileName, ""},
-        {StepKind::StarRest, 0, &TFTPList::FileName, ""}}},
-      {"d!$$n*",
-       {{StepKind::Capture, 1, &TFTPList::DirFlag, ""},
-        {StepKind::SkipWord, 0, kNone, ""},
-        {StepKind::SkipBlanks, 0, kNone, ""},
-        {StepKind::NameSeparator, 0, kNone, ""},
-        {StepKind::Capture, 1, &TFTPList::FileName, ""},
-        {StepKind::StarRest, 0, &TFTPList::FileName, ""}}},
+       "Capture 1 HoursModif, Skip 1, SkipBlanks, Skip 1, Capture 1 DirFlag, DirColumn, Capture 1 FileName, "
+       "StarRest FileName"},
+      {"d!$$n*", "Capture 1 DirFlag, SkipWord, SkipBlanks, NameSeparator, Capture 1 FileName, StarRest FileName"},
       // A "*" not at the end reads a word; after a letter that is no name,
       // digits that go nowhere.
       {"n*\\x*.v*",
-       {{StepKind::Capture, 1, &TFTPList::FileName, ""},
-        {StepKind::StarWord, 0, &TFTPList::FileName, ""},
-        {StepKind::NextLine, 0, kNone, ""},
-        {StepKind::Blank, 1, kNone, ""},
-        {StepKind::StarDigits, 0, kNone, ""},
-        {StepKind::Dot, 1, kNone, ""},
-        {StepKind::Capture, 1, &TFTPList::VMSFileName, ""},
-        {StepKind::StarRest, 0, &TFTPList::VMSFileName, ""}}},
+       "Capture 1 FileName, StarWord FileName, NextLine, Blank, StarDigits, Dot, Capture 1 VMSFileName, "
+       "StarRest VMSFileName"},
       // Values taken from the mask itself; an "=" after anything else only
       // consumes.
       {"d=O S=512 T=JanFebMarAprMaiJunJulAugSepOktNovDez-=",
-       {{StepKind::Capture, 1, &TFTPList::DirFlag, ""},
-        {StepKind::SetValue, 1, &TFTPList::DirFlagValue, "O"},
-        {StepKind::Skip, 1, kNone, ""},
-        {StepKind::Capture, 1, &TFTPList::Size, ""},
-        {StepKind::SetValue, 1, &TFTPList::BlockSize, "512"},
-        {StepKind::Skip, 1, kNone, ""},
-        {StepKind::Capture, 1, &TFTPList::ThreeMonth, ""},
-        {StepKind::SetValue, 1, &TFTPList::Monthnames, "JanFebMarAprMaiJunJulAugSepOktNovDez"},
-        {StepKind::Skip, 1, kNone, ""},
-        {StepKind::Skip, 1, kNone, ""}}},
+       "Capture 1 DirFlag, SetValue DirFlagValue=O, Skip 1, Capture 1 Size, SetValue BlockSize=512, Skip 1, "
+       "Capture 1 ThreeMonth, SetValue Monthnames=JanFebMarAprMaiJunJulAugSepOktNovDez, Skip 1, Skip 1"},
       // A value the mask cuts short is what there is.
-      {"d=", {{StepKind::Capture, 1, &TFTPList::DirFlag, ""}, {StepKind::Skip, 1, kNone, ""}}},
-      {"T=Jan",
-       {{StepKind::Capture, 1, &TFTPList::ThreeMonth, ""}, {StepKind::SetValue, 1, &TFTPList::Monthnames, "Jan"}}},
-      {"", {}},
+      {"d=", "Capture 1 DirFlag, Skip 1"},
+      {"T=Jan", "Capture 1 ThreeMonth, SetValue Monthnames=Jan"},
+      {"", ""},
   };
-  for (const CompileCase& c : cases) {
-    SCOPED_TRACE(c.Mask);
-    EXPECT_EQ(Shapes(Compiled(c.Mask)), c.Steps);
-  }
+  for (const auto& [mask, steps] : cases) EXPECT_EQ(StepsText(Compiled(mask)), steps) << mask;
 }
 
 TEST(FtpListMask, CompileMaskEmptiesTheStepsFirst) {
   CompiledMask steps = Compiled("pppppppppp n*");
   CompileMask("n*", steps);
-  EXPECT_EQ(Shapes(steps), Shapes(Compiled("n*")));
+  EXPECT_EQ(StepsText(steps), StepsText(Compiled("n*")));
 }
 
 // Only a mask without a field it could check must find its gaps blank, and
