@@ -31,18 +31,6 @@
 
 using namespace ftplist_detail;
 
-namespace ftplist_detail {
-
-// Where a mask run stands: the line it reads (the next one after a "\"),
-// the place in it, and the result so far.
-struct MaskCursor {
-  std::string_view Line;
-  std::size_t Iv = 0;
-  Integer Result = 1;
-};
-
-}  // namespace ftplist_detail
-
 namespace {
 
 // Tried in this order; the first that matches and passes the check wins, so
@@ -613,7 +601,7 @@ Integer TFTPList::MatchLineToMask(std::string_view Value, std::string_view NextV
   return RunMask(state.Scratch, Value, NextValue, false);
 }
 
-void TFTPList::TakeSnap(const MaskCursor& At) {
+void TFTPList::TakeSnap(std::string_view Line, std::size_t Iv, Integer Result) {
   TParseState& state = *FState;
   auto& snap = state.Snap;
   snap.Dirty = state.Dirty;
@@ -621,15 +609,15 @@ void TFTPList::TakeSnap(const MaskCursor& At) {
     const int f = std::countr_zero(bits);
     snap.Lengths[f] = (this->*kScratchFields[f]).size();
   }
-  snap.Line = At.Line;
-  snap.Iv = At.Iv;
-  snap.Result = At.Result;
+  snap.Line = Line;
+  snap.Iv = Iv;
+  snap.Result = Result;
   snap.NameStarted = state.NameStarted;
   snap.NameStartOk = state.NameStartOk;
   snap.Taken = true;
 }
 
-void TFTPList::RestoreSnap(MaskCursor& At) {
+void TFTPList::RestoreSnap(std::string_view& Line, std::size_t& Iv, Integer& Result) {
   TParseState& state = *FState;
   // The fields hold what the run before added after these steps too.
   const auto& snap = state.Snap;
@@ -638,19 +626,108 @@ void TFTPList::RestoreSnap(MaskCursor& At) {
     (this->*kScratchFields[f]).resize((snap.Dirty >> f) & 1 ? snap.Lengths[f] : 0);
   }
   state.Dirty = snap.Dirty;
-  At.Line = snap.Line;
-  At.Iv = snap.Iv;
-  At.Result = snap.Result;
+  Line = snap.Line;
+  Iv = snap.Iv;
+  Result = snap.Result;
   state.NameStarted = snap.NameStarted;
   state.NameStartOk = snap.NameStartOk;
+}
+
+namespace {
+
+// The steps of a mask run, each from Iv in Line: where the line goes on
+// after it, or false (through the Boolean ones) when the line does not fit.
+
+// Count characters into Field; false when the line ends first.
+bool CaptureChars(AnsiString& Field, std::string_view Line, std::size_t& Iv, std::size_t Count) {
+  if (Count == 1) {
+    Field.push_back(Line[Iv++]);
+    return true;
+  }
+  const std::size_t take = std::min(Count, Line.size() - Iv);
+  Field.append(Line.data() + Iv, take);
+  if (take < Count) return false;
+  Iv += take;
+  return true;
+}
+
+// A month name in a UTF-8 line is Count characters, some of them more than
+// one byte ("Mär").
+std::size_t CaptureUtf8Chars(AnsiString& Field, std::string_view Line, std::size_t Iv, std::size_t Count) {
+  std::size_t end = Iv;
+  for (std::size_t n = 0; n < Count && end < Line.size(); ++n) {
+    ++end;
+    while (end < Line.size() && (static_cast<unsigned char>(Line[end]) & 0xC0) == 0x80) ++end;
+  }
+  Field.append(Line.data() + Iv, end - Iv);
+  return end;
+}
+
+// Count characters passed over, blanks only where they must be.
+bool SkipChars(std::string_view Line, std::size_t& Iv, std::size_t Count, bool MustBeBlank) {
+  if (Line.size() - Iv < Count) return false;
+  if (MustBeBlank && Line.substr(Iv, Count).find_first_not_of(' ') != std::string_view::npos) return false;
+  Iv += Count;
+  return true;
+}
+
+// The line from Iv to End into Field (none); End.
+std::size_t AppendUpTo(AnsiString* Field, std::string_view Line, std::size_t Iv, std::size_t End) {
+  if (Field) Field->append(Line.data() + Iv, End - Iv);
+  return End;
+}
+
+std::size_t WordEnd(std::string_view Line, std::size_t Iv) {
+  const std::size_t end = Line.find(' ', Iv);
+  return end == std::string_view::npos ? Line.size() : end;
+}
+
+std::size_t DigitsEnd(std::string_view Line, std::size_t Iv) {
+  while (Iv < Line.size() && IsDigit(Line[Iv])) ++Iv;
+  return Iv;
+}
+
+// "!": the rest of the word, then the blanks after it.
+std::size_t AfterWordAndBlanks(std::string_view Line, std::size_t Iv) {
+  while (Iv < Line.size() && Line[Iv] != ' ') ++Iv;
+  while (Iv < Line.size() && Line[Iv] == ' ') ++Iv;
+  return Iv;
+}
+
+// "$": blanks and tabs.
+std::size_t AfterBlanks(std::string_view Line, std::size_t Iv) {
+  while (Iv < Line.size() && (Line[Iv] == ' ' || Line[Iv] == '\t')) ++Iv;
+  return Iv;
+}
+
+// ".": a blank or "." in the line; the name so far loses its trailing
+// blanks and gets the ".".
+bool ReadDot(AnsiString& Name, char At) {
+  if (At != '.' && At != ' ') return false;
+  TrimTrailingBlanks(Name);
+  Name.push_back('.');
+  return true;
+}
+
+}  // namespace
+
+// Called for every name step of every mask tried: inline in RunMask.
+inline void TFTPList::NoteNameStart(const MaskStep& Step, std::string_view Line, std::size_t Iv) {
+  TParseState& state = *FState;
+  if (state.NameStarted || Step.Field != &TFTPList::FileName) return;
+  state.NameStarted = true;
+  state.NameStartOk = (Iv == 0 || Line[Iv - 1] == ' ' || Line[Iv - 1] == '\t') && Iv < Line.size() &&
+                      (Step.NameMayStartBlank || (Line[Iv] != ' ' && Line[Iv] != '\t'));
 }
 
 Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view Value, std::string_view NextValue,
                           bool RejectEarly, std::size_t StartAt) {
   TParseState& state = *FState;
-  MaskCursor at{Value};
+  std::string_view line = Value;
+  std::size_t iv = 0;
+  Integer result = 1;
   if (StartAt > 0) {
-    RestoreSnap(at);
+    RestoreSnap(line, iv, result);
   } else {
     state.NameStartOk = true;
     state.NameStarted = false;
@@ -663,129 +740,73 @@ Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view V
   for (std::size_t k = StartAt; k < Steps.size(); ++k) {
     const MaskStep& step = Steps[k];
     state.EndedAt = k;
-    if (k == state.SnapAt) TakeSnap(at);
+    if (k == state.SnapAt) TakeSnap(line, iv, result);
     // A used-up line fails the mask, except at a "*", where the match ends.
-    if (at.Iv >= at.Line.size()) {
+    if (iv >= line.size()) {
       if (!IsStar(step.Kind)) return 0;
       state.EndedAt = kNoStep;
-      return at.Result;
+      return result;
     }
     state.Dirty |= step.FieldBit;
-    if (!RunStep(step, k > 0 ? &Steps[k - 1] : nullptr, at, NextValue)) return 0;
+    switch (step.Kind) {
+      case StepKind::Capture:
+        NoteNameStart(step, line, iv);
+        // Whether the line is UTF-8 is asked only of lines whose month
+        // name has bytes above ASCII, once per line.
+        if (step.Field == &TFTPList::ThreeMonth && HasHighByte(line.substr(iv, step.Count)) && LineUtf8(line)) {
+          iv = CaptureUtf8Chars(this->*step.Field, line, iv, step.Count);
+        } else if (!CaptureChars(this->*step.Field, line, iv, step.Count)) {
+          return 0;
+        }
+        break;
+      case StepKind::Skip:
+        if (!SkipChars(line, iv, step.Count, step.MustBeBlank)) return 0;
+        break;
+      case StepKind::StarWord:
+        NoteNameStart(step, line, iv);
+        iv = AppendUpTo(&(this->*step.Field), line, iv, WordEnd(line, iv));
+        break;
+      case StepKind::StarRest:
+        NoteNameStart(step, line, iv);
+        iv = AppendUpTo(&(this->*step.Field), line, iv, line.size());
+        if (step.Field == &TFTPList::FileName) state.NameToEnd = true;
+        break;
+      case StepKind::StarDigits:
+        iv = AppendUpTo(step.Field ? &(this->*step.Field) : nullptr, line, iv, DigitsEnd(line, iv));
+        break;
+      case StepKind::SkipWord:
+        iv = AfterWordAndBlanks(line, iv);
+        break;
+      case StepKind::SkipBlanks:
+        iv = AfterBlanks(line, iv);
+        break;
+      case StepKind::NameSeparator:
+        iv = NameStartAfter(line, iv,
+                            k > 0 && Steps[k - 1].Field == &TFTPList::YearTime ? std::string_view(YearTime) : "");
+        break;
+      case StepKind::DirColumn:
+        iv = DirColumnEnd(line, iv);
+        break;
+      case StepKind::Dot:
+        if (!ReadDot(FileName, line[iv++])) return 0;
+        break;
+      case StepKind::Blank:
+        if (line[iv++] != ' ') return 0;
+        break;
+      case StepKind::NextLine:
+        line = NextValue;
+        iv = 0;
+        result = 2;
+        break;
+      case StepKind::SetValue:
+        this->*step.Field = step.Value;
+        ++iv;
+        break;
+    }
     if (RejectEarly && step.Check != FieldCheck::None && !FieldPasses(step.Check, this->*step.Field)) return 0;
   }
   state.EndedAt = kNoStep;
-  return at.Result;
-}
-
-inline bool TFTPList::RunStep(const MaskStep& Step, const MaskStep* Before, MaskCursor& At,
-                              std::string_view NextValue) {
-  const std::string_view line = At.Line;
-  std::size_t& iv = At.Iv;
-  switch (Step.Kind) {
-    case StepKind::Capture:
-      NoteNameStart(Step, At);
-      return CaptureChars(Step, At);
-    case StepKind::Skip:
-      if (line.size() - iv < Step.Count) return false;
-      if (Step.MustBeBlank && line.substr(iv, Step.Count).find_first_not_of(' ') != std::string_view::npos)
-        return false;
-      iv += Step.Count;
-      return true;
-    case StepKind::StarWord: {
-      NoteNameStart(Step, At);
-      std::size_t end = line.find(' ', iv);
-      if (end == std::string_view::npos) end = line.size();
-      (this->*Step.Field).append(line.data() + iv, end - iv);
-      iv = end;
-      return true;
-    }
-    case StepKind::StarRest:
-      NoteNameStart(Step, At);
-      (this->*Step.Field).append(line.data() + iv, line.size() - iv);
-      iv = line.size();
-      if (Step.Field == &TFTPList::FileName) FState->NameToEnd = true;
-      return true;
-    case StepKind::StarDigits: {
-      std::size_t end = iv;
-      while (end < line.size() && IsDigit(line[end])) ++end;
-      if (Step.Field) (this->*Step.Field).append(line.data() + iv, end - iv);
-      iv = end;
-      return true;
-    }
-    case StepKind::SkipWord:
-      while (iv < line.size() && line[iv] != ' ') ++iv;
-      while (iv < line.size() && line[iv] == ' ') ++iv;
-      return true;
-    case StepKind::SkipBlanks:
-      while (iv < line.size() && (line[iv] == ' ' || line[iv] == '\t')) ++iv;
-      return true;
-    case StepKind::NameSeparator:
-      iv = NameStartAfter(line, iv, Before && Before->Field == &TFTPList::YearTime ? std::string_view(YearTime) : "");
-      return true;
-    case StepKind::DirColumn:
-      iv = DirColumnEnd(line, iv);
-      return true;
-    case StepKind::Dot:
-      if (line[iv] != '.' && line[iv] != ' ') return false;
-      TrimTrailingBlanks(FileName);
-      FileName.push_back('.');
-      ++iv;
-      return true;
-    case StepKind::Blank:
-      if (line[iv] != ' ') return false;
-      ++iv;
-      return true;
-    case StepKind::NextLine:
-      At.Line = NextValue;
-      iv = 0;
-      At.Result = 2;
-      return true;
-    case StepKind::SetValue:
-      this->*Step.Field = Step.Value;
-      ++iv;
-      return true;
-  }
-  return true;
-}
-
-inline bool TFTPList::CaptureChars(const MaskStep& Step, MaskCursor& At) {
-  const std::string_view line = At.Line;
-  std::size_t& iv = At.Iv;
-  AnsiString& field = this->*Step.Field;
-  // Whether the line is UTF-8 is asked only of lines whose month name has
-  // bytes above ASCII, once per line.
-  if (Step.Field == &TFTPList::ThreeMonth && HasHighByte(line.substr(iv, Step.Count)) && LineUtf8(line)) {
-    // A month name is three characters, some of them more than one byte in
-    // UTF-8 ("Mär").
-    std::size_t end = iv;
-    for (std::size_t n = 0; n < Step.Count && end < line.size(); ++n) {
-      ++end;
-      while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
-    }
-    field.append(line.data() + iv, end - iv);
-    iv = end;
-    return true;
-  }
-  if (Step.Count == 1) {
-    field.push_back(line[iv++]);
-    return true;
-  }
-  const std::size_t take = std::min(Step.Count, line.size() - iv);
-  field.append(line.data() + iv, take);
-  if (take < Step.Count) return false;
-  iv += take;
-  return true;
-}
-
-inline void TFTPList::NoteNameStart(const MaskStep& Step, const MaskCursor& At) {
-  TParseState& state = *FState;
-  if (state.NameStarted || Step.Field != &TFTPList::FileName) return;
-  const std::string_view line = At.Line;
-  const std::size_t iv = At.Iv;
-  state.NameStarted = true;
-  state.NameStartOk = (iv == 0 || line[iv - 1] == ' ' || line[iv - 1] == '\t') && iv < line.size() &&
-                      (Step.NameMayStartBlank || (line[iv] != ' ' && line[iv] != '\t'));
+  return result;
 }
 
 bool TFTPList::LineUtf8(std::string_view Line) {

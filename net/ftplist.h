@@ -35,8 +35,7 @@
 
 namespace ftplist_detail {
 struct MaskStep;
-struct MaskCursor;
-}  // namespace ftplist_detail
+}
 
 class TFTPListRec : public TObject {
 public:
@@ -152,20 +151,14 @@ private:
   // is the snapshot the mask run before took there (see ParseLines).
   Integer RunMask(const std::vector<ftplist_detail::MaskStep>& Steps, std::string_view Value,
                   std::string_view NextValue, bool RejectEarly, std::size_t StartAt = 0);
-  // One step of a mask run, from where At stands; false when the line does
-  // not fit the step. Before is the step before it, if any.
-  bool RunStep(const ftplist_detail::MaskStep& Step, const ftplist_detail::MaskStep* Before,
-               ftplist_detail::MaskCursor& At, std::string_view NextValue);
-  // A capture step: its count of characters (of a month name in a UTF-8
-  // line, characters rather than bytes) into its field.
-  bool CaptureChars(const ftplist_detail::MaskStep& Step, ftplist_detail::MaskCursor& At);
-  // Where the name's first character is read: it must start a word, and
-  // begins with a blank only where the mask fixes its column.
-  void NoteNameStart(const ftplist_detail::MaskStep& Step, const ftplist_detail::MaskCursor& At);
+  // Where the name's first character is read (at Iv in Line): it must
+  // start a word, and begins with a blank only where the mask fixes its
+  // column.
+  void NoteNameStart(const ftplist_detail::MaskStep& Step, std::string_view Line, std::size_t Iv);
   // The state of a mask run after the steps the next mask shares with it,
   // and its restoring into the next mask's run.
-  void TakeSnap(const ftplist_detail::MaskCursor& At);
-  void RestoreSnap(ftplist_detail::MaskCursor& At);
+  void TakeSnap(std::string_view Line, std::size_t Iv, Integer Result);
+  void RestoreSnap(std::string_view& Line, std::size_t& Iv, Integer& Result);
   // The lines of the listing the entry at Line used (1, or 2 when it went
   // on to Next), 0 when it gives none: EPLF, then VMS, then the masks.
   // Plain: no descendant's steps to call (see ftplist.cpp).
