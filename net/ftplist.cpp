@@ -635,8 +635,9 @@ void TFTPList::RestoreSnap(std::string_view& Line, std::size_t& Iv, Integer& Res
 
 namespace {
 
-// The steps of a mask run, each from Iv in Line: where the line goes on
-// after it, or false (through the Boolean ones) when the line does not fit.
+// The work of RunMask's steps, each read from Iv in Line. Each gives where
+// the line goes on after it; the Boolean ones move Iv and say false when
+// the line does not fit the step.
 
 // Count characters into Field; false when the line ends first.
 bool CaptureChars(AnsiString& Field, std::string_view Line, std::size_t& Iv, std::size_t Count) {
