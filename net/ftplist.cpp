@@ -1,3 +1,17 @@
+// The listing parser (TFTPList, ftplist.h): each line tried as an EPLF
+// fact line, as a VMS entry, then against the masks in order; here the
+// masks are run against a line (RunMask), their fields checked and turned
+// into an entry. The mask language itself is compiled in ftplist_mask.cpp.
+//
+// ParseLines has two paths to one result. A descendant may override the
+// steps the class publishes (ParseFactsLine, ClearMatchFields,
+// MatchLineToMask, ValidateMatchFields, FillListRec) to read a format of
+// its own, so for a descendant every step is called, mask by mask, as
+// published. A plain TFTPList, which is what the client uses on every
+// folder of a walk, takes the second path: the masks compiled once, a mask
+// rejected as soon as a complete field fails its check, and a mask that
+// begins as the one before it started where that one stood. The tests parse
+// the same lines both ways and compare.
 #include "net/ftplist.h"
 
 #include <algorithm>
@@ -7,11 +21,15 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "net/ftplist_mask.h"
+#include "net/ftplist_text.h"
 #include "net/netutil.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Encoding.h"
 #include "rtl/FlagScope.h"
 #include "rtl/Unicode.h"
+
+using namespace ftplist_detail;
 
 namespace {
 
@@ -57,97 +75,12 @@ constexpr const char16_t* kBuiltInMasks[] = {
     u"  d                                                   n*",
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
 }
-
-template <class C>
-std::basic_string_view<C> TrimBlanksView(std::basic_string_view<C> s) {
-  while (!s.empty() && s.front() == C(' ')) s.remove_prefix(1);
-  while (!s.empty() && s.back() == C(' ')) s.remove_suffix(1);
-  return s;
-}
-
-std::string_view TrimTrailingBlanksView(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-void TrimTrailingBlanks(AnsiString& s) { s.resize(TrimTrailingBlanksView(s).size()); }
-
-void TrimBlanksInPlace(AnsiString& s) {
-  const std::string_view t = TrimBlanksView(std::string_view(s));
-  if (t.size() != s.size()) s.assign(t);
-}
-
-// Decimal number as the listing fields are read: leading blanks, an optional
-// sign, digits and nothing else; it must fit in 64 bits.
-template <class C>
-bool ParseDecimal(std::basic_string_view<C> s, Int64& value) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n && s[i] == C(' ')) ++i;
-  bool negative = false;
-  if (i < n && (s[i] == C('+') || s[i] == C('-'))) negative = s[i++] == C('-');
-  if (i == n) return false;
-  UInt64 v = 0;
-  if (n - i <= 18) {  // cannot overflow
-    for (; i < n; ++i) {
-      const auto d = static_cast<UInt64>(s[i]) - static_cast<UInt64>('0');
-      if (d > 9) return false;
-      v = v * 10 + d;
-    }
-  } else {
-    const UInt64 limit = negative ? UInt64(1) << 63 : (UInt64(1) << 63) - 1;
-    for (; i < n; ++i) {
-      const auto d = static_cast<UInt64>(s[i]) - static_cast<UInt64>('0');
-      if (d > 9 || v > (limit - d) / 10) return false;
-      v = v * 10 + d;
-    }
-  }
-  value = negative ? static_cast<Int64>(0 - v) : static_cast<Int64>(v);
-  return true;
-}
-
-template <class C>
-Int64 Int64Or(std::basic_string_view<C> s, Int64 fallback) {
-  Int64 v;
-  return ParseDecimal(s, v) ? v : fallback;
-}
-
-// A 32-bit number; text that is no number or does not fit gives fallback.
-template <class C>
-Int64 IntOr(std::basic_string_view<C> s, Int64 fallback) {
-  Int64 v;
-  return ParseDecimal(s, v) && v >= INT32_MIN && v <= INT32_MAX ? v : fallback;
-}
-
-bool InRange(std::string_view s, Int64 lo, Int64 hi) {
-  Int64 v;
-  return ParseDecimal(s, v) && v >= lo && v <= hi;
-}
-
-// An empty field passes; otherwise it is trimmed in place and must be a
-// number from lo to hi.
-bool CheckNumberField(AnsiString& field, Int64 lo, Int64 hi) {
-  if (field.empty()) return true;
-  TrimBlanksInPlace(field);
-  return InRange(field, lo, hi);
-}
-
-constexpr std::array<bool, 256> MakePermissionChars() {
-  std::array<bool, 256> chars{};
-  for (unsigned char c : std::string_view("-abcdhlprstwxy")) chars[c] = true;
-  return chars;
-}
-constexpr std::array<bool, 256> kPermissionChars = MakePermissionChars();
-
-bool IsPermissionChar(char c) { return kPermissionChars[static_cast<unsigned char>(c)]; }
 
 // The name of a symbolic link entry "name -> target". A name never ends
 // before it begins: " -> x" is a name of its own. Only a link's line is
@@ -213,13 +146,6 @@ bool HasWildcard(std::string_view name) {
     if (c == '?' || c == '*') return true;
   }
   return false;
-}
-
-bool AllDigits(std::string_view s) {
-  for (const char c : s) {
-    if (!IsDigit(c)) return false;
-  }
-  return true;
 }
 
 // TimeOfDayFromText for the usual "h:mm" / "hh:mm" with optional blanks
@@ -334,298 +260,6 @@ bool ParseVMSTime(std::string_view word, Int64& hour, Int64& minute, Int64& seco
   second = IntOr(rest.substr(1, 2), -1);
   rest = rest.substr(3);
   return rest.empty() || (rest[0] == '.' && AllDigits(rest.substr(1)));
-}
-
-}  // namespace
-
-namespace ftplist_detail {
-
-// A mask compiled into steps. Runs of one capture letter, and runs of
-// characters that only consume, become one step; what "*" and "=" do depends
-// on the mask character before them, which is fixed by the mask text.
-enum class StepKind : unsigned char {
-  Capture,     // Count line characters into Field
-  Skip,        // Count line characters
-  StarWord,    // the characters up to the next blank into Field
-  StarRest,    // the rest of the line into Field
-  StarDigits,  // a run of digits, into Field when it is set
-  SkipWord,    // "!"
-  SkipBlanks,  // "$"
-  Dot,         // "."
-  Blank,       // "x"
-  NextLine,    // "\"
-  SetValue,    // "=" with a value from the mask: Value into Field
-  // A "$" before the name that ends the mask: the one blank that ends the
-  // field before the name, unless that field took it (a right-aligned year
-  // "2019 "). Blanks after it are the name's.
-  NameSeparator,
-  // The "!" of "d!" before the name that ends the mask (a Windows server's
-  // "<DIR>"): see DirColumnEnd.
-  DirColumn,
-};
-
-// Checks of the plausibility test that can run as soon as a field is
-// complete; failing one means the test rejects the match.
-enum class FieldCheck : unsigned char { None, Day, Month, Hours, HoursModif, Minutes, Seconds, Size, Permissions };
-
-struct MaskStep {
-  StepKind Kind;
-  std::size_t Count = 1;
-  AnsiString TFTPList::*Field = nullptr;
-  AnsiString Value;
-  // Set on the last step that writes the field.
-  FieldCheck Check = FieldCheck::None;
-  // A Skip whose line characters must be blank (see MarkBlankGaps).
-  bool MustBeBlank = false;
-  // On the step that reads the name: the column it starts in is fixed by
-  // the step before, so blanks there are the name's own (MarkNameColumn).
-  bool NameMayStartBlank = false;
-  // The bit of the scratch field the step changes (see kScratchFields), 0
-  // for none.
-  std::uint32_t FieldBit = 0;
-};
-
-}  // namespace ftplist_detail
-
-namespace {
-
-using namespace ftplist_detail;
-using CompiledMask = std::vector<MaskStep>;
-
-// The scratch fields a mask fills, each known by its index here.
-constexpr AnsiString TFTPList::*kScratchFields[] = {
-    &TFTPList::Monthnames,  &TFTPList::BlockSize,  &TFTPList::DirFlagValue, &TFTPList::FileName, &TFTPList::VMSFileName,
-    &TFTPList::Day,         &TFTPList::Month,      &TFTPList::ThreeMonth,   &TFTPList::YearTime, &TFTPList::Year,
-    &TFTPList::Hours,       &TFTPList::HoursModif, &TFTPList::Minutes,      &TFTPList::Seconds,  &TFTPList::Size,
-    &TFTPList::Permissions, &TFTPList::DirFlag};
-constexpr std::size_t kScratchFieldCount = std::size(kScratchFields);
-
-std::uint32_t FieldBit(AnsiString TFTPList::*field) {
-  for (std::size_t f = 0; f < kScratchFieldCount; ++f) {
-    if (kScratchFields[f] == field) return std::uint32_t(1) << f;
-  }
-  return 0;
-}
-
-AnsiString TFTPList::*CaptureField(char maskChar) {
-  switch (maskChar) {
-    case 'p':
-      return &TFTPList::Permissions;
-    case 'd':
-      return &TFTPList::DirFlag;
-    case 'n':
-      return &TFTPList::FileName;
-    case 'v':
-      return &TFTPList::VMSFileName;
-    case 'S':
-      return &TFTPList::Size;
-    case 'D':
-      return &TFTPList::Day;
-    case 'M':
-      return &TFTPList::Month;
-    case 'Y':
-      return &TFTPList::Year;
-    case 'T':
-      return &TFTPList::ThreeMonth;
-    case 'U':
-      return &TFTPList::YearTime;
-    case 'h':
-      return &TFTPList::Hours;
-    case 'm':
-      return &TFTPList::Minutes;
-    case 's':
-      return &TFTPList::Seconds;
-    case 'H':
-      return &TFTPList::HoursModif;
-    default:
-      return nullptr;
-  }
-}
-
-bool IsSpecialMaskChar(char c) {
-  switch (c) {
-    case '*':
-    case '!':
-    case '$':
-    case '.':
-    case 'x':
-    case '\\':
-    case '=':
-      return true;
-    default:
-      return false;
-  }
-}
-
-void CompileMask(std::string_view mask, CompiledMask& steps) {
-  steps.clear();
-  // Whether the mask ends with "n*" from At: the name, to the line's end.
-  const auto nameEnds = [mask](std::size_t At) { return mask.substr(std::min(At, mask.size())) == "n*"; };
-  char last = ' ';
-  std::size_t im = 0;
-  while (im < mask.size()) {
-    const char mc = mask[im];
-    if (AnsiString TFTPList::*field = CaptureField(mc)) {
-      std::size_t run = 1;
-      while (im + run < mask.size() && mask[im + run] == mc) ++run;
-      steps.push_back({StepKind::Capture, run, field, {}});
-      im += run;
-      last = mc;
-      continue;
-    }
-    if (!IsSpecialMaskChar(mc)) {
-      std::size_t run = 1;
-      while (im + run < mask.size() && !CaptureField(mask[im + run]) && !IsSpecialMaskChar(mask[im + run])) ++run;
-      steps.push_back({StepKind::Skip, run, nullptr, {}});
-      im += run;
-      last = mask[im - 1];
-      continue;
-    }
-    switch (mc) {
-      case '*':
-        if (last == 'n' || last == 'v') {
-          steps.push_back({im + 1 == mask.size() ? StepKind::StarRest : StepKind::StarWord, 0, CaptureField(last), {}});
-        } else {
-          steps.push_back({StepKind::StarDigits, 0, last == 'S' ? &TFTPList::Size : nullptr, {}});
-        }
-        break;
-      case '!':
-        steps.push_back({last == 'd' && nameEnds(im + 1) ? StepKind::DirColumn : StepKind::SkipWord, 0, nullptr, {}});
-        break;
-      case '$':
-        steps.push_back({nameEnds(im + 1) ? StepKind::NameSeparator : StepKind::SkipBlanks, 0, nullptr, {}});
-        break;
-      case '.':
-        steps.push_back({StepKind::Dot, 1, nullptr, {}});
-        break;
-      case 'x':
-        steps.push_back({StepKind::Blank, 1, nullptr, {}});
-        break;
-      case '\\':
-        steps.push_back({StepKind::NextLine, 0, nullptr, {}});
-        break;
-      case '=':
-        if (last == 'd' && im + 1 < mask.size()) {
-          steps.push_back({StepKind::SetValue, 1, &TFTPList::DirFlagValue, AnsiString(1, mask[++im])});
-        } else if (last == 'S') {
-          std::size_t end = im + 1;
-          while (end < mask.size() && IsDigit(mask[end])) ++end;
-          steps.push_back({StepKind::SetValue, 1, &TFTPList::BlockSize, AnsiString(mask.substr(im + 1, end - im - 1))});
-          im = end - 1;
-        } else if (last == 'T') {
-          AnsiString names(mask.substr(im + 1, 36));
-          im += names.size();
-          steps.push_back({StepKind::SetValue, 1, &TFTPList::Monthnames, std::move(names)});
-        } else {
-          steps.push_back({StepKind::Skip, 1, nullptr, {}});
-        }
-        break;
-    }
-    ++im;
-    last = mc;
-  }
-}
-
-FieldCheck CheckFor(AnsiString TFTPList::*field) {
-  if (field == &TFTPList::Day) return FieldCheck::Day;
-  if (field == &TFTPList::Month) return FieldCheck::Month;
-  if (field == &TFTPList::Hours) return FieldCheck::Hours;
-  if (field == &TFTPList::HoursModif) return FieldCheck::HoursModif;
-  if (field == &TFTPList::Minutes) return FieldCheck::Minutes;
-  if (field == &TFTPList::Seconds) return FieldCheck::Seconds;
-  if (field == &TFTPList::Size) return FieldCheck::Size;
-  if (field == &TFTPList::Permissions) return FieldCheck::Permissions;
-  return FieldCheck::None;
-}
-
-// A mask that reads nothing it could check (no size, date, time or
-// permissions) would take any long line of a layout no other mask
-// describes and cut a name from its middle. For such a mask, the columns it
-// passes over after its first field must be blank: then the line is laid
-// out as the mask says.
-void MarkBlankGaps(CompiledMask& steps) {
-  for (const MaskStep& step : steps) {
-    const auto field = step.Field;
-    if (field && field != &TFTPList::FileName && field != &TFTPList::VMSFileName && field != &TFTPList::DirFlag &&
-        field != &TFTPList::DirFlagValue)
-      return;
-  }
-  bool captured = false;
-  for (MaskStep& step : steps) {
-    if (step.Kind == StepKind::Skip && captured) step.MustBeBlank = true;
-    if (step.Field) captured = true;
-  }
-}
-
-// The name that ends a mask ("n*") may begin with blanks of its own where
-// the step before it fixes its column: the one blank after the field before
-// it, the column after a Windows server's "<DIR>", or a run of characters
-// the mask spells out (in a mask with fields it can check; the catch-all
-// masks keep their names from starting with a blank, so that a line of
-// another layout is not read from a column in its middle).
-void MarkNameColumn(CompiledMask& steps) {
-  const std::size_t n = steps.size();
-  if (n < 3 || steps[n - 1].Kind != StepKind::StarRest || steps[n - 1].Field != &TFTPList::FileName) return;
-  MaskStep& name = steps[n - 2];
-  if (name.Kind != StepKind::Capture || name.Field != &TFTPList::FileName || name.Count != 1) return;
-  const MaskStep& before = steps[n - 3];
-  name.NameMayStartBlank = before.Kind == StepKind::NameSeparator || before.Kind == StepKind::DirColumn ||
-                           (before.Kind == StepKind::Skip && !before.MustBeBlank);
-}
-
-void AddFieldChecks(CompiledMask& steps) {
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    MaskStep& step = steps[i];
-    if (!step.Field || step.Kind == StepKind::SetValue) continue;
-    const bool writtenLater = std::any_of(steps.begin() + i + 1, steps.end(), [&](const MaskStep& later) {
-      return later.Field == step.Field || (later.Kind == StepKind::Dot && step.Field == &TFTPList::FileName);
-    });
-    if (!writtenLater) step.Check = CheckFor(step.Field);
-  }
-}
-
-bool NumberFieldPasses(std::string_view field, Int64 lo, Int64 hi) {
-  return field.empty() || InRange(TrimBlanksView(field), lo, hi);
-}
-
-bool FieldPasses(FieldCheck check, std::string_view field) {
-  switch (check) {
-    case FieldCheck::None:
-      return true;
-    case FieldCheck::Day:
-      return NumberFieldPasses(field, 1, 31);
-    case FieldCheck::Month:
-      return NumberFieldPasses(field, 1, 12);
-    case FieldCheck::Hours:
-      return NumberFieldPasses(field, 0, 24);
-    case FieldCheck::Minutes:
-    case FieldCheck::Seconds:
-      return NumberFieldPasses(field, 0, 59);
-    case FieldCheck::HoursModif:
-      return field.empty() || field[0] == 'A' || field[0] == 'a' || field[0] == 'P' || field[0] == 'p';
-    case FieldCheck::Size:
-      return AllDigits(TrimBlanksView(field));
-    case FieldCheck::Permissions:
-      return field.empty() || (field.size() == 10 && std::all_of(field.begin(), field.end(), IsPermissionChar));
-  }
-  return true;
-}
-
-bool IsStar(StepKind kind) {
-  return kind == StepKind::StarWord || kind == StepKind::StarRest || kind == StepKind::StarDigits;
-}
-
-bool SameStep(const MaskStep& a, const MaskStep& b) {
-  return a.Kind == b.Kind && a.Count == b.Count && a.Field == b.Field && a.Value == b.Value && a.Check == b.Check &&
-         a.MustBeBlank == b.MustBeBlank && a.NameMayStartBlank == b.NameMayStartBlank;
-}
-
-// A mask whose steps only ever add to the end of the fields: the fields
-// after any of its steps are the beginnings of the fields after the last.
-bool AppendsOnly(const CompiledMask& steps) {
-  return std::none_of(steps.begin(), steps.end(), [](const MaskStep& step) {
-    return step.Kind == StepKind::Dot || step.Kind == StepKind::SetValue;
-  });
 }
 
 constexpr std::size_t kNoStep = static_cast<std::size_t>(-1);
@@ -999,6 +633,94 @@ void TFTPList::RestoreSnap(std::string_view& Line, std::size_t& Iv, Integer& Res
   state.NameStartOk = snap.NameStartOk;
 }
 
+namespace {
+
+// The work of RunMask's steps, each read from Iv in Line. Each gives where
+// the line goes on after it; the Boolean ones move Iv and say false when
+// the line does not fit the step.
+
+// Count characters into Field; false when the line ends first.
+bool CaptureChars(AnsiString& Field, std::string_view Line, std::size_t& Iv, std::size_t Count) {
+  if (Count == 1) {
+    Field.push_back(Line[Iv++]);
+    return true;
+  }
+  const std::size_t take = std::min(Count, Line.size() - Iv);
+  Field.append(Line.data() + Iv, take);
+  if (take < Count) return false;
+  Iv += take;
+  return true;
+}
+
+// A month name in a UTF-8 line is Count characters, some of them more than
+// one byte ("Mär").
+std::size_t CaptureUtf8Chars(AnsiString& Field, std::string_view Line, std::size_t Iv, std::size_t Count) {
+  std::size_t end = Iv;
+  for (std::size_t n = 0; n < Count && end < Line.size(); ++n) {
+    ++end;
+    while (end < Line.size() && (static_cast<unsigned char>(Line[end]) & 0xC0) == 0x80) ++end;
+  }
+  Field.append(Line.data() + Iv, end - Iv);
+  return end;
+}
+
+// Count characters passed over, blanks only where they must be.
+bool SkipChars(std::string_view Line, std::size_t& Iv, std::size_t Count, bool MustBeBlank) {
+  if (Line.size() - Iv < Count) return false;
+  if (MustBeBlank && Line.substr(Iv, Count).find_first_not_of(' ') != std::string_view::npos) return false;
+  Iv += Count;
+  return true;
+}
+
+// The line from Iv to End into Field (none); End.
+std::size_t AppendUpTo(AnsiString* Field, std::string_view Line, std::size_t Iv, std::size_t End) {
+  if (Field) Field->append(Line.data() + Iv, End - Iv);
+  return End;
+}
+
+std::size_t WordEnd(std::string_view Line, std::size_t Iv) {
+  const std::size_t end = Line.find(' ', Iv);
+  return end == std::string_view::npos ? Line.size() : end;
+}
+
+std::size_t DigitsEnd(std::string_view Line, std::size_t Iv) {
+  while (Iv < Line.size() && IsDigit(Line[Iv])) ++Iv;
+  return Iv;
+}
+
+// "!": the rest of the word, then the blanks after it.
+std::size_t AfterWordAndBlanks(std::string_view Line, std::size_t Iv) {
+  while (Iv < Line.size() && Line[Iv] != ' ') ++Iv;
+  while (Iv < Line.size() && Line[Iv] == ' ') ++Iv;
+  return Iv;
+}
+
+// "$": blanks and tabs.
+std::size_t AfterBlanks(std::string_view Line, std::size_t Iv) {
+  while (Iv < Line.size() && (Line[Iv] == ' ' || Line[Iv] == '\t')) ++Iv;
+  return Iv;
+}
+
+// ".": a blank or "." in the line; the name so far loses its trailing
+// blanks and gets the ".".
+bool ReadDot(AnsiString& Name, char At) {
+  if (At != '.' && At != ' ') return false;
+  TrimTrailingBlanks(Name);
+  Name.push_back('.');
+  return true;
+}
+
+}  // namespace
+
+// Called for every name step of every mask tried: inline in RunMask.
+inline void TFTPList::NoteNameStart(const MaskStep& Step, std::string_view Line, std::size_t Iv) {
+  TParseState& state = *FState;
+  if (state.NameStarted || Step.Field != &TFTPList::FileName) return;
+  state.NameStarted = true;
+  state.NameStartOk = (Iv == 0 || Line[Iv - 1] == ' ' || Line[Iv - 1] == '\t') && Iv < Line.size() &&
+                      (Step.NameMayStartBlank || (Line[Iv] != ' ' && Line[Iv] != '\t'));
+}
+
 Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view Value, std::string_view NextValue,
                           bool RejectEarly, std::size_t StartAt) {
   TParseState& state = *FState;
@@ -1016,14 +738,6 @@ Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view V
   state.EndedAt = 0;
   state.NameToEnd = false;
   if (Value.empty() || Steps.empty()) return 0;
-  // Where the name's first character is read: it must start a word, and
-  // begins with a blank only where the mask fixes its column.
-  const auto nameStart = [&](const MaskStep& step) {
-    if (state.NameStarted || step.Field != &TFTPList::FileName) return;
-    state.NameStarted = true;
-    state.NameStartOk = (iv == 0 || line[iv - 1] == ' ' || line[iv - 1] == '\t') && iv < line.size() &&
-                        (step.NameMayStartBlank || (line[iv] != ' ' && line[iv] != '\t'));
-  };
   for (std::size_t k = StartAt; k < Steps.size(); ++k) {
     const MaskStep& step = Steps[k];
     state.EndedAt = k;
@@ -1036,65 +750,36 @@ Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view V
     }
     state.Dirty |= step.FieldBit;
     switch (step.Kind) {
-      case StepKind::Capture: {
-        AnsiString& field = this->*step.Field;
-        nameStart(step);
+      case StepKind::Capture:
+        NoteNameStart(step, line, iv);
         // Whether the line is UTF-8 is asked only of lines whose month
         // name has bytes above ASCII, once per line.
         if (step.Field == &TFTPList::ThreeMonth && HasHighByte(line.substr(iv, step.Count)) && LineUtf8(line)) {
-          // A month name is three characters, some of them more than one
-          // byte in UTF-8 ("Mär").
-          std::size_t end = iv;
-          for (std::size_t n = 0; n < step.Count && end < line.size(); ++n) {
-            ++end;
-            while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
-          }
-          field.append(line.data() + iv, end - iv);
-          iv = end;
-          break;
+          iv = CaptureUtf8Chars(this->*step.Field, line, iv, step.Count);
+        } else if (!CaptureChars(this->*step.Field, line, iv, step.Count)) {
+          return 0;
         }
-        if (step.Count == 1) {
-          field.push_back(line[iv++]);
-          break;
-        }
-        const std::size_t take = std::min(step.Count, line.size() - iv);
-        field.append(line.data() + iv, take);
-        if (take < step.Count) return 0;
-        iv += take;
         break;
-      }
       case StepKind::Skip:
-        if (line.size() - iv < step.Count) return 0;
-        if (step.MustBeBlank && line.substr(iv, step.Count).find_first_not_of(' ') != std::string_view::npos) return 0;
-        iv += step.Count;
+        if (!SkipChars(line, iv, step.Count, step.MustBeBlank)) return 0;
         break;
-      case StepKind::StarWord: {
-        nameStart(step);
-        std::size_t end = line.find(' ', iv);
-        if (end == std::string_view::npos) end = line.size();
-        (this->*step.Field).append(line.data() + iv, end - iv);
-        iv = end;
+      case StepKind::StarWord:
+        NoteNameStart(step, line, iv);
+        iv = AppendUpTo(&(this->*step.Field), line, iv, WordEnd(line, iv));
         break;
-      }
       case StepKind::StarRest:
-        nameStart(step);
-        (this->*step.Field).append(line.data() + iv, line.size() - iv);
-        iv = line.size();
+        NoteNameStart(step, line, iv);
+        iv = AppendUpTo(&(this->*step.Field), line, iv, line.size());
         if (step.Field == &TFTPList::FileName) state.NameToEnd = true;
         break;
-      case StepKind::StarDigits: {
-        std::size_t end = iv;
-        while (end < line.size() && IsDigit(line[end])) ++end;
-        if (step.Field) (this->*step.Field).append(line.data() + iv, end - iv);
-        iv = end;
+      case StepKind::StarDigits:
+        iv = AppendUpTo(step.Field ? &(this->*step.Field) : nullptr, line, iv, DigitsEnd(line, iv));
         break;
-      }
       case StepKind::SkipWord:
-        while (iv < line.size() && line[iv] != ' ') ++iv;
-        while (iv < line.size() && line[iv] == ' ') ++iv;
+        iv = AfterWordAndBlanks(line, iv);
         break;
       case StepKind::SkipBlanks:
-        while (iv < line.size() && (line[iv] == ' ' || line[iv] == '\t')) ++iv;
+        iv = AfterBlanks(line, iv);
         break;
       case StepKind::NameSeparator:
         iv = NameStartAfter(line, iv,
@@ -1104,14 +789,10 @@ Integer TFTPList::RunMask(const std::vector<MaskStep>& Steps, std::string_view V
         iv = DirColumnEnd(line, iv);
         break;
       case StepKind::Dot:
-        if (line[iv] != '.' && line[iv] != ' ') return 0;
-        TrimTrailingBlanks(FileName);
-        FileName.push_back('.');
-        ++iv;
+        if (!ReadDot(FileName, line[iv++])) return 0;
         break;
       case StepKind::Blank:
-        if (line[iv] != ' ') return 0;
-        ++iv;
+        if (line[iv++] != ' ') return 0;
         break;
       case StepKind::NextLine:
         line = NextValue;
@@ -1390,70 +1071,83 @@ void TFTPList::ParseLines() {
   List.reserve(List.size() + count);
   for (std::size_t i = 0; i < count;) {
     const String& text = Lines[i];
-    const std::string_view line = RawLines[i];
     const std::string_view next = i + 1 < count ? std::string_view(RawLines[i + 1]) : std::string_view();
-    std::size_t step = 1;
-    const bool unixLine = StartsWithPermissionText(line);
-    bool parsed = plain ? !unixLine && ParseFacts(line, text) : ParseFactsLine(text);
-    if (!parsed && !unixLine) {
-      step = ParseVMS(line, next, text);
-      parsed = step > 0;
-      if (!parsed) step = 1;
+    std::size_t used = ParseLine(text, RawLines[i], next, plain);
+    if (used == 0) {
+      UnparsedLines.push_back(text);
+      used = 1;
     }
-    if (!parsed) {
-      state.Utf8Line = {};
-      // A Unix listing's block count ("total 8") would match a mask when it
-      // has one digit and show a file named "total" in small folders.
-      const std::size_t masks = IsBlockTotalLine(line) ? 0 : state.AnsiMasks.size();
-      // Of the mask before (see TParseState::Shared): whether it ran here
-      // and ended without a match, and the step it ended at (also when it
-      // did not need to run).
-      bool beforeRanEmpty = false;
-      std::size_t beforeEndedAt = kNoStep;
-      for (std::size_t m = 0; m < masks; ++m) {
-        state.Current = m;
-        Integer matched;
-        if (plain) {
-          const std::size_t shared = m > 0 ? state.Shared[m] : 0;
-          if (shared > 0 && beforeEndedAt < shared) {
-            beforeRanEmpty = false;  // ends as the mask before did
-            continue;
-          }
-          const bool resume = shared > 0 && beforeRanEmpty && state.Snap.Taken && state.AppendOnly[m - 1];
-          if (!resume) ClearMatchFields();
-          state.SnapAt = m + 1 < masks ? state.Shared[m + 1] : kNoStep;
-          matched = RunMask(state.Compiled[m], line, next, true, resume ? shared : 0);
-          beforeRanEmpty = matched == 0;
-          beforeEndedAt = matched == 0 ? state.EndedAt : kNoStep;
-        } else {
-          ClearMatchFields();
-          matched = MatchLineToMask(line, next, state.AnsiMasks[m]);
-        }
-        if (matched == 0 || !state.NameStartOk) continue;
-        if (unixLine && Permissions.empty()) continue;
-        if (!ValidateMatchFields()) continue;
-        auto rec = NewRec();
-        // Fields that name no real date or time: the line gives no entry,
-        // and a next line the mask took in is parsed on its own.
-        if (!FillListRec(*rec)) {
-          KeepSpare(std::move(rec));
-          break;
-        }
-        rec->OriginalLine = text;
-        rec->Mask = Masks[m];
-        if (rec->Directory && IsDotName(rec->FileName)) {
-          KeepSpare(std::move(rec));
-        } else {
-          List.push_back(std::move(rec));
-        }
-        parsed = true;
-        step = static_cast<std::size_t>(matched);
-        break;
-      }
-      if (!parsed) UnparsedLines.push_back(text);
-    }
-    i += step;
+    i += used;
   }
+}
+
+std::size_t TFTPList::ParseLine(const String& Text, std::string_view Line, std::string_view Next, bool Plain) {
+  const bool unixLine = StartsWithPermissionText(Line);
+  if (Plain ? !unixLine && ParseFacts(Line, Text) : ParseFactsLine(Text)) return 1;
+  if (!unixLine) {
+    if (const std::size_t used = ParseVMS(Line, Next, Text)) return used;
+  }
+  FState->Utf8Line = {};
+  // A Unix listing's block count ("total 8") would match a mask when it
+  // has one digit and show a file named "total" in small folders.
+  if (IsBlockTotalLine(Line)) return 0;
+  return MatchMasks(Text, Line, Next, unixLine, Plain);
+}
+
+std::size_t TFTPList::MatchMasks(const String& Text, std::string_view Line, std::string_view Next, bool UnixLine,
+                                 bool Plain) {
+  TParseState& state = *FState;
+  const std::size_t masks = state.AnsiMasks.size();
+  // Of the mask before (see TParseState::Shared): whether it ran here
+  // and ended without a match, and the step it ended at (also when it
+  // did not need to run).
+  bool beforeRanEmpty = false;
+  std::size_t beforeEndedAt = kNoStep;
+  for (std::size_t m = 0; m < masks; ++m) {
+    state.Current = m;
+    Integer matched;
+    if (Plain) {
+      const std::size_t shared = m > 0 ? state.Shared[m] : 0;
+      if (shared > 0 && beforeEndedAt < shared) {
+        beforeRanEmpty = false;  // ends as the mask before did
+        continue;
+      }
+      const bool resume = shared > 0 && beforeRanEmpty && state.Snap.Taken && state.AppendOnly[m - 1];
+      if (!resume) ClearMatchFields();
+      state.SnapAt = m + 1 < masks ? state.Shared[m + 1] : kNoStep;
+      matched = RunMask(state.Compiled[m], Line, Next, true, resume ? shared : 0);
+      beforeRanEmpty = matched == 0;
+      beforeEndedAt = matched == 0 ? state.EndedAt : kNoStep;
+    } else {
+      ClearMatchFields();
+      matched = MatchLineToMask(Line, Next, state.AnsiMasks[m]);
+    }
+    if (matched == 0 || !state.NameStartOk) continue;
+    if (UnixLine && Permissions.empty()) continue;
+    if (!ValidateMatchFields()) continue;
+    // The first mask whose fields pass decides, whether or not they make
+    // an entry.
+    return AddEntry(Text, m) ? static_cast<std::size_t>(matched) : 0;
+  }
+  return 0;
+}
+
+bool TFTPList::AddEntry(const String& Text, std::size_t MaskIndex) {
+  auto rec = NewRec();
+  // Fields that name no real date or time: the line gives no entry,
+  // and a next line the mask took in is parsed on its own.
+  if (!FillListRec(*rec)) {
+    KeepSpare(std::move(rec));
+    return false;
+  }
+  rec->OriginalLine = Text;
+  rec->Mask = Masks[MaskIndex];
+  if (rec->Directory && IsDotName(rec->FileName)) {
+    KeepSpare(std::move(rec));
+  } else {
+    List.push_back(std::move(rec));
+  }
+  return true;
 }
 
 void TFTPList::SetListing(std::string_view Data) {

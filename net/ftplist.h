@@ -151,10 +151,23 @@ private:
   // is the snapshot the mask run before took there (see ParseLines).
   Integer RunMask(const std::vector<ftplist_detail::MaskStep>& Steps, std::string_view Value,
                   std::string_view NextValue, bool RejectEarly, std::size_t StartAt = 0);
+  // Where the name's first character is read (at Iv in Line): it must
+  // start a word, and begins with a blank only where the mask fixes its
+  // column.
+  void NoteNameStart(const ftplist_detail::MaskStep& Step, std::string_view Line, std::size_t Iv);
   // The state of a mask run after the steps the next mask shares with it,
   // and its restoring into the next mask's run.
   void TakeSnap(std::string_view Line, std::size_t Iv, Integer Result);
   void RestoreSnap(std::string_view& Line, std::size_t& Iv, Integer& Result);
+  // The lines of the listing the entry at Line used (1, or 2 when it went
+  // on to Next), 0 when it gives none: EPLF, then VMS, then the masks.
+  // Plain: no descendant's steps to call (see ftplist.cpp).
+  std::size_t ParseLine(const String& Text, std::string_view Line, std::string_view Next, bool Plain);
+  // The masks tried in order on a line that is neither EPLF nor VMS.
+  std::size_t MatchMasks(const String& Text, std::string_view Line, std::string_view Next, bool UnixLine, bool Plain);
+  // The entry of the matched fields into List (a dot folder is dropped);
+  // false when the fields name no real moment.
+  bool AddEntry(const String& Text, std::size_t MaskIndex);
   // Whether Line is UTF-8 with bytes above ASCII (asked once per line).
   bool LineUtf8(std::string_view Line);
   // EPLF from bytes; Text is the line's text for OriginalLine.

@@ -1,6 +1,7 @@
 #include "rtl/DateUtils.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -335,6 +336,8 @@ struct DateTimeWriter {
   bool use12HourClock = false;
   String out;
 
+  // Writes fmt; level counts the formats ("c", "ddddd", "t", ...) it is
+  // nested in, so that a settings format naming another stops there.
   void Append(const String& fmt, int level) {
     const std::size_t n = fmt.size();
     std::size_t i = 0;
@@ -348,7 +351,8 @@ struct DateTimeWriter {
         if (token == u'M' && lastToken == u'H') token = u'N';
         lastToken = token;
       }
-      auto count = [&]() {
+      // How many times starter stands in a row from at; i moves past them.
+      const auto count = [&]() {
         int c = 1;
         while (i < n && fmt[i] == starter) {
           ++c;
@@ -357,128 +361,42 @@ struct DateTimeWriter {
         return c;
       };
       switch (token) {
-        case u'Y': {
-          const int c = count();
-          if (c <= 2) {
-            AppendNumber(out, parts.year % 100, 2);
-          } else {
-            AppendNumber(out, parts.year, 4);
-          }
+        case u'Y':
+          AppendYear(count());
           break;
-        }
-        case u'M': {
-          const int c = count();
-          if (parts.month < 1) break;
-          if (c <= 2) {
-            AppendNumber(out, parts.month, c);
-          } else if (c == 3) {
-            out += fs.ShortMonthNames[parts.month - 1];
-          } else {
-            out += fs.LongMonthNames[parts.month - 1];
-          }
+        case u'M':
+          AppendMonth(count());
           break;
-        }
-        case u'D': {
-          const int c = count();
-          if (c <= 2) {
-            AppendNumber(out, parts.day, c);
-          } else if (c == 3) {
-            if (parts.dayOfWeek > 0) out += fs.ShortDayNames[parts.dayOfWeek - 1];
-          } else if (c == 4) {
-            if (parts.dayOfWeek > 0) out += fs.LongDayNames[parts.dayOfWeek - 1];
-          } else if (level < 2) {
-            Append(c == 5 ? fs.ShortDateFormat : fs.LongDateFormat, level + 1);
-          }
+        case u'D':
+          AppendDay(count(), level);
           break;
-        }
         case u'H': {
-          int c = count();
-          // A 12-hour clock when an am/pm marker comes before the next hour
-          // token (quoted text skipped); the search stops at the first 'a'.
-          bool quoted = false;
-          for (std::size_t p = i; p < n; ++p) {
-            const Char ch = fmt[p];
-            if (ch == u'\'' || ch == u'"') {
-              quoted = !quoted;
-            } else if (!quoted && (ch == u'a' || ch == u'A')) {
-              if (StartsNoCase(fmt, p, u"AM/PM") || StartsNoCase(fmt, p, u"A/P") || StartsNoCase(fmt, p, u"AMPM"))
-                use12HourClock = true;
-              break;
-            } else if (!quoted && (ch == u'h' || ch == u'H')) {
-              break;
-            }
-          }
-          unsigned h = parts.hour;
-          if (use12HourClock) {
-            if (h == 0) {
-              h = 12;
-            } else if (h > 12) {
-              h -= 12;
-            }
-          }
-          if (c > 2) c = 2;
-          AppendNumber(out, h, c);
+          const int c = count();
+          if (AmPmBeforeNextHour(fmt, i)) use12HourClock = true;
+          AppendHour(c);
           break;
         }
-        case u'N': {
-          int c = count();
-          if (c > 2) c = 2;
-          AppendNumber(out, parts.min, c);
+        case u'N':
+          AppendNumber(out, parts.min, std::min(count(), 2));
           break;
-        }
-        case u'S': {
-          int c = count();
-          if (c > 2) c = 2;
-          AppendNumber(out, parts.sec, c);
+        case u'S':
+          AppendNumber(out, parts.sec, std::min(count(), 2));
           break;
-        }
-        case u'Z': {
-          int c = count();
-          if (c > 3) c = 3;
-          AppendNumber(out, parts.msec, c);
+        case u'Z':
+          AppendNumber(out, parts.msec, std::min(count(), 3));
           break;
-        }
         case u'T': {
           const int c = count();
           if (level < 2) Append(c == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, level + 1);
           break;
         }
-        case u'C': {
+        case u'C':
           count();
-          if (level < 2) {
-            Append(fs.ShortDateFormat, level + 1);
-            if (parts.hour != 0 || parts.min != 0 || parts.sec != 0 || parts.msec != 0) {
-              out.push_back(u' ');
-              Append(fs.LongTimeFormat, level + 1);
-            }
-          }
+          if (level < 2) AppendDateAndTime(level);
           break;
-        }
-        case u'A': {
-          const bool pm = parts.hour >= 12;
-          if (StartsNoCase(fmt, at, u"AM/PM")) {
-            out.append(fmt, at + (pm ? 3 : 0), 2);
-            i = at + 5;
-            use12HourClock = true;
-          } else if (StartsNoCase(fmt, at, u"A/P")) {
-            out.push_back(fmt[at + (pm ? 2 : 0)]);
-            i = at + 3;
-            use12HourClock = true;
-          } else if (StartsNoCase(fmt, at, u"AMPM")) {
-            out += pm ? fs.TimePMString : fs.TimeAMString;
-            i = at + 4;
-            use12HourClock = true;
-          } else if (StartsNoCase(fmt, at, u"AAAA")) {
-            if (parts.dayOfWeek > 0) out += fs.LongDayNames[parts.dayOfWeek - 1];
-            i = at + 4;
-          } else if (StartsNoCase(fmt, at, u"AAA")) {
-            if (parts.dayOfWeek > 0) out += fs.ShortDayNames[parts.dayOfWeek - 1];
-            i = at + 3;
-          } else {
-            out.push_back(starter);
-          }
+        case u'A':
+          i = AppendAmPmOrDayName(fmt, at);
           break;
-        }
         case u'/':
           if (fs.DateSeparator != 0) out.push_back(fs.DateSeparator);
           break;
@@ -496,6 +414,107 @@ struct DateTimeWriter {
           break;
       }
     }
+  }
+
+  void AppendYear(int count) {
+    if (count <= 2) {
+      AppendNumber(out, parts.year % 100, 2);
+    } else {
+      AppendNumber(out, parts.year, 4);
+    }
+  }
+
+  void AppendMonth(int count) {
+    if (parts.month < 1) return;
+    if (count <= 2) {
+      AppendNumber(out, parts.month, count);
+    } else if (count == 3) {
+      out += fs.ShortMonthNames[parts.month - 1];
+    } else {
+      out += fs.LongMonthNames[parts.month - 1];
+    }
+  }
+
+  // "d", "dd", the day's short or long name, then the short or long date.
+  void AppendDay(int count, int level) {
+    if (count <= 2) {
+      AppendNumber(out, parts.day, count);
+    } else if (count == 3) {
+      if (parts.dayOfWeek > 0) out += fs.ShortDayNames[parts.dayOfWeek - 1];
+    } else if (count == 4) {
+      if (parts.dayOfWeek > 0) out += fs.LongDayNames[parts.dayOfWeek - 1];
+    } else if (level < 2) {
+      Append(count == 5 ? fs.ShortDateFormat : fs.LongDateFormat, level + 1);
+    }
+  }
+
+  // A 12-hour clock when an am/pm marker comes before the next hour token
+  // (quoted text skipped); the search stops at the first 'a'.
+  static bool AmPmBeforeNextHour(const String& fmt, std::size_t from) {
+    bool quoted = false;
+    for (std::size_t p = from; p < fmt.size(); ++p) {
+      const Char ch = fmt[p];
+      if (ch == u'\'' || ch == u'"') {
+        quoted = !quoted;
+      } else if (!quoted && (ch == u'a' || ch == u'A')) {
+        return StartsNoCase(fmt, p, u"AM/PM") || StartsNoCase(fmt, p, u"A/P") || StartsNoCase(fmt, p, u"AMPM");
+      } else if (!quoted && (ch == u'h' || ch == u'H')) {
+        return false;
+      }
+    }
+    return false;
+  }
+
+  void AppendHour(int count) {
+    unsigned h = parts.hour;
+    if (use12HourClock) {
+      if (h == 0) {
+        h = 12;
+      } else if (h > 12) {
+        h -= 12;
+      }
+    }
+    AppendNumber(out, h, std::min(count, 2));
+  }
+
+  // "c": the short date, and the long time unless it is midnight.
+  void AppendDateAndTime(int level) {
+    Append(fs.ShortDateFormat, level + 1);
+    if (parts.hour != 0 || parts.min != 0 || parts.sec != 0 || parts.msec != 0) {
+      out.push_back(u' ');
+      Append(fs.LongTimeFormat, level + 1);
+    }
+  }
+
+  // The am/pm markers and the day names spelt with 'a' at fmt[at]; where
+  // the format goes on after it.
+  std::size_t AppendAmPmOrDayName(const String& fmt, std::size_t at) {
+    const bool pm = parts.hour >= 12;
+    if (StartsNoCase(fmt, at, u"AM/PM")) {
+      out.append(fmt, at + (pm ? 3 : 0), 2);
+      use12HourClock = true;
+      return at + 5;
+    }
+    if (StartsNoCase(fmt, at, u"A/P")) {
+      out.push_back(fmt[at + (pm ? 2 : 0)]);
+      use12HourClock = true;
+      return at + 3;
+    }
+    if (StartsNoCase(fmt, at, u"AMPM")) {
+      out += pm ? fs.TimePMString : fs.TimeAMString;
+      use12HourClock = true;
+      return at + 4;
+    }
+    if (StartsNoCase(fmt, at, u"AAAA")) {
+      if (parts.dayOfWeek > 0) out += fs.LongDayNames[parts.dayOfWeek - 1];
+      return at + 4;
+    }
+    if (StartsNoCase(fmt, at, u"AAA")) {
+      if (parts.dayOfWeek > 0) out += fs.ShortDayNames[parts.dayOfWeek - 1];
+      return at + 3;
+    }
+    out.push_back(fmt[at]);
+    return at + 1;
   }
 };
 

@@ -305,23 +305,34 @@ String PadNumber(String digits, int minDigits) {
 
 String HexOf(UInt64 v) { return IntToHex(v, 0); }
 
-String FormatImpl(const TFormatSettings& fs, const String& fmt, std::span<const TVarRec> args) {
-  String out;
-  const std::size_t n = fmt.size();
-  std::size_t argIndex = 0;
-  std::size_t i = 0;
+// One conversion of a format text: "%[index:][-][width][.precision]type".
+struct FormatSpec {
+  bool left = false;
+  long long width = 0;
+  long long precision = -1;
+  Char type = 0;  // in lower case
+};
 
-  auto nextArg = [&]() -> const TVarRec& {
+// A format text read from its start, handing out the arguments in turn.
+struct FormatReader {
+  const String& fmt;
+  std::span<const TVarRec> args;
+  std::size_t i = 0;
+  std::size_t argIndex = 0;
+
+  const TVarRec& NextArg() {
     if (argIndex >= args.size()) FormatError(true, fmt);
     return args[argIndex++];
-  };
+  }
+
   // A number or '*' (an integer argument); -1 when neither is there.
-  auto readNumber = [&](bool& present) -> long long {
+  long long ReadNumber(bool& present) {
+    const std::size_t n = fmt.size();
     present = false;
     if (i < n && fmt[i] == u'*') {
       ++i;
       present = true;
-      const TVarRec& a = nextArg();
+      const TVarRec& a = NextArg();
       if (a.VType() != TVarRec::Kind::Integer) FormatError(false, fmt);
       return a.AsInt64();
     }
@@ -332,8 +343,142 @@ String FormatImpl(const TFormatSettings& fs, const String& fmt, std::span<const 
       ++i;
     }
     return v;
-  };
+  }
 
+  // The conversion after a '%'; an "index:" moves the next argument there.
+  FormatSpec ReadSpec() {
+    const std::size_t n = fmt.size();
+    FormatSpec spec;
+    bool present = false;
+    const std::size_t start = i;
+    if (i < n && fmt[i] >= u'0' && fmt[i] <= u'9') {
+      const long long v = ReadNumber(present);
+      if (i < n && fmt[i] == u':') {
+        argIndex = static_cast<std::size_t>(v);
+        ++i;
+      } else {
+        i = start;
+      }
+    } else if (i + 1 < n && fmt[i] == u'*' && fmt[i + 1] == u':') {
+      const long long v = ReadNumber(present);
+      if (v < 0) FormatError(false, fmt);
+      argIndex = static_cast<std::size_t>(v);
+      ++i;
+    }
+    if (i < n && fmt[i] == u'-') {
+      spec.left = true;
+      ++i;
+    }
+    spec.width = ReadNumber(present);
+    if (spec.width < 0) {
+      spec.left = true;
+      spec.width = -spec.width;
+    }
+    if (i < n && fmt[i] == u'.') {
+      ++i;
+      spec.precision = ReadNumber(present);
+      if (spec.precision < 0) spec.precision = -1;
+    }
+    if (i >= n) FormatError(false, fmt);
+    spec.type = fmt[i++];
+    if (spec.type >= u'A' && spec.type <= u'Z') spec.type = static_cast<Char>(spec.type + 32);
+    return spec;
+  }
+};
+
+// "%d", "%u", "%x": a 32-bit argument is shown as 32 bits unsigned.
+String IntegerText(const FormatSpec& spec, const TVarRec& a) {
+  const Int64 v = a.AsInt64();
+  bool negative = false;
+  String digits;
+  if (spec.type == u'x') {
+    const UInt64 bits = a.VType() == TVarRec::Kind::Integer ? static_cast<std::uint32_t>(v) : static_cast<UInt64>(v);
+    digits = HexOf(bits);
+  } else if (spec.type == u'u') {
+    const UInt64 bits = a.VType() == TVarRec::Kind::Integer ? static_cast<std::uint32_t>(v) : static_cast<UInt64>(v);
+    digits = UIntToStr(bits);
+  } else if (a.VType() == TVarRec::Kind::UInt64) {
+    digits = UIntToStr(static_cast<UInt64>(v));
+  } else {
+    negative = v < 0;
+    digits = UIntToStr(negative ? UInt64(0) - static_cast<UInt64>(v) : static_cast<UInt64>(v));
+  }
+  String text = PadNumber(digits, static_cast<int>(std::min<long long>(spec.precision, 4096)));
+  if (negative) text.insert(0, 1, u'-');
+  return text;
+}
+
+// "%e", "%f", "%g", "%n", "%m".
+String FloatArgText(const FormatSpec& spec, double v, const TFormatSettings& fs) {
+  const int p = static_cast<int>(std::min<long long>(spec.precision, 1000));
+  switch (spec.type) {
+    case u'e':
+      return FloatToText(v, ffExponent, p < 0 ? 15 : p, 3, fs);
+    case u'f':
+      return FloatToText(v, ffFixed, kMaxPrecision, p < 0 ? 2 : p, fs);
+    case u'g':
+      return FloatToText(v, ffGeneral, p < 0 ? 15 : p, 0, fs);
+    case u'n':
+      return FloatToText(v, ffNumber, kMaxPrecision, p < 0 ? 2 : p, fs);
+    default:
+      return FloatToText(v, ffCurrency, kMaxPrecision, p < 0 ? fs.CurrencyDecimals : p, fs);
+  }
+}
+
+// The text of one conversion, from the argument it takes.
+String ArgumentText(FormatReader& reader, const FormatSpec& spec, const TFormatSettings& fs) {
+  const String& fmt = reader.fmt;
+  switch (spec.type) {
+    case u'd':
+    case u'u':
+    case u'x': {
+      const TVarRec& a = reader.NextArg();
+      if (!a.IsInteger()) FormatError(false, fmt);
+      return IntegerText(spec, a);
+    }
+    case u'e':
+    case u'f':
+    case u'g':
+    case u'n':
+    case u'm': {
+      const TVarRec& a = reader.NextArg();
+      if (a.VType() != TVarRec::Kind::Extended) FormatError(false, fmt);
+      return FloatArgText(spec, a.AsDouble(), fs);
+    }
+    case u's': {
+      const TVarRec& a = reader.NextArg();
+      if (a.VType() != TVarRec::Kind::String && a.VType() != TVarRec::Kind::Char) FormatError(false, fmt);
+      String text = a.AsString();
+      if (spec.precision >= 0 && static_cast<long long>(text.size()) > spec.precision)
+        text.resize(static_cast<std::size_t>(spec.precision));
+      return text;
+    }
+    case u'p': {
+      const TVarRec& a = reader.NextArg();
+      if (a.VType() != TVarRec::Kind::Pointer) FormatError(false, fmt);
+      return IntToHex(static_cast<UInt64>(reinterpret_cast<std::uintptr_t>(a.AsPointer())),
+                      static_cast<Integer>(sizeof(void*) * 2));
+    }
+    default:
+      FormatError(false, fmt);
+  }
+}
+
+void PadToWidth(String& text, const FormatSpec& spec) {
+  if (static_cast<long long>(text.size()) >= spec.width) return;
+  const std::size_t pad = static_cast<std::size_t>(spec.width) - text.size();
+  if (spec.left) {
+    text.append(pad, u' ');
+  } else {
+    text.insert(0, pad, u' ');
+  }
+}
+
+String FormatImpl(const TFormatSettings& fs, const String& fmt, std::span<const TVarRec> args) {
+  String out;
+  const std::size_t n = fmt.size();
+  FormatReader reader{fmt, args};
+  std::size_t& i = reader.i;
   while (i < n) {
     const Char c = fmt[i];
     if (c != u'%') {
@@ -347,126 +492,9 @@ String FormatImpl(const TFormatSettings& fs, const String& fmt, std::span<const 
       ++i;
       continue;
     }
-    // [index:]
-    bool present = false;
-    long long width = 0;
-    const std::size_t start = i;
-    if (i < n && fmt[i] >= u'0' && fmt[i] <= u'9') {
-      const long long v = readNumber(present);
-      if (i < n && fmt[i] == u':') {
-        argIndex = static_cast<std::size_t>(v);
-        ++i;
-      } else {
-        i = start;
-      }
-    } else if (i + 1 < n && fmt[i] == u'*' && fmt[i + 1] == u':') {
-      const long long v = readNumber(present);
-      if (v < 0) FormatError(false, fmt);
-      argIndex = static_cast<std::size_t>(v);
-      ++i;
-    }
-    bool left = false;
-    if (i < n && fmt[i] == u'-') {
-      left = true;
-      ++i;
-    }
-    width = readNumber(present);
-    if (width < 0) {
-      left = true;
-      width = -width;
-    }
-    long long precision = -1;
-    if (i < n && fmt[i] == u'.') {
-      ++i;
-      precision = readNumber(present);
-      if (precision < 0) precision = -1;
-    }
-    if (i >= n) FormatError(false, fmt);
-    Char type = fmt[i++];
-    if (type >= u'A' && type <= u'Z') type = static_cast<Char>(type + 32);
-
-    String text;
-    switch (type) {
-      case u'd':
-      case u'u':
-      case u'x': {
-        const TVarRec& a = nextArg();
-        if (!a.IsInteger()) FormatError(false, fmt);
-        const Int64 v = a.AsInt64();
-        bool negative = false;
-        String digits;
-        if (type == u'x') {
-          const UInt64 bits =
-              a.VType() == TVarRec::Kind::Integer ? static_cast<std::uint32_t>(v) : static_cast<UInt64>(v);
-          digits = HexOf(bits);
-        } else if (type == u'u') {
-          const UInt64 bits =
-              a.VType() == TVarRec::Kind::Integer ? static_cast<std::uint32_t>(v) : static_cast<UInt64>(v);
-          digits = UIntToStr(bits);
-        } else if (a.VType() == TVarRec::Kind::UInt64) {
-          digits = UIntToStr(static_cast<UInt64>(v));
-        } else {
-          negative = v < 0;
-          digits = UIntToStr(negative ? UInt64(0) - static_cast<UInt64>(v) : static_cast<UInt64>(v));
-        }
-        text = PadNumber(digits, static_cast<int>(std::min<long long>(precision, 4096)));
-        if (negative) text.insert(0, 1, u'-');
-        break;
-      }
-      case u'e':
-      case u'f':
-      case u'g':
-      case u'n':
-      case u'm': {
-        const TVarRec& a = nextArg();
-        if (a.VType() != TVarRec::Kind::Extended) FormatError(false, fmt);
-        const double v = a.AsDouble();
-        const int p = static_cast<int>(std::min<long long>(precision, 1000));
-        switch (type) {
-          case u'e':
-            text = FloatToText(v, ffExponent, p < 0 ? 15 : p, 3, fs);
-            break;
-          case u'f':
-            text = FloatToText(v, ffFixed, kMaxPrecision, p < 0 ? 2 : p, fs);
-            break;
-          case u'g':
-            text = FloatToText(v, ffGeneral, p < 0 ? 15 : p, 0, fs);
-            break;
-          case u'n':
-            text = FloatToText(v, ffNumber, kMaxPrecision, p < 0 ? 2 : p, fs);
-            break;
-          default:
-            text = FloatToText(v, ffCurrency, kMaxPrecision, p < 0 ? fs.CurrencyDecimals : p, fs);
-            break;
-        }
-        break;
-      }
-      case u's': {
-        const TVarRec& a = nextArg();
-        if (a.VType() != TVarRec::Kind::String && a.VType() != TVarRec::Kind::Char) FormatError(false, fmt);
-        text = a.AsString();
-        if (precision >= 0 && static_cast<long long>(text.size()) > precision)
-          text.resize(static_cast<std::size_t>(precision));
-        break;
-      }
-      case u'p': {
-        const TVarRec& a = nextArg();
-        if (a.VType() != TVarRec::Kind::Pointer) FormatError(false, fmt);
-        text = IntToHex(static_cast<UInt64>(reinterpret_cast<std::uintptr_t>(a.AsPointer())),
-                        static_cast<Integer>(sizeof(void*) * 2));
-        break;
-      }
-      default:
-        FormatError(false, fmt);
-    }
-    if (static_cast<long long>(text.size()) < width) {
-      const std::size_t pad = static_cast<std::size_t>(width) - text.size();
-      if (left) {
-        text.append(pad, u' ');
-      } else {
-        text.insert(0, pad, u' ');
-      }
-    }
+    const FormatSpec spec = reader.ReadSpec();
+    String text = ArgumentText(reader, spec, fs);
+    PadToWidth(text, spec);
     out += text;
   }
   return out;

@@ -4,7 +4,6 @@
 // 1-based code-point position of the offending character; its fields hold that
 // position with its line and column.
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "rtl/Resources.h"
@@ -383,110 +382,106 @@ void TKelSimpleXMLProps::LoadFromStringStream(TKelStringStream* StringStream) {
 
 // ---------------------------------------------------------------- node parsers
 
+namespace {
+
+Cardinal ReadInTag(TKelStringStream* S) {
+  Cardinal C;
+  if (!S->ReadUCS4(C)) RaisePlain(SEndOfData, S);
+  return C;
+}
+
+// Blanks, then the "<" that opens an element; false when the text ends
+// before any tag (an empty text).
+bool ReadTagOpener(TKelStringStream* S) {
+  for (;;) {
+    Cardinal C;
+    if (!S->ReadUCS4(C)) return false;
+    if (C == '<') return true;
+    if (!IsXmlWhitespace(C)) RaiseFound(SBeginningOfTag, C, S);
+  }
+}
+
+// The element's name, its attributes into Elem, and how the start tag
+// ends: true for ">" (content follows), false for "/>".
+bool ReadStartTag(TKelStringStream* S, TKelSimpleXMLElem* Elem, String& Local, String& Prefix) {
+  String NameBuf;
+  for (;;) {
+    const Cardinal C = ReadInTag(S);
+    if (IsTagNameChar(C))
+      Append(NameBuf, C);
+    else if (C == ':' && Prefix.empty()) {
+      Prefix = NameBuf;
+      NameBuf.clear();
+    } else if (IsXmlWhitespace(C)) {
+      if (NameBuf.empty()) RaisePlain(SMalformedTag, S);
+      Local = NameBuf;
+      Elem->Properties()->LoadFromStringStream(S);
+      break;
+    } else if ((C == '/' || C == '>') && !NameBuf.empty()) {
+      // "<>" or "<p:>" has no name, and a nameless element would be
+      // saved without its tags.
+      Local = NameBuf;
+      if (C == '>') return true;
+      if (const Cardinal E = ReadInTag(S); E != '>') RaiseFound(SEndOfTag, E, S);
+      return false;
+    } else {
+      RaisePlain(SMalformedTag, S);
+    }
+  }
+  // After the attributes.
+  for (;;) {
+    const Cardinal C = ReadInTag(S);
+    if (IsXmlWhitespace(C)) continue;
+    if (C == '>') return true;
+    if (C != '/') RaiseFound(SEndOfTag, C, S);
+    if (const Cardinal E = ReadInTag(S); E != '>') RaiseFound(SEndOfTag, E, S);
+    return false;
+  }
+}
+
+// "</name>" after the content, blanks allowed before it and before its ">";
+// the name must be the start tag's.
+void ReadEndTag(TKelStringStream* S, const String& Local, const String& Prefix) {
+  Cardinal C;
+  do {
+    C = ReadInTag(S);
+  } while (IsXmlWhitespace(C));
+  if (C != '<') RaiseFound(SEndOfTag, C, S);
+  if ((C = ReadInTag(S)) != '/') RaiseFound(SEndOfTag, C, S);
+  String EndName;
+  for (C = ReadInTag(S); IsTagNameChar(C) || C == ':'; C = ReadInTag(S)) Append(EndName, C);
+  if (C != '>' && !IsXmlWhitespace(C)) RaisePlain(SMalformedTag, S);
+  const bool Match = Prefix.empty() ? Local == EndName : TextEquals(Prefix + u":" + Local, EndName, false);
+  if (!Match)
+    Raise(u"Invalid XML Element: Erroneous end of tag, expecting </" + Local + u"> but </" + EndName +
+              u"> found at position " + PositionText(S),
+          S);
+  while (IsXmlWhitespace(C)) C = ReadInTag(S);
+  if (C != '>') RaiseFound(SEndOfTag, C, S);
+}
+
+}  // namespace
+
 void TKelSimpleXMLElemClassic::LoadFromStringStream(TKelStringStream* StringStream) {
   TKelStringStream* S = StringStream;
   if (FSimpleXML) FSimpleXML->DoLoadProgress(S);
-  String NameBuf, Local, Prefix, EndName;
-  bool EndTagRead = false;
-  int State = 0;
-  std::optional<DepthGuard> Depth;
-  for (bool Done = false; !Done;) {
-    Cardinal C;
-    if (!S->ReadUCS4(C)) {
-      // No tag at all is an empty text; a tag cut short is a damaged file,
-      // which must never load as if it were whole.
-      if (State == 0) return;
-      RaisePlain(SEndOfData, S);
-    }
-    switch (State) {
-      case 0:
-        if (C == '<') {
-          Depth.emplace(S);
-          State = 1;
-        } else if (!IsXmlWhitespace(C)) {
-          RaiseFound(SBeginningOfTag, C, S);
-        }
-        break;
-      case 1:
-        if (IsTagNameChar(C))
-          Append(NameBuf, C);
-        else if (C == ':' && Prefix.empty()) {
-          Prefix = NameBuf;
-          NameBuf.clear();
-        } else if (IsXmlWhitespace(C)) {
-          if (NameBuf.empty()) RaisePlain(SMalformedTag, S);
-          Local = NameBuf;
-          Properties()->LoadFromStringStream(S);
-          State = 2;
-        } else if ((C == '/' || C == '>') && !NameBuf.empty()) {
-          // "<>" or "<p:>" has no name, and a nameless element would be
-          // saved without its tags.
-          Local = NameBuf;
-          if (C == '/') {
-            State = 3;
-          } else {
-            // Named before its content: a load that stops inside keeps the name.
-            SetName(Local);
-            FNameSpace = Prefix;
-            Items()->LoadFromStringStream(S);
-            State = 4;
-          }
-        } else {
-          RaisePlain(SMalformedTag, S);
-        }
-        break;
-      case 2:
-        if (IsXmlWhitespace(C)) break;
-        if (C == '/')
-          State = 3;
-        else if (C == '>') {
-          SetName(Local);
-          FNameSpace = Prefix;
-          Items()->LoadFromStringStream(S);
-          State = 4;
-        } else
-          RaiseFound(SEndOfTag, C, S);
-        break;
-      case 3:
-        if (C != '>') RaiseFound(SEndOfTag, C, S);
-        Done = true;
-        break;
-      case 4:
-        if (IsXmlWhitespace(C)) break;
-        if (C != '<') RaiseFound(SEndOfTag, C, S);
-        State = 5;
-        break;
-      case 5:
-        if (C != '/') RaiseFound(SEndOfTag, C, S);
-        State = 6;
-        break;
-      case 6:
-        if (IsTagNameChar(C) || C == ':') {
-          Append(EndName, C);
-          break;
-        }
-        if (C != '>' && !IsXmlWhitespace(C)) RaisePlain(SMalformedTag, S);
-        {
-          bool Match = Prefix.empty() ? Local == EndName : TextEquals(Prefix + u":" + Local, EndName, false);
-          if (!Match)
-            Raise(u"Invalid XML Element: Erroneous end of tag, expecting </" + Local + u"> but </" + EndName +
-                      u"> found at position " + PositionText(S),
-                  S);
-        }
-        if (C != '>') {
-          do {
-            if (!S->ReadUCS4(C)) RaisePlain(SEndOfData, S);
-          } while (IsXmlWhitespace(C));
-          if (C != '>') RaiseFound(SEndOfTag, C, S);
-        }
-        EndTagRead = true;
-        Done = true;
-        break;
-    }
+  // No tag at all is an empty text; a tag cut short is a damaged file,
+  // which must never load as if it were whole.
+  if (!ReadTagOpener(S)) return;
+  const DepthGuard Depth(S);
+  String Local, Prefix;
+  const bool HasContent = ReadStartTag(S, this, Local, Prefix);
+  if (HasContent) {
+    // Named before its content: a load that stops inside keeps the name.
+    SetName(Local);
+    FNameSpace = Prefix;
+    Items()->LoadFromStringStream(S);
+    ReadEndTag(S, Local, Prefix);
   }
+  // A lone text inside becomes the element's value.
   String ValueText;
   bool HasText = false;
-  if (EndTagRead && FItems && FItems->Count() == 1) {
+  if (HasContent && FItems && FItems->Count() == 1) {
     if (auto* Text = dynamic_cast<TKelSimpleXMLElemText*>(FItems->GetItem(0))) {
       ValueText = Text->Value();
       HasText = true;

@@ -116,6 +116,14 @@ bool DecodeChunked(const AnsiString& In, AnsiString& Out, bool& Complete, std::s
   }
 }
 
+// What a reply's head says: its status and how its body is framed.
+struct THttpHead {
+  Integer StatusCode = 0;
+  bool Chunked = false;
+  bool HaveLength = false;
+  std::size_t Length = 0;
+};
+
 class TSocketHttpGet : public THttpGet {
 public:
   using THttpGet::THttpGet;
@@ -123,6 +131,9 @@ public:
 
 private:
   bool Connect(TTCPBlockSocket& Sock, const THttpUrlParts& Parts, UInt64 Started, String& Error);
+  // Reads the reply into Reply until it is complete, the server closes, the
+  // time is up or Abort is set; Reply.Done tells which.
+  void ReceiveReply(TTCPBlockSocket& Sock, UInt64 Started, std::size_t MaxBytes, THttpReply& Reply);
 };
 
 constexpr Integer SliceMs = 100;  // how often a wait looks at Abort and the total time
@@ -177,6 +188,74 @@ bool TSocketHttpGet::Connect(TTCPBlockSocket& Sock, const THttpUrlParts& Parts, 
   return true;
 }
 
+AnsiString RequestText(const THttpUrlParts& Parts) {
+  AnsiString request = "GET " + Parts.Target + " HTTP/1.1\r\nHost: " + Parts.Host;
+  if (Parts.Port != 80) request += ":" + std::to_string(Parts.Port);
+  request += "\r\nAccept: */*\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+  return request;
+}
+
+// The head of a reply (up to its blank line); false when it is not HTTP.
+bool ParseHead(std::string_view Head, THttpHead& Result) {
+  const std::size_t eol = std::min(Head.find("\r\n"), Head.size());
+  const std::string_view status = Head.substr(0, eol);
+  // "HTTP/1.1 200 OK"
+  const std::size_t sp = status.find(' ');
+  if (status.substr(0, 5) != "HTTP/" || sp == std::string_view::npos || status.size() < sp + 4) return false;
+  Integer statusCode = 0;
+  for (std::size_t i = sp + 1; i < sp + 4; ++i) {
+    if (status[i] < '0' || status[i] > '9') return false;
+    statusCode = statusCode * 10 + (status[i] - '0');
+  }
+  Result.StatusCode = statusCode;
+  std::size_t pos = eol;
+  while (pos < Head.size()) {
+    pos += 2;
+    const std::size_t next = std::min(Head.find("\r\n", pos), Head.size());
+    const std::string_view line = Head.substr(pos, next - pos);
+    pos = next;
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const AnsiString name = LowerAscii(TrimSpaces(line.substr(0, colon)));
+    const AnsiString value = LowerAscii(TrimSpaces(line.substr(colon + 1)));
+    if (name == "transfer-encoding") {
+      Result.Chunked = value.find("chunked") != AnsiString::npos;
+    } else if (name == "content-length" && !value.empty() && value.size() <= 12 &&
+               value.find_first_not_of("0123456789") == AnsiString::npos) {
+      Result.HaveLength = true;
+      Result.Length = static_cast<std::size_t>(std::stoull(value));
+    }
+  }
+  if (statusCode == 204 || statusCode == 304 || (statusCode >= 100 && statusCode < 200)) {
+    Result.HaveLength = true;
+    Result.Length = 0;
+  }
+  return true;
+}
+
+// The body as far as Framed (what came after the head) holds it, cut at
+// MaxBytes; Complete once nothing more is to come. False when a chunked
+// body's framing is broken.
+bool BodySoFar(const AnsiString& Framed, const THttpHead& Head, std::size_t MaxBytes, AnsiString& Body,
+               bool& Complete) {
+  Complete = false;
+  if (Head.Chunked) {
+    if (!DecodeChunked(Framed, Body, Complete, MaxBytes)) return false;
+    if (Framed.size() > MaxBytes + MaxOverheadBytes) Complete = true;
+  } else {
+    Body = Framed;
+    if (Head.HaveLength && Body.size() >= Head.Length) {
+      Body.resize(Head.Length);
+      Complete = true;
+    }
+  }
+  if (Body.size() >= MaxBytes) {
+    Body.resize(MaxBytes);
+    Complete = true;
+  }
+  return true;
+}
+
 THttpReply TSocketHttpGet::Get(const String& Url, std::size_t MaxBytes) {
   THttpReply reply;
   reply.Stage = hsRequest;
@@ -188,38 +267,36 @@ THttpReply TSocketHttpGet::Get(const String& Url, std::size_t MaxBytes) {
   }
   TTCPBlockSocket sock;
   if (!Connect(sock, parts, started, reply.ErrorText)) return reply;
-
-  AnsiString request = "GET " + parts.Target + " HTTP/1.1\r\nHost: " + parts.Host;
-  if (parts.Port != 80) request += ":" + std::to_string(parts.Port);
-  request += "\r\nAccept: */*\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
-  sock.SendString(request);
+  sock.SendString(RequestText(parts));
   if (sock.LastError() != 0) {
     reply.ErrorText = SocketErrorText(sock.LastError());
     return reply;
   }
   reply.Stage = hsReply;
+  ReceiveReply(sock, started, MaxBytes, reply);
+  return reply;
+}
 
+void TSocketHttpGet::ReceiveReply(TTCPBlockSocket& Sock, UInt64 Started, std::size_t MaxBytes, THttpReply& Reply) {
   AnsiString raw;
   bool headersDone = false;
   std::size_t bodyStart = 0;
-  bool chunked = false;
-  bool haveLength = false;
-  std::size_t length = 0;
+  THttpHead head;
   UInt64 lastData = TThread::GetTickCount64();
+  // A failure keeps the stage it happened in, and nothing else.
   auto fail = [&](const String& text) {
-    const THttpStage stage = reply.Stage;
-    reply = THttpReply();
-    reply.ErrorText = text;
-    reply.Stage = stage;
-    return reply;
+    const THttpStage stage = Reply.Stage;
+    Reply = THttpReply();
+    Reply.ErrorText = text;
+    Reply.Stage = stage;
   };
 
   for (;;) {
     if (Aborted()) return fail(HttpAbortedText);
-    const Integer left = TimeLeft(started);
+    const Integer left = TimeLeft(Started);
     if (left <= 0) return fail(SocketErrorText(WirraErr::TimedOut));
-    const AnsiString piece = sock.RecvPacket(std::min(SliceMs, left));
-    const Integer code = sock.LastError();
+    const AnsiString piece = Sock.RecvPacket(std::min(SliceMs, left));
+    const Integer code = Sock.LastError();
     bool ended = false;
     if (code == WirraErr::TimedOut) {
       if (TThread::GetTickCount64() - lastData >= static_cast<UInt64>(std::max(Timeouts().ReceiveMs, 0)))
@@ -244,69 +321,22 @@ THttpReply TSocketHttpGet::Get(const String& Url, std::size_t MaxBytes) {
       }
       headersDone = true;
       bodyStart = end + 4;
-      std::string_view head(raw.data(), end);
-      const std::size_t eol = std::min(head.find("\r\n"), head.size());
-      const std::string_view status = head.substr(0, eol);
-      // "HTTP/1.1 200 OK"
-      const std::size_t sp = status.find(' ');
-      if (status.substr(0, 5) != "HTTP/" || sp == std::string_view::npos || status.size() < sp + 4)
-        return fail(u"Not an HTTP reply");
-      Integer statusCode = 0;
-      for (std::size_t i = sp + 1; i < sp + 4; ++i) {
-        if (status[i] < '0' || status[i] > '9') return fail(u"Not an HTTP reply");
-        statusCode = statusCode * 10 + (status[i] - '0');
-      }
-      reply.StatusCode = statusCode;
-      std::size_t pos = eol;
-      while (pos < head.size()) {
-        pos += 2;
-        const std::size_t next = std::min(head.find("\r\n", pos), head.size());
-        const std::string_view line = head.substr(pos, next - pos);
-        pos = next;
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        const AnsiString name = LowerAscii(TrimSpaces(line.substr(0, colon)));
-        const AnsiString value = LowerAscii(TrimSpaces(line.substr(colon + 1)));
-        if (name == "transfer-encoding") {
-          chunked = value.find("chunked") != AnsiString::npos;
-        } else if (name == "content-length" && !value.empty() && value.size() <= 12 &&
-                   value.find_first_not_of("0123456789") == AnsiString::npos) {
-          haveLength = true;
-          length = static_cast<std::size_t>(std::stoull(value));
-        }
-      }
-      if (statusCode == 204 || statusCode == 304 || (statusCode >= 100 && statusCode < 200)) {
-        haveLength = true;
-        length = 0;
-      }
-      reply.Stage = hsBody;
+      if (!ParseHead(std::string_view(raw.data(), end), head)) return fail(u"Not an HTTP reply");
+      Reply.StatusCode = head.StatusCode;
+      Reply.Stage = hsBody;
     }
 
     bool complete = false;
-    if (chunked) {
-      const AnsiString framed = raw.substr(bodyStart);
-      if (!DecodeChunked(framed, reply.Body, complete, MaxBytes)) return fail(u"Malformed chunked reply");
-      if (framed.size() > MaxBytes + MaxOverheadBytes) complete = true;
-    } else {
-      reply.Body = raw.substr(bodyStart);
-      if (haveLength && reply.Body.size() >= length) {
-        reply.Body.resize(length);
-        complete = true;
-      }
-    }
-    if (reply.Body.size() >= MaxBytes) {
-      reply.Body.resize(MaxBytes);
-      complete = true;
-    }
+    if (!BodySoFar(raw.substr(bodyStart), head, MaxBytes, Reply.Body, complete))
+      return fail(u"Malformed chunked reply");
     if (complete) break;
     if (ended) {
       // A reply that announced more than arrived was cut off on the way.
-      if (chunked || haveLength) return fail(u"Connection closed before the end of the reply");
+      if (head.Chunked || head.HaveLength) return fail(u"Connection closed before the end of the reply");
       break;
     }
   }
-  reply.Done = true;
-  return reply;
+  Reply.Done = true;
 }
 
 }  // namespace
