@@ -70,6 +70,12 @@ std::size_t TJournalFTP::EnAttente() const {
 
 void TJournalFTP::Vide() { Etape(); }
 
+void TJournalFTP::VideEnSuite() {
+  if (FSuite) return;  // a step is on its way
+  Suite(true, 0);
+  if (!FSuite) Etape();  // no window to come back through
+}
+
 void TJournalFTP::AjouteIci(TGenre Genre, const String& Valeur) {
   {
     std::lock_guard<std::mutex> lock(FLock);

@@ -68,6 +68,10 @@ public:
   // User-interface thread: a message's worth of the pane's work (queued
   // lines, a trim's kept lines going back); the rest follows by itself.
   void Vide();
+  // User-interface thread: the same, as a message of its own that comes
+  // after the caller's (the window's timer, whose own work would otherwise
+  // add up with the pane's in one message).
+  void VideEnSuite();
   // Lines not in the pane yet: queued, or kept by a trim and not back in.
   std::size_t EnAttente() const;
   // While set, queued lines wait for the next Vide (the window's timer

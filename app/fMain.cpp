@@ -920,7 +920,7 @@ void TMain::ArreteMinuterie() {
 void TMain::Minuterie() {
   FDerniereMinuterie = TThread::GetTickCount64();
   if (FSession) FSession->VideRemises();
-  FJournal.Vide();
+  FJournal.VideEnSuite();
   if (FArbreEnAttente) {
     // Shows what the walk added since the last tick, then defers again.
     listeDossier->EndUpdate();
