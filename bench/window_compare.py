@@ -227,10 +227,14 @@ def main():
         print('  scan %d: %.0f ms, %.1f s in (%.0f / %.0f)' % (
             i, g('fenetre_scan_attente_%d' % i), v.get('fenetre_scan_attente_a_%d' % i, -1),
             g('fenetre_scan_lentes_%d' % i), g('fenetre_scan_sondes_%d' % i)))
+        if v.get('fenetre_scan_messages_%d' % i):
+            print('    longest messages: %s' % v['fenetre_scan_messages_%d' % i])
     print('  deletion: %.0f ms, %.1f s in (%d / %d); %d items deleted' % (
         v.get('fenetre_suppression_attente', -1), v.get('fenetre_suppression_attente_a', -1),
         v.get('fenetre_suppression_lentes', -1),
         v.get('fenetre_suppression_sondes', -1), v.get('fenetre_suppression_supprimes', -1)))
+    if v.get('fenetre_suppression_messages'):
+        print('    longest messages: %s' % v['fenetre_suppression_messages'])
     print('after the scans and the deletion (%.0f log lines): Maximize %.0f ms, Restore %.0f ms, Clear %.0f ms'
           % (g('lignes_log'), g('agrandir'), g('restaurer'), g('effacer')))
     print()

@@ -236,10 +236,53 @@ private:
 // The program's own message loop, until Fini: it sleeps while no message
 // comes (a pump that wakes every millisecond would load the Wine server
 // that the worker's socket calls go through, and slow the walk it times).
+// The longest messages the loop handled in the phase under way: which
+// message, to which window class, and how long (what a wait is made of).
+struct TMessageLong {
+  double Ms = 0;
+  UINT Message = 0;
+  WPARAM WParam = 0;
+  char Classe[64] = {};
+};
+std::vector<TMessageLong> GMessagesLongs;
+
+void NoteMessage(const MSG& M, double Ms) {
+  constexpr std::size_t Gardes = 3;
+  if (GMessagesLongs.size() == Gardes && Ms <= GMessagesLongs.back().Ms) return;
+  TMessageLong l;
+  l.Ms = Ms;
+  l.Message = M.message;
+  l.WParam = M.wParam;
+  if (M.hwnd) ::GetClassNameA(M.hwnd, l.Classe, sizeof(l.Classe));
+  GMessagesLongs.push_back(l);
+  std::sort(GMessagesLongs.begin(), GMessagesLongs.end(),
+            [](const TMessageLong& a, const TMessageLong& b) { return a.Ms > b.Ms; });
+  if (GMessagesLongs.size() > Gardes) GMessagesLongs.pop_back();
+}
+
+// One line: "0x113/7@TMain:120ms 0xf/0@RichEdit20W:80ms".
+void SortieMessages(const std::string& Cle) {
+  std::string t;
+  for (const TMessageLong& l : GMessagesLongs) {
+    char b[160];
+    std::snprintf(b, sizeof(b), "%s0x%x/%llu@%s:%.0fms", t.empty() ? "" : " ", l.Message,
+                  static_cast<unsigned long long>(l.WParam), l.Classe, l.Ms);
+    t += b;
+  }
+  std::printf("%s=%s\n", Cle.c_str(), t.empty() ? "-" : t.c_str());
+  std::fflush(stdout);
+  GMessagesLongs.clear();
+}
+
 void Attend(const std::function<bool()>& Fini) {
   MSG m;
-  while (!Fini())
-    if (!Application->ProcessMessage(m)) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+  while (!Fini()) {
+    const auto t0 = Clock::now();
+    if (Application->ProcessMessage(m))
+      NoteMessage(m, DepuisMs(t0));
+    else
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+  }
 }
 
 void Pompe(int Ms) {
@@ -285,6 +328,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
   for (int i = 1; i <= Scans; ++i) {
     const int avant = Main->ScansTermines();
     sonde.Phase();
+    GMessagesLongs.clear();
     const auto t0 = Clock::now();
     const double cpu = ProcesseurMs();
     const TSocketCallCounts appels = SocketCallCounts();
@@ -305,6 +349,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
     if (i == 1) Appels("fenetre_dossier", appels, dossiers);
     Sortie(("fenetre_scan_attente_" + n).c_str(), sonde.Pire());
     Sortie(("fenetre_scan_attente_a_" + n).c_str(), sonde.PireA());
+    SortieMessages("fenetre_scan_messages_" + n);
     Sortie(("fenetre_scan_lentes_" + n).c_str(), sonde.Lentes());
     Sortie(("fenetre_scan_sondes_" + n).c_str(), sonde.Mesures());
     Pompe(300);
@@ -322,6 +367,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
     IInteractions* avant = SetInteractions(&oui);
     const int fini = Main->SuppressionsTerminees();
     sonde.Phase();
+    GMessagesLongs.clear();
     const auto t0 = Clock::now();
     const TSocketCallCounts appels = SocketCallCounts();
     Main->SupprimeDossierChoisi(suppr);
@@ -330,6 +376,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
     Appels("fenetre_fichier", appels, FichiersSuppr);
     Sortie("fenetre_suppression_attente", sonde.Pire());
     Sortie("fenetre_suppression_attente_a", sonde.PireA());
+    SortieMessages("fenetre_suppression_messages");
     Sortie("fenetre_suppression_lentes", sonde.Lentes());
     Sortie("fenetre_suppression_sondes", sonde.Mesures());
     Sortie("fenetre_suppression_supprimes", Main->DerniereSuppression().Supprimes);
