@@ -40,6 +40,7 @@
 
 #include "app/APropos.h"
 #include "app/fMain.h"
+#include "MesureProcessus.h"
 #include "app/fOptions.h"
 #include "app/fSites.h"
 #include "bench/common/BenchTree.h"
@@ -184,6 +185,24 @@ void RemplitJusquALaLimite(int& Dossier) {
   });
 }
 
+// The window's and the log's times and the memory after Clear, then the
+// forms go.
+int Ferme() {
+  FenetreEtJournal();
+  AfficheMemoire("after Clear");
+  delete BoiteOptions;
+  delete BoiteAPropos;
+  delete formSites;
+  delete Main;
+  return 0;
+}
+
+// The same with the pane filled up to its limit once more.
+int Termine(int& Dossier) {
+  RemplitJusquALaLimite(Dossier);
+  return Ferme();
+}
+
 int Alimentation(int Scans, int Lignes, int Maximum, int Bloc) {
   CreeFenetres();
   if (Maximum > 0) Main->Journal().SetLimite(Maximum, Bloc);
@@ -208,14 +227,7 @@ int Alimentation(int Scans, int Lignes, int Maximum, int Bloc) {
       std::fflush(stdout);
     }
   }
-  RemplitJusquALaLimite(dossier);
-  FenetreEtJournal();
-  AfficheMemoire("after Clear");
-  delete BoiteOptions;
-  delete BoiteAPropos;
-  delete formSites;
-  delete Main;
-  return 0;
+  return Termine(dossier);
 }
 
 // ---------------------------------------------------------------- raw
@@ -303,26 +315,10 @@ int Brut(bool SansUndo, bool Mono, int Lignes, int Haut, int Morceau, bool ParLa
     });
     std::printf("  the rest deleted %d lines at a time from the end: %.0f ms\n", pas, t);
   }
-  FenetreEtJournal();
-  AfficheMemoire("after Clear");
-  delete BoiteOptions;
-  delete BoiteAPropos;
-  delete formSites;
-  delete Main;
-  return 0;
+  return Ferme();
 }
 
 // ---------------------------------------------------------------- rate
-
-// The process's processor time so far, in milliseconds.
-double ProcesseurMs() {
-  FILETIME creation, fin, noyau, utilisateur;
-  if (!::GetProcessTimes(::GetCurrentProcess(), &creation, &fin, &noyau, &utilisateur)) return -1;
-  auto ms = [](const FILETIME& f) {
-    return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0;
-  };
-  return ms(noyau) + ms(utilisateur);
-}
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { Main->Journal().Vide(); }
 
@@ -455,14 +451,7 @@ int Scans(int Nombre) {
   }
   FenetreEtJournal(false);
   int dossier = 0;
-  RemplitJusquALaLimite(dossier);
-  FenetreEtJournal();
-  AfficheMemoire("after Clear");
-  delete BoiteOptions;
-  delete BoiteAPropos;
-  delete formSites;
-  delete Main;
-  return 0;
+  return Termine(dossier);
 }
 
 }  // namespace

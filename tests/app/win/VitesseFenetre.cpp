@@ -32,6 +32,7 @@
 #include "app/Interactions.h"
 #include "app/core/ScanSession.h"
 #include "app/fMain.h"
+#include "MesureProcessus.h"
 #include "app/fOptions.h"
 #include "app/fSites.h"
 #include "net/ftpsend.h"
@@ -59,16 +60,6 @@ double DepuisMs(Clock::time_point T0) { return std::chrono::duration<double, std
 void Sortie(const char* Cle, double Valeur) {
   std::printf("%s=%.1f\n", Cle, Valeur);
   std::fflush(stdout);
-}
-
-// The process's processor time so far (user and kernel), in milliseconds.
-double ProcesseurMs() {
-  FILETIME creation, fin, noyau, utilisateur;
-  if (!::GetProcessTimes(::GetCurrentProcess(), &creation, &fin, &noyau, &utilisateur)) return -1;
-  auto ms = [](const FILETIME& f) {
-    return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0;
-  };
-  return ms(noyau) + ms(utilisateur);
 }
 
 double MemoireMo() {
