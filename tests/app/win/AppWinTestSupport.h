@@ -362,8 +362,12 @@ protected:
     return Pump([&] { return Main->ScansTermines() >= Nombre; }, TimeoutMs);
   }
 
-  // The log pane's lines.
-  std::vector<String> LignesLog() { return Lignes(Main->meLog->Text()); }
+  // The log pane's lines, once it has taken every line logged so far (it
+  // takes them a piece per message, after the scan's end has been told).
+  std::vector<String> LignesLog() {
+    Pump([] { return Main->Journal().EnAttente() == 0; });
+    return Lignes(Main->meLog->Text());
+  }
 
   // Where screenshots go: the test's folder in the build tree.
   fs::path DossierCaptures() const { return Dossier_ / "captures"; }
