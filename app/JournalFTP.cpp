@@ -310,7 +310,11 @@ void TJournalFTP::Etape() {
         break;
       }
       if (FReconstruction) {
-        SuiteReconstruction();
+        // The new window's making is a step of its own.
+        if (SuiteReconstruction() && borne) {
+          reste = true;
+          break;
+        }
         continue;
       }
       std::size_t perdues = 0;
@@ -336,6 +340,11 @@ void TJournalFTP::Etape() {
           vue = LitVue(PaneSansUndo());
         }
         DebutReconstruction(coupe, avisAvant, vue);
+        // So is the old window's picture.
+        if (borne) {
+          reste = true;
+          break;
+        }
         continue;
       }
       if (!ajout) {
@@ -373,6 +382,7 @@ void TJournalFTP::Etape() {
     // A line that cannot be shown is lost; the log is no record to defend.
     if (FReconstruction) {
       FReconstruction = false;
+      FFenetreAFaire = false;
       FAffichees = FGardees.size();
       OteRideau();
       if (FPane && FPane->HandleAllocated()) ::SendMessageW(FPane->Handle(), WM_SETREDRAW, TRUE, 0);
@@ -430,22 +440,30 @@ void TJournalFTP::DebutReconstruction(const TCoupeJournal& Coupe, bool AvisAvant
   // the new window, hidden while it fills, would leave a blank.
   OteRideau();
   if (FPane->HandleAllocated() && ::IsWindowVisible(FPane->Handle())) PoseRideau(FPane->Handle());
-  const HWND pane = PaneNeuve();
-  ::SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
   if (FRideau) ::SetWindowPos(FRideau, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   FReconstruction = true;
+  FFenetreAFaire = true;  // the next step: taking the picture and ending a long text are each a step's worth
   FCoupeAttendue = 0;
   FVueAFaire = false;  // the end of the trim puts the view in place
   FAffichees = 0;
+}
+
+void TJournalFTP::FenetreNeuve() {
+  FFenetreAFaire = false;
+  const HWND pane = PaneNeuve();
+  ::SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
+  if (FRideau) ::SetWindowPos(FRideau, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   std::string rtf = EnteteRtf() + "\\cf3 ";
   AjouteRtf(rtf, AvisLignesRetirees(FLimite.Retirees()));
   rtf += "}";
   Insere(pane, rtf);
-  // With no kept line (every line went), this is all.
-  if (FGardees.empty()) SuiteReconstruction();
 }
 
-void TJournalFTP::SuiteReconstruction() {
+bool TJournalFTP::SuiteReconstruction() {
+  if (FFenetreAFaire) {
+    FenetreNeuve();
+    return true;
+  }
   const HWND pane = PaneSansUndo();
   if (FRideau) {
     // The pane moved or changed size: the picture would show beside it.
@@ -466,13 +484,14 @@ void TJournalFTP::SuiteReconstruction() {
     FAllure.Note(fin - FAffichees, std::chrono::duration<double, std::milli>(THorloge::now() - debut).count());
     FAffichees = fin;
   }
-  if (FAffichees < FGardees.size()) return;
+  if (FAffichees < FGardees.size()) return false;
   FReconstruction = false;
   if (StopScroll) RemetVue(pane, FVueReconstruction);
   ::SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
   if (!StopScroll) VaALaFin(pane);
   ::InvalidateRect(pane, nullptr, TRUE);
   OteRideau();
+  return false;
 }
 
 void TJournalFTP::PoseRideau(HWND Pane) {
@@ -567,6 +586,7 @@ void TJournalFTP::Efface() {
   FGardees.clear();
   FAffichees = 0;
   FReconstruction = false;
+  FFenetreAFaire = false;
   FVueAFaire = false;
   FCoupeAttendue = 0;
   OteRideau();

@@ -151,8 +151,11 @@ private:
   // piece per step, under the old window's picture. Vue is where the user
   // stood in the old window (a notice at its top when AvisAvant).
   void DebutReconstruction(const TCoupeJournal& Coupe, bool AvisAvant, TVue Vue);
-  // The next piece of the kept lines; the last puts the view back.
-  void SuiteReconstruction();
+  // The next piece of the kept lines; the last puts the view back. The
+  // first makes the new window and its notice, and says so (true): the old
+  // window's end takes a step's worth.
+  bool SuiteReconstruction();
+  void FenetreNeuve();
   // The picture of Pane laid over it, until OteRideau.
   void PoseRideau(HWND Pane);
   void OteRideau();
@@ -180,6 +183,7 @@ private:
   std::size_t FPerduesEnTout = 0;
   bool FSuite = false;           // the steps' timer runs
   bool FReconstruction = false;  // a trim's kept lines are going back
+  bool FFenetreAFaire = false;   // the trim's new window is still to make
   TVue FVueReconstruction;       // where the user stood, in the new window's lines
   HWND FRideau = nullptr;        // the old window's picture over the pane
   HBITMAP FImageRideau = nullptr;
