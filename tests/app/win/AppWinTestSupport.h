@@ -366,8 +366,10 @@ protected:
   // takes them a piece per message, after the scan's end has been told).
   std::vector<String> LignesLog() {
     Pump([] { return Main->Journal().EnAttente() == 0; });
-    return Lignes(Main->meLog->Text());
+    return LignesTelles();
   }
+  // The pane's lines as they stand, for tests that follow it step by step.
+  std::vector<String> LignesTelles() { return Lignes(Main->meLog->Text()); }
 
   // Where screenshots go: the test's folder in the build tree.
   fs::path DossierCaptures() const { return Dossier_ / "captures"; }

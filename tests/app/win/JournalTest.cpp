@@ -100,7 +100,7 @@ TEST_F(JournalTest, LinesAreLabelledMaskedAndColouredByKind) {
     ::SendMessageW(Pane(), EM_SETSEL, 0, -1);
     Main->OnStatus(nullptr, c.reponse, c.texte);
   }
-  const std::vector<String> lignes = LignesLog();
+  const std::vector<String> lignes = LignesTelles();
   ASSERT_EQ(lignes.size(), std::size(cas));
   for (std::size_t i = 0; i < std::size(cas); ++i) {
     EXPECT_EQ(lignes[i], cas[i].ligne) << i;
@@ -116,7 +116,7 @@ TEST_F(JournalTest, NotesAndErrorsOfTheProgramHaveColoursOfTheirOwn) {
   Main->OnStatus(nullptr, true, u"250 DELE command successful.");
   Main->LogText(u"Deletion in \"/a\": 1 item(s) deleted");
   Main->LogError(u"Error: 530 Login incorrect.");
-  ASSERT_EQ(LignesLog().size(), 3u);
+  ASSERT_EQ(LignesTelles().size(), 3u);
   EXPECT_EQ(Couleur(Debut(1)), static_cast<COLORREF>(CouleurNoteLog));
   EXPECT_EQ(Couleur(Debut(2)), static_cast<COLORREF>(CouleurErreurLog));
   EXPECT_NE(CouleurNoteLog, CouleurErreurLog);
@@ -135,7 +135,7 @@ TEST_F(JournalTest, LinesFromAWorkerArriveInOrderInBatches) {
   // The worker never waited for the screen: everything is still queued or
   // on its way in a few posted batches.
   ASSERT_TRUE(Pump([&] { return Main->Journal().NombreLignes() == kLignes; }, 20000));
-  const std::vector<String> lignes = LignesLog();
+  const std::vector<String> lignes = LignesTelles();
   ASSERT_EQ(lignes.size(), static_cast<std::size_t>(kLignes));
   for (int i = 0; i < kLignes; ++i)
     ASSERT_EQ(lignes[i], (i % 2 == 0 ? u"Answer:\tline " : u"Command:\tline ") + IntToStr(i)) << i;
@@ -146,7 +146,7 @@ TEST_F(JournalTest, LinesFromAWorkerArriveInOrderInBatches) {
   // Two more lines pass the pane's limit: the kept lines go back into a new
   // window over a few messages.
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  const std::vector<String> fin = LignesLog();
+  const std::vector<String> fin = LignesTelles();
   ASSERT_GE(fin.size(), 2u);
   EXPECT_EQ(fin[fin.size() - 2], u"Answer:\tqueued");
   EXPECT_EQ(fin.back(), u"Command:\tNOOP");
@@ -173,7 +173,7 @@ TEST_F(JournalTest, StoppedScrollingKeepsTheCaretAndClearEmptiesThePane) {
   EXPECT_EQ(r.cpMin, 5);
   EXPECT_EQ(r.cpMax, 5);
   EXPECT_EQ(::SendMessageW(Pane(), EM_GETFIRSTVISIBLELINE, 0, 0), vue);
-  EXPECT_EQ(LignesLog().size(), 100u);
+  EXPECT_EQ(LignesTelles().size(), 100u);
 
   Main->mClearLogClick(nullptr);
   EXPECT_TRUE(Main->meLog->Text().empty());
@@ -219,7 +219,7 @@ TEST_F(JournalTest, TheLogHoldsFarMoreThanTheDefaultLimit) {
   const String longue(1800, u'x');
   for (int i = 0; i < 120; ++i) Main->OnStatus(nullptr, true, longue);
   EXPECT_GT(Main->meLog->GetTextLen(), 200000);
-  EXPECT_EQ(LignesLog().size(), 120u);
+  EXPECT_EQ(LignesTelles().size(), 120u);
 }
 
 // Past its limit the pane drops its oldest lines in a block: what stays is
@@ -253,7 +253,7 @@ TEST_F(JournalTest, OrderMaskingAndColoursHoldAcrossTrims) {
     const TLimiteJournal& limite = Main->Journal().Limite();
     EXPECT_EQ(limite.Retirees(), Retirees);
     ASSERT_EQ(limite.Retirees() + limite.Lignes(), envois.size());
-    const std::vector<String> lignes = LignesLog();
+    const std::vector<String> lignes = LignesTelles();
     ASSERT_EQ(lignes.size(), limite.Lignes() + 1);
     EXPECT_EQ(lignes[0], Avis(Retirees));
     EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
@@ -267,7 +267,7 @@ TEST_F(JournalTest, OrderMaskingAndColoursHoldAcrossTrims) {
   Envoie({TEnvoi::Commande, u"PASS secret"});
   Envoie({TEnvoi::Note, u"/a: 1 listing line(s) not understood"});
   EXPECT_EQ(Main->Journal().Limite().Retirees(), 0u) << "ten lines: nothing dropped yet";
-  EXPECT_EQ(LignesLog().front(), u"Answer:\tui 0");
+  EXPECT_EQ(LignesTelles().front(), u"Answer:\tui 0");
   Envoie({TEnvoi::Reponse, u"230 eleventh"});
   Verifie(5);
   DuTravailleur(7, u"w");
@@ -289,14 +289,14 @@ TEST_F(JournalTest, TheNoticeCountsDroppedLinesAndClearStartsTheCountAgain) {
     ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   };
   Lignes(11, u"a");
-  EXPECT_EQ(LignesLog().front(), Avis(5));
-  EXPECT_EQ(LignesLog().size(), 7u);
+  EXPECT_EQ(LignesTelles().front(), Avis(5));
+  EXPECT_EQ(LignesTelles().size(), 7u);
   Lignes(4, u"b");  // ten lines again: the notice stays as it was
-  EXPECT_EQ(LignesLog().front(), Avis(5));
-  EXPECT_EQ(LignesLog().size(), 11u);
+  EXPECT_EQ(LignesTelles().front(), Avis(5));
+  EXPECT_EQ(LignesTelles().size(), 11u);
   Lignes(1, u"c");
-  EXPECT_EQ(LignesLog().front(), Avis(10));
-  EXPECT_EQ(LignesLog().back(), u"Answer:\tc0");
+  EXPECT_EQ(LignesTelles().front(), Avis(10));
+  EXPECT_EQ(LignesTelles().back(), u"Answer:\tc0");
 
   // Clear empties the pane, notice and all, with the lines still queued
   // (logged before the click), and the next lines count from nothing.
@@ -310,12 +310,12 @@ TEST_F(JournalTest, TheNoticeCountsDroppedLinesAndClearStartsTheCountAgain) {
   Main->OnStatus(nullptr, false, u"NOOP");
   EXPECT_EQ(Main->meLog->Text(), u"Command:\tNOOP");
   Lignes(10, u"d");
-  EXPECT_EQ(LignesLog().front(), Avis(5));
-  EXPECT_EQ(LignesLog()[1], u"Answer:\td4");
+  EXPECT_EQ(LignesTelles().front(), Avis(5));
+  EXPECT_EQ(LignesTelles()[1], u"Answer:\td4");
 
   ChargeLangue(u"FR");
   Lignes(5, u"e");
-  EXPECT_EQ(LignesLog().front(), u"10 ligne(s) plus ancienne(s) retir\u00e9e(s) du journal");
+  EXPECT_EQ(LignesTelles().front(), u"10 ligne(s) plus ancienne(s) retir\u00e9e(s) du journal");
 }
 
 // With scrolling stopped, a trim keeps the text the user was looking at in
@@ -347,10 +347,10 @@ TEST_F(JournalTest, StoppedScrollingKeepsTheSameTextInViewAcrossATrim) {
     }));
     Main->mStopScrollClick(nullptr);
     Regarde(50, 51, 5);
-    const std::vector<String> avant = LignesLog();
+    const std::vector<String> avant = LignesTelles();
     Main->OnStatus(nullptr, false, u"NOOP");  // 81 lines: the first 41 go
     Termine();
-    const std::vector<String> apres = LignesLog();
+    const std::vector<String> apres = LignesTelles();
     ASSERT_EQ(apres.front(), Avis(41));
     EXPECT_EQ(PremiereVisible(), 10);
     EXPECT_EQ(apres[PremiereVisible()], avant[50]);
@@ -362,7 +362,7 @@ TEST_F(JournalTest, StoppedScrollingKeepsTheSameTextInViewAcrossATrim) {
     Regarde(3, 4, 2);
     for (int i = 0; i < 41; ++i) Main->OnStatus(nullptr, true, u"more " + IntToStr(i));
     Termine();
-    EXPECT_EQ(LignesLog().front(), Avis(82));
+    EXPECT_EQ(LignesTelles().front(), Avis(82));
     EXPECT_EQ(PremiereVisible(), 0);
     EXPECT_EQ(Caret(), (std::pair<int, LONG>{0, 0}));
     Main->mStopScrollClick(nullptr);
@@ -382,14 +382,14 @@ TEST_F(JournalTest, TheQueueKeepsNoMoreLinesThanThePaneAndTheNoticeCountsTheRest
   });
   worker.join();
   EXPECT_EQ(Main->Journal().EnAttente(), 10u);
-  EXPECT_EQ(LignesLog().size(), 3u) << "the pane as it was until the timer comes";
+  EXPECT_EQ(LignesTelles().size(), 3u) << "the pane as it was until the timer comes";
   Main->Journal().Vide();  // the timer's tick
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   Main->Journal().SetParLots(false);
   // 3 + 990 dropped unseen + the 4 that a trim to 10 - 4 takes.
   EXPECT_EQ(Main->Journal().Limite().Retirees(), 997u);
   EXPECT_EQ(Main->Journal().NombreLignes(), 1003u);
-  const std::vector<String> lignes = LignesLog();
+  const std::vector<String> lignes = LignesTelles();
   const std::vector<String> attendues = {
       Avis(997),        u"Answer:\tw994",       u"Command:\tPASS ****", u"Answer:\tw996", u"Command:\tPASS ****",
       u"Answer:\tw998", u"Command:\tPASS ****",
@@ -405,7 +405,7 @@ TEST_F(JournalTest, TheQueueKeepsNoMoreLinesThanThePaneAndTheNoticeCountsTheRest
   encore.join();
   Main->mClearLogClick(nullptr);
   Main->OnStatus(nullptr, false, u"NOOP");
-  EXPECT_EQ(LignesLog(), std::vector<String>{u"Command:\tNOOP"});
+  EXPECT_EQ(LignesTelles(), std::vector<String>{u"Command:\tNOOP"});
   EXPECT_EQ(Main->Journal().Limite().Retirees(), 0u);
 }
 
@@ -429,19 +429,19 @@ TEST_F(JournalTest, DuringAScanATrimWaitsForABlockOfNewLines) {
   Main->Journal().SetParLots(true);
   Travailleur(3, u"b");
   Main->Journal().Vide();  // the timer's tick
-  EXPECT_EQ(LignesLog().size(), 10u) << "the trim waits for more lines";
+  EXPECT_EQ(LignesTelles().size(), 10u) << "the trim waits for more lines";
   EXPECT_EQ(Main->Journal().EnAttente(), 3u);
   Travailleur(1, u"c");  // a block's worth
   Main->Journal().Vide();
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   std::vector<String> attendues = Derniers({u"a8", u"a9", u"b0", u"b1", u"b2", u"c0"});
   attendues.insert(attendues.begin(), Avis(8));
-  EXPECT_EQ(LignesLog(), attendues);
+  EXPECT_EQ(LignesTelles(), attendues);
 
   // Fewer than a block: the trim comes once it has waited half a second.
   Travailleur(4, u"d");
   Main->Journal().Vide();
-  EXPECT_EQ(LignesLog().size(), 11u);
+  EXPECT_EQ(LignesTelles().size(), 11u);
   Travailleur(1, u"e");
   Main->Journal().Vide();
   EXPECT_EQ(Main->Journal().EnAttente(), 1u);
@@ -450,7 +450,7 @@ TEST_F(JournalTest, DuringAScanATrimWaitsForABlockOfNewLines) {
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   attendues = Derniers({u"c0", u"d0", u"d1", u"d2", u"d3", u"e0"});
   attendues.insert(attendues.begin(), Avis(13));
-  EXPECT_EQ(LignesLog(), attendues);
+  EXPECT_EQ(LignesTelles(), attendues);
 
   // Outside a scan, at once.
   Main->Journal().SetParLots(false);
@@ -458,7 +458,7 @@ TEST_F(JournalTest, DuringAScanATrimWaitsForABlockOfNewLines) {
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   attendues = Derniers({u"e0", u"f0", u"f1", u"f2", u"f3", u"f4"});
   attendues.insert(attendues.begin(), Avis(18));
-  EXPECT_EQ(LignesLog(), attendues);
+  EXPECT_EQ(LignesTelles(), attendues);
 }
 
 // A backlog goes into the pane a piece per message, in order; a line of the
@@ -471,14 +471,14 @@ TEST_F(JournalTest, ACatchUpInPiecesKeepsTheOrder) {
   });
   worker.join();
   Main->Journal().Vide();
-  EXPECT_EQ(LignesLog().size(), 7u);
+  EXPECT_EQ(LignesTelles().size(), 7u);
   EXPECT_EQ(Main->Journal().EnAttente(), 93u);
   Main->OnStatus(nullptr, false, u"NOOP");
-  EXPECT_EQ(LignesLog().size(), 14u) << "one more piece, and the line behind the queue";
+  EXPECT_EQ(LignesTelles().size(), 14u) << "one more piece, and the line behind the queue";
   // The rest follows by itself, with no timer's tick.
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   Main->Journal().SetParLots(false);
-  const std::vector<String> lignes = LignesLog();
+  const std::vector<String> lignes = LignesTelles();
   ASSERT_EQ(lignes.size(), 101u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(lignes[i], (i % 2 == 0 ? u"Answer:\tw" : u"Command:\tw") + IntToStr(i)) << i;
   EXPECT_EQ(lignes.back(), u"Command:\tNOOP");
@@ -517,7 +517,11 @@ TEST_F(JournalTest, ATrimInSeveralMessagesEndsWithExactlyTheKeptLines) {
 
   Main->OnStatus(nullptr, false, u"NOOP");  // 41 lines: 21 go, 20 go back 5 a message
   EXPECT_TRUE(Main->Journal().Reconstruction());
-  EXPECT_EQ(LignesLog(), std::vector<String>{Avis(21)}) << "the new window and its notice, the kept lines later";
+  ASSERT_NE(Main->Journal().Rideau(), nullptr) << "first the old window's picture, a message of its own";
+  EXPECT_EQ(LignesTelles().size(), 40u) << "the old window, under its picture";
+  Main->Journal().Vide();
+  EXPECT_EQ(LignesTelles(), std::vector<String>{Avis(21)})
+      << "then the new window and its notice, the kept lines later";
   ASSERT_NE(Main->Journal().Rideau(), nullptr);
   Peint();
   const auto pendant = testsupport::ScreenImage(place);
@@ -547,7 +551,7 @@ TEST_F(JournalTest, ATrimInSeveralMessagesEndsWithExactlyTheKeptLines) {
   attendues.push_back(u"Command:\tNOOP");
   for (int i = 0; i < 3; ++i) attendues.push_back(u"Answer:\tduring " + IntToStr(i));
   attendues.push_back(u"Answer:\tui during");
-  EXPECT_EQ(LignesLog(), attendues);
+  EXPECT_EQ(LignesTelles(), attendues);
   Capture(Main, DossierCaptures(), "log_trim_done");
 
   // Clear during a trim.
@@ -559,7 +563,7 @@ TEST_F(JournalTest, ATrimInSeveralMessagesEndsWithExactlyTheKeptLines) {
   EXPECT_EQ(Main->Journal().EnAttente(), 0u);
   Main->OnStatus(nullptr, false, u"NOOP");
   PumpMessagesFor(100);
-  EXPECT_EQ(LignesLog(), std::vector<String>{u"Command:\tNOOP"});
+  EXPECT_EQ(LignesTelles(), std::vector<String>{u"Command:\tNOOP"});
 }
 
 // A real scan through the window whose log passes the pane's limit: the
@@ -578,7 +582,7 @@ TEST_F(JournalTest, AScanLongerThanThePaneKeepsItsLastLinesInOrder) {
   const TLimiteJournal& limite = Main->Journal().Limite();
   ASSERT_GT(limite.Retirees(), 30u) << "the scan logs too few lines to test the limit";
   EXPECT_EQ(limite.Retirees() + limite.Lignes(), Main->Journal().NombreLignes());
-  const std::vector<String> lignes = LignesLog();
+  const std::vector<String> lignes = LignesTelles();
   ASSERT_EQ(lignes.size(), limite.Lignes() + 1);
   EXPECT_EQ(lignes.front(), Avis(limite.Retirees()));
   std::vector<String> commandes;
