@@ -4,6 +4,12 @@
 #include "rtl/Geometry.h"
 #include "rtl/Win32.h"
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "tests/support/MessagePump_win.h"
+
 namespace testsupport {
 
 // Moves the pointer to a screen point, with Flags (button down or up) added
@@ -19,6 +25,34 @@ inline void SendMouseInput(TPoint Screen, DWORD Flags = 0) {
   In.mi.dy = static_cast<LONG>((Screen.Y * 65536 + ScreenH - 1) / ScreenH);
   In.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | Flags;
   ::SendInput(1, &In, sizeof(In));
+}
+
+// A drag with the real mouse, driven from a second thread while this one
+// handles messages: pressed at Start, moved in steps to End, released
+// there. Middle runs on the driving thread once the pointer rests at End,
+// before the release.
+inline void DriveMouseDrag(TPoint Start, TPoint End, const std::function<void()>& Middle = {}) {
+  std::atomic<bool> Done{false};
+  std::thread Driver([&] {
+    SendMouseInput(Start, 0);
+    ::Sleep(150);
+    SendMouseInput(Start, MOUSEEVENTF_LEFTDOWN);
+    ::Sleep(200);
+    for (int I = 1; I <= 10; ++I) {
+      SendMouseInput(TPoint{Start.X + (End.X - Start.X) * I / 10, Start.Y + (End.Y - Start.Y) * I / 10}, 0);
+      ::Sleep(80);
+    }
+    SendMouseInput(End, 0);
+    ::Sleep(200);
+    if (Middle) Middle();
+    SendMouseInput(TPoint{End.X + 1, End.Y}, 0);
+    ::Sleep(400);
+    SendMouseInput(TPoint{End.X + 1, End.Y}, MOUSEEVENTF_LEFTUP);
+    ::Sleep(300);
+    Done = true;
+  });
+  PumpMessagesUntil([&] { return Done.load(); }, 15000);
+  Driver.join();
 }
 
 }  // namespace testsupport

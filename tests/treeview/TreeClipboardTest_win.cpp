@@ -342,33 +342,7 @@ TEST_F(TTreeClipboardTest, TheDataObjectAnswersAndOutlivesItsTree) {
   EXPECT_EQ(Data->GetData(&Native, &Medium), E_FAIL);
 }
 
-// Real mouse input from a second thread, pressed at Start, moved in steps
-// to End and released there; Middle runs on the driving thread once the
-// pointer rests at End, before the release.
-void DriveMouseDrag(TPoint Start, TPoint End, const std::function<void()>& Middle) {
-  using testsupport::SendMouseInput;
-  std::atomic<bool> Done{false};
-  std::thread Driver([&] {
-    SendMouseInput(Start, 0);
-    Sleep(150);
-    SendMouseInput(Start, MOUSEEVENTF_LEFTDOWN);
-    Sleep(200);
-    for (int I = 1; I <= 10; ++I) {
-      SendMouseInput(TPoint{Start.X + (End.X - Start.X) * I / 10, Start.Y + (End.Y - Start.Y) * I / 10}, 0);
-      Sleep(80);
-    }
-    SendMouseInput(End, 0);
-    Sleep(200);
-    Middle();
-    SendMouseInput(TPoint{End.X + 1, End.Y}, 0);
-    Sleep(400);
-    SendMouseInput(TPoint{End.X + 1, End.Y}, MOUSEEVENTF_LEFTUP);
-    Sleep(300);
-    Done = true;
-  });
-  testsupport::PumpMessagesUntil([&] { return Done.load(); }, 15000);
-  Driver.join();
-}
+using testsupport::DriveMouseDrag;
 
 // Control's whole window as it paints itself now, without what lies over
 // it on the screen (a drag picture), read by screen point.

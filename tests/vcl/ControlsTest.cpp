@@ -62,29 +62,7 @@ public:
   TDropPanel* Target;
 };
 
-// Real mouse input from a second thread: pressed at Start, moved in steps
-// to End, released there.
-void DriveMouseDrag(TPoint Start, TPoint End) {
-  using testsupport::SendMouseInput;
-  std::atomic<bool> Done{false};
-  std::thread Driver([&] {
-    SendMouseInput(Start, 0);
-    Sleep(150);
-    SendMouseInput(Start, MOUSEEVENTF_LEFTDOWN);
-    Sleep(200);
-    for (int I = 1; I <= 8; ++I) {
-      SendMouseInput(TPoint{Start.X + (End.X - Start.X) * I / 8, Start.Y + (End.Y - Start.Y) * I / 8}, 0);
-      Sleep(80);
-    }
-    SendMouseInput(TPoint{End.X + 1, End.Y}, 0);
-    Sleep(200);
-    SendMouseInput(TPoint{End.X + 1, End.Y}, MOUSEEVENTF_LEFTUP);
-    Sleep(300);
-    Done = true;
-  });
-  testsupport::PumpMessagesUntil([&] { return Done.load(); }, 15000);
-  Driver.join();
-}
+using testsupport::DriveMouseDrag;
 
 }  // namespace
 
