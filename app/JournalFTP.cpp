@@ -12,7 +12,6 @@
 
 TJournalFTP::~TJournalFTP() {
   if (FSuite && FFenetre && ::IsWindow(FFenetre)) ::KillTimer(FFenetre, reinterpret_cast<UINT_PTR>(this));
-  OteRideau();
 }
 
 void TJournalFTP::SetFenetre(HWND Window) {
@@ -39,6 +38,7 @@ void TJournalFTP::SetLimite(std::size_t Maximum, std::size_t Bloc) {
 
 void TJournalFTP::SetMorceaux(std::size_t Lignes, unsigned BudgetMs) {
   FAllure.Regle(Lignes, BudgetMs);
+  FAllureCoupe.Regle(std::min(Lignes, MorceauCoupe), BudgetMs);
   FBudgetMs = BudgetMs;
 }
 
@@ -65,7 +65,7 @@ void TJournalFTP::SetParLots(bool Value) {
 
 std::size_t TJournalFTP::EnAttente() const {
   std::lock_guard<std::mutex> lock(FLock);
-  return FFile.size() + (FReconstruction ? FGardees.size() - FAffichees : 0);
+  return FFile.size() + FACouper;
 }
 
 void TJournalFTP::Vide() { Etape(); }
@@ -255,35 +255,89 @@ void TJournalFTP::AjouteLignesRtf(std::string& Rtf, std::deque<TLigne>::const_it
   }
 }
 
-void TJournalFTP::InsereGardees(HWND Pane, std::size_t Debut, bool Vide) {
+void TJournalFTP::InsereLot(HWND Pane, std::deque<TLigne>::const_iterator Debut,
+                            std::deque<TLigne>::const_iterator Fin) {
+  if (Debut == Fin) return;
   const auto debut = THorloge::now();
   std::string rtf = EnteteRtf();
-  AjouteLignesRtf(rtf, FGardees.begin() + static_cast<std::ptrdiff_t>(Debut), FGardees.end(), Vide);
+  AjouteLignesRtf(rtf, Debut, Fin, FDansFenetre == 0 && FAvis == 0);
   rtf += "}";
   Selectionne(Pane, -1, -1);
   Insere(Pane, rtf);
-  FAllure.Note(FGardees.size() - Debut, std::chrono::duration<double, std::milli>(THorloge::now() - debut).count());
+  const auto n = static_cast<std::size_t>(Fin - Debut);
+  FDansFenetre += n;
+  FAllure.Note(n, std::chrono::duration<double, std::milli>(THorloge::now() - debut).count());
+}
+
+void TJournalFTP::CoupeMorceau(HWND Pane, TVue& Vue) {
+  const auto debut = THorloge::now();
+  const std::size_t n = std::min(FACouper, FAllureCoupe.Morceau());
+  const LRESULT premiere = FAvis > 0 ? 1 : 0;  // the dialogue's first line
+  const auto fin = premiere + static_cast<LRESULT>(n);
+  FACouper -= n;
+  FDansFenetre -= n;
+  // The lines and the old notice go, and the new notice comes, in one
+  // edit: each edit at the top costs about as much as the next.
+  const String avis = AvisLignesRetirees(FLimite.Retirees() - FACouper);
+  const bool avant = FAvis > 0;
+  if (FDansFenetre > 0) {
+    Selectionne(Pane, 0, DebutLigne(Pane, fin));
+    ::SendMessageW(Pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>((avis + u"\r").c_str()));
+  } else {
+    Selectionne(Pane, 0, -1);
+    ::SendMessageW(Pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(avis.c_str()));
+  }
+  FAvis = FLimite.Retirees() - FACouper;
+  if (!avant) {
+    // The replacement took the colour of the first line gone.
+    Selectionne(Pane, 0, static_cast<LONG>(avis.size()));
+    CHARFORMAT2W cf{};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_COLOR;
+    cf.crTextColor = static_cast<COLORREF>(ColorToRGB(CouleurNoteLog));
+    ::SendMessageW(Pane, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  }
+  // What the user was looking at moves up with the text; what went leaves
+  // the notice in its place.
+  auto Decale = [&](LRESULT Ligne) {
+    if (Ligne < premiere) return Ligne;
+    return Ligne < fin ? LRESULT{0} : Ligne - fin + 1;
+  };
+  if (Decale(Vue.LigneCaret) == 0) Vue.ColonneCaret = 0;
+  Vue.LigneCaret = Decale(Vue.LigneCaret);
+  Vue.Premiere = Decale(Vue.Premiere);
+  FAllureCoupe.Note(n, std::chrono::duration<double, std::milli>(THorloge::now() - debut).count());
+}
+
+void TJournalFTP::MetAvis(HWND Pane) {
+  const std::size_t retirees = FLimite.Retirees() - FACouper;
+  if (retirees == FAvis || retirees == 0) return;
+  // Lines that never reached the pane: the notice counts them (the pane's
+  // own lines went, or there were none).
+  const String avis = AvisLignesRetirees(retirees);
+  if (FAvis > 0) {
+    Selectionne(Pane, 0, FDansFenetre > 0 ? DebutLigne(Pane, 1) - 1 : -1);
+    ::SendMessageW(Pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(avis.c_str()));
+  } else {
+    Selectionne(Pane, 0, 0);
+    std::string rtf = EnteteRtf() + "\\cf3 ";
+    AjouteRtf(rtf, avis);
+    rtf += "}";
+    Insere(Pane, rtf);
+    if (FDansFenetre > 0) {
+      // A paragraph break of its own: the first line keeps its colour.
+      Selectionne(Pane, static_cast<LONG>(avis.size()), static_cast<LONG>(avis.size()));
+      ::SendMessageW(Pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"\r"));
+    }
+  }
+  FAvis = retirees;
 }
 
 std::deque<TJournalFTP::TLigne> TJournalFTP::PrendLot(bool Borne, std::size_t& Perdues) {
   std::lock_guard<std::mutex> lock(FLock);
   Perdues = FPerdues;
   FPerdues = 0;
-  std::size_t n = Borne ? std::min(FAllure.Morceau(), FFile.size()) : FFile.size();
-  if (Perdues > 0 || FLimite.Lignes() + n > FLimite.Maximum()) {
-    // A trim takes the whole queue: its lines go into the new window
-    // with the kept ones, rather than after them, one more time. While
-    // a scan or a deletion pours lines in, it waits for a block's
-    // worth (or DelaiCoupeMs): the window then lays out half as many
-    // lines for each line logged.
-    const UInt64 maintenant = ::GetTickCount64();
-    if (FCoupeAttendue == 0) FCoupeAttendue = maintenant;
-    if (Perdues == 0 && FParLots && Borne && FFile.size() < FLimite.Bloc() &&
-        maintenant - FCoupeAttendue < DelaiCoupeMs)
-      n = 0;
-    else
-      n = FFile.size();
-  }
+  const std::size_t n = Borne ? std::min(FAllure.Morceau(), FFile.size()) : FFile.size();
   const auto fin = FFile.begin() + static_cast<std::ptrdiff_t>(n);
   std::deque<TLigne> lot(std::make_move_iterator(FFile.begin()), std::make_move_iterator(fin));
   FFile.erase(FFile.begin(), fin);
@@ -298,23 +352,26 @@ void TJournalFTP::Etape() {
     FPoste = false;
     borne = FFenetre != nullptr;
   }
-  bool ajout = false;  // lines went into the pane's window; its view is put back at the end
-  bool reste = false;  // the budget ran out with work left
-  HWND pane = nullptr;
+  HWND pane = nullptr;  // the pane's window, once its drawing is off for this step
+  bool reste = false;   // the budget ran out with work left
   TVue vue;
+  auto Ouvre = [&] {
+    if (pane) return;
+    pane = PaneSansUndo();
+    if (StopScroll) vue = LitVue(pane);
+    ::SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
+  };
   try {
     for (bool premier = true;; premier = false) {
       if (!premier && borne && DepuisMs(debut) >= FBudgetMs) {
         std::lock_guard<std::mutex> lock(FLock);
-        reste = FReconstruction || !FFile.empty() || FPerdues > 0;
+        reste = FACouper > 0 || !FFile.empty() || FPerdues > 0;
         break;
       }
-      if (FReconstruction) {
-        // The new window's making is a step of its own.
-        if (SuiteReconstruction() && borne) {
-          reste = true;
-          break;
-        }
+      // The old lines first: the pane stays near its limit.
+      if (FACouper > 0 && FPane) {
+        Ouvre();
+        CoupeMorceau(pane, vue);
         continue;
       }
       std::size_t perdues = 0;
@@ -322,71 +379,41 @@ void TJournalFTP::Etape() {
       if (lot.empty() && perdues == 0) break;
       FLignes += lot.size() + perdues;
       FPerduesEnTout += perdues;
-      const bool avisAvant = FLimite.Retirees() > 0;
       const TCoupeJournal coupe = FLimite.Ajoute(lot.size(), perdues);
-      FGardees.erase(FGardees.begin(), FGardees.begin() + static_cast<std::ptrdiff_t>(coupe.DuPane));
-      FGardees.insert(FGardees.end(), std::make_move_iterator(lot.begin() + static_cast<std::ptrdiff_t>(coupe.DuLot)),
-                      std::make_move_iterator(lot.end()));
-      if (!FPane) {
-        FAffichees = FGardees.size();
-        continue;
-      }
-      if (coupe.Coupe()) {
-        if (ajout) {
-          // Drawn again, so that its picture can be taken.
-          ::SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
-          ajout = false;
-        } else if (StopScroll) {
-          vue = LitVue(PaneSansUndo());
-        }
-        DebutReconstruction(coupe, avisAvant, vue);
-        // So is the old window's picture.
-        if (borne) {
-          reste = true;
-          break;
-        }
-        continue;
-      }
-      if (!ajout) {
-        pane = PaneSansUndo();
-        if (StopScroll) vue = LitVue(pane);
-        ::SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
-        ajout = true;
-      }
+      if (!FPane) continue;
+      FACouper += coupe.DuPane;
+      Ouvre();
       // The whole piece goes in as one piece of RTF: one insertion however
       // many lines, where a replacement per line costs a layout of the pane
       // each time.
-      InsereGardees(pane, FAffichees, FAffichees == 0 && FLimite.Retirees() == 0);
-      FAffichees = FGardees.size();
-    }
-    if (ajout) {
-      // Put back the caret and the view at once: a request posted for later
-      // would be overtaken by the next insertion, which would then remember
-      // the end of the text as the place to go back to.
-      if (StopScroll) RemetVue(pane, vue);
-      ::SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
-      FVueAFaire = true;
-    }
-    // Painted again a few times a second while more follows (a painting
-    // costs as much as a piece), and at the end; until then the screen
-    // shows the pane as it was, at the same place.
-    const UInt64 maintenant = ::GetTickCount64();
-    if (FVueAFaire && !FReconstruction && (!reste || maintenant - FVueMs >= PeriodeVueMs)) {
-      FVueMs = maintenant;
-      FVueAFaire = false;
-      pane = PaneSansUndo();
-      if (!StopScroll) VaALaFin(pane);
-      ::InvalidateRect(pane, nullptr, TRUE);
+      InsereLot(pane, lot.begin() + static_cast<std::ptrdiff_t>(coupe.DuLot), lot.end());
+      // Lines that never reach the window are counted at once.
+      if (FACouper == 0) MetAvis(pane);
     }
   } catch (...) {
     // A line that cannot be shown is lost; the log is no record to defend.
-    if (FReconstruction) {
-      FReconstruction = false;
-      FFenetreAFaire = false;
-      FAffichees = FGardees.size();
-      OteRideau();
-      if (FPane && FPane->HandleAllocated()) ::SendMessageW(FPane->Handle(), WM_SETREDRAW, TRUE, 0);
-    }
+  }
+  if (pane) {
+    // Put back the caret and the view at once: a request posted for later
+    // would be overtaken by the next insertion, which would then remember
+    // the end of the text as the place to go back to.
+    if (StopScroll) RemetVue(pane, vue);
+    ::SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
+    FVueAFaire = true;
+  }
+  // Painted again a few times a second while more follows (a painting
+  // costs as much as a piece), and at the end; until then the screen
+  // shows the pane as it was, at the same place.
+  const UInt64 maintenant = ::GetTickCount64();
+  if (FVueAFaire && FPane && (!reste || maintenant - FVueMs >= PeriodeVueMs) && pane && borne &&
+      DepuisMs(debut) >= FBudgetMs) {
+    reste = true;  // this step's work took its time: the painting's turn comes in a step of its own
+  } else if (FVueAFaire && FPane && (!reste || maintenant - FVueMs >= PeriodeVueMs)) {
+    FVueMs = maintenant;
+    FVueAFaire = false;
+    pane = PaneSansUndo();
+    if (!StopScroll) VaALaFin(pane);
+    ::InvalidateRect(pane, nullptr, TRUE);
   }
   // The next step comes no sooner than this one took: the pane has at most
   // about half of the window's time, whatever the line rate, and lines it
@@ -421,161 +448,6 @@ void CALLBACK TJournalFTP::SuiteSurMinuterie(HWND, UINT, UINT_PTR Id, DWORD) {
   }
 }
 
-void TJournalFTP::DebutReconstruction(const TCoupeJournal& Coupe, bool AvisAvant, TVue Vue) {
-  // What the user was looking at moves up by the lines dropped; when it
-  // went itself, the notice stands in its place.
-  const LRESULT premiere = AvisAvant ? 1 : 0;  // the dialogue's first line
-  auto Decale = [&](LRESULT Ligne) {
-    const LRESULT d = Ligne - premiere - static_cast<LRESULT>(Coupe.DuPane);
-    return Ligne < premiere || d < 0 ? LRESULT{0} : d + 1;
-  };
-  if (Decale(Vue.LigneCaret) == 0) Vue.ColonneCaret = 0;
-  Vue.LigneCaret = Decale(Vue.LigneCaret);
-  Vue.Premiere = Decale(Vue.Premiere);
-  FVueReconstruction = Vue;
-  // The oldest lines go with the window: the rich edit deletes the top of
-  // a long text slowly (under Wine, the time grows with the length of the
-  // text for each line deleted), and it lays out a new text quickly. The
-  // old window's picture stays in its place until the new one is full:
-  // the new window, hidden while it fills, would leave a blank.
-  OteRideau();
-  if (FPane->HandleAllocated() && ::IsWindowVisible(FPane->Handle())) PoseRideau(FPane->Handle());
-  if (FRideau) ::SetWindowPos(FRideau, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  FReconstruction = true;
-  FFenetreAFaire = true;  // the next step: taking the picture and ending a long text are each a step's worth
-  FCoupeAttendue = 0;
-  FVueAFaire = false;  // the end of the trim puts the view in place
-  FAffichees = 0;
-}
-
-void TJournalFTP::FenetreNeuve() {
-  FFenetreAFaire = false;
-  const HWND pane = PaneNeuve();
-  ::SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
-  if (FRideau) ::SetWindowPos(FRideau, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  std::string rtf = EnteteRtf() + "\\cf3 ";
-  AjouteRtf(rtf, AvisLignesRetirees(FLimite.Retirees()));
-  rtf += "}";
-  Insere(pane, rtf);
-}
-
-bool TJournalFTP::SuiteReconstruction() {
-  if (FFenetreAFaire) {
-    FenetreNeuve();
-    return true;
-  }
-  const HWND pane = PaneSansUndo();
-  if (FRideau) {
-    // The pane moved or changed size: the picture would show beside it.
-    RECT p{}, r{};
-    ::GetWindowRect(pane, &p);
-    ::GetWindowRect(FRideau, &r);
-    if (!::EqualRect(&p, &r)) OteRideau();
-  }
-  const std::size_t fin = std::min(FGardees.size(), FAffichees + FAllure.Morceau());
-  if (fin > FAffichees) {
-    const auto debut = THorloge::now();
-    std::string rtf = EnteteRtf();
-    AjouteLignesRtf(rtf, FGardees.begin() + static_cast<std::ptrdiff_t>(FAffichees),
-                    FGardees.begin() + static_cast<std::ptrdiff_t>(fin), false);
-    rtf += "}";
-    Selectionne(pane, -1, -1);
-    Insere(pane, rtf);
-    FAllure.Note(fin - FAffichees, std::chrono::duration<double, std::milli>(THorloge::now() - debut).count());
-    FAffichees = fin;
-  }
-  if (FAffichees < FGardees.size()) return false;
-  FReconstruction = false;
-  if (StopScroll) RemetVue(pane, FVueReconstruction);
-  ::SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
-  if (!StopScroll) VaALaFin(pane);
-  ::InvalidateRect(pane, nullptr, TRUE);
-  OteRideau();
-  return false;
-}
-
-void TJournalFTP::PoseRideau(HWND Pane) {
-  const HWND parent = ::GetParent(Pane);
-  RECT r{};
-  if (!parent || !::GetWindowRect(Pane, &r)) return;
-  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  const int largeur = r.right - r.left, hauteur = r.bottom - r.top;
-  if (largeur <= 0 || hauteur <= 0) return;
-  // The window's picture: under Wine its own DC reads back its frame and
-  // scroll bar but not what it painted inside, which it paints again into
-  // another picture for that.
-  RECT ecran{};
-  ::GetWindowRect(Pane, &ecran);
-  POINT client{0, 0};
-  ::ClientToScreen(Pane, &client);
-  RECT interieur{};
-  ::GetClientRect(Pane, &interieur);
-  const HDC reference = ::GetDC(nullptr);
-  if (!reference) return;
-  const HDC memoire = ::CreateCompatibleDC(reference);
-  const HDC dedans = ::CreateCompatibleDC(reference);
-  // In 24 bits: a picture with an alpha channel, of which only the frame's
-  // pixels are opaque, would be drawn by the static control as if the rest
-  // were transparent.
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof(format.bmiHeader);
-  format.bmiHeader.biWidth = largeur;
-  format.bmiHeader.biHeight = -hauteur;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 24;
-  format.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP image = ::CreateDIBSection(reference, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HBITMAP texte = ::CreateCompatibleBitmap(reference, largeur, hauteur);
-  ::ReleaseDC(nullptr, reference);
-  if (memoire && dedans && image && texte) {
-    const HGDIOBJ avantTexte = ::SelectObject(dedans, texte);
-    // What the rich edit leaves out (its first row) in the pane's colour.
-    if (const HBRUSH fond = ::CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FPane->Color())))) {
-      ::FillRect(dedans, &interieur, fond);
-      ::DeleteObject(fond);
-    }
-    ::SendMessageW(Pane, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dedans), PRF_CLIENT | PRF_ERASEBKGND);
-    const HGDIOBJ avant = ::SelectObject(memoire, image);
-    if (const HDC source = ::GetWindowDC(Pane)) {
-      ::BitBlt(memoire, 0, 0, largeur, hauteur, source, 0, 0, SRCCOPY);
-      ::ReleaseDC(Pane, source);
-    }
-    ::BitBlt(memoire, client.x - ecran.left, client.y - ecran.top, interieur.right, interieur.bottom, dedans, 0, 0,
-             SRCCOPY);
-    ::SelectObject(dedans, avantTexte);
-    ::SelectObject(memoire, avant);
-  } else if (image) {
-    ::DeleteObject(image);
-    image = nullptr;
-  }
-  if (texte) ::DeleteObject(texte);
-  if (dedans) ::DeleteDC(dedans);
-  if (memoire) ::DeleteDC(memoire);
-  if (!image) return;
-  // A static control: it lets the mouse through to what is under it.
-  FRideau = ::CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_BITMAP, r.left, r.top,
-                              largeur, hauteur, parent, nullptr, nullptr, nullptr);
-  if (!FRideau) {
-    ::DeleteObject(image);
-    return;
-  }
-  FImageRideau = image;
-  ::SendMessageW(FRideau, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
-}
-
-void TJournalFTP::OteRideau() {
-  if (FRideau && ::IsWindow(FRideau)) {
-    // The control may have kept a copy of its own.
-    const auto copie = reinterpret_cast<HBITMAP>(::SendMessageW(FRideau, STM_SETIMAGE, IMAGE_BITMAP, 0));
-    if (copie && copie != FImageRideau) ::DeleteObject(copie);
-    ::DestroyWindow(FRideau);
-  }
-  FRideau = nullptr;
-  if (FImageRideau) ::DeleteObject(FImageRideau);
-  FImageRideau = nullptr;
-}
-
 void TJournalFTP::Efface() {
   {
     std::lock_guard<std::mutex> lock(FLock);
@@ -583,13 +455,10 @@ void TJournalFTP::Efface() {
     FPerdues = 0;
   }
   FLimite.Vide();
-  FGardees.clear();
-  FAffichees = 0;
-  FReconstruction = false;
-  FFenetreAFaire = false;
+  FDansFenetre = 0;
+  FACouper = 0;
+  FAvis = 0;
   FVueAFaire = false;
-  FCoupeAttendue = 0;
-  OteRideau();
   // A new window rather than a deletion, which the rich edit makes slowly
   // for a long text (under Wine, minutes for a few tens of thousands of
   // lines).

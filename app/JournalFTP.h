@@ -20,12 +20,14 @@
 // notice counts them too.
 //
 // The pane's work is cut to size, whatever the line rate: one message
-// appends a few hundred lines at most (SetMorceaux), and the rest follows
-// on a short timer of the main window, which comes after input, painting
-// and the window's other messages (a message posted again and again would
-// hold all of those off). A trim makes the pane's window anew and puts the
-// kept lines back the same way, a piece per message, with the old window's
-// picture laid over the pane meanwhile (PoseRideau).
+// appends a few dozen lines (SetMorceaux), and the rest follows on a short
+// timer of the main window, which comes after input, painting and the
+// window's other messages (a message posted again and again would hold all
+// of those off). A block of old lines goes from the top the same way, a
+// piece per message: the rich edit's work on a deletion grows with its
+// length and with the lines deleted, so a few dozen lines at a time stay
+// cheap where a whole block, or a new window in place of the old one (its
+// end frees every line at once), would hold the window for a long moment.
 #include <deque>
 #include <mutex>
 #include <string>
@@ -43,7 +45,7 @@ inline constexpr WPARAM StatutLot = 2;
 class TJournalFTP {
 public:
   // Pane is the log's rich edit (not owned).
-  explicit TJournalFTP(TRichEdit* Pane = nullptr) : FPane(Pane) {}
+  explicit TJournalFTP(TRichEdit* Pane = nullptr) : FPane(Pane) { FAllureCoupe.Regle(MorceauCoupe, FBudgetMs); }
   ~TJournalFTP();
   void SetPane(TRichEdit* Pane) { FPane = Pane; }
   TJournalFTP(const TJournalFTP&) = delete;
@@ -72,7 +74,8 @@ public:
   // after the caller's (the window's timer, whose own work would otherwise
   // add up with the pane's in one message).
   void VideEnSuite();
-  // Lines not in the pane yet: queued, or kept by a trim and not back in.
+  // User-interface thread: what the pane still has to do: lines queued,
+  // and old lines a trim has still to take from its top.
   std::size_t EnAttente() const;
   // While set, queued lines wait for the next Vide (the window's timer
   // during a scan takes them a few times a second) instead of a post each.
@@ -85,16 +88,13 @@ public:
   // measurements use small limits).
   void SetLimite(std::size_t Maximum, std::size_t Bloc);
   const TLimiteJournal& Limite() const { return FLimite; }
-  // How much one message does: insertions into the pane while it has taken
-  // less than BudgetMs (0: one), each of Lignes lines at most, and fewer
-  // when the pane has lately taken longer a line than the budget allows
-  // (a loaded machine), so that one insertion stays within it.
+  // How much one message does: insertions into the pane, and pieces of a
+  // trim, while it has taken less than BudgetMs (0: one), each of Lignes
+  // lines at most, and fewer when the pane has lately taken longer a line
+  // than the budget allows (a loaded machine), so that one stays within it.
   void SetMorceaux(std::size_t Lignes, unsigned BudgetMs);
-  // A trim's kept lines are going back into a new window.
-  bool Reconstruction() const { return FReconstruction; }
-  // The picture of the old window laid over the pane meanwhile (nullptr
-  // when there is none).
-  HWND Rideau() const { return FRideau; }
+  // Old lines a trim has still to take from the pane's top.
+  std::size_t ACouper() const { return FACouper; }
 
   // When set, appending leaves the view and the caret where they were.
   bool StopScroll = false;
@@ -126,9 +126,8 @@ private:
   void AjouteIci(TGenre Genre, const String& Valeur);
   // One message's worth of work; the rest is left to SuiteSurMinuterie.
   void Etape();
-  // The queued lines the next piece takes (all of them for a trim, or none
-  // while a trim waits for more), and in Perdues those dropped unseen.
-  // Borne: a window will come back for the rest.
+  // The queued lines the next piece takes, and in Perdues those dropped
+  // unseen. Borne: a window will come back for the rest.
   std::deque<TLigne> PrendLot(bool Borne, std::size_t& Perdues);
   static void CALLBACK SuiteSurMinuterie(HWND Fenetre, UINT Message, UINT_PTR Id, DWORD Tick);
   // Arms (for another step in PeriodeMs) or stops the timer of the steps.
@@ -144,21 +143,14 @@ private:
   // Debut..Fin as RTF, each line after a paragraph break unless Vide.
   void AjouteLignesRtf(std::string& Rtf, std::deque<TLigne>::const_iterator Debut,
                        std::deque<TLigne>::const_iterator Fin, bool Vide) const;
-  // FGardees from Debut to its end appended to Pane.
-  void InsereGardees(HWND Pane, std::size_t Debut, bool Vide);
-
-  // A trim: a new window that gets the notice now and the kept lines a
-  // piece per step, under the old window's picture. Vue is where the user
-  // stood in the old window (a notice at its top when AvisAvant).
-  void DebutReconstruction(const TCoupeJournal& Coupe, bool AvisAvant, TVue Vue);
-  // The next piece of the kept lines; the last puts the view back. The
-  // first makes the new window and its notice, and says so (true): the old
-  // window's end takes a step's worth.
-  bool SuiteReconstruction();
-  void FenetreNeuve();
-  // The picture of Pane laid over it, until OteRideau.
-  void PoseRideau(HWND Pane);
-  void OteRideau();
+  // Debut..Fin appended to the pane.
+  void InsereLot(HWND Pane, std::deque<TLigne>::const_iterator Debut, std::deque<TLigne>::const_iterator Fin);
+  // A piece of the old lines taken from the pane's top; Vue (where the user
+  // stands) follows the text.
+  void CoupeMorceau(HWND Pane, TVue& Vue);
+  // The notice at the top counts the lines gone so far, when the pane's
+  // window still has to say so: put in, or its count brought up to date.
+  void MetAvis(HWND Pane);
 
   TRichEdit* FPane;  // not owned
   mutable std::mutex FLock;
@@ -170,21 +162,19 @@ private:
   HWND FFenetre = nullptr;  // guarded by FLock
   std::size_t FLignes = 0;
   TLimiteJournal FLimite;
-  std::deque<TLigne> FGardees;  // the dialogue's lines in the pane, as many as FLimite counts
-  std::size_t FAffichees = 0;   // how many of FGardees are in the pane's window
-  HWND FPaneVu = nullptr;       // the pane's window whose undo is off
+  std::size_t FDansFenetre = 0;  // lines of the dialogue in the pane's window (the notice not counted)
+  std::size_t FACouper = 0;      // of those, the oldest ones a trim has still to take
+  std::size_t FAvis = 0;         // the count the notice shows (0: no notice)
+  HWND FPaneVu = nullptr;        // the pane's window whose undo is off
   unsigned FBudgetMs = 15;
-  TAllurePane FAllure;  // lines per insertion
+  TAllurePane FAllure;       // lines per insertion
+  TAllurePane FAllureCoupe;  // lines per piece of a trim
+  // A piece of a trim costs more a line than an insertion, and the first
+  // of a trim has only the last trim's pace to go by.
+  static constexpr std::size_t MorceauCoupe = 20;
   static constexpr UInt64 PeriodeVueMs = 100;
   UInt64 FVueMs = 0;        // tick of the pane's last painting after lines went in
   bool FVueAFaire = false;  // lines went in since
-  static constexpr UInt64 DelaiCoupeMs = 500;
-  UInt64 FCoupeAttendue = 0;  // tick since when a trim waits for more lines (0: none waits)
   std::size_t FPerduesEnTout = 0;
-  bool FSuite = false;           // the steps' timer runs
-  bool FReconstruction = false;  // a trim's kept lines are going back
-  bool FFenetreAFaire = false;   // the trim's new window is still to make
-  TVue FVueReconstruction;       // where the user stood, in the new window's lines
-  HWND FRideau = nullptr;        // the old window's picture over the pane
-  HBITMAP FImageRideau = nullptr;
+  bool FSuite = false;  // the steps' timer runs
 };

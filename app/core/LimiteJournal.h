@@ -28,8 +28,7 @@ public:
   // edit needs about 10 KB a line, and the time it takes to lay itself out
   // again (a Maximize, a Restore) grows faster than its length: about
   // 0.5 s for 3,000 lines, 1 s for 4,000, 10 s for 10,000. So it keeps
-  // 2,000 to 3,000 lines; after a trim the 2,000 kept are laid out again,
-  // which takes about as long as appending them did.
+  // 2,000 to 3,000 lines.
   static constexpr std::size_t MaximumParDefaut = 3000;
   static constexpr std::size_t BlocParDefaut = 1000;
 

@@ -143,8 +143,7 @@ TEST_F(JournalTest, LinesFromAWorkerArriveInOrderInBatches) {
   std::thread encore([this] { Main->OnStatus(nullptr, true, u"queued"); });
   encore.join();
   Main->OnStatus(nullptr, false, u"NOOP");
-  // Two more lines pass the pane's limit: the kept lines go back into a new
-  // window over a few messages.
+  // Two more lines pass the pane's limit: the oldest go over a few messages.
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   const std::vector<String> fin = LignesTelles();
   ASSERT_GE(fin.size(), 2u);
@@ -320,8 +319,8 @@ TEST_F(JournalTest, TheNoticeCountsDroppedLinesAndClearStartsTheCountAgain) {
 
 // With scrolling stopped, a trim keeps the text the user was looking at in
 // view and the caret on the same character; what went is replaced by the
-// notice, at the top. The same when the kept lines go back into the new
-// window in one message or over several.
+// notice, at the top. The same when the old lines go in one message or
+// over several.
 TEST_F(JournalTest, StoppedScrollingKeepsTheSameTextInViewAcrossATrim) {
   Main->Journal().SetLimite(80, 40);
   auto Regarde = [this](int Premiere, int LigneCaret, LONG Colonne) {
@@ -409,58 +408,6 @@ TEST_F(JournalTest, TheQueueKeepsNoMoreLinesThanThePaneAndTheNoticeCountsTheRest
   EXPECT_EQ(Main->Journal().Limite().Retirees(), 0u);
 }
 
-// While a scan pours lines in (the window's timer takes them), a trim
-// waits for a block's worth of new lines, or half a second, so that the
-// kept lines go back in with more of the new ones; outside a scan it comes
-// at once.
-TEST_F(JournalTest, DuringAScanATrimWaitsForABlockOfNewLines) {
-  Main->Journal().SetLimite(10, 4);
-  auto Travailleur = [this](int Nombre, const String& Nom) {
-    std::thread t([&] {
-      for (int i = 0; i < Nombre; ++i) Main->OnStatus(nullptr, true, Nom + IntToStr(i));
-    });
-    t.join();
-  };
-  auto Derniers = [](std::vector<String> Noms) {
-    for (String& n : Noms) n = u"Answer:\t" + n;
-    return Noms;
-  };
-  for (int i = 0; i < 10; ++i) Main->OnStatus(nullptr, true, u"a" + IntToStr(i));
-  Main->Journal().SetParLots(true);
-  Travailleur(3, u"b");
-  Main->Journal().Vide();  // the timer's tick
-  EXPECT_EQ(LignesTelles().size(), 10u) << "the trim waits for more lines";
-  EXPECT_EQ(Main->Journal().EnAttente(), 3u);
-  Travailleur(1, u"c");  // a block's worth
-  Main->Journal().Vide();
-  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  std::vector<String> attendues = Derniers({u"a8", u"a9", u"b0", u"b1", u"b2", u"c0"});
-  attendues.insert(attendues.begin(), Avis(8));
-  EXPECT_EQ(LignesTelles(), attendues);
-
-  // Fewer than a block: the trim comes once it has waited half a second.
-  Travailleur(4, u"d");
-  Main->Journal().Vide();
-  EXPECT_EQ(LignesTelles().size(), 11u);
-  Travailleur(1, u"e");
-  Main->Journal().Vide();
-  EXPECT_EQ(Main->Journal().EnAttente(), 1u);
-  ::Sleep(600);
-  Main->Journal().Vide();
-  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  attendues = Derniers({u"c0", u"d0", u"d1", u"d2", u"d3", u"e0"});
-  attendues.insert(attendues.begin(), Avis(13));
-  EXPECT_EQ(LignesTelles(), attendues);
-
-  // Outside a scan, at once.
-  Main->Journal().SetParLots(false);
-  for (int i = 0; i < 5; ++i) Main->OnStatus(nullptr, true, u"f" + IntToStr(i));
-  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  attendues = Derniers({u"e0", u"f0", u"f1", u"f2", u"f3", u"f4"});
-  attendues.insert(attendues.begin(), Avis(18));
-  EXPECT_EQ(LignesTelles(), attendues);
-}
-
 // A backlog goes into the pane a piece per message, in order; a line of the
 // window's own thread waits behind it.
 TEST_F(JournalTest, ACatchUpInPiecesKeepsTheOrder) {
@@ -493,49 +440,32 @@ TEST_F(JournalTest, ACatchUpInPiecesKeepsTheOrder) {
   EXPECT_LT(derniere.y, client.bottom) << "the last line is not in view";
 }
 
-// A trim whose kept lines go back over several messages: meanwhile the
-// pane's place shows the old window's picture, the rest of the window
-// answers the mouse as before, and lines that come wait for the kept ones;
-// at the end the pane holds exactly the notice and the kept lines. Clear
-// stops a trim under way.
+// A trim in pieces, one per message: the oldest lines go from the top, the
+// notice counting those gone so far, while the lines that come meanwhile
+// go in after the others; at the end the pane holds exactly the notice and
+// the kept lines, and the screen shows them. Clear stops a trim under way.
 TEST_F(JournalTest, ATrimInSeveralMessagesEndsWithExactlyTheKeptLines) {
   Main->Journal().SetLimite(40, 20);
   Main->Journal().SetMorceaux(5, 0);
   for (int i = 0; i < 40; ++i) Main->OnStatus(nullptr, i % 2 == 0, u"line " + IntToStr(i));
-  ASSERT_TRUE(Pump([this] {
-    MSG m;
-    return !::PeekMessageW(&m, Pane(), WM_VSCROLL, WM_VSCROLL, PM_NOREMOVE);
-  }));
-  PumpMessagesFor(100);
-  auto Peint = [this] {
-    ::RedrawWindow(Main->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  };
-  Peint();
-  RECT place{};
-  ::GetWindowRect(Pane(), &place);
-  const auto avant = testsupport::ScreenImage(place);
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  auto Ligne = [](int i) { return (i % 2 == 0 ? u"Answer:\tline " : u"Command:\tline ") + IntToStr(i); };
 
-  Main->OnStatus(nullptr, false, u"NOOP");  // 41 lines: 21 go, 20 go back 5 a message
-  EXPECT_TRUE(Main->Journal().Reconstruction());
-  ASSERT_NE(Main->Journal().Rideau(), nullptr) << "first the old window's picture, a message of its own";
-  EXPECT_EQ(LignesTelles().size(), 40u) << "the old window, under its picture";
+  Main->OnStatus(nullptr, false, u"NOOP");  // 41 lines: 21 go, 5 a message
+  EXPECT_EQ(Main->Journal().ACouper(), 21u);
+  EXPECT_EQ(LignesTelles().size(), 41u);
   Main->Journal().Vide();
-  EXPECT_EQ(LignesTelles(), std::vector<String>{Avis(21)})
-      << "then the new window and its notice, the kept lines later";
-  ASSERT_NE(Main->Journal().Rideau(), nullptr);
-  Peint();
-  const auto pendant = testsupport::ScreenImage(place);
-  int differents = 0;
-  for (Integer y = 0; y < avant->Height(); ++y)
-    for (Integer x = 0; x < avant->Width(); ++x)
-      differents += ::GetPixel(avant->Canvas()->Handle(), x, y) != ::GetPixel(pendant->Canvas()->Handle(), x, y);
-  EXPECT_EQ(differents, 0) << "the pane's place changed while the new window fills";
-  testsupport::SavePng(testsupport::ScreenImageOfWindow(Main->Handle()).get(),
-                       (DossierCaptures() / "log_trim_under_way.png").string());
-  RECT arbre{};
-  ::GetWindowRect(Main->listeDossier->Handle(), &arbre);
-  EXPECT_EQ(::WindowFromPoint({(arbre.left + arbre.right) / 2, (arbre.top + arbre.bottom) / 2}),
-            Main->listeDossier->Handle());
+  EXPECT_EQ(Main->Journal().ACouper(), 16u);
+  std::vector<String> attendues{Avis(5)};
+  for (int i = 5; i < 40; ++i) attendues.push_back(Ligne(i));
+  attendues.push_back(u"Command:\tNOOP");
+  EXPECT_EQ(LignesTelles(), attendues) << "the first piece gone, under the notice";
+  EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
+  EXPECT_EQ(Couleur(Debut(1)), static_cast<COLORREF>(CouleurLigneLog(false))) << "line 5 keeps its colour";
+  Main->Journal().Vide();
+  EXPECT_EQ(Main->Journal().ACouper(), 11u);
+  EXPECT_EQ(LignesTelles().front(), Avis(10));
+  EXPECT_EQ(LignesTelles()[1], Ligne(10));
 
   std::thread worker([this] {
     for (int i = 0; i < 3; ++i) Main->OnStatus(nullptr, true, u"during " + IntToStr(i));
@@ -543,23 +473,24 @@ TEST_F(JournalTest, ATrimInSeveralMessagesEndsWithExactlyTheKeptLines) {
   worker.join();
   Main->OnStatus(nullptr, true, u"ui during");
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  EXPECT_FALSE(Main->Journal().Reconstruction());
-  EXPECT_EQ(Main->Journal().Rideau(), nullptr);
-  std::vector<String> attendues{Avis(21)};
-  for (int i = 21; i < 40; ++i)
-    attendues.push_back((i % 2 == 0 ? u"Answer:\tline " : u"Command:\tline ") + IntToStr(i));
+  attendues = {Avis(21)};
+  for (int i = 21; i < 40; ++i) attendues.push_back(Ligne(i));
   attendues.push_back(u"Command:\tNOOP");
   for (int i = 0; i < 3; ++i) attendues.push_back(u"Answer:\tduring " + IntToStr(i));
   attendues.push_back(u"Answer:\tui during");
   EXPECT_EQ(LignesTelles(), attendues);
+  for (std::size_t i = 1; i < attendues.size(); ++i)
+    EXPECT_EQ(Couleur(Debut(static_cast<int>(i))),
+              static_cast<COLORREF>(CouleurLigneLog(attendues[i].rfind(u"Answer:", 0) == 0)))
+        << i;
+  EXPECT_EQ(PixelsPerimes(), 0);
   Capture(Main, DossierCaptures(), "log_trim_done");
 
   // Clear during a trim.
   for (int i = 0; i < 17; ++i) Main->OnStatus(nullptr, true, u"again " + IntToStr(i));
-  ASSERT_TRUE(Main->Journal().Reconstruction());
+  ASSERT_GT(Main->Journal().ACouper(), 0u);
   Main->mClearLogClick(nullptr);
-  EXPECT_FALSE(Main->Journal().Reconstruction());
-  EXPECT_EQ(Main->Journal().Rideau(), nullptr);
+  EXPECT_EQ(Main->Journal().ACouper(), 0u);
   EXPECT_EQ(Main->Journal().EnAttente(), 0u);
   Main->OnStatus(nullptr, false, u"NOOP");
   PumpMessagesFor(100);
