@@ -100,8 +100,10 @@ void AjouteRtf(std::string& Rtf, const String& Texte) {
     } else if (c == u'\\' || c == u'{' || c == u'}') {
       Rtf += '\\';
       Rtf += static_cast<char>(c);
-    } else if (c == u'\r' || c == u'\n') {
-      // A reply line never holds a line break; one would start a paragraph.
+    } else if (c < 0x20 || c == 0x2028 || c == 0x2029) {
+      // A reply line never holds a line break: a break, or another control
+      // character a rich edit may read as one, would start a paragraph or a
+      // row of its own, and the pane counts its lines to trim them.
       Rtf += ' ';
     } else if (c < 0x80) {
       Rtf += static_cast<char>(c);

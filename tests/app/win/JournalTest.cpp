@@ -94,6 +94,9 @@ TEST_F(JournalTest, LinesAreLabelledMaskedAndColouredByKind) {
       {false, u"pass secret", u"Command:\tpass secret"},
       {true, u"", u"Answer:\t"},
       {false, u"USER bob", u"Command:\tUSER bob"},
+      // Breaks and other control characters in a reply show as blanks: the
+      // pane counts its lines.
+      {true, u"a\vb\fc\u2028d\u2029e\nf", u"Answer:\ta b c d e f"},
   };
   // Whatever the user selected before, each line gets its own colour.
   for (const Cas& c : cas) {
@@ -102,6 +105,7 @@ TEST_F(JournalTest, LinesAreLabelledMaskedAndColouredByKind) {
   }
   const std::vector<String> lignes = LignesTelles();
   ASSERT_EQ(lignes.size(), std::size(cas));
+  EXPECT_EQ(::SendMessageW(Pane(), EM_GETLINECOUNT, 0, 0), static_cast<LRESULT>(std::size(cas)));
   for (std::size_t i = 0; i < std::size(cas); ++i) {
     EXPECT_EQ(lignes[i], cas[i].ligne) << i;
     EXPECT_EQ(Couleur(Debut(static_cast<int>(i))), cas[i].reponse ? 0x008000u : 0x800000u) << i;
