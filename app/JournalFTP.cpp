@@ -280,25 +280,7 @@ void TJournalFTP::CoupeMorceau(HWND Pane, TVue& Vue) {
   FDansFenetre -= n;
   // The lines and the old notice go, and the new notice comes, in one
   // edit: each edit at the top costs about as much as the next.
-  const String avis = AvisLignesRetirees(FLimite.Retirees() - FACouper);
-  const bool avant = FAvis > 0;
-  if (FDansFenetre > 0) {
-    Selectionne(Pane, 0, DebutLigne(Pane, fin));
-    ::SendMessageW(Pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>((avis + u"\r").c_str()));
-  } else {
-    Selectionne(Pane, 0, -1);
-    ::SendMessageW(Pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(avis.c_str()));
-  }
-  FAvis = FLimite.Retirees() - FACouper;
-  if (!avant) {
-    // The replacement took the colour of the first line gone.
-    Selectionne(Pane, 0, static_cast<LONG>(avis.size()));
-    CHARFORMAT2W cf{};
-    cf.cbSize = sizeof(cf);
-    cf.dwMask = CFM_COLOR;
-    cf.crTextColor = static_cast<COLORREF>(ColorToRGB(CouleurNoteLog));
-    ::SendMessageW(Pane, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
-  }
+  PoseAvis(Pane, FDansFenetre > 0 ? DebutLigne(Pane, fin) : -1);
   // What the user was looking at moves up with the text; what went leaves
   // the notice in its place.
   auto Decale = [&](LRESULT Ligne) {
@@ -316,21 +298,24 @@ void TJournalFTP::MetAvis(HWND Pane) {
   if (retirees == FAvis || retirees == 0) return;
   // Lines that never reached the pane: the notice counts them (the pane's
   // own lines went, or there were none).
+  PoseAvis(Pane, FDansFenetre == 0 ? -1 : FAvis > 0 ? DebutLigne(Pane, 1) : 0);
+}
+
+void TJournalFTP::PoseAvis(HWND Pane, LONG Fin) {
+  const std::size_t retirees = FLimite.Retirees() - FACouper;
   const String avis = AvisLignesRetirees(retirees);
-  if (FAvis > 0) {
-    Selectionne(Pane, 0, FDansFenetre > 0 ? DebutLigne(Pane, 1) - 1 : -1);
-    ::SendMessageW(Pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(avis.c_str()));
-  } else {
-    Selectionne(Pane, 0, 0);
-    std::string rtf = EnteteRtf() + "\\cf3 ";
-    AjouteRtf(rtf, avis);
-    rtf += "}";
-    Insere(Pane, rtf);
-    if (FDansFenetre > 0) {
-      // A paragraph break of its own: the first line keeps its colour.
-      Selectionne(Pane, static_cast<LONG>(avis.size()), static_cast<LONG>(avis.size()));
-      ::SendMessageW(Pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"\r"));
-    }
+  Selectionne(Pane, 0, Fin);
+  const String texte = FDansFenetre > 0 ? avis + u"\r" : avis;
+  ::SendMessageW(Pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(texte.c_str()));
+  if (FAvis == 0) {
+    // The new text took the format of what it replaced, a line of the
+    // dialogue: the notes' colour instead.
+    Selectionne(Pane, 0, static_cast<LONG>(avis.size()));
+    CHARFORMAT2W cf{};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_COLOR;
+    cf.crTextColor = static_cast<COLORREF>(ColorToRGB(CouleurNoteLog));
+    ::SendMessageW(Pane, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
   }
   FAvis = retirees;
 }
@@ -407,10 +392,10 @@ void TJournalFTP::Etape() {
   // costs as much as a piece), and at the end; until then the screen
   // shows the pane as it was, at the same place.
   const UInt64 maintenant = ::GetTickCount64();
-  if (FVueAFaire && FPane && (!reste || maintenant - FVueMs >= PeriodeVueMs) && pane && borne &&
-      DepuisMs(debut) >= FBudgetMs) {
+  const bool peindre = FVueAFaire && FPane && (!reste || maintenant - FVueMs >= PeriodeVueMs);
+  if (peindre && pane && borne && DepuisMs(debut) >= FBudgetMs) {
     reste = true;  // this step's work took its time: the painting's turn comes in a step of its own
-  } else if (FVueAFaire && FPane && (!reste || maintenant - FVueMs >= PeriodeVueMs)) {
+  } else if (peindre) {
     FVueMs = maintenant;
     FVueAFaire = false;
     pane = PaneSansUndo();

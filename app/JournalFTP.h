@@ -68,7 +68,7 @@ public:
   // does not read as one.
   void AjouteNote(const String& Texte, bool Erreur = false);
   // User-interface thread: a message's worth of the pane's work (queued
-  // lines, a trim's kept lines going back); the rest follows by itself.
+  // lines, a piece of a trim); the rest follows by itself.
   void Vide();
   // User-interface thread: the same, as a message of its own that comes
   // after the caller's (the window's timer, whose own work would otherwise
@@ -151,6 +151,9 @@ private:
   // The notice at the top counts the lines gone so far, when the pane's
   // window still has to say so: put in, or its count brought up to date.
   void MetAvis(HWND Pane);
+  // The pane's text from its start to Fin (-1: its end) replaced by the
+  // notice, with a paragraph break of its own when lines follow it.
+  void PoseAvis(HWND Pane, LONG Fin);
 
   TRichEdit* FPane;  // not owned
   mutable std::mutex FLock;

@@ -18,7 +18,8 @@ struct TCoupeJournal {
   std::size_t DuLot = 0;
   std::size_t Perdues = 0;
   bool operator==(const TCoupeJournal&) const = default;
-  // Lines go: the pane is made again, under a notice.
+  // Lines go (some of the pane's, of the batch's, or lost ones): the
+  // notice has a new count.
   bool Coupe() const { return DuPane + DuLot + Perdues > 0; }
 };
 

@@ -288,7 +288,7 @@ TEST_F(JournalTest, TheNoticeCountsDroppedLinesAndClearStartsTheCountAgain) {
   Main->Journal().SetLimite(10, 4);
   auto Lignes = [this](int Nombre, const String& Nom) {
     for (int i = 0; i < Nombre; ++i) Main->OnStatus(nullptr, true, Nom + IntToStr(i));
-    // A trim's kept lines may go back in a later message.
+    // A trim's pieces may come in later messages.
     ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   };
   Lignes(11, u"a");
