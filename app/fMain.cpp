@@ -805,7 +805,7 @@ void TMain::WndProc(TMessage& Message) {
     return;
   }
   if (Message.Msg == WM_TIMER && Message.WParam == TimerScan) {
-    Minuterie();
+    Minuterie(false);
     Message.Result = 0;
     return;
   }
@@ -902,7 +902,7 @@ void TMain::DemarreMinuterie() {
 }
 
 void TMain::MinuterieSiDue() {
-  if (FMinuterie && TThread::GetTickCount64() - FDerniereMinuterie >= PeriodeScanMs) Minuterie();
+  if (FMinuterie && TThread::GetTickCount64() - FDerniereMinuterie >= PeriodeScanMs) Minuterie(false);
 }
 
 bool TMain::ProgressionDifferee() const {
@@ -914,12 +914,18 @@ void TMain::ArreteMinuterie() {
   FMinuterie = false;
   if (FSession) FSession->SetRemisesParMinuterie(false);
   FJournal.SetParLots(false);
-  Minuterie();
+  Minuterie(true);
 }
 
-void TMain::Minuterie() {
+void TMain::Minuterie(bool Tout) {
   FDerniereMinuterie = TThread::GetTickCount64();
-  if (FSession) FSession->VideRemises();
+  if (FSession) {
+    // A tick runs what fits in a message; the rest follows on its own.
+    if (Tout)
+      FSession->VideRemises();
+    else
+      FSession->AvanceRemises();
+  }
   FJournal.VideEnSuite();
   if (FArbreEnAttente) {
     // Shows what the walk added since the last tick, then defers again.

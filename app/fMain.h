@@ -318,7 +318,9 @@ private:
   UInt64 FDerniereMinuterie = 0;  // tick of the last update
   void DemarreMinuterie();
   void ArreteMinuterie();
-  void Minuterie();
+  // Tout: all the queued work now (the timer stops); otherwise what fits
+  // in one message.
+  void Minuterie(bool Tout);
   // The update, when its time has come: the timer's messages wait while
   // others keep coming (a fast deletion's), these calls do not.
   void MinuterieSiDue();

@@ -476,6 +476,10 @@ void TScanSession::VideRemises() {
   if (IsUIThread()) ExecuteRemises(0);
 }
 
+void TScanSession::AvanceRemises() {
+  if (IsUIThread()) ExecuteRemises(BudgetRemisesMs);
+}
+
 void TScanSession::RetireFichiers(std::vector<TFichier*>& Fichiers) {
   if (Fichiers.empty()) return;
   FSink.FilesRemoving(Fichiers);

@@ -207,6 +207,9 @@ public:
   // User-interface thread: runs the work the running worker queued so far
   // (the window's Quit question, for a count that is exact when asked).
   void VideRemises();
+  // User-interface thread: the same within one message's budget (the
+  // window's timer during a scan); the rest follows in posted messages.
+  void AvanceRemises();
   // Work queued and not run yet (any thread).
   std::size_t RemisesEnAttente() const;
   // The most work a worker queues before it waits for the window.

@@ -91,6 +91,37 @@ TEST(Scan, NewSessionIsIdleAndWaitsUpTo26RoundsOf200MsForAStop) {
   EXPECT_TRUE(sink.panel.empty());
 }
 
+// The window's timer runs the queued hand-overs a message's worth at a
+// time: what does not fit waits, in order, for a posted message; stopping
+// the timer runs them all.
+TEST(Scan, ATimerTickRunsTheQueuedHandOversThatFitAndPostsTheRest) {
+  TQueueDispatcher d;
+  RecordingSink sink;
+  TFTPSend ftp;
+  TScanSession s(ftp, sink, &d);
+  s.SetRemisesParMinuterie(true);
+  std::vector<int> ordre;
+  std::thread worker([&] {
+    // Each longer than a message's budget.
+    for (int i = 0; i < 3; ++i)
+      s.RemetPlusTard([&ordre, i] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        ordre.push_back(i);
+      });
+  });
+  worker.join();
+  EXPECT_EQ(d.PendingCount(), 0u) << "the timer takes the queue: nothing posted";
+  s.AvanceRemises();
+  EXPECT_EQ(ordre, std::vector<int>{0});
+  EXPECT_EQ(s.RemisesEnAttente(), 2u);
+  EXPECT_EQ(d.PendingCount(), 1u) << "the rest comes back through a posted message";
+  d.ProcessPending();
+  EXPECT_EQ(ordre, (std::vector<int>{0, 1}));
+  s.VideRemises();
+  EXPECT_EQ(ordre, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(s.RemisesEnAttente(), 0u);
+}
+
 TEST(Scan, WithoutStartFolderAnchorsOnLoginFolderAndMatchesDisk) {
   FtpServer server(TreeOptions());
   server.Start();
