@@ -235,10 +235,15 @@ std::vector<ThreadScan::TDossierAParcourir> ThreadScan::NumeroteEnfants(const TD
 
 void ThreadScan::AjouteListe(std::size_t Numero, const std::vector<TEntree>& Entrees,
                              const std::vector<String>& NonCompris) {
-  // A cancel drops the listings that had not reached the window yet:
-  // their folders stay unscanned.
+  // A cancel stops the walk, not the reading: a listing the server sent
+  // enters the model even when the window takes it after the cancel (the
+  // queue bounds how many wait). Only the folders the walk never listed
+  // stay unscanned.
   TDossier* const dossier = Numerote(Numero);
-  if (Terminated() || !dossier) return;
+  if (!dossier) return;
+  // A cancel heard while this listing is being added ends it after the
+  // entry in progress; one heard before it lets it enter whole.
+  const bool annuleAvant = Terminated();
   TModeleScan& modele = FSession.Modele();
   IScanSink& sink = FSession.Sink();
   dossier->Etat = TEtatDossier::Normal;  // reached and listed
@@ -271,7 +276,7 @@ void ThreadScan::AjouteListe(std::size_t Numero, const std::vector<TEntree>& Ent
       sink.FileAdded(f);
     }
     ++ajoutees;
-    if (Terminated()) break;
+    if (!annuleAvant && Terminated()) break;
   }
   dossier->ListeCoupee = ajoutees < Entrees.size();
   sink.TotalsChanged(dossier);

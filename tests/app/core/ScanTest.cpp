@@ -483,15 +483,16 @@ TEST(Scan, DepthLimitStopsTheDescent) {
 }
 
 TEST(Scan, CancelMidWalkKeepsConsistentPartialTotals) {
-  FtpServerOptions o;
-  o.generate = 3;
-  FtpServer server(o);
+  // The walk is held in one folder's LIST when the cancel comes: the
+  // folders before it walked, those after it not reached.
+  const std::string tenu = "Fotos 2019 2";
+  FtpServer server({.generate = 3, .holdList = {"/" + tenu}});
   server.Start();
   Harness<> h;
-  h.sink.onFolder = [&](TDossier*) {
-    if (h.sink.folders.size() == 6) h.session.WaitClick();
-  };
   ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/" + tenu); }));
+  h.session.WaitClick();
+  server.ReleaseList("/" + tenu);
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
   EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"AnnulePartiel"));  // not "Termine": the totals are partial
@@ -503,9 +504,63 @@ TEST(Scan, CancelMidWalkKeepsConsistentPartialTotals) {
   EXPECT_EQ(h.sink.result->TailleTotale, root->Total());
   const ExpectedMap all = ExpectedBelow(server, "");
   EXPECT_LT(h.session.Modele().NombreDossiers(), all.size());
-  // The folder whose listing was being handed over ended its entries at
-  // the cancel: six folders and nothing after them.
-  EXPECT_EQ(h.sink.folders.size(), 6u);
+  // A folder walked before the cancel is whole.
+  TDossier* avant = Child(root, u"Documents 1");
+  ASSERT_NE(avant, nullptr);
+  EXPECT_EQ(avant->OctetsTotal(), all.at("Documents 1").total);
+  EXPECT_FALSE(avant->Partiel);
+  // The listing being read at the cancel counts; its sub-folders, and the
+  // folder after it, were never reached.
+  TDossier* lu = Child(root, Wire(tenu));
+  ASSERT_NE(lu, nullptr);
+  EXPECT_EQ(lu->Etat, TEtatDossier::Normal);
+  EXPECT_EQ(lu->Octets, all.at(tenu).own);
+  EXPECT_EQ(lu->Fichiers.size(), all.at(tenu).files);
+  ASSERT_EQ(lu->SousDossiers.size(), all.at(tenu).folders);
+  ASSERT_GT(lu->SousDossiers.size(), 0u);
+  for (const auto& c : lu->SousDossiers) EXPECT_EQ(c->Etat, TEtatDossier::NonParcouru) << UTF16ToUTF8(c->Nom);
+  EXPECT_TRUE(lu->Partiel);
+  ASSERT_NE(Child(root, u"Leerer Ordner"), nullptr);
+  EXPECT_EQ(Child(root, u"Leerer Ordner")->Etat, TEtatDossier::NonParcouru);
+}
+
+// A cancel stops the walk, not the reading: listings the worker had read
+// and queued for the window, and the one it was reading, enter the model;
+// only the folders it never listed read "not scanned".
+TEST(Scan, ACancelAppliesTheListingsAlreadyRead) {
+  FtpServer server({.holdList = {"/t/a"}});
+  server.Start();
+  for (const char* f : {"t/top.bin", "t/a/x.bin", "t/a/deeper/y.bin", "t/b/x.bin"}) server.MakeFile(f, 3000);
+  Harness<> h;
+  // The window takes the queue at its timer's pace, and no timer ticks
+  // here: what the worker hands over waits in the queue.
+  h.session.SetRemisesParMinuterie(true);
+  ASSERT_TRUE(h.Connect(h.Params(server, u"/t")));
+  ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/t/a"); }));
+  ASSERT_GT(h.session.RemisesEnAttente(), 0u);
+  ASSERT_TRUE(h.session.Racine()->SousDossiers.empty()) << "the root's listing waits in the queue";
+  h.session.WaitClick();
+  server.ReleaseList("/t/a");
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
+  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"AnnulePartiel"));
+  TDossier* root = h.session.Racine();
+  EXPECT_EQ(root->Etat, TEtatDossier::Normal);
+  EXPECT_EQ(root->Fichiers.size(), 1u);
+  ASSERT_EQ(root->SousDossiers.size(), 2u);
+  TDossier* a = Child(root, u"a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Etat, TEtatDossier::Normal);
+  EXPECT_FALSE(a->ListeCoupee) << "a cancel heard before a listing lets it enter whole";
+  EXPECT_EQ(a->Octets, 3000);
+  EXPECT_EQ(Child(a, u"deeper")->Etat, TEtatDossier::NonParcouru);
+  EXPECT_EQ(Child(root, u"b")->Etat, TEtatDossier::NonParcouru);
+  EXPECT_TRUE(a->Partiel);
+  EXPECT_TRUE(root->Partiel);
+  EXPECT_EQ(CheckConsistent(root), 2 * 3000);
+  EXPECT_EQ(h.sink.result->TailleTotale, (2 * 3000) / 1024);
+  EXPECT_FALSE(HasCommand(server.Commands(), u"CWD /t/a/deeper"));
+  EXPECT_FALSE(HasCommand(server.Commands(), u"CWD /t/b"));
 }
 
 TEST(Scan, CancelWhileAddingTheEntriesOfALargeFolder) {
@@ -548,15 +603,16 @@ TEST(Scan, CancelWhileAddingTheEntriesOfALargeFolder) {
 // Folders listed but never reached before a cancel are marked so, not
 // shown as empty ones; the folders reached are not.
 TEST(Scan, FoldersTheCancelledWalkNeverReachedAreMarked) {
-  FtpServer server;
+  // The cancel comes while the walk is held in a's LIST.
+  FtpServer server({.holdList = {"/t/a"}});
   server.Start();
   for (const char* f : {"t/a/x.bin", "t/a/deeper/y.bin", "t/b/x.bin", "t/c/x.bin"}) server.MakeFile(f, 3000);
   server.MakeDir("t/empty");
   Harness<> h;
-  h.sink.onFolder = [&](TDossier* d) {
-    if (d->Nom == u"deeper") h.session.WaitClick();  // while a's listing is handed over
-  };
-  ASSERT_TRUE(h.session.Connecte(h.Params(server, u"/t")));
+  ASSERT_TRUE(h.Connect(h.Params(server, u"/t")));
+  ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/t/a"); }));
+  h.session.WaitClick();
+  server.ReleaseList("/t/a");
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
   EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"AnnulePartiel"));
@@ -578,7 +634,6 @@ TEST(Scan, FoldersTheCancelledWalkNeverReachedAreMarked) {
   EXPECT_FALSE(HasCommand(server.Commands(), u"CWD /t/b"));
   // Walked to the end, the same tree has nothing unreached, the empty
   // folder included.
-  h.sink.onFolder = nullptr;
   ASSERT_TRUE(h.session.LanceScan(u"/t", server.Host(), server.Port()));
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Termine);

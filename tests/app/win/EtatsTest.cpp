@@ -160,7 +160,8 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   ASSERT_FALSE(c.empty());
   EXPECT_EQ(c.front().rfind(u"USER ", 0), 0u) << Utf8Text(c.front());
   // The new walk waits at the same folder (the server still holds its
-  // listings); Esc there, and the listing, once it comes, is not taken.
+  // listings); Esc there: the walk stops, and the listing, once it comes,
+  // is still read.
   ASSERT_TRUE(PumpListeTenue(server, attendu, 30000));
   ASSERT_GT(Main->Session()->Modele().NombreDossiers(), 3u);
   Echap();
@@ -169,6 +170,13 @@ TEST_F(EtatsTest, AConnectionDroppedMidScanShowsTheRealStateAndPartialTotals) {
   EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Annule);
   EXPECT_EQ(Panneau(3), u"Cancelled (partial totals)");
   EXPECT_TRUE(Main->Session()->ConnexionOuverte());
+  TDossier* tenu = nullptr;
+  for (TDossier* d : Tous(Main->Racine()))
+    if ("/" + scantest::KeyOf(d) == attendu) tenu = d;
+  ASSERT_NE(tenu, nullptr);
+  EXPECT_EQ(tenu->Etat, TEtatDossier::Normal);
+  EXPECT_NE(Taille(tenu), u"not scanned");
+  for (const auto& c : tenu->SousDossiers) EXPECT_EQ(c->Etat, TEtatDossier::NonParcouru) << Utf8Text(c->Nom);
 }
 
 // A host that takes the connection and never greets: panel 3 names it while

@@ -507,8 +507,8 @@ TEST_F(MainScanTest, CancelledScanAndUnreachedFolders) {
   for (const char* f : {"t/a/x.bin", "t/b/x.bin", "t/c/x.bin"}) server.MakeFile(f, 3000);
   Cree(Params(server, {u"-passive", u"-US", u"-racine=/t"}));
   Main->Show();
-  // Cancelled while the walk waits for b's listing: b's listing, when it
-  // comes, is not taken, and c is never entered.
+  // Cancelled while the walk waits for b's listing: the walk stops, but b's
+  // listing, once it comes, is read; c is never entered.
   ASSERT_TRUE(PumpListeTenue(server, "/t/b"));
   Main->WaitClick(nullptr);
   server.ReleaseList("/t/b");
@@ -526,7 +526,13 @@ TEST_F(MainScanTest, CancelledScanAndUnreachedFolders) {
       EXPECT_EQ(taille, FormatOctets(d->OctetsTotal()));
     }
   }
-  EXPECT_GE(nonParcourus, 1);
+  EXPECT_EQ(nonParcourus, 1);
+  TDossier* b = scantest::Child(Main->Racine(), u"b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Etat, TEtatDossier::Normal);
+  EXPECT_EQ(b->OctetsTotal(), 3000);
+  ASSERT_NE(scantest::Child(Main->Racine(), u"c"), nullptr);
+  EXPECT_EQ(scantest::Child(Main->Racine(), u"c")->Etat, TEtatDossier::NonParcouru);
 }
 
 // A start folder that does not exist is an error, with the server's reply,
