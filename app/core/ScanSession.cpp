@@ -490,14 +490,18 @@ void TScanSession::RetireFichiers(std::vector<TFichier*>& Fichiers) {
 void TScanSession::ExecuteRemises(Cardinal BudgetMs) {
   using Horloge = std::chrono::steady_clock;
   const auto fin = Horloge::now() + std::chrono::milliseconds(BudgetMs);
-  // Work that runs a message loop (a box) may come back here: the outer
-  // run keeps the order.
-  if (FExecutionRemises) return;
+  // Work that runs a message loop (a box) may come back here. A wake or a
+  // tick leaves the rest to the outer run, which keeps the order; a step
+  // that must come after all that was queued (no budget: a hand-over that
+  // waits, an end step, the Quit question's count) runs the outer run's
+  // rest itself, in order, before it returns.
+  if (FExecutionRemises && BudgetMs > 0) return;
   const TFlagScope execution(FExecutionRemises);
-  std::deque<TRemise> lot;
+  std::deque<TRemise>& lot = FLot;
   {
     const std::lock_guard<std::mutex> lock(FRemisesLock);
-    lot.swap(FRemises);
+    for (TRemise& r : FRemises) lot.push_back(std::move(r));
+    FRemises.clear();
   }
   const TCountScope remise(FDansRemise);
   std::vector<TFichier*> fichiers;
@@ -541,6 +545,7 @@ void TScanSession::ExecuteRemises(Cardinal BudgetMs) {
       message = UTF8ToUTF16(e.what());
     } catch (...) {
     }
+    lot.clear();
     const std::lock_guard<std::mutex> lock(FRemisesLock);
     FRemiseEchouee = true;
     FErreurRemise = message;

@@ -52,7 +52,11 @@
 // - Folders unreached, refused or cut are marked and their ancestors'
 //   totals said partial: Scan.FoldersTheCancelledWalkNeverReachedAreMarked,
 //   Scan.CancelMidWalkKeepsConsistentPartialTotals,
-//   Scan.CancelWhileAddingTheEntriesOfALargeFolder.
+//   Scan.CancelWhileAddingTheEntriesOfALargeFolder; a cancel still applies
+//   the listings already read: Scan.ACancelAppliesTheListingsAlreadyRead.
+// - The queue keeps the walk's order: Scan.TheRestOfACutRunComesBeforeWorkQueuedMeanwhile,
+//   Scan.AHandOverThatWaitsRunsTheQueuedWorkFirst,
+//   Scan.AHandOverServedInsideQueuedWorkStillComesAfterTheQueue.
 // - A failed log-in says why, a host that never greets is told as such:
 //   Scan.LoginFailureSaysWhy, Scan.AHostThatNeverGreetsIsToldAsSuch.
 // - A link back to a folder being walked is not entered; alike listings
@@ -301,6 +305,9 @@ private:
   bool FReveilPoste = false;  // a posted message will run them
   std::atomic<bool> FRemisesParMinuterie{false};
   bool FExecutionRemises = false;  // user-interface thread: they are running
+  // User-interface thread: the run's work taken from the queue and not run
+  // yet; a nested run without a budget goes on with it (ExecuteRemises).
+  std::deque<TRemise> FLot;
   // Queued work failed: its message; what comes after it is dropped.
   bool FRemiseEchouee = false;
   String FErreurRemise;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -119,6 +120,89 @@ TEST(Scan, ATimerTickRunsTheQueuedHandOversThatFitAndPostsTheRest) {
   EXPECT_EQ(ordre, (std::vector<int>{0, 1}));
   s.VideRemises();
   EXPECT_EQ(ordre, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(s.RemisesEnAttente(), 0u);
+}
+
+// A run of the queue that its budget cuts puts the rest back in front of
+// what the worker queued meanwhile: the window follows the walk in order.
+TEST(Scan, TheRestOfACutRunComesBeforeWorkQueuedMeanwhile) {
+  TQueueDispatcher d;
+  RecordingSink sink;
+  TFTPSend ftp;
+  TScanSession s(ftp, sink, &d);
+  s.SetRemisesParMinuterie(true);
+  std::vector<int> ordre;
+  auto enfile = [&s, &ordre](int n) {
+    // From a thread of its own, as a worker queues.
+    std::thread([&s, &ordre, n] { s.RemetPlusTard([&ordre, n] { ordre.push_back(n); }); }).join();
+  };
+  // Longer than a message's budget: the run stops after it, and work comes
+  // meanwhile.
+  std::thread([&] {
+    s.RemetPlusTard([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      enfile(3);
+      ordre.push_back(1);
+    });
+  }).join();
+  enfile(2);
+  s.AvanceRemises();
+  EXPECT_EQ(ordre, std::vector<int>{1});
+  EXPECT_EQ(s.RemisesEnAttente(), 2u);
+  s.VideRemises();
+  EXPECT_EQ(ordre, (std::vector<int>{1, 2, 3}));
+}
+
+// A hand-over the worker waits for runs after what it queued before,
+// even when no posted message has come to run that queue.
+TEST(Scan, AHandOverThatWaitsRunsTheQueuedWorkFirst) {
+  TQueueDispatcher d;
+  RecordingSink sink;
+  TFTPSend ftp;
+  TScanSession s(ftp, sink, &d);
+  s.SetRemisesParMinuterie(true);  // the queue posts no wake of its own
+  std::vector<int> ordre;
+  std::atomic<bool> fini{false};
+  std::thread worker([&] {
+    s.RemetPlusTard([&] { ordre.push_back(1); });
+    s.Remet([&] { ordre.push_back(2); });
+    fini = true;
+  });
+  const bool servi = testsupport::PumpUntil(
+      d, [&] { return fini.load(); }, 60000);
+  worker.join();
+  ASSERT_TRUE(servi);
+  EXPECT_EQ(ordre, (std::vector<int>{1, 2}));
+  EXPECT_EQ(s.RemisesEnAttente(), 0u);
+}
+
+// Queued work that runs a message loop (a box) while the worker's next
+// hand-over comes: that hand-over still runs after all that was queued
+// before it, the rest of the interrupted run included.
+TEST(Scan, AHandOverServedInsideQueuedWorkStillComesAfterTheQueue) {
+  TQueueDispatcher d;
+  RecordingSink sink;
+  TFTPSend ftp;
+  TScanSession s(ftp, sink, &d);
+  s.SetRemisesParMinuterie(true);
+  std::vector<int> ordre;
+  std::atomic<bool> enfile{false}, remis{false};
+  std::thread worker([&] {
+    s.RemetPlusTard([&] {
+      ordre.push_back(1);
+      // The box's loop serves the window until the worker's hand-over ran.
+      testsupport::PumpUntil(
+          d, [&] { return remis.load(); }, 60000);
+    });
+    s.RemetPlusTard([&] { ordre.push_back(2); });
+    enfile = true;
+    s.Remet([&] { ordre.push_back(3); });
+    remis = true;
+  });
+  while (!enfile.load()) std::this_thread::yield();
+  s.VideRemises();
+  worker.join();
+  EXPECT_EQ(ordre, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(s.RemisesEnAttente(), 0u);
 }
 
