@@ -7,6 +7,7 @@
 #include "app/core/TravailSession.h"
 #include "rtl/Format.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 
 String BilanArret(const TRapportSuppression& Rapport) {
   const String texte = AppMsg(u"SupprBilanReste");
@@ -130,10 +131,18 @@ void FinCommune(TScanSession& S, const String& Refus) {
   S.Sink().StatusText(Panneau::Progression, TexteErreur(Refus));
 }
 
+// A failure of the program itself, told apart from a lost connection.
+String TexteErreurProgramme(const TRapportSuppression& R) {
+  return TexteErreur(FormatMsg(u"SupprErreurProgramme", R.Reponse));
+}
+
 void FinCommune(TScanSession& S, const TRapportSuppression& R, const String& Bilan) {
   if (R.Issue == TIssueSuppression::Arretee) {
     S.Sink().DeletionDone();
     S.Sink().StatusText(Panneau::Progression, FormatMsg(u"SupprArretee", IntToStr(R.Supprimes)));
+  } else if (R.Issue == TIssueSuppression::EchecProgramme) {
+    S.Sink().DeletionDone();
+    S.Sink().StatusText(Panneau::Progression, TexteErreurProgramme(R));
   } else if (R.Issue != TIssueSuppression::EchecConnexion || !R.Refus.empty()) {
     if (R.Refus.empty()) {
       S.Sink().DeletionDone();
@@ -264,25 +273,32 @@ protected:
       else
         SupprimeFichiers(FPlan);
     } catch (const Exception& e) {
+      // Raised by the program (the window's queued work failed, and the
+      // next hand-over says so), not by the connection: the client answers
+      // a lost connection with false.
       FRapport.Reponse = e.Message();
-      FPerdue = true;
+      FPanne = true;
+    } catch (const std::exception& e) {
+      FRapport.Reponse = UTF8ToUTF16(e.what());
+      FPanne = true;
     } catch (...) {
       FRapport.Reponse = u"unknown error";
-      FPerdue = true;
+      FPanne = true;
     }
   }
 
   void Termine() override {
     TScanSession& s = FSession;
     TRapportSuppression& r = FRapport;
-    if (String echec; s.RemiseEchouee(echec) && !FPerdue) {
+    if (String echec; s.RemiseEchouee(echec) && !FPerdue && !FPanne) {
       // The window failed on the last removals, after the last command.
       r.Reponse = echec;
-      FPerdue = true;
+      FPanne = true;
     }
     s.SetTailleTotale(s.Modele().Total());
-    if (!FEchecPremier || FArretee) {
+    if (!FEchecPremier || FArretee || FPanne) {
       r.Issue = FArretee          ? TIssueSuppression::Arretee
+                : FPanne          ? TIssueSuppression::EchecProgramme
                 : FPerdue         ? TIssueSuppression::EchecConnexion
                 : r.Refus.empty() ? TIssueSuppression::Faite
                 : r.Supprimes > 0 ? TIssueSuppression::Partielle
@@ -294,9 +310,13 @@ protected:
                                     FPlan.Chemin, IntToStr(r.Supprimes));
     FinCommune(s, r, bilan);
     // The log keeps where and how much went, also after panel 3 moved on:
-    // a note, whatever was refused on the way (the refusals are the
-    // server's replies above it, and panel 3 holds the last one).
-    s.Sink().LogText(bilan);
+    // a note when all went as asked or the user stopped it, an error, in
+    // the errors' colour, when something was refused or failed.
+    if (r.Issue == TIssueSuppression::EchecProgramme) s.Sink().LogError(TexteErreurProgramme(r));
+    if (r.Issue == TIssueSuppression::Faite || r.Issue == TIssueSuppression::Arretee)
+      s.Sink().LogText(bilan);
+    else
+      s.Sink().LogError(bilan);
     if (FFin) FFin(r);
   }
 
@@ -406,7 +426,8 @@ private:
   bool FDossier;
   TFinSuppression FFin;
   TRapportSuppression FRapport;
-  bool FPerdue = false;
+  bool FPerdue = false;  // the connection was lost
+  bool FPanne = false;   // the program failed (an exception)
   bool FArretee = false;
   bool FEchecPremier = false;
 };

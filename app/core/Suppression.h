@@ -65,6 +65,9 @@ enum class TIssueSuppression {
                    // was refused: nothing else was sent
   EchecConnexion,  // the connection was lost and could not be restored:
                    // what Supprimes counts went, nothing was sent after
+  EchecProgramme,  // the program failed on its own work (the window's
+                   // queued work raised): what Supprimes counts went,
+                   // nothing was sent after; Reponse says what failed
   Abandonnee,      // the user answered No: nothing sent
   Impossible,      // no open connection, a scan, log-in or deletion runs, wrong
                    // thread, the root folder, nothing (valid) selected: nothing

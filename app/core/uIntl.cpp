@@ -174,6 +174,7 @@ const std::vector<String>& MessageKeys() {
       u"SupprBilan",
       u"SupprBilanArret",
       u"SupprBilanReste",
+      u"SupprErreurProgramme",
       u"NomAmbigu",
       u"QuitSuppr",
       u"QuitSupprFinie",

@@ -122,10 +122,39 @@ TEST_F(Deletions, RefusedDeleKeepsTheFile) {
   // What was refused and why stays in panel 3.
   EXPECT_EQ(h.sink.panel[Panneau::Progression], TexteErreur(r.Refus[0]));
   EXPECT_NE(r.Refus[0].find(u"550"), String::npos);
+  // With a refusal the log ends on an error, not on a note.
+  ASSERT_FALSE(h.sink.errors.empty());
+  EXPECT_EQ(h.sink.log.back(), h.sink.errors.back());
+  EXPECT_EQ(h.sink.errors.back(), AppMsg(u"SupprBilan") + u" /site 1");
+  const std::size_t erreurs = h.sink.errors.size();
   const TRapportSuppression only = SupprimeFichiers(h.session, root, {FileOf(root, Wire("protégé.txt"))}, Yes());
   EXPECT_EQ(only.Issue, TIssueSuppression::Refusee);
   EXPECT_EQ(root->OctetsTotal(), before - 1023);
+  // Refused entirely: "0 item(s) deleted" is an error too.
+  ASSERT_EQ(h.sink.errors.size(), erreurs + 1);
+  EXPECT_EQ(h.sink.log.back(), h.sink.errors.back());
+  EXPECT_EQ(h.sink.errors.back(), AppMsg(u"SupprBilan") + u" /site 0");
   CheckConsistent(root);
+}
+
+// The window failing on its own work during a deletion is a failure of the
+// program, told as such: not a lost connection, which it is not.
+TEST_F(Deletions, AFailureOfTheWindowIsNotALostConnection) {
+  Scan();
+  TDossier* root = h.session.Racine();
+  h.sink.onFileRemoving = [](TFichier*) { throw Exception(u"the window failed"); };
+  const TRapportSuppression r =
+      SupprimeFichiers(h.session, root, {FileOf(root, u"exact 1024.bin"), FileOf(root, u"moins 1023.bin")}, Yes());
+  EXPECT_EQ(r.Issue, TIssueSuppression::EchecProgramme);
+  EXPECT_EQ(r.Reponse, u"the window failed");
+  const String texte = TexteErreur(FormatMsg(u"SupprErreurProgramme", u"the window failed"));
+  EXPECT_EQ(h.sink.panel[Panneau::Progression], texte);
+  EXPECT_NE(std::find(h.sink.errors.begin(), h.sink.errors.end(), texte), h.sink.errors.end());
+  EXPECT_EQ(h.sink.log.back(), h.sink.errors.back());
+  EXPECT_EQ(h.sink.deletionDone, 1);
+  // The connection stands: nothing said it was lost.
+  EXPECT_TRUE(h.session.ConnexionOuverte());
+  for (const String& p : h.sink.panel0) EXPECT_NE(p, AppMsg(u"ConnexionPerdue"));
 }
 
 TEST_F(Deletions, EmptyFolder) {
