@@ -1013,8 +1013,14 @@ void TMain::ScanFinished(const TResultatScan& Result) {
   seDispoChange(nullptr);
   Wait->SetActive(false);
   Wait->Hide();
-  pbOccupe->Show();
+  pbOccupe->SetVisible(UsageMesuree());
   if (Screen) Screen->SetCursor(crDefault);
+}
+
+bool TMain::UsageMesuree() const {
+  // A start folder that was missing (or never listed) measured nothing: no
+  // "0%" box for it, as after a cleared result.
+  return Racine() && Racine()->Etat == TEtatDossier::Normal;
 }
 
 void TMain::VideResultat() {
@@ -1078,8 +1084,8 @@ void TMain::MontreAttente(bool Visible) {
     Wait->SetActive(false);
     Wait->Hide();
     // The usage of the result on screen; none after a failed log-in that
-    // dropped it (or before the first scan).
-    pbOccupe->SetVisible(Racine() != nullptr);
+    // dropped it (or before the first scan), nor for a missing start folder.
+    pbOccupe->SetVisible(UsageMesuree());
   }
 }
 

@@ -273,6 +273,8 @@ private:
   void SuppressionFinie(const TRapportSuppression& Rapport);
   // The busy bar in place of the usage bar (a log-in, a deletion), or back.
   void MontreAttente(bool Visible);
+  // Whether the result on screen has a usage to show (its root was listed).
+  bool UsageMesuree() const;
 
   std::unique_ptr<TFTPSend> FFTP;
   std::unique_ptr<TScanSession> FSession;

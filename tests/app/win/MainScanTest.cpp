@@ -556,6 +556,8 @@ TEST_F(MainScanTest, MissingStartFolderIsAnError) {
   EXPECT_EQ(TitreGraphique(Main->zolChart), u"Folder not found\r\n/nope");
   EXPECT_EQ(Panneau(2), u"");
   EXPECT_EQ(Main->pbOccupe->Position(), 0);
+  // Nothing was measured: no usage box, as after a cleared result.
+  EXPECT_FALSE(Main->pbOccupe->Visible());
   EXPECT_TRUE(Main->aDeco->Enabled());
   Capture(Main, DossierCaptures(), "main_start_folder_not_found_us");
 }
