@@ -101,29 +101,36 @@ TGraphique CalculeGraphique(const TDossier& D, Int64 TailleTotale, Int64 Autoris
               u")\r\n" + D.Chemin;
   else
     g.Titre = AppMsg(u"FolderOf") + u" " + FormatOctets(total, Settings) + u"\r\n" + D.Chemin;
-  auto ajoute = [&](Int64 octets, const String& legende) {
-    g.Parts.push_back({static_cast<double>(octets) / 1024.0, legende, 0});
+  // A slice whose total is a lower bound is marked so, as the tree and the
+  // title mark it.
+  auto ajoute = [&](Int64 octets, const String& legende, bool partiel) {
+    g.Parts.push_back({static_cast<double>(octets) / 1024.0, partiel ? PrefixePartiel + legende : legende, 0});
   };
   Int64 groupe = 0;
+  bool groupePartiel = false;
   if (EspaceLibre) {
     const Int64 libre = AutoriseKio - TailleTotale;
-    if (libre > 0) ajoute(libre * 1024, AppMsg(u"Libre"));
+    if (libre > 0) ajoute(libre * 1024, AppMsg(u"Libre"), false);
   }
   if (D.Octets > 0) {
-    if (Grouper && D.Octets < seuil)
+    if (Grouper && D.Octets < seuil) {
       groupe += D.Octets;
-    else
-      ajoute(D.Octets, AppMsg(u"Fichiers"));
+      groupePartiel = groupePartiel || D.ListeCoupee;
+    } else {
+      ajoute(D.Octets, AppMsg(u"Fichiers"), D.ListeCoupee);
+    }
   }
   for (const auto& c : D.SousDossiers) {
     const Int64 t = c->OctetsTotal();
     if (t <= 0) continue;
-    if (Grouper && t < seuil)
+    if (Grouper && t < seuil) {
       groupe += t;
-    else
-      ajoute(t, AppMsg(u"Dossier") + u" " + NomVisible(c->Nom));
+      groupePartiel = groupePartiel || c->Partiel;
+    } else {
+      ajoute(t, AppMsg(u"Dossier") + u" " + NomVisible(c->Nom), c->Partiel);
+    }
   }
-  if (groupe > 0) ajoute(groupe, AppMsg(u"Grouped"));
+  if (groupe > 0) ajoute(groupe, AppMsg(u"Grouped"), groupePartiel);
   // Colours in order, starting over after the last; the pie closes on
   // itself, so a last slice that would take the first one's colour takes
   // the next colour instead (it differs from both of its neighbours).

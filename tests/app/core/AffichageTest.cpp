@@ -312,6 +312,33 @@ TEST_F(Affichage, PieOfEmptyFolder) {
 // A walk that ended early: a partial total says so in the title, and a
 // folder of which nothing is known has no slices at all (not even the free
 // space, which would make it look like a scanned empty folder).
+// A slice whose total is a lower bound (a folder partly scanned, files of
+// a cut listing, a group holding either) is marked in the legend as the
+// tree and the title mark it.
+TEST_F(Affichage, PieLegendMarksPartialSlices) {
+  for (const bool grouper : {false, true}) {
+    SCOPED_TRACE(grouper ? "grouped" : "not grouped");
+    Pie p;
+    p.root->Octets = 30 * 1024;
+    p.root->ListeCoupee = true;
+    p.root->Partiel = true;
+    p.Child(u"whole", 40);
+    p.Child(u"cut", 40)->Partiel = true;
+    p.Child(u"tiny whole", 1);
+    p.Child(u"tiny cut", 1)->Partiel = true;
+    const TGraphique g = CalculeGraphique(*p.root, 112, 1000, false, grouper, TFormatSettings::English());
+    std::vector<String> legendes;
+    for (const TPartGraphique& part : g.Parts) legendes.push_back(part.Legende);
+    if (grouper)
+      EXPECT_EQ(legendes, (std::vector<String>{u"\u2265 ** Fichiers **", u"** Dossier ** whole",
+                                               u"\u2265 ** Dossier ** cut", u"\u2265 ** Grouped **"}));
+    else
+      EXPECT_EQ(legendes,
+                (std::vector<String>{u"\u2265 ** Fichiers **", u"** Dossier ** whole", u"\u2265 ** Dossier ** cut",
+                                     u"** Dossier ** tiny whole", u"\u2265 ** Dossier ** tiny cut"}));
+  }
+}
+
 TEST_F(Affichage, PieOfPartialAndUnknownFolders) {
   const struct {
     const char* nom;
