@@ -58,8 +58,10 @@ std::size_t TAllurePane::Morceau() const {
   return std::max(minimum, static_cast<std::size_t>(n));
 }
 
-String AvisLignesRetirees(std::size_t Nombre) {
-  const String nombre = IntToStr(static_cast<Int64>(Nombre));
+String AvisLignesRetirees(std::size_t Nombre) { return AvisLignesRetirees(Nombre, FormatSettings); }
+
+String AvisLignesRetirees(std::size_t Nombre, const TFormatSettings& Settings) {
+  const String nombre = Format(Settings, u"%.0n", {static_cast<double>(Nombre)});
   try {
     return Format(AppMsg(u"LignesRetirees"), {nombre});
   } catch (const Exception&) {

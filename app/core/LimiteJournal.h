@@ -6,6 +6,7 @@
 // user cleared the pane) are counted for the notice at the pane's top.
 #include <cstddef>
 
+#include "rtl/FormatSettings.h"
 #include "rtl/Types.h"
 
 // What a batch costs the pane: its oldest lines (DuPane), and the first
@@ -82,5 +83,7 @@ private:
 };
 
 // The notice at the top of a trimmed pane: message "LignesRetirees" with the
-// count.
+// count, its thousands separated as the status bar's sizes are (Settings:
+// the program's, FormatSettings, by default).
+String AvisLignesRetirees(std::size_t Nombre, const TFormatSettings& Settings);
 String AvisLignesRetirees(std::size_t Nombre);

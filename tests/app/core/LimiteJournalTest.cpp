@@ -136,7 +136,12 @@ private:
 
 TEST_F(AvisLignes, TheNoticeCountsTheLinesDropped) {
   Table(u"%s older line(s) removed");
-  EXPECT_EQ(AvisLignesRetirees(12000), u"12000 older line(s) removed");
+  // Thousands separated as the status bar writes sizes.
+  EXPECT_EQ(AvisLignesRetirees(12000, TFormatSettings::English()), u"12,000 older line(s) removed");
+  EXPECT_EQ(AvisLignesRetirees(999, TFormatSettings::English()), u"999 older line(s) removed");
+  TFormatSettings fr = TFormatSettings::English();
+  fr.ThousandSeparator = u'\u00A0';
+  EXPECT_EQ(AvisLignesRetirees(1234, fr), u"1\u00A0234 older line(s) removed");
 }
 
 TEST_F(AvisLignes, ATextFormatRefusesStillShowsTheCount) {

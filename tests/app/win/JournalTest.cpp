@@ -66,8 +66,11 @@ protected:
         n += ::GetPixel(ecran->Canvas()->Handle(), x, y) != ::GetPixel(dc, x, y);
     return n;
   }
-  // The notice a trimmed pane starts with.
-  static String Avis(std::size_t Retirees) { return IntToStr(Retirees) + u" older line(s) removed from the log"; }
+  // The notice a trimmed pane starts with, its count's thousands separated
+  // as the status bar's sizes are.
+  static String Avis(std::size_t Retirees) {
+    return Format(FormatSettings, u"%.0n", {static_cast<double>(Retirees)}) + u" older line(s) removed from the log";
+  }
 };
 
 // A line as the pane shows it, for the lines a test sends.
