@@ -358,10 +358,6 @@ void TVivIzudeCustomToolBar::DoOptionsMenuItemCustomize(TControl* AControl, TMen
   if (OnOptionsMenuItemCustomize) OnOptionsMenuItemCustomize(this, AControl, AMenuItem);
 }
 
-void TVivIzudeCustomToolBar::DoOptionsMenuItemApplyStyle(TControl* AControl, TMenuItem* AMenuItem) {
-  if (OnOptionsMenuItemApplyStyle) OnOptionsMenuItemApplyStyle(this, AControl, AMenuItem);
-}
-
 void TVivIzudeCustomToolBar::DoOptionsMenuItemCanShow(TControl* AControl, bool& ACanShowItem) {
   if (OnOptionsMenuItemCanShow) OnOptionsMenuItemCanShow(this, AControl, ACanShowItem);
 }
@@ -943,7 +939,6 @@ void TVivIzudeCustomToolBar::BuildOptionsMenu() {
     Item->Control = C;
     Item->SetChecked(C->Parent() != nullptr);
     DoOptionsMenuItemCustomize(C, Item);
-    if (AdaptToStyle()) DoOptionsMenuItemApplyStyle(C, Item);
     FAutoOptionsMenu->Items()->Add(Item);
   }
   for (Integer I = 0; I < FAutoOptionsMenu->Items()->Count(); ++I)

@@ -263,9 +263,8 @@ public:
   TNotifyEvent OnOptionsMenuButtonClick, OnQuickMenuButtonClick, OnCompactClick;
   TVivIzudeToolBarCustomizeOptionsMenu OnOptionsMenuCustomize;
   TVivIzudeToolBarCustomizeOptionsMenuItem OnOptionsMenuItemCustomize;
-  // The options menu is the platform's, which the library's styles do not
-  // reach: while the bar adapts to the style, each item built comes here
-  // (after OnOptionsMenuItemCustomize) to be given the style's look.
+  // Published and kept for settings that name it, never fired: the options
+  // menu is the platform's, which the library's styles do not reach.
   TVivIzudeToolBarCustomizeOptionsMenuItem OnOptionsMenuItemApplyStyle;
   TVivIzudeToolBarCanShowOptionsMenuItem OnOptionsMenuItemCanShow;
   TVivIzudeToolBarOptionsMenuItemClick OnOptionsMenuItemClick;
@@ -292,7 +291,6 @@ protected:
   virtual void DoQuickMenuButtonClick();
   virtual void DoOptionsMenuCustomize(TPopupMenu* APopupMenu);
   virtual void DoOptionsMenuItemCustomize(TControl* AControl, TMenuItem* AMenuItem);
-  virtual void DoOptionsMenuItemApplyStyle(TControl* AControl, TMenuItem* AMenuItem);
   virtual void DoOptionsMenuItemCanShow(TControl* AControl, bool& ACanShowItem);
   virtual void DoDragGripMoving(double DeltaX, double DeltaY);
   virtual void ShowCompactPopup();

@@ -581,10 +581,6 @@ protected:
     Hooks.push_back("item " + UTF16ToUTF8(AControl->Name()));
     TVivIzudeToolBar::DoOptionsMenuItemCustomize(AControl, AMenuItem);
   }
-  void DoOptionsMenuItemApplyStyle(TControl* AControl, TMenuItem* AMenuItem) override {
-    Hooks.push_back("style " + UTF16ToUTF8(AControl->Name()));
-    TVivIzudeToolBar::DoOptionsMenuItemApplyStyle(AControl, AMenuItem);
-  }
   void DoOptionsMenuItemCanShow(TControl* AControl, bool& ACanShowItem) override {
     Hooks.push_back("can show " + UTF16ToUTF8(AControl->Name()));
     TVivIzudeToolBar::DoOptionsMenuItemCanShow(AControl, ACanShowItem);
@@ -659,8 +655,8 @@ TEST_F(ToolBarTest, ClassGettersOfDescendantsChooseTheButtonsTheyMake) {
 
 // The quick-menu button's click and the options menu's customisation go
 // through the bar's hooks, which fire the events: a descendant sees each
-// without a handler, and the handlers still run. The items are given the
-// style only while the bar adapts to it.
+// without a handler, and the handlers still run. OnOptionsMenuItemApplyStyle
+// is published but never fired, whether the bar adapts to the style or not.
 TEST_F(ToolBarTest, HooksFireTheQuickMenuAndOptionsMenuEvents) {
   auto* T = new THookedToolBar(Form.get());
   T->SetLeft(10);
@@ -673,11 +669,7 @@ TEST_F(ToolBarTest, HooksFireTheQuickMenuAndOptionsMenuEvents) {
   T->OnQuickMenuButtonClick = [&](TObject*) { Events.push_back("quick menu"); };
   T->OnOptionsMenuItemCanShow = [&](TObject*, TControl* C, bool&) { Events.push_back("can show " + NameOf(C)); };
   T->OnOptionsMenuItemCustomize = [&](TObject*, TControl* C, TMenuItem*) { Events.push_back("item " + NameOf(C)); };
-  std::vector<TMenuItem*> Styled;
-  T->OnOptionsMenuItemApplyStyle = [&](TObject* Sender, TControl* C, TMenuItem* Item) {
-    Events.push_back(Sender == T ? "style " + NameOf(C) : "style from another sender");
-    Styled.push_back(Item);
-  };
+  T->OnOptionsMenuItemApplyStyle = [&](TObject*, TControl* C, TMenuItem*) { Events.push_back("style " + NameOf(C)); };
   std::vector<std::string> Listed;
   T->OnOptionsMenuCustomize = [&](TObject*, TPopupMenu* M) {
     Events.push_back("menu");
@@ -697,13 +689,11 @@ TEST_F(ToolBarTest, HooksFireTheQuickMenuAndOptionsMenuEvents) {
   Events.clear();
   T->SetAdaptToStyle(true);
   T->BuildOptionsMenu();
-  const std::vector<std::string> Adapted = {"can show Item1", "item Item1", "style Item1", "can show Item2",
-                                            "can show Item3", "item Item3", "style Item3"};
+  const std::vector<std::string> Adapted = {"can show Item1", "item Item1", "can show Item2", "can show Item3",
+                                            "item Item3"};
   EXPECT_EQ(T->Hooks, Adapted);
-  EXPECT_EQ(Events, Adapted);
-  TMenuItem* Items = T->AutoOptionsMenu()->Items();
-  ASSERT_EQ(Items->Count(), 2);
-  EXPECT_EQ(Styled, (std::vector<TMenuItem*>{Items->Items(0), Items->Items(1)}));
+  EXPECT_EQ(Events, Adapted) << "no style event, even while the bar adapts to the style";
+  EXPECT_EQ(T->AutoOptionsMenu()->Items()->Count(), 2);
   T->SetAdaptToStyle(false);
 
   T->Hooks.clear();
