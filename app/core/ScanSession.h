@@ -121,13 +121,14 @@ public:
   TScanSession(const TScanSession&) = delete;
   TScanSession& operator=(const TScanSession&) = delete;
 
-  // The Connect action (aConnectExecute): StopScan, copy the parameters
-  // into the client, then on a log-in worker (ThreadLogin) QUIT an open
-  // connection and log in; the window keeps running meanwhile and the busy
+  // The Connect action (aConnectExecute): StopScan, then on a log-in worker
+  // (ThreadLogin) QUIT an open connection (to the server it was opened
+  // on), copy the parameters into the client and log in; the window keeps
+  // running meanwhile and the busy
   // bar's click (WaitClick) cancels. Panel 3 shows "ConnexionA" with host
   // and port meanwhile. The end runs on the user-interface
   // thread: LoginFinished, ConnectionChanged, panel 0 ("Connecte",
-  // "Erreur", or "Deco" after a cancel), and on success LanceScan. Returns
+  // "Erreur", or "Deco" after a cancel), and on success DemarreScan. Returns
   // whether the log-in started (not while a log-in or a deletion runs, nor
   // from a hand-over). A scan it stops ends with TResultatScan::Remplace,
   // and its model is dropped (Racine() is nil, TailleTotale() 0) before the
@@ -219,7 +220,7 @@ public:
   // The most work a worker queues before it waits for the window.
   std::size_t MaxRemises = 1024;
   // Set while the window takes the queued work at its own timer's pace (a
-  // few times a second, VideRemises): a worker then wakes it only when a
+  // few times a second, AvanceRemises): a worker then wakes it only when a
   // quarter of MaxRemises waits, not for every folder or file. Under Wine
   // each wake of the user-interface thread also slows the worker's own
   // calls, which go through the same server.

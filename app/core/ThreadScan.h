@@ -22,7 +22,7 @@
 
 class TScanSession;
 
-// Where a scan starts, given by the session (TScanSession::LanceScan).
+// Where a scan starts, given by the session (TScanSession::DemarreScan).
 struct TDepartScan {
   // The model's root, already created (user-interface thread only).
   TDossier* Racine = nullptr;
@@ -49,7 +49,8 @@ struct TFinParcours {
   bool ConnexionPerdue = false;
 };
 
-// The worker of one scan. Made by TScanSession::LanceScan; once its body
+// The worker of one scan. Made by TScanSession::DemarreScan (which
+// LanceScan and the log-in's end both call); once its body
 // has returned it reports to the session (DoTerminate,
 // TScanSession::ScanFini), which ends the scan.
 class ThreadScan : public TThread {
