@@ -361,13 +361,15 @@ void TJournalFTP::Etape() {
         CoupeMorceau(pane, vue);
         continue;
       }
+      // Without a pane the lines wait in the queue, which bounds them and
+      // counts those it drops: all are counted once, when a pane takes them.
+      if (!FPane) break;
       std::size_t perdues = 0;
       std::deque<TLigne> lot = PrendLot(borne, perdues);
       if (lot.empty() && perdues == 0) break;
       FLignes += lot.size() + perdues;
       FPerduesEnTout += perdues;
       const TCoupeJournal coupe = FLimite.Ajoute(lot.size(), perdues);
-      if (!FPane) continue;
       FACouper += coupe.DuPane;
       Ouvre();
       // The whole piece goes in as one piece of RTF: one insertion however

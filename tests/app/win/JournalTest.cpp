@@ -415,6 +415,28 @@ TEST_F(JournalTest, TheQueueKeepsNoMoreLinesThanThePaneAndTheNoticeCountsTheRest
   EXPECT_EQ(Main->Journal().Limite().Retirees(), 0u);
 }
 
+// Lines logged before the log has a pane wait in its queue and are counted
+// once, when a pane takes them: each is then shown or counted by the notice.
+TEST_F(JournalTest, LinesBeforeAPaneAreCountedOnceAPaneTakesThem) {
+  Main->mClearLogClick(nullptr);
+  TJournalFTP journal;  // no pane and no window yet
+  journal.SetLimite(10, 4);
+  for (int i = 0; i < 15; ++i) journal.Ajoute(true, u"l" + IntToStr(i));
+  EXPECT_EQ(journal.EnAttente(), 10u);
+  EXPECT_EQ(journal.Limite().Lignes(), 0u);
+  EXPECT_EQ(journal.Limite().Retirees(), 0u);
+  journal.SetPane(Main->meLog);
+  journal.Ajoute(true, u"l15");
+  EXPECT_EQ(journal.EnAttente(), 0u);
+  EXPECT_EQ(journal.NombreLignes(), 16u);
+  const std::vector<String> lignes = LignesTelles();
+  ASSERT_GE(lignes.size(), 2u);
+  EXPECT_EQ(lignes.front(), Avis(journal.Limite().Retirees()));
+  EXPECT_EQ(lignes.back(), u"Answer:\tl15");
+  EXPECT_EQ(journal.Limite().Retirees() + lignes.size() - 1, 16u);
+  EXPECT_EQ(journal.Limite().Lignes(), lignes.size() - 1);
+}
+
 // A backlog goes into the pane a piece per message, in order; a line of the
 // window's own thread waits behind it.
 TEST_F(JournalTest, ACatchUpInPiecesKeepsTheOrder) {
