@@ -78,11 +78,20 @@ TEST_F(DrawThreadTest, PauseGateStopsTheStepsAndOpensAgain) {
   thread->SetPaused(true);
   EXPECT_TRUE(thread->Started() == false);  // a paused thread does not start
   thread->SetPaused(true);                  // twice: the gate is entered once
+  // The gate closes during a step, while the worker waits for it: the
+  // worker has not reached the gate again, so no later step can run.
+  bool pausedInAStep = false;
+  thread->OnDraw = [&](TObject*) {
+    ++Steps;
+    if (Steps == 3) {
+      thread->SetPaused(true);
+      pausedInAStep = true;
+    }
+  };
   thread->SetPaused(false);
-  ASSERT_TRUE(PumpUntil([&] { return Steps >= 3; }));
-  thread->SetPaused(true);
-  PumpMessagesFor(50);  // at most one step that was already past the gate
+  ASSERT_TRUE(PumpUntil([&] { return pausedInAStep; }));
   EXPECT_EQ(PumpMessagesFor(150), 0);
+  EXPECT_EQ(Steps, 3);
   thread->SetPaused(false);
   thread->SetPaused(false);
   const int before = Steps;

@@ -146,6 +146,9 @@ TEST(FtpSendReply, SilenceCutsTheReplyButKeepsItsCode) {
   Rig R([](FakeFtpServer& S) { S.Greeting = "220-first line, then nothing\r\n"; });
   R.Client.Timeout = 300;
   ASSERT_TRUE(R.ConnectOnly());
+  // The first line is there: only the silence after it is timed.
+  const auto Start = Clock::now();
+  while (R.Client.Sock()->WaitingData() < 30 && MsSince(Start) < 30000) std::this_thread::yield();
   EXPECT_EQ(R.Client.ReadResult(), 220);
   EXPECT_EQ(R.Client.Sock()->LastError(), WirraErr::TimedOut);
   ASSERT_EQ(R.Client.FullResult()->Count(), 2);
@@ -695,11 +698,15 @@ TEST(FtpSendData, ActiveListingAnnouncesTheControlAddress) {
   EXPECT_EQ(R.Client.FtpList()->Count(), 3);
 }
 
+// A wait that must run out (the accept of a data connection that never
+// comes) is cut short once the server's replies it follows have been read,
+// so that those replies are never raced against it.
 TEST(FtpSendData, FailedDataConnectionsFailTheListing) {
   struct Case {
     const char* Name;
     bool Passive;
     std::function<void(FakeFtpServer&)> Configure;
+    bool WaitsOut = false;  // the client's wait for the data connection must end by itself
   };
   const Case Cases[] = {
       {"PASV refused", true, [](FakeFtpServer& S) { S.Reply("PASV", "502 No passive\r\n"); }},
@@ -708,7 +715,7 @@ TEST(FtpSendData, FailedDataConnectionsFailTheListing) {
       {"PASV port zero", true, [](FakeFtpServer& S) { S.Reply("PASV", "227 Here (127,0,0,1,0,0)\r\n"); }},
       {"LIST refused", true, [](FakeFtpServer& S) { S.Reply("LIST", "550 Folder gone\r\n"); }},
       {"active, the server never connects", false,
-       [](FakeFtpServer& S) { S.Reply("LIST", "150 Here it comes\r\n226 Transfer complete\r\n"); }},
+       [](FakeFtpServer& S) { S.Reply("LIST", "150 Here it comes\r\n226 Transfer complete\r\n"); }, true},
       {"data connection dropped", true,
        [](FakeFtpServer& S) {
          S.On("LIST", [](FakeFtpSession& Session, const std::string&) {
@@ -722,10 +729,16 @@ TEST(FtpSendData, FailedDataConnectionsFailTheListing) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     Rig R(C.Configure);
-    R.Client.Timeout = 700;
+    R.Client.Timeout = 10000;
     ASSERT_TRUE(R.LoginAndClear());
     R.Client.PassiveMode = C.Passive;
+    if (C.WaitsOut) {
+      R.Client.OnStatus = [&](TObject*, bool Response, const String& Value) {
+        if (Response && Value.rfind(u"150 ", 0) == 0) R.Client.Timeout = 700;
+      };
+    }
     EXPECT_FALSE(R.Client.List(u"", false));
+    R.Client.Timeout = 10000;
     EXPECT_EQ(R.Client.FtpList()->Count(), 0);
     EXPECT_TRUE(R.Client.FtpList()->Lines.empty());
     // The control connection is still in step with the server.
@@ -1060,7 +1073,7 @@ TEST(FtpSendData, AnOwedReplyThatNeverComesDropsTheControlConnection) {
       Done.WaitFor(10000);
     });
   });
-  R.Client.Timeout = 800;
+  R.Client.Timeout = 10000;
   ASSERT_TRUE(R.LoginAndClear());
   std::thread Stopper([&] {
     ListReceived.WaitFor(10000);
@@ -1068,6 +1081,8 @@ TEST(FtpSendData, AnOwedReplyThatNeverComesDropsTheControlConnection) {
   });
   EXPECT_FALSE(R.Client.List(u"", false));
   Stopper.join();
+  // Only the wait for the reply that never comes is short.
+  R.Client.Timeout = 800;
   const auto Start = Clock::now();
   EXPECT_FALSE(R.Client.NoOp());
   EXPECT_LT(MsSince(Start), 5000);

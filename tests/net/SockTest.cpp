@@ -35,6 +35,25 @@ String UnusedPort() {
   return nettest::AsciiText(std::to_string(p));
 }
 
+// Waits until n bytes have arrived, so that the reads that follow find them
+// all at once.
+bool Arrived(TBlockSocket& s, Integer n) {
+  const auto end = Clock::now() + std::chrono::seconds(30);
+  while (s.WaitingData() < n) {
+    if (s.LastError() != 0 || Clock::now() > end) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// Sets Read once s has read something from its connection: a server that
+// waits for it sends its next piece as a packet of its own.
+void SignalReads(TBlockSocket& s, TSimpleEvent& Read) {
+  s.OnMonitor = [&Read](TObject*, bool writing, const void*, Integer) {
+    if (!writing) Read.SetEvent();
+  };
+}
+
 struct Connected {
   TTCPBlockSocket Client;
   explicit Connected(LoopbackServer& server, bool convertLineEnd = true) {
@@ -51,8 +70,8 @@ TEST(BlockSocketLines, TolerantLineEndsAllArrivingTogether) {
   ASSERT_TRUE(server.Ok()) << server.Error();
   Connected t(server);
   ASSERT_EQ(t.Client.LastError(), 0) << UTF16ToUTF8(t.Client.LastErrorDesc());
-  // Wait until all bytes are there so they are read as one packet.
-  for (int i = 0; i < 100 && t.Client.WaitingData() < 10; ++i) SleepMs(10);
+  // All bytes are there: they are read as one packet.
+  ASSERT_TRUE(Arrived(t.Client, 10));
   EXPECT_EQ(t.Client.RecvString(2000), "a");
   EXPECT_EQ(t.Client.RecvString(2000), "b");
   EXPECT_EQ(t.Client.RecvString(2000), "c");
@@ -61,15 +80,18 @@ TEST(BlockSocketLines, TolerantLineEndsAllArrivingTogether) {
   t.Client.CloseSocket();
 }
 
+// The second piece is sent once the client has read the first.
 TEST(BlockSocketLines, CrLfSplitAcrossPacketsGivesNoEmptyLine) {
-  LoopbackServer server([](TTCPBlockSocket& c) {
+  TSimpleEvent read;
+  LoopbackServer server([&](TTCPBlockSocket& c) {
     c.SendString("x\r");
-    SleepMs(300);
+    read.WaitFor(30000);
     c.SendString("\ny\r\n");
     c.RecvPacket(5000);
   });
   ASSERT_TRUE(server.Ok()) << server.Error();
   Connected t(server);
+  SignalReads(t.Client, read);
   EXPECT_EQ(t.Client.RecvString(3000), "x");
   EXPECT_EQ(t.Client.RecvString(3000), "y");
   EXPECT_EQ(t.Client.LastError(), 0);
@@ -91,14 +113,16 @@ TEST(BlockSocketLines, ExactTerminatorWithoutConversion) {
 }
 
 TEST(BlockSocketLines, TerminatorSplitAcrossPackets) {
-  LoopbackServer server([](TTCPBlockSocket& c) {
+  TSimpleEvent read;
+  LoopbackServer server([&](TTCPBlockSocket& c) {
     c.SendString("helloE");
-    SleepMs(200);
+    read.WaitFor(30000);
     c.SendString("NDrest");
     c.RecvPacket(5000);
   });
   ASSERT_TRUE(server.Ok()) << server.Error();
   Connected t(server, false);
+  SignalReads(t.Client, read);
   EXPECT_EQ(t.Client.RecvTerminated(3000, "END"), "hello");
   t.Client.CloseSocket();
 }
@@ -181,7 +205,7 @@ TEST(BlockSocketErrors, ShortLinesFollowedByMoreDataAreNotTooLong) {
   ASSERT_TRUE(server.Ok()) << server.Error();
   Connected t(server);
   t.Client.SetMaxLineLength(10);
-  for (int i = 0; i < 100 && t.Client.WaitingData() < 107; ++i) SleepMs(10);
+  ASSERT_TRUE(Arrived(t.Client, 107));
   EXPECT_EQ(t.Client.RecvString(2000), "abc");
   EXPECT_EQ(t.Client.LastError(), 0);
   EXPECT_EQ(t.Client.RecvString(2000), "");
@@ -227,6 +251,7 @@ TEST(BlockSocketTimeouts, WithoutInterPacketTimeoutATricklingPeerStillTimesOut) 
   });
   ASSERT_TRUE(server.Ok()) << server.Error();
   Connected t(server);
+  ASSERT_TRUE(Arrived(t.Client, 1));
   t.Client.SetInterPacketTimeout(false);
   const auto start = Clock::now();
   EXPECT_EQ(t.Client.RecvString(600), "");
@@ -431,15 +456,22 @@ TEST(BlockSocketBandwidth, ASecondSendWaitsForItsSlot) {
     if (r == HR_Wait) waits.push_back(v);
   };
   t.Client.SetMaxSendBandwidth(10000);
+  const auto first = Clock::now();
   t.Client.SendString(AnsiString(2000, 'a'));
   EXPECT_TRUE(waits.empty());
+  // The first send's slot ends 200 ms after it: a second send that comes
+  // later (a machine that paused this thread) owes nothing.
   const auto start = Clock::now();
   t.Client.SendString(AnsiString(2000, 'b'));
-  ASSERT_EQ(waits.size(), 1u);
-  const long long waited = std::stoll(UTF16ToUTF8(waits[0]));
-  EXPECT_GT(waited, 0);
-  EXPECT_LE(waited, 200);
-  EXPECT_GE(MsSince(start), waited / 2);
+  if (waits.empty()) {
+    EXPECT_GE(MsSince(first), 199);  // whole milliseconds on both clocks
+  } else {
+    ASSERT_EQ(waits.size(), 1u);
+    const long long waited = std::stoll(UTF16ToUTF8(waits[0]));
+    EXPECT_GT(waited, 0);
+    EXPECT_LE(waited, 200);
+    EXPECT_GE(MsSince(start), waited / 2);
+  }
   server.Join();
   t.Client.CloseSocket();
 }
@@ -593,7 +625,7 @@ TEST(BlockSocketWaiting, PurgePeekGroupAndHeartbeat) {
   });
   ASSERT_TRUE(server.Ok()) << server.Error();
   Connected t(server);
-  for (int i = 0; i < 100 && t.Client.WaitingData() < 4; ++i) SleepMs(10);
+  ASSERT_TRUE(Arrived(t.Client, 4));
   EXPECT_TRUE(t.Client.CanReadEx(0));
   t.Client.Purge();
   EXPECT_EQ(t.Client.WaitingDataEx(), 0);
