@@ -18,12 +18,13 @@ root=$PWD
 # and the wineserver this run started are stopped on the way out.
 xvfb_pid=
 wine_started=
-other_pid=
+background_pids=()
 cleanup() {
-  if [ -n "$other_pid" ]; then
-    kill -- -"$other_pid" 2>/dev/null || kill "$other_pid" 2>/dev/null || true
-    wait "$other_pid" 2>/dev/null || true
-  fi
+  local pid
+  for pid in "${background_pids[@]}"; do
+    kill -- -"$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   if [ -n "$wine_started" ]; then wineserver -k 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
@@ -76,6 +77,42 @@ build_preset() {
     finish
   fi
   took "$preset build"
+}
+
+# A build that runs beside the stages that follow, in a session of its own at
+# the lowest priority, so that it takes only the processors they leave idle.
+# Where the kernel groups processes by session for scheduling (autogroup),
+# a nice value weighs only inside its group: the group's own priority is
+# lowered too, or the build would still get an equal share with the tests.
+# background_build <log> <preset> <target>...: sets background_pid, which
+# await_build waits for.
+background_build() {
+  local log=$1
+  shift
+  setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null
+    preset=$1 jobs=$2
+    shift 2
+    cmake --preset "$preset" >/dev/null && exec nice -n 19 cmake --build --preset "$preset" -j "$jobs" --target "$@"' \
+    sh "$1" "$jobs" "${@:2}" >"$log" 2>&1 &
+  background_pid=$!
+  background_pids+=("$background_pid")
+}
+
+# await_build <preset> <pid> <log>: the rest of a background build, then its
+# output; a failure ends the run, as build_preset's does.
+await_build() {
+  local preset=$1 pid=$2 log=$3 ok=1 kept=() p
+  begin "$preset: configure and build (what the stages before left of it)"
+  wait "$pid" || ok=
+  for p in "${background_pids[@]}"; do [ "$p" = "$pid" ] || kept+=("$p"); done
+  background_pids=("${kept[@]}")
+  cat "$log" >&2
+  took "$preset build (rest)"
+  if [ -z "$ok" ]; then
+    summaries+=("[$preset] BUILD FAILED (the output above, also in $log); the stages after it did not run")
+    status=1
+    finish
+  fi
 }
 
 # tools/known-flaky.txt: "<ctest name> <YYYY-MM-DD> <reason>" a line. Prints
@@ -178,6 +215,22 @@ if wanted format; then
   took "format"
 fi
 
+# Both Windows builds are compiled; the one this machine can run is tested.
+# Its test programs compile from here on beside the native stages, taking
+# what they leave idle (the native tests mostly wait on sockets and
+# threads); the programs no test runs (demos, benchmarks) are compiled with
+# the other build, when that one is wanted.
+win=$QUORVEL_WIN_PRESET
+other=win64
+[ "$win" = win64 ] && other=win32
+win_pid=
+if wanted "$win"; then
+  win_targets=(all)
+  wanted "$other" && win_targets=(test_programs)
+  background_build "build/$win-build.log" "$win" "${win_targets[@]}"
+  win_pid=$background_pid
+fi
+
 if wanted native; then build_preset native; test_preset native; fi
 if wanted asan; then build_preset native-asan; test_preset native-asan; fi
 
@@ -198,14 +251,8 @@ run_tool() {
 if wanted tsan; then run_tool native-tsan tools/run-tsan.sh; fi
 if wanted fuzz; then run_tool fuzz tools/run-fuzzers.sh "${FUZZ_SECONDS:-20}"; fi
 
-# Both Windows builds are compiled; the one this machine can run is tested.
-win=$QUORVEL_WIN_PRESET
-other=win64
-[ "$win" = win64 ] && other=win32
 if wanted "$win"; then
-  # Its test programs; the programs no test runs (demos, benchmarks) are
-  # compiled with the other build beside the tests, when that one is wanted.
-  if wanted "$other"; then build_preset "$win" --target test_programs; else build_preset "$win"; fi
+  await_build "$win" "$win_pid" "build/$win-build.log"
   begin "$win: Wine prefix and display"
   wine_started=1
   if ! tools/wine-prefix.sh; then
@@ -236,26 +283,16 @@ if wanted "$win"; then
   # timers and sockets, one at a time: that compile runs beside them at the
   # lowest priority, so it takes the idle processors and never theirs. Its
   # output comes after theirs.
+  other_pid=
   if wanted "$other"; then
-    other_log=build/$other-build.log
-    setsid bash -c 'cmake --preset "$1" >/dev/null && nice -n 19 cmake --build --preset "$1" -j "$2" --target libraries by_hand' \
-      sh "$other" "$jobs" >"$other_log" 2>&1 &
-    other_pid=$!
+    background_build "build/$other-build.log" "$other" libraries by_hand
+    other_pid=$background_pid
   fi
   test_preset "$win"
 fi
 if wanted "$other"; then
-  if [ -n "$other_pid" ]; then
-    begin "$other: configure and build (beside the $win tests)"
-    other_ok=1
-    wait "$other_pid" || other_ok=
-    other_pid=
-    cat "$other_log" >&2
-    took "$other build (rest)"
-    if [ -z "$other_ok" ]; then
-      summaries+=("[$other] BUILD FAILED (the output above, also in $other_log)")
-      status=1
-    fi
+  if [ -n "${other_pid:-}" ]; then
+    await_build "$other" "$other_pid" "build/$other-build.log"
   else
     build_preset "$other" --target libraries by_hand
   fi

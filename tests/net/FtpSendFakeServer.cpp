@@ -7,6 +7,9 @@
 #include <sstream>
 
 #ifdef _WIN32
+// Before <winsock2.h>: its <windows.h> would otherwise rename DeleteFile in
+// the tests compiled with this file.
+#include "rtl/Win32.h"
 #include <winsock2.h>
 #include <ws2tcpip.h>
 namespace {

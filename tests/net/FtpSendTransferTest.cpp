@@ -53,11 +53,11 @@ private:
   std::filesystem::path FPath;
 };
 
-struct Rig {
+struct TransferRig {
   FakeFtpServer Server;
   TFTPSend Client;
 
-  explicit Rig(const std::function<void(FakeFtpServer&)>& Configure = {}, TSSLClass Tls = nullptr)
+  explicit TransferRig(const std::function<void(FakeFtpServer&)>& Configure = {}, TSSLClass Tls = nullptr)
       : Client(Tls ? Tls : &SSLClassOf<TSSLNone>) {
     Server.Listing = kPayload;
     if (Configure) Configure(Server);
@@ -141,7 +141,7 @@ TEST(FtpSendTransfer, DownloadsIntoALocalFile) {
     SCOPED_TRACE(C.Name);
     TempFile File("download.bin");
     if (!C.Before.empty()) File.Write(C.Before);
-    Rig R(RestAnswers(C.RestReply));
+    TransferRig R(RestAnswers(C.RestReply));
     ASSERT_TRUE(R.LoginAndClear());
     ASSERT_TRUE(R.Client.CanResume());
     R.Client.DirectFile = true;
@@ -156,7 +156,7 @@ TEST(FtpSendTransfer, DownloadsIntoALocalFile) {
 }
 
 TEST(FtpSendTransfer, ResumingIntoDataStreamKeepsWhatItHolds) {
-  Rig R;
+  TransferRig R;
   ASSERT_TRUE(R.LoginAndClear());
   R.Client.DataStream()->WriteBuffer("head", 4);
   ASSERT_TRUE(R.Client.RetrieveFile(u"f.bin", true));
@@ -213,7 +213,7 @@ TEST(FtpSendTransfer, UploadCommands) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Rig R([](FakeFtpServer& S) { S.Reply("SIZE", "213 100\r\n"); });
+    TransferRig R([](FakeFtpServer& S) { S.Reply("SIZE", "213 100\r\n"); });
     ASSERT_TRUE(R.LoginAndClear());
     R.Server.SetReceived("untouched");
     R.Client.DataStream()->WriteBuffer(C.Source.data(), static_cast<Int64>(C.Source.size()));
@@ -225,7 +225,7 @@ TEST(FtpSendTransfer, UploadCommands) {
 
 TEST(FtpSendTransfer, UploadsFromALocalFile) {
   TempFile File("upload.bin");
-  Rig R;
+  TransferRig R;
   ASSERT_TRUE(R.LoginAndClear());
   R.Client.DirectFile = true;
   R.Client.DirectFileName = File.Name();
@@ -351,7 +351,7 @@ TEST(FtpSendTls, LogonSequenceAndDataProtection) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Rig R(
+    TransferRig R(
         [&](FakeFtpServer& S) {
           S.Reply("AUTH", "234 Go ahead\r\n");
           S.Reply("PBSZ", "200 PBSZ=0\r\n");
@@ -392,7 +392,7 @@ TEST(FtpSendTls, LogonSequenceAndDataProtection) {
 // An abort from another thread over TLS: the TLS session of the control
 // connection is written by the downloading thread only.
 TEST(FtpSendTls, AbortFromAnotherThreadNeverWritesTheControlConnection) {
-  Rig R(
+  TransferRig R(
       [](FakeFtpServer& S) {
         S.Reply("AUTH", "234 Go ahead\r\n");
         S.Reply("PBSZ", "200 PBSZ=0\r\n");
@@ -445,7 +445,7 @@ TEST(FtpSendTls, WithoutATlsPlugInTheTlsOptionsFailTheLogon) {
   const Case Cases[] = {{"AUTH TLS accepted", true, false, {"AUTH TLS"}}, {"implicit TLS", false, true, {}}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Rig R([](FakeFtpServer& S) { S.Reply("AUTH", "234 Go ahead\r\n"); });
+    TransferRig R([](FakeFtpServer& S) { S.Reply("AUTH", "234 Go ahead\r\n"); });
     R.Client.AutoTLS = C.AutoTLS;
     R.Client.FullSSL = C.FullSSL;
     EXPECT_FALSE(R.Client.Login());

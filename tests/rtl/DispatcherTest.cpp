@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr Cardinal kLongWait = 10000;
+using testsupport::kLongWait;
 
 // Pumps the dispatcher on this (its own) thread until done() or a bounded time.
 using testsupport::PumpUntil;

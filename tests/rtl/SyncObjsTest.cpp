@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
+
 namespace {
 
-// Bounded waits only: a test that goes wrong fails after this long instead of
-// hanging the run.
-constexpr Cardinal kLongWait = 10000;
+using testsupport::kLongWait;
 
 TEST(CriticalSection, IsRecursiveForItsHolder) {
   TCriticalSection cs;

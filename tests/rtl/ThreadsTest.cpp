@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr Cardinal kLongWait = 10000;
+using testsupport::kLongWait;
 
 // A thread whose Execute is a function given by the test (a member of the
 // derived class, alive until the thread has ended however it is deleted).

@@ -24,6 +24,10 @@ namespace testsupport {
 
 namespace fs = std::filesystem;
 
+// Bounded waits only: a test that goes wrong fails after this long (ms)
+// instead of hanging the run.
+inline constexpr Cardinal kLongWait = 10000;
+
 // The message of the E that Action raises; "<no exception>" when none.
 template <class E, class F>
 String MessageOf(F&& Action) {

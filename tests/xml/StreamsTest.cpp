@@ -11,7 +11,7 @@ namespace {
 
 TBytes Bytes(const std::string& S) { return TBytes(S.begin(), S.end()); }
 
-std::string Contents(TMemoryStream& S) {
+std::string StreamBytes(TMemoryStream& S) {
   const char* P = static_cast<const char*>(S.Memory());
   return std::string(P, P + S.Size());
 }
@@ -203,7 +203,7 @@ TEST(TextStreams, WritingFlushesFullBuffersAndOnFlush) {
     EXPECT_EQ(Bytes_.Size(), 3 + 2 * 4096 + 1);
     S.WriteUCS4('?');
   }  // destruction flushes the rest
-  const std::string Out = Contents(Bytes_);
+  const std::string Out = StreamBytes(Bytes_);
   ASSERT_EQ(Out.size(), 3u + 2 * 4096 + 2);
   EXPECT_EQ(Out.substr(0, 5), "\xEF\xBB\xBF\xC3\xA9");
   EXPECT_EQ(Out.substr(Out.size() - 2), "!?");
@@ -232,7 +232,7 @@ TEST(TextStreams, WriteStringInEachEncoding) {
     S->WriteBOM();
     EXPECT_EQ(S->WriteString(Text, 1, static_cast<Integer>(Text.size())), 6);
     S->Flush();
-    EXPECT_EQ(Contents(Bytes_), C.Expected);
+    EXPECT_EQ(StreamBytes(Bytes_), C.Expected);
   }
 }
 
@@ -325,7 +325,7 @@ TEST(EasyStream, ExtendedHasTheX87Layout) {
   TMemoryStream Mem;
   TKelEasyStream S(&Mem, false);
   S.WriteExtended(1.0);
-  EXPECT_EQ(Contents(Mem), std::string("\0\0\0\0\0\0\0\x80\xFF\x3F", 10));
+  EXPECT_EQ(StreamBytes(Mem), std::string("\0\0\0\0\0\0\0\x80\xFF\x3F", 10));
 }
 
 TEST(EasyStream, CStringStopsAtTheZero) {

@@ -10,7 +10,7 @@
 
 namespace {
 using U8 = std::string;
-U8 Text(const String& S) { return UTF16ToUTF8(S); }
+U8 Utf8(const String& S) { return UTF16ToUTF8(S); }
 
 constexpr TRectF Wide{0, 0, 1000, 1000};
 
@@ -35,7 +35,7 @@ struct TMarkupCall {
   TVivIzudeMarkupRecord TextOf(const String& ARun) const {
     for (const auto& Rec : Surface.Records())
       if (Rec.Op == moText && Rec.Text == ARun) return Rec;
-    ADD_FAILURE() << "no text " << Text(ARun);
+    ADD_FAILURE() << "no text " << Utf8(ARun);
     return {};
   }
 };
@@ -56,7 +56,7 @@ TEST(MarkupPreparation, EntitiesHashTagAndLineEnds) {
       {u"a\r\nb\rc", u"a<BR>b<BR>c"},  //
       {u"plain", u"plain"},            //
   };
-  for (const auto& C : Cases) EXPECT_EQ(Text(PrepareMarkupText(C.In)), Text(C.Out)) << Text(C.In);
+  for (const auto& C : Cases) EXPECT_EQ(Utf8(PrepareMarkupText(C.In)), Utf8(C.Out)) << Utf8(C.In);
 }
 
 TEST(MarkupLayout, EmptyPlainAndBrokenLines) {
@@ -143,13 +143,13 @@ TEST(MarkupLayout, ListsBreakLinesAndDrawBullets) {
   const auto Texts = C.Surface.Texts();
   ASSERT_EQ(Texts.size(), 4u);
   const String Dot(1, Char(0x00B7));
-  EXPECT_EQ(Text(Texts[0]), Text(Dot));
-  EXPECT_EQ(Text(C.Of(moText)[0].Font.Name), "Symbol");
+  EXPECT_EQ(Utf8(Texts[0]), Utf8(Dot));
+  EXPECT_EQ(Utf8(C.Of(moText)[0].Font.Name), "Symbol");
   EXPECT_EQ(C.Of(moText)[0].Rect.Top, 13);
   EXPECT_EQ(C.TextOf(u"a").Rect.Left, 12);
   EXPECT_EQ(C.TextOf(u"a").Rect.Top, 13);
   EXPECT_EQ(C.TextOf(u"b").Rect.Top, 26);
-  EXPECT_EQ(Text(C.TextOf(u"a").Font.Name), "Tahoma");
+  EXPECT_EQ(Utf8(C.TextOf(u"a").Font.Name), "Tahoma");
 
   // Level 2 draws "o", one step further right; typed bullets are shapes.
   C.Run(u"<UL><UL><LI>x</UL></UL><LI TYPE=\"square\" COLOR=\"#00FF00\">y");
@@ -172,10 +172,10 @@ TEST(MarkupFormatting, FontStylesSizesAndColours) {
   EXPECT_EQ(C.TextOf(u"a").Font.Style, TFontStyles{});  // an unknown B tag does nothing
   EXPECT_EQ(C.TextOf(u"b").Font.Size, 12);
   EXPECT_EQ(C.TextOf(u"b").Font.Color, 0x0000FF);
-  EXPECT_EQ(Text(C.TextOf(u"b").Font.Name), "ARIAL");
+  EXPECT_EQ(Utf8(C.TextOf(u"b").Font.Name), "ARIAL");
   EXPECT_EQ(C.TextOf(u"c").Font.Size, 8);
   EXPECT_EQ(C.TextOf(u"c").Font.Color, 0);
-  EXPECT_EQ(Text(C.TextOf(u"c").Font.Name), "Tahoma");
+  EXPECT_EQ(Utf8(C.TextOf(u"c").Font.Name), "Tahoma");
   EXPECT_EQ(C.TextOf(u"d").Font.Size, 20);
 
   C.Options.IgnoreColors = true;
@@ -190,7 +190,7 @@ TEST(MarkupFormatting, SubscriptSuperscriptHiddenAndRuleGeometry) {
   EXPECT_EQ(C.Results.YSize, 13 + 13 / 4.0f);
   C.Run(u"a<Z>hidden</Z>b");
   EXPECT_EQ(C.Results.XSize, 14 + 2);
-  EXPECT_EQ(Text(C.Results.PlainText), "ahiddenb");
+  EXPECT_EQ(Utf8(C.Results.PlainText), "ahiddenb");
 
   C.Options.MeasureOnly = false;
   C.Run(u"a<Z>hidden</Z>b<HR COLOR=\"#0000FF\">c");
@@ -233,7 +233,7 @@ TEST(MarkupAnchors, HitTestFindsTheAnchorUnderThePoint) {
   C.Options.X = 100 + 21 + 10;  // inside "link", which starts after "go "
   C.Options.Y = 40 + 6;
   EXPECT_TRUE(C.Run(T, Area));
-  EXPECT_EQ(Text(C.Results.AnchorValue), "http://x/");
+  EXPECT_EQ(Utf8(C.Results.AnchorValue), "http://x/");
   EXPECT_EQ(C.Results.AnchorHit, 1);
   EXPECT_EQ(C.Results.AnchorCount, 1);
   // The rectangle is in the area's coordinates, not within the line.
@@ -266,7 +266,7 @@ TEST(MarkupAnchors, PaintingColoursFocusAndHover) {
   EXPECT_TRUE(Texts[0].Font.Style.Contains(fsUnderline));
   EXPECT_EQ(Texts[2].Font.Color, 0);
   EXPECT_FALSE(Texts[2].Font.Style.Contains(fsUnderline));
-  EXPECT_EQ(Text(C.Results.FocusAnchor), "two");
+  EXPECT_EQ(Utf8(C.Results.FocusAnchor), "two");
   EXPECT_EQ(C.Results.AnchorCount, 2);
 
   C.Options.HoverOnly = true;
@@ -299,9 +299,9 @@ TEST(MarkupControls, DrawingSizesAndHitTestById) {
   C.Options.HitTestOnly = true;
   C.Results.ControlID = u"e1";
   EXPECT_TRUE(C.Run(T));
-  EXPECT_EQ(Text(C.Results.AnchorValue), "ctrl");
-  EXPECT_EQ(Text(C.Results.ControlType), "EDIT");
-  EXPECT_EQ(Text(C.Results.ControlID), "e1");
+  EXPECT_EQ(Utf8(C.Results.AnchorValue), "ctrl");
+  EXPECT_EQ(Utf8(C.Results.ControlType), "EDIT");
+  EXPECT_EQ(Utf8(C.Results.ControlID), "e1");
   EXPECT_EQ(C.Results.ControlRect, (TRectF{25, 0, 75, 23}));
 
   // A button draws its caption; its focus look follows the point.
@@ -313,7 +313,7 @@ TEST(MarkupControls, DrawingSizesAndHitTestById) {
   EXPECT_TRUE(C.Of(moButton)[0].Focused);
   EXPECT_EQ(C.Of(moButton)[0].Rect, (TRectF{2, 0.5f, 78, 22.5f}));  // centred in the 23-pixel line
   ASSERT_EQ(C.Of(moCaption).size(), 1u);
-  EXPECT_EQ(Text(C.Of(moCaption)[0].Text), "OK");
+  EXPECT_EQ(Utf8(C.Of(moCaption)[0].Text), "OK");
 }
 
 TEST(MarkupPictures, SizesAndTheFileOptIn) {
@@ -361,7 +361,7 @@ TEST(MarkupFaults, UnclosedBracketKeepsTheRestAndPlainTextHasEachLineOnce) {
   EXPECT_EQ(C.Surface.Texts(), (std::vector<String>{u"x", u"y", u"<z"}));
   EXPECT_TRUE(C.TextOf(u"<z").Font.Style.Contains(fsBold));
   C.Run(u"ab<BR>cd<BR>e &lt; f");
-  EXPECT_EQ(Text(C.Results.PlainText), "ab\rcd\re < f");
+  EXPECT_EQ(Utf8(C.Results.PlainText), "ab\rcd\re < f");
 }
 
 TEST(MarkupFaults, SurfaceStateComesBack) {
@@ -457,17 +457,17 @@ TEST(MarkupHighlight, WrapsShownMatchesAndNeverChangesTheShownText) {
   };
   for (const auto& C : Cases) {
     const String Out = HighlightMarkup(C.In, C.Search, u"hi", C.CaseSensitive);
-    EXPECT_EQ(Text(Out), Text(C.Out)) << Text(C.In);
+    EXPECT_EQ(Utf8(Out), Utf8(C.Out)) << Utf8(C.In);
     TMarkupCall Before, After;
     Before.Options.MeasureOnly = After.Options.MeasureOnly = true;
     Before.Run(C.In);
     After.Run(Out);
-    EXPECT_EQ(Text(After.Results.PlainText), Text(Before.Results.PlainText)) << Text(C.In);
-    EXPECT_EQ(Text(MarkupPlainText(C.In)), Text(Before.Results.PlainText)) << Text(C.In);
+    EXPECT_EQ(Utf8(After.Results.PlainText), Utf8(Before.Results.PlainText)) << Utf8(C.In);
+    EXPECT_EQ(Utf8(MarkupPlainText(C.In)), Utf8(Before.Results.PlainText)) << Utf8(C.In);
   }
   // A tag name that would not stay one tag changes nothing.
   for (const char16_t* Tag : {u"a>b", u"x<y", u"#h", u"a&lt;"})
-    EXPECT_EQ(Text(HighlightMarkup(u"abc", u"b", Tag, false)), "abc") << Text(Tag);
+    EXPECT_EQ(Utf8(HighlightMarkup(u"abc", u"b", Tag, false)), "abc") << Utf8(Tag);
 }
 
 TEST(MarkupFormatting, HighlightBlinkIndentOffsetAndFloatingParagraph) {
@@ -518,14 +518,14 @@ TEST(MarkupPictures, HotAlternativeImageListAndTopAlignment) {
   C.Options.X = 5;
   C.Options.Y = 5;
   EXPECT_TRUE(C.Run(Link));
-  EXPECT_EQ(Text(C.Results.AnchorValue), "u");
+  EXPECT_EQ(Utf8(C.Results.AnchorValue), "u");
   ASSERT_EQ(C.Of(moPicture).size(), 1u);
-  EXPECT_EQ(Text(C.Of(moPicture)[0].Text), "q");               // the hot picture shows its ALT
+  EXPECT_EQ(Utf8(C.Of(moPicture)[0].Text), "q");               // the hot picture shows its ALT
   EXPECT_EQ(C.Of(moPicture)[0].Rect, (TRectF{0, 0, 10, 10}));  // in the SRC picture's box
   C.Options.X = 50;
   C.Results = {};
   EXPECT_FALSE(C.Run(Link));
-  EXPECT_EQ(Text(C.Of(moPicture)[0].Text), "p");
+  EXPECT_EQ(Utf8(C.Of(moPicture)[0].Text), "p");
 
   C.Surface.SetImageList(3, {16, 16});
   C.Run(u"<IMG SRC=\"IDX:1\">x<IMG SRC=\"IDX:5\">y");

@@ -8,7 +8,7 @@
 #include "chart/model/ChartHelpers.h"
 
 namespace {
-constexpr Integer IntMin = std::numeric_limits<Integer>::min(), IntMax = std::numeric_limits<Integer>::max();
+constexpr Integer HitIntMin = std::numeric_limits<Integer>::min(), HitIntMax = std::numeric_limits<Integer>::max();
 const TRect Pane{0, 0, 400, 300};
 
 // A chart laid out once, then given 30 pixels per index from index From
@@ -58,9 +58,9 @@ TEST(ChartHitTest, XAxisCellUnderThePointer) {
       {5, 14, 45, TopBottom - 1, 6, 0},
       {5, 14, 45, TopBottom - TopHalf - 1, 6, 1},
       // Indices at the ends of the Integer range are found at once.
-      {IntMax - 3, IntMax, 95, BottomTop, IntMax, 0},
-      {IntMin, IntMax, 90, BottomTop, IntMin + 3, 0},
-      {IntMin, IntMax, 3000000, BottomTop, IntMin + 100000, 0},
+      {HitIntMax - 3, HitIntMax, 95, BottomTop, HitIntMax, 0},
+      {HitIntMin, HitIntMax, 90, BottomTop, HitIntMin + 3, 0},
+      {HitIntMin, HitIntMax, 3000000, BottomTop, HitIntMin + 100000, 0},
   };
   for (const Case& C : Cases) {
     TCells F(2, xBoth, C.From, C.To);

@@ -29,7 +29,7 @@ void SaveShot(TBitmap& Shot, const std::string& Name) {
   testsupport::SavePng(&Shot, Name + "-" + std::to_string(ExpectedDPI()) + "dpi.png");
 }
 
-TColor PixelAt(TBitmap& Shot, Integer X, Integer Y) { return ::GetPixel(Shot.Canvas()->Handle(), X, Y); }
+TColor ImagePixelAt(TBitmap& Shot, Integer X, Integer Y) { return ::GetPixel(Shot.Canvas()->Handle(), X, Y); }
 
 // The picture's green, perhaps blended with its black frame by scaling.
 bool Greenish(TColor C) { return (C & 0xFF) < 0x30 && ((C >> 8) & 0xFF) > 0x50 && ((C >> 16) & 0xFF) < 0x30; }
@@ -158,8 +158,8 @@ TEST_F(ImageControlTest, ABeforeDrawHandlerCanSuppressAllPainting) {
   auto Shot = testsupport::ClientSurfaceImage(Form.get());
   EXPECT_EQ(After, 0);
   EXPECT_GE(PlainAfter, 1);
-  EXPECT_EQ(PixelAt(*Shot, 60, 60), 0x0000FF) << "the plain image shows its picture";
-  EXPECT_NE(PixelAt(*Shot, 200, 60), 0x0000FF) << "the suppressed image drew its picture";
+  EXPECT_EQ(ImagePixelAt(*Shot, 60, 60), 0x0000FF) << "the plain image shows its picture";
+  EXPECT_NE(ImagePixelAt(*Shot, 200, 60), 0x0000FF) << "the suppressed image drew its picture";
 }
 
 TEST_F(ImageControlTest, FillAndStrokeDriveTheColourAndStylesAreUndone) {
@@ -361,16 +361,16 @@ TEST_F(ImageControlScreen, ShowsEachPlacementAndTheContainerPictureForTheDisplay
     const Integer Rt = Images[K]->Left() + static_cast<Integer>(R.Right),
                   B = Images[K]->Top() + static_cast<Integer>(R.Bottom);
     for (const TPoint& P : {TPoint{L + 5, T + 5}, TPoint{Rt - 6, T + 5}, TPoint{L + 5, B - 6}, TPoint{Rt - 6, B - 6}})
-      EXPECT_TRUE(Greenish(PixelAt(*Shot, P.X, P.Y))) << Cases[K].Name << " at " << P.X << "," << P.Y;
-    EXPECT_EQ(PixelAt(*Shot, (L + Rt) / 2, (T + B) / 2), 0x00A000) << Cases[K].Name;
+      EXPECT_TRUE(Greenish(ImagePixelAt(*Shot, P.X, P.Y))) << Cases[K].Name << " at " << P.X << "," << P.Y;
+    EXPECT_EQ(ImagePixelAt(*Shot, (L + Rt) / 2, (T + B) / 2), 0x00A000) << Cases[K].Name;
     if (T > Images[K]->Top() + 2) {
-      EXPECT_NE(PixelAt(*Shot, (L + Rt) / 2, T - 2), 0x00A000) << Cases[K].Name;
+      EXPECT_NE(ImagePixelAt(*Shot, (L + Rt) / 2, T - 2), 0x00A000) << Cases[K].Name;
     }
   }
   const Integer CX = Scaled->Left() + Scaled->Width() / 2, CY = Scaled->Top() + Scaled->Height() / 2;
-  EXPECT_EQ(PixelAt(*Shot, CX, CY), Scale > 1.25f ? 0x0080FF : 0xFF0000);
+  EXPECT_EQ(ImagePixelAt(*Shot, CX, CY), Scale > 1.25f ? 0x0080FF : 0xFF0000);
   // Outside the picture: the control's white background.
-  EXPECT_EQ(PixelAt(*Shot, Images[1]->Left() + Images[1]->Width() - 5, Images[1]->Top() + Images[1]->Height() - 5),
+  EXPECT_EQ(ImagePixelAt(*Shot, Images[1]->Left() + Images[1]->Width() - 5, Images[1]->Top() + Images[1]->Height() - 5),
             0xFFFFFF);
 }
 
@@ -394,9 +394,9 @@ TEST_F(BitmapContainerScreen, IsAFramedIconWhileDesigned) {
   auto Shot = testsupport::ClientSurfaceImage(Form.get());
   SaveShot(*Shot, "container-designed");
   EXPECT_EQ(C->Width(), 26);
-  EXPECT_EQ(PixelAt(*Shot, 20, 30), 0x000000) << "the frame";
-  EXPECT_EQ(PixelAt(*Shot, 45, 30), 0x000000);
-  EXPECT_NE(PixelAt(*Shot, 33, 33), 0x000000) << "the inside";
+  EXPECT_EQ(ImagePixelAt(*Shot, 20, 30), 0x000000) << "the frame";
+  EXPECT_EQ(ImagePixelAt(*Shot, 45, 30), 0x000000);
+  EXPECT_NE(ImagePixelAt(*Shot, 33, 33), 0x000000) << "the inside";
 }
 
 TEST_F(BitmapContainerScreen, ShowsEveryStoredPictureByName) {
@@ -422,7 +422,7 @@ TEST_F(BitmapContainerScreen, ShowsEveryStoredPictureByName) {
   for (Integer K = 0; K < C->ItemCount(); ++K) {
     const Integer Index = C->GetBitmapName(K)[3] - u'0';
     const Integer X = 10 + K * 80 + 35, Y = 10 + 35;
-    EXPECT_EQ(PixelAt(*Shot, X, Y), Colors[Index]) << K;
+    EXPECT_EQ(ImagePixelAt(*Shot, X, Y), Colors[Index]) << K;
   }
 }
 

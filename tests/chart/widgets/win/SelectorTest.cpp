@@ -22,12 +22,12 @@ void SavePicture(TBitmap& Shot, const std::string& Name) { testsupport::SavePng(
 
 LPARAM At(float X, float Y) { return MAKELPARAM(static_cast<int>(X), static_cast<int>(Y)); }
 
-void Click(HWND Wnd, float X, float Y) {
+void ClickWnd(HWND Wnd, float X, float Y) {
   ::SendMessageW(Wnd, WM_LBUTTONDOWN, MK_LBUTTON, At(X, Y));
   ::SendMessageW(Wnd, WM_LBUTTONUP, 0, At(X, Y));
 }
 
-void Key(HWND Wnd, Word VK) {
+void KeyWnd(HWND Wnd, Word VK) {
   ::SendMessageW(Wnd, WM_KEYDOWN, VK, 1);
   ::SendMessageW(Wnd, WM_KEYUP, VK, 0xC0000001);
 }
@@ -129,9 +129,9 @@ TEST_F(SelectorTest, ClicksSelectAndDeselectAndAReleaseElsewhereDoesNothing) {
   TVivIzudeCustomSelectorDisplayItem D;
   S->GetDisplayItem(6, D);
   const TPointF P = Centre(D.Rect);
-  Click(S->Handle(), P.X, P.Y);
+  ClickWnd(S->Handle(), P.X, P.Y);
   EXPECT_EQ(S->SelectedItemIndex(), 6);
-  Click(S->Handle(), P.X, P.Y);
+  ClickWnd(S->Handle(), P.X, P.Y);
   EXPECT_EQ(S->SelectedItemIndex(), -1);
   EXPECT_EQ(Log, (std::vector<std::string>{"sel6", "click6", "desel6", "click6"}));
 
@@ -144,13 +144,13 @@ TEST_F(SelectorTest, ClicksSelectAndDeselectAndAReleaseElsewhereDoesNothing) {
   EXPECT_TRUE(Log.empty());
   // A disabled item cannot be clicked.
   S->GetDisplayItem(5, E);
-  Click(S->Handle(), Centre(E.Rect).X, Centre(E.Rect).Y);
+  ClickWnd(S->Handle(), Centre(E.Rect).X, Centre(E.Rect).Y);
   EXPECT_TRUE(Log.empty());
 
   // Without CanDeselect a second click keeps it selected.
   S->Items()->Items(6)->SetCanDeselect(false);
-  Click(S->Handle(), P.X, P.Y);
-  Click(S->Handle(), P.X, P.Y);
+  ClickWnd(S->Handle(), P.X, P.Y);
+  ClickWnd(S->Handle(), P.X, P.Y);
   EXPECT_EQ(S->SelectedItemIndex(), 6);
   EXPECT_EQ(Log, (std::vector<std::string>{"sel6", "click6", "sel6", "click6"}));
 }
@@ -162,20 +162,20 @@ TEST_F(SelectorTest, KeysMoveTheFocusOnToLaterPagesWhichAreThenShown) {
   Application->ProcessMessages();
   std::vector<Integer> Clicks;
   S->OnItemClick = [&](TObject*, Integer I) { Clicks.push_back(I); };
-  Key(S->Handle(), VK_DOWN);  // no focus yet: the first selectable item
+  KeyWnd(S->Handle(), VK_DOWN);  // no focus yet: the first selectable item
   EXPECT_EQ(S->FocusedItemIndex(), 0);
-  Key(S->Handle(), VK_DOWN);
+  KeyWnd(S->Handle(), VK_DOWN);
   EXPECT_EQ(S->FocusedItemIndex(), 4);
-  Key(S->Handle(), VK_RIGHT);
+  KeyWnd(S->Handle(), VK_RIGHT);
   EXPECT_EQ(S->FocusedItemIndex(), 5);
-  Key(S->Handle(), VK_UP);
+  KeyWnd(S->Handle(), VK_UP);
   EXPECT_EQ(S->FocusedItemIndex(), 1);
-  Key(S->Handle(), VK_RETURN);
+  KeyWnd(S->Handle(), VK_RETURN);
   EXPECT_EQ(S->SelectedItemIndex(), 1);
   EXPECT_TRUE(Clicks.empty());
 
   // The end is on the second page: it is the page shown and clicked.
-  Key(S->Handle(), VK_END);
+  KeyWnd(S->Handle(), VK_END);
   EXPECT_EQ(S->FocusedItemIndex(), 19);
   EXPECT_EQ(S->ActivePageIndex(), 1);
   TVivIzudeCustomSelectorDisplayItem D;
@@ -185,9 +185,9 @@ TEST_F(SelectorTest, KeysMoveTheFocusOnToLaterPagesWhichAreThenShown) {
   Application->ProcessMessages();
   auto Shot = WindowSurfaceImage(Form->Handle());
   SavePicture(*Shot, "selector-second-page");
-  Click(S->Handle(), Centre(D.Rect).X - 135, Centre(D.Rect).Y);
+  ClickWnd(S->Handle(), Centre(D.Rect).X - 135, Centre(D.Rect).Y);
   EXPECT_EQ(S->SelectedItemIndex(), 16);
-  Key(S->Handle(), VK_HOME);
+  KeyWnd(S->Handle(), VK_HOME);
   EXPECT_EQ(S->ActivePageIndex(), 0);
 }
 
@@ -237,7 +237,7 @@ TEST_F(PopupTest, OpensUnderItsControlWithASelectorAndClosesWhenItIsPicked) {
 
   TVivIzudeCustomSelectorDisplayItem D;
   Sel->GetDisplayItem(5, D);
-  Click(Sel->Handle(), Centre(D.Rect).X, Centre(D.Rect).Y);
+  ClickWnd(Sel->Handle(), Centre(D.Rect).X, Centre(D.Rect).Y);
   Application->ProcessMessages();
   EXPECT_EQ(Sel->SelectedItemIndex(), 5);
   EXPECT_FALSE(Popup->IsOpen());

@@ -16,7 +16,7 @@ using namespace widgets_test;
 
 namespace {
 
-void SaveShot(const RECT& R, const std::string& Name) {
+void PickersShot(const RECT& R, const std::string& Name) {
   testsupport::PumpMessagesFor(200);
   auto Shot = testsupport::ScreenImage(R);
   testsupport::SavePng(Shot.get(), "pickers-" + Name + ".png");
@@ -29,7 +29,7 @@ void ClickAndPump(TWinControl* C, Integer X, Integer Y) {
 }
 
 // A key going down and coming up, as the keyboard sends it.
-void Key(TWinControl* C, Word K) {
+void PickersKey(TWinControl* C, Word K) {
   ::SendMessageW(C->Handle(), WM_KEYDOWN, K, 1);
   ::SendMessageW(C->Handle(), WM_KEYUP, K, static_cast<LPARAM>(0xC0000001));
   Application->ProcessMessages();
@@ -41,7 +41,7 @@ void Type(TWinControl* C, Char Ch) {
 }
 
 // The middle of the arrow part.
-void ClickArrow(TVivIzudeCustomToolBarButton* B) {
+void PickersClickArrow(TVivIzudeCustomToolBarButton* B) {
   TVivIzudeToolBarDropDownButton* D = B->GetDropDownButtonControl();
   ClickAndPump(D, D->Width() / 2, D->Height() / 2);
 }
@@ -126,7 +126,7 @@ TEST_F(PickersTest, AddOperationsMakeEveryPickerKindInPlace) {
   EXPECT_EQ(Color->DropDownHeight(), 125);
   EXPECT_EQ(Item->DropDownWidth(), 200);
   EXPECT_EQ(Item->DropDownHeight(), 150);
-  SaveShot(ScreenRectOf(Bar), "toolbar");
+  PickersShot(ScreenRectOf(Bar), "toolbar");
 
   auto* Own = new TOwnPickerToolBar(Form.get());
   Own->SetParent(Form.get());
@@ -143,7 +143,7 @@ TEST_F(PickersTest, DropDownKindsDecideWhereAPressOpensThePopup) {
 
   // Without a drop-down part, Enter does nothing.
   B->SetFocus();
-  Key(B, VK_RETURN);
+  PickersKey(B, VK_RETURN);
   EXPECT_FALSE(B->GetPopupControl()->IsOpen());
   EXPECT_EQ(B->GetDropDownRect().Left, static_cast<float>(B->Width()));
 
@@ -158,7 +158,7 @@ TEST_F(PickersTest, DropDownKindsDecideWhereAPressOpensThePopup) {
   RealClickArrow(B);
   EXPECT_TRUE(B->GetPopupControl()->IsOpen());
   EXPECT_TRUE(Bar->DropDownActive());
-  SaveShot(ScreenRectOf(Bar, 140), "button-open");
+  PickersShot(ScreenRectOf(Bar, 140), "button-open");
   // Again: the press takes the activation from the popup, which closes,
   // and the click does not open it again.
   RealClickArrow(B);
@@ -167,7 +167,7 @@ TEST_F(PickersTest, DropDownKindsDecideWhereAPressOpensThePopup) {
   EXPECT_FALSE(Bar->DropDownActive());
   // F4 on such a button opens its popup.
   B->SetFocus();
-  Key(B, VK_F4);
+  PickersKey(B, VK_F4);
   EXPECT_TRUE(B->GetPopupControl()->IsOpen());
   B->CloseDropDown();
 
@@ -176,7 +176,7 @@ TEST_F(PickersTest, DropDownKindsDecideWhereAPressOpensThePopup) {
   Application->ProcessMessages();
   EXPECT_FALSE(B->GetDropDownButtonControl()->Visible());
   B->Invalidate();
-  SaveShot(ScreenRectOf(Bar), "button-whole-drop-down");
+  PickersShot(ScreenRectOf(Bar), "button-whole-drop-down");
   ClickAndPump(B, 5, 5);
   EXPECT_TRUE(B->GetPopupControl()->IsOpen());
   B->CloseDropDown();
@@ -209,7 +209,7 @@ TEST_F(PickersTest, AnArrowThatAdaptsToAStyleTakesTheFocusColour) {
   P->SetAdaptToStyle(true);
   EXPECT_TRUE(P->GetDropDownButtonControl()->AdaptToStyle());
   EXPECT_TRUE(ArrowHasFocusColour());
-  SaveShot(ScreenRectOf(Bar), "arrow-styled");
+  PickersShot(ScreenRectOf(Bar), "arrow-styled");
 }
 
 TEST_F(PickersTest, RenamingAButtonShowingItsNameShowsTheNewName) {
@@ -281,12 +281,12 @@ TEST_F(PickersTest, FontSizePickerKeysChooseAsTheTableSays) {
     }
   }
   P->SetSelectedItemIndex(-1);
-  Key(P, VK_HOME);
+  PickersKey(P, VK_HOME);
   EXPECT_EQ(P->SelectedFontSize(), 8);
   EXPECT_EQ(P->GetText(), u"8");
-  Key(P, VK_END);
+  PickersKey(P, VK_END);
   EXPECT_EQ(P->SelectedFontSize(), 72);
-  SaveShot(ScreenRectOf(Bar), "font-size-72");
+  PickersShot(ScreenRectOf(Bar), "font-size-72");
 }
 
 TEST_F(PickersTest, SelectingByValueFindsOnlyWhatIsInTheList) {
@@ -348,11 +348,11 @@ TEST_F(PickersTest, FontNamePickerChoosesAFamilyByItsFirstLetter) {
     const String Before = P->Items()->Strings(I - 1);
     EXPECT_NE(UpperCase(Before.substr(0, 1)), u"L");
   }
-  ClickArrow(P);
+  PickersClickArrow(P);
   ASSERT_TRUE(P->GetPopupControl()->IsOpen());
   EXPECT_EQ(P->ItemSelector()->ItemIndex(), I);
-  SaveShot(ScreenRectOf(P, 160), "font-name-open");
-  Key(P->ItemSelector(), VK_ESCAPE);
+  PickersShot(ScreenRectOf(P, 160), "font-name-open");
+  PickersKey(P->ItemSelector(), VK_ESCAPE);
   EXPECT_FALSE(P->GetPopupControl()->IsOpen());
   EXPECT_EQ(Reported.size(), 1u);
 }
@@ -388,20 +388,20 @@ TEST_F(PickersTest, TheListChoosesWithEnterSpaceOrAClickButNotWithArrows) {
   P->OnItemSelected = [&](TObject*, Integer I) { Chosen.push_back(I); };
   ShowForm();
 
-  ClickArrow(P);
+  PickersClickArrow(P);
   ASSERT_TRUE(P->GetPopupControl()->IsOpen());
   TListBox* List = P->ItemSelector();
   ASSERT_EQ(List->Items()->Count(), 4);
   EXPECT_EQ(List->Items()->Strings(2), u"Three");
   EXPECT_EQ(List->ItemIndex(), 1);  // the selection shows in the list
-  SaveShot(ScreenRectOf(P, 160), "item-list-open");
+  PickersShot(ScreenRectOf(P, 160), "item-list-open");
 
-  Key(List, VK_DOWN);
-  Key(List, VK_DOWN);
+  PickersKey(List, VK_DOWN);
+  PickersKey(List, VK_DOWN);
   EXPECT_EQ(List->ItemIndex(), 3);
   EXPECT_EQ(P->SelectedItemIndex(), 1);  // arrows move, they do not choose
   EXPECT_TRUE(Chosen.empty());
-  Key(List, VK_RETURN);
+  PickersKey(List, VK_RETURN);
   EXPECT_EQ(P->SelectedItemIndex(), 3);
   EXPECT_EQ(Chosen, std::vector<Integer>{3});
   EXPECT_FALSE(P->GetPopupControl()->IsOpen());  // CloseOnSelection
@@ -409,10 +409,10 @@ TEST_F(PickersTest, TheListChoosesWithEnterSpaceOrAClickButNotWithArrows) {
 
   // Space chooses too; without CloseOnSelection the list stays open.
   P->SetCloseOnSelection(false);
-  ClickArrow(P);
+  PickersClickArrow(P);
   ASSERT_TRUE(P->GetPopupControl()->IsOpen());
-  Key(List, VK_UP);
-  Key(List, VK_SPACE);
+  PickersKey(List, VK_UP);
+  PickersKey(List, VK_SPACE);
   EXPECT_EQ(P->SelectedItemIndex(), 2);
   EXPECT_TRUE(P->GetPopupControl()->IsOpen());
 
@@ -424,7 +424,7 @@ TEST_F(PickersTest, TheListChoosesWithEnterSpaceOrAClickButNotWithArrows) {
   P->CloseDropDown();
   Application->ProcessMessages();
   EXPECT_FALSE(P->GetPopupControl()->IsOpen());
-  SaveShot(ScreenRectOf(Bar), "item-chosen");
+  PickersShot(ScreenRectOf(Bar), "item-chosen");
 }
 
 TEST_F(PickersTest, AnEditablePickerSelectsWhatIsTypedAndOpensOnF4) {
@@ -456,10 +456,10 @@ TEST_F(PickersTest, AnEditablePickerSelectsWhatIsTypedAndOpensOnF4) {
   ::SendMessageW(P->Edit()->Handle(), WM_KEYDOWN, VK_F4, 1);
   Application->ProcessMessages();
   ASSERT_TRUE(P->GetPopupControl()->IsOpen());
-  SaveShot(ScreenRectOf(P, 160), "editable-open");
+  PickersShot(ScreenRectOf(P, 160), "editable-open");
   TListBox* List = P->ItemSelector();
-  Key(List, VK_HOME);
-  Key(List, VK_RETURN);
+  PickersKey(List, VK_HOME);
+  PickersKey(List, VK_RETURN);
   EXPECT_EQ(P->SelectedFontSize(), 8);
   EXPECT_EQ(P->Edit()->Text(), u"8");  // the choice is written into the edit
   EXPECT_EQ(Chosen, 1);
@@ -482,12 +482,12 @@ TEST_F(PickersTest, ColorPickerShowsItsColourAndChoosesFromTheGrid) {
     auto Shot = testsupport::ClientSurfaceImage(P);
     EXPECT_EQ(PixelAt(Shot.get(), SwatchX, SwatchY), 0x000000);
   }
-  SaveShot(ScreenRectOf(Bar), "color-black");
+  PickersShot(ScreenRectOf(Bar), "color-black");
 
-  ClickArrow(P);
+  PickersClickArrow(P);
   ASSERT_TRUE(P->GetPopupControl()->IsOpen());
   TVivIzudeColorSelector* S = P->ColorSelector();
-  SaveShot(ScreenRectOf(S), "color-open");
+  PickersShot(ScreenRectOf(S), "color-open");
   const Integer Pick = 12;
   const TColor Want = S->FindColorByItem(Pick);
   TVivIzudeCustomSelectorDisplayItem D;
@@ -520,12 +520,12 @@ TEST_F(PickersTest, ColorPickerShowsItsColourAndChoosesFromTheGrid) {
     EXPECT_TRUE(White);
     EXPECT_TRUE(Grey);
   }
-  SaveShot(ScreenRectOf(Bar), "color-none");
+  PickersShot(ScreenRectOf(Bar), "color-none");
   EXPECT_EQ(Reported.size(), 1u);  // setting from code reports nothing
 
   // Freed with its drop-down open: the popup, its form and the selector go
   // once each.
-  ClickArrow(P);
+  PickersClickArrow(P);
   ASSERT_TRUE(P->GetPopupControl()->IsOpen());
   HWND PopupWindow = P->GetPopupControl()->PopupForm()->Handle();
   delete Bar;
@@ -576,10 +576,10 @@ TEST_F(PickersTest, BitmapPickerFaceShowsThePictureChosenLast) {
   EXPECT_TRUE(P->BitmapVisible());
   EXPECT_TRUE(FaceShows(Colors[1]));
 
-  ClickArrow(P);
+  PickersClickArrow(P);
   ASSERT_TRUE(P->GetPopupControl()->IsOpen());
   TVivIzudeBitmapSelector* S = P->BitmapSelector();
-  SaveShot(ScreenRectOf(Bar, 150), "bitmap-open");
+  PickersShot(ScreenRectOf(Bar, 150), "bitmap-open");
   TVivIzudeCustomSelectorDisplayItem D;
   S->GetDisplayItem(2, D);
   ClickAndPump(S, static_cast<Integer>((D.Rect.Left + D.Rect.Right) / 2),
@@ -596,7 +596,7 @@ TEST_F(PickersTest, BitmapPickerFaceShowsThePictureChosenLast) {
   EXPECT_TRUE(FaceShows(Colors[2]));
   P->SetEnabled(false);
   EXPECT_TRUE(FaceShows(Colors[2]));
-  SaveShot(ScreenRectOf(Bar), "bitmap-chosen");
+  PickersShot(ScreenRectOf(Bar), "bitmap-chosen");
   // The picture stays left of the arrow part.
   EXPECT_LE(P->GetBitmapRect().Right, P->GetDropDownRect().Left - 3);
 }

@@ -47,7 +47,7 @@ TBarSet MakeBar(TCustomForm* Form) {
 }
 
 // A published value read back as text, so that one table covers every type.
-struct TCase {
+struct TBarCase {
   const char* Name;
   std::function<std::string(const TBarSet&)> Read;
   std::string Expected;
@@ -130,7 +130,7 @@ TEST(ToolBarSettings, EveryPublishedValueComesBackInAFreshToolBar) {
   A.FontName->SetEditable(true);
   A.FontSize->SetCloseOnSelection(false);
 
-  const std::vector<TCase> Cases = {
+  const std::vector<TBarCase> Cases = {
       {"bar AutoHeight", [](const TBarSet& S) { return Num(S.Bar->AutoHeight()); }, "0.000000"},
       {"bar AutoAlign", [](const TBarSet& S) { return Num(S.Bar->AutoAlign()); }, "0.000000"},
       {"bar CanCompact", [](const TBarSet& S) { return Num(S.Bar->CanCompact()); }, "0.000000"},
@@ -239,7 +239,7 @@ TEST(ToolBarSettings, EveryPublishedValueComesBackInAFreshToolBar) {
   };
 
   // The table describes the source tool bar...
-  for (const TCase& C : Cases) EXPECT_EQ(C.Read(A), C.Expected) << "source " << C.Name;
+  for (const TBarCase& C : Cases) EXPECT_EQ(C.Read(A), C.Expected) << "source " << C.Name;
 
   // ...and, element by element through the JSON text, the fresh one.
   const TBarSet B = MakeBar(Form.get());
@@ -251,14 +251,14 @@ TEST(ToolBarSettings, EveryPublishedValueComesBackInAFreshToolBar) {
     To[I]->LoadSettingsFromStream(&S);
     EXPECT_TRUE(To[I]->LoadWarnings().empty()) << I;
   }
-  for (const TCase& C : Cases) EXPECT_EQ(C.Read(B), C.Expected) << "loaded " << C.Name;
+  for (const TBarCase& C : Cases) EXPECT_EQ(C.Read(B), C.Expected) << "loaded " << C.Name;
 
   // Loading the same settings again changes nothing more.
   TMemoryStream Again;
   A.Button->SaveSettingsToStream(&Again);
   Again.SetPosition(0);
   B.Button->LoadSettingsFromStream(&Again);
-  for (const TCase& C : Cases) EXPECT_EQ(C.Read(B), C.Expected) << "loaded twice " << C.Name;
+  for (const TBarCase& C : Cases) EXPECT_EQ(C.Read(B), C.Expected) << "loaded twice " << C.Name;
 }
 
 TEST(ToolBarSettings, ABadDocumentIsRefusedAndTheElementKeepsItsValues) {

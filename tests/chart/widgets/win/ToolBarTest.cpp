@@ -19,7 +19,7 @@ using namespace widgets_test;
 
 namespace {
 
-void SaveShot(HWND Wnd, const std::string& Name) {
+void BarShot(HWND Wnd, const std::string& Name) {
   testsupport::PumpMessagesFor(200);
   auto Shot = testsupport::ScreenImageOfWindow(Wnd);
   testsupport::SavePng(Shot.get(), "toolbar-" + Name + ".png");
@@ -116,7 +116,7 @@ TEST_F(ToolBarTest, LayoutPlacesElementsAndTheOptionsButton) {
   EXPECT_EQ(T->GetOptionsMenuButtonControl()->Parent(), nullptr);
   EXPECT_EQ(T->Width(), Wide - (17 + 6));
   ShowForm();
-  SaveShot(Form->Handle(), "layout");
+  BarShot(Form->Handle(), "layout");
 }
 
 // A user handler that raises during a layout must not leave the bar
@@ -192,7 +192,7 @@ TEST_F(ToolBarTest, ButtonStatesFollowTheMouse) {
   EXPECT_TRUE(B->IsHovered());
   ::SendMessageW(B->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
   EXPECT_TRUE(B->IsDown());
-  SaveShot(Form->Handle(), "button-down");
+  BarShot(Form->Handle(), "button-down");
   ::SendMessageW(B->Handle(), WM_LBUTTONUP, 0, At(10, 10));
   EXPECT_FALSE(B->IsDown());
   EXPECT_EQ(Clicks, 1);
@@ -234,7 +234,7 @@ TEST_F(ToolBarTest, OptionsMenuHidesAndShowsElements) {
   EXPECT_FALSE(Second->Visible());
   ASSERT_EQ(T->HiddenControls().size(), 1u);
   EXPECT_EQ(T->HiddenControls()[0]->ControlIndex, 2);
-  SaveShot(Form->Handle(), "options-hidden");
+  BarShot(Form->Handle(), "options-hidden");
 
   // Listed last and unchecked (the shown elements are renumbered; it keeps
   // its number); chosen again it returns to its numbered place.
@@ -299,7 +299,7 @@ TEST_F(ToolBarTest, CompactModeStoresAndRestoresElements) {
   T->SetText(u"Edit");
   ShowForm();
   const Integer WideWidth = T->Width();
-  SaveShot(Form->Handle(), "before-compact");
+  BarShot(Form->Handle(), "before-compact");
 
   T->SetCanCompact(false);
   T->SetCompact(true);
@@ -313,7 +313,7 @@ TEST_F(ToolBarTest, CompactModeStoresAndRestoresElements) {
   EXPECT_EQ(Label->Parent(), nullptr);
   EXPECT_EQ(Label->CompactLayout(), bblLarge);  // its maximum, as its compact layout was none
   EXPECT_TRUE(T->CanExpand());
-  SaveShot(Form->Handle(), "compact");
+  BarShot(Form->Handle(), "compact");
 
   // A press and release on the face: a popup holding a full copy of the
   // bar with the elements in their compact layouts.
@@ -356,7 +356,7 @@ TEST_F(ToolBarTest, CompactModeStoresAndRestoresElements) {
   EXPECT_EQ(T->GetOptionsMenuButtonControl()->Parent(), T);
   EXPECT_GE(T->Width(), WideWidth);
   EXPECT_TRUE(T->CanShrink());
-  SaveShot(Form->Handle(), "after-compact");
+  BarShot(Form->Handle(), "after-compact");
 }
 
 namespace {
@@ -393,7 +393,7 @@ TEST_F(ToolBarTest, OptionsButtonAndCompactFaceShowTheirGlyphs) {
   // shows (7 x 9 pixels, 32 of them dark).
   const TRect Inside{2, 2, Opt->Width() - 2, Opt->Height() - 2};
   EXPECT_GE(DarkPixels(*Button, Inside), 20);
-  SaveShot(Form->Handle(), "options-glyph");
+  BarShot(Form->Handle(), "options-glyph");
 
   T->SetCompact(true);
   ASSERT_TRUE(T->Compact());
@@ -406,7 +406,7 @@ TEST_F(ToolBarTest, OptionsButtonAndCompactFaceShowTheirGlyphs) {
   const Integer W = T->Width(), H = T->Height();
   EXPECT_GE(DarkPixels(*Face, TRect{W / 2 - 8, H - 18, W / 2 + 8, H - 3}), 10);
   EXPECT_EQ(DarkPixels(*Face, TRect{3, 3, W - 4, H - 22}), 0);  // no caption, no picture
-  SaveShot(Form->Handle(), "compact-arrow");
+  BarShot(Form->Handle(), "compact-arrow");
 }
 
 // The compact face's picture, found by name in the bar's container, drawn at
@@ -466,7 +466,7 @@ TEST_F(ToolBarTest, DockPanelClampsSeparatesAndFollowsTheGrip) {
   EXPECT_EQ(B->Top(), A->Top());
   EXPECT_EQ(B->Left(), A->Left() + A->Width() + 3);
   EXPECT_EQ(Panel->Height(), 3 + A->Height() + 3);
-  SaveShot(Form->Handle(), "dock-one-row");
+  BarShot(Form->Handle(), "dock-one-row");
 
   // Dragging B's grip down by a row and a half: dropped below A's centre,
   // it moves below A and the panel grows.
@@ -488,7 +488,7 @@ TEST_F(ToolBarTest, DockPanelClampsSeparatesAndFollowsTheGrip) {
   EXPECT_EQ(B->Left(), A->Left());
   EXPECT_EQ(B->Top(), A->Top() + A->Height() + 3);
   EXPECT_EQ(Panel->Height(), B->Top() + B->Height() + 3);
-  SaveShot(Form->Handle(), "dock-two-rows");
+  BarShot(Form->Handle(), "dock-two-rows");
 
   // Dragged back up into the first row's upper half, right of A: back on
   // one row, the panel shrinks again.
@@ -505,7 +505,7 @@ TEST_F(ToolBarTest, DockPanelClampsSeparatesAndFollowsTheGrip) {
   EXPECT_EQ(B->Left(), 3);
   ::SendMessageW(W, WM_LBUTTONUP, 0, At(4, 10));
   testsupport::PumpMessagesFor(50);
-  SaveShot(Form->Handle(), "dock-back");
+  BarShot(Form->Handle(), "dock-back");
 }
 
 namespace {
@@ -650,7 +650,7 @@ TEST_F(ToolBarTest, ClassGettersOfDescendantsChooseTheButtonsTheyMake) {
   EXPECT_FALSE(PD->Enabled());
   EXPECT_TRUE(PD->AdaptToStyle());
   EXPECT_EQ(PD->Appearance()->Rounding(), 5);
-  SaveShot(Form->Handle(), "own-button-classes");
+  BarShot(Form->Handle(), "own-button-classes");
 }
 
 // The quick-menu button's click and the options menu's customisation go
