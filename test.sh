@@ -103,6 +103,10 @@ background_build() {
 await_build() {
   local preset=$1 pid=$2 log=$3 ok=1 kept=() p
   begin "$preset: configure and build (what the stages before left of it)"
+  # Waited for, it is all the run has to do: its full share from here on
+  # (at the lowest priority it would wait on whatever else the machine runs).
+  echo 0 >"/proc/$pid/autogroup" 2>/dev/null || true
+  renice -n 0 -g "$pid" >/dev/null 2>&1 || true
   wait "$pid" || ok=
   for p in "${background_pids[@]}"; do [ "$p" = "$pid" ] || kept+=("$p"); done
   background_pids=("${kept[@]}")
