@@ -43,7 +43,7 @@ void TJournalFTP::SetMorceaux(std::size_t Lignes, unsigned BudgetMs) {
 }
 
 void TJournalFTP::Range(TGenre Genre, const String& Valeur) {
-  FFile.push_back({Genre, Valeur});
+  FFile.push_back({Genre, Valeur, ::GetTickCount64()});
   if (FFile.size() > FPlace) {
     FFile.pop_front();
     ++FPerdues;
@@ -65,13 +65,32 @@ void TJournalFTP::SetParLots(bool Value) {
 
 std::size_t TJournalFTP::EnAttente() const {
   std::lock_guard<std::mutex> lock(FLock);
-  return FFile.size() + FACouper;
+  return FFile.size() + FAPoser.size() + FACouper;
 }
 
-void TJournalFTP::Vide() { Etape(); }
+UInt64 TJournalFTP::Retard(UInt64 MaintenantMs) const {
+  UInt64 depuis = FAPoserDepuis.load();
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (depuis == 0 && !FFile.empty()) depuis = FFile.front().Tick;
+  }
+  return depuis == 0 || depuis > MaintenantMs ? 0 : MaintenantMs - depuis;
+}
+
+void TJournalFTP::Vide() {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FAPrendre = true;
+  }
+  Etape();
+}
 
 void TJournalFTP::VideEnSuite() {
-  if (FSuite) return;  // a step is on its way
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FAPrendre = true;
+  }
+  if (FSuite) return;  // a step is on its way, and takes the queue
   Suite(true, 0);
   if (!FSuite) Etape();  // no window to come back through
 }
@@ -80,6 +99,7 @@ void TJournalFTP::AjouteIci(TGenre Genre, const String& Valeur) {
   {
     std::lock_guard<std::mutex> lock(FLock);
     Range(Genre, Valeur);
+    FAPrendre = true;
   }
   Etape();
 }
@@ -268,12 +288,16 @@ void TJournalFTP::InsereLot(HWND Pane, std::deque<TLigne>::const_iterator Debut,
   Insere(Pane, rtf);
   const auto n = static_cast<std::size_t>(Fin - Debut);
   FDansFenetre += n;
-  FAllure.Note(n, std::chrono::duration<double, std::milli>(THorloge::now() - debut).count());
+  FLignes += n;
+  const double ms = std::chrono::duration<double, std::milli>(THorloge::now() - debut).count();
+  FAllure.Note(n, ms);
+  FTravail.Posees += n;
+  FTravail.MsPose += ms;
 }
 
-void TJournalFTP::CoupeMorceau(HWND Pane, TVue& Vue) {
+void TJournalFTP::CoupeMorceau(HWND Pane, TVue& Vue, std::size_t Minimum) {
   const auto debut = THorloge::now();
-  const std::size_t n = std::min(FACouper, FAllureCoupe.Morceau());
+  const std::size_t n = std::min(FACouper, std::max(FAllureCoupe.Morceau(), Minimum));
   const LRESULT premiere = FAvis > 0 ? 1 : 0;  // the dialogue's first line
   const auto fin = premiere + static_cast<LRESULT>(n);
   FACouper -= n;
@@ -290,7 +314,10 @@ void TJournalFTP::CoupeMorceau(HWND Pane, TVue& Vue) {
   if (Decale(Vue.LigneCaret) == 0) Vue.ColonneCaret = 0;
   Vue.LigneCaret = Decale(Vue.LigneCaret);
   Vue.Premiere = Decale(Vue.Premiere);
-  FAllureCoupe.Note(n, std::chrono::duration<double, std::milli>(THorloge::now() - debut).count());
+  const double ms = std::chrono::duration<double, std::milli>(THorloge::now() - debut).count();
+  FAllureCoupe.Note(n, ms);
+  FTravail.Coupees += n;
+  FTravail.MsCoupe += ms;
 }
 
 void TJournalFTP::MetAvis(HWND Pane) {
@@ -320,24 +347,48 @@ void TJournalFTP::PoseAvis(HWND Pane, LONG Fin) {
   FAvis = retirees;
 }
 
-std::deque<TJournalFTP::TLigne> TJournalFTP::PrendLot(bool Borne, std::size_t& Perdues) {
-  std::lock_guard<std::mutex> lock(FLock);
-  Perdues = FPerdues;
-  FPerdues = 0;
-  const std::size_t n = Borne ? std::min(FAllure.Morceau(), FFile.size()) : FFile.size();
-  const auto fin = FFile.begin() + static_cast<std::ptrdiff_t>(n);
-  std::deque<TLigne> lot(std::make_move_iterator(FFile.begin()), std::make_move_iterator(fin));
-  FFile.erase(FFile.begin(), fin);
-  return lot;
+void TJournalFTP::Prend() {
+  std::size_t perdues;
+  std::deque<TLigne> lot;
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    perdues = FPerdues;
+    FPerdues = 0;
+    lot.swap(FFile);
+  }
+  if (lot.empty() && perdues == 0) return;
+  FPerduesEnTout += perdues;
+  const TCoupeJournal coupe = FLimite.Ajoute(lot.size(), perdues);
+  if (!FPane) {
+    FLignes += lot.size() + perdues;
+    return;
+  }
+  FLignes += perdues + coupe.DuLot;
+  FACouper += coupe.DuPane;
+  FAPoser.insert(FAPoser.end(), std::make_move_iterator(lot.begin() + static_cast<std::ptrdiff_t>(coupe.DuLot)),
+                 std::make_move_iterator(lot.end()));
+  // The oldest lines to go that are not in the pane's window yet go now,
+  // unseen: the pane's own lines are all older, and go too.
+  if (FACouper > FDansFenetre) {
+    const std::size_t n = std::min(FACouper - FDansFenetre, FAPoser.size());
+    FAPoser.erase(FAPoser.begin(), FAPoser.begin() + static_cast<std::ptrdiff_t>(n));
+    FACouper -= n;
+    FLignes += n;
+  }
 }
 
 void TJournalFTP::Etape() {
   const auto debut = THorloge::now();
   bool borne;  // with no window to come back through, everything now
+  bool prend;  // this step takes the queue
   {
     std::lock_guard<std::mutex> lock(FLock);
     FPoste = false;
     borne = FFenetre != nullptr;
+    // While the timer takes the queue a few times a second, the steps that
+    // follow a tick only finish what it took.
+    prend = FAPrendre || !FParLots;
+    FAPrendre = false;
   }
   HWND pane = nullptr;  // the pane's window, once its drawing is off for this step
   bool reste = false;   // the budget ran out with work left
@@ -351,31 +402,45 @@ void TJournalFTP::Etape() {
   try {
     for (bool premier = true;; premier = false) {
       if (!premier && borne && DepuisMs(debut) >= FBudgetMs) {
-        std::lock_guard<std::mutex> lock(FLock);
-        reste = FACouper > 0 || !FFile.empty() || FPerdues > 0;
+        reste = FACouper > 0 || !FAPoser.empty();
+        if (prend && !reste) {
+          std::lock_guard<std::mutex> lock(FLock);
+          reste = !FFile.empty() || FPerdues > 0;
+          // What came meanwhile is the next step's to take.
+          FAPrendre = FAPrendre || reste;
+        }
         break;
       }
-      // The old lines first: the pane stays near its limit.
+      bool fait = false;
+      // A piece of the old lines, at least as many as went in since the
+      // last piece: the pane stays near its limit, and the trim ends.
       if (FACouper > 0 && FPane) {
         Ouvre();
-        CoupeMorceau(pane, vue);
-        continue;
+        CoupeMorceau(pane, vue, FPoseesEnCoupe);
+        FPoseesEnCoupe = 0;
+        fait = true;
       }
-      std::size_t perdues = 0;
-      std::deque<TLigne> lot = PrendLot(borne, perdues);
-      if (lot.empty() && perdues == 0) break;
-      FLignes += lot.size() + perdues;
-      FPerduesEnTout += perdues;
-      const TCoupeJournal coupe = FLimite.Ajoute(lot.size(), perdues);
-      if (!FPane) continue;
-      FACouper += coupe.DuPane;
-      Ouvre();
-      // The whole piece goes in as one piece of RTF: one insertion however
-      // many lines, where a replacement per line costs a layout of the pane
-      // each time.
-      InsereLot(pane, lot.begin() + static_cast<std::ptrdiff_t>(coupe.DuLot), lot.end());
+      if (prend) Prend();
+      if (!FPane) FAPoser.clear();
+      if (!FAPoser.empty()) {
+        const std::size_t n = borne ? std::min(FAllure.Morceau(), FAPoser.size()) : FAPoser.size();
+        const auto fin = FAPoser.begin() + static_cast<std::ptrdiff_t>(n);
+        Ouvre();
+        // The whole piece goes in as one piece of RTF: one insertion however
+        // many lines, where a replacement per line costs a layout of the pane
+        // each time.
+        InsereLot(pane, FAPoser.begin(), fin);
+        FAPoser.erase(FAPoser.begin(), fin);
+        if (FACouper > 0) FPoseesEnCoupe += n;
+        fait = true;
+      }
+      FAPoserDepuis.store(FAPoser.empty() ? 0 : FAPoser.front().Tick);
       // Lines that never reach the window are counted at once.
-      if (FACouper == 0) MetAvis(pane);
+      if (FACouper == 0 && FPane && FLimite.Retirees() != FAvis) {
+        Ouvre();
+        MetAvis(pane);
+      }
+      if (!fait) break;
     }
   } catch (...) {
     // A line that cannot be shown is lost; the log is no record to defend.
@@ -435,6 +500,11 @@ void CALLBACK TJournalFTP::SuiteSurMinuterie(HWND, UINT, UINT_PTR Id, DWORD) {
   }
 }
 
+void TJournalFTP::Redimensionnee() {
+  if (StopScroll || !FPane || !FPane->HandleAllocated()) return;
+  ::SendMessageW(FPane->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+}
+
 void TJournalFTP::Efface() {
   {
     std::lock_guard<std::mutex> lock(FLock);
@@ -444,6 +514,9 @@ void TJournalFTP::Efface() {
   FLimite.Vide();
   FDansFenetre = 0;
   FACouper = 0;
+  FAPoser.clear();
+  FAPoserDepuis.store(0);
+  FPoseesEnCoupe = 0;
   FAvis = 0;
   FVueAFaire = false;
   // A new window rather than a deletion, which the rich edit makes slowly
