@@ -36,6 +36,11 @@ void TJournalFTP::SetLimite(std::size_t Maximum, std::size_t Bloc) {
   FPlace = std::max<std::size_t>(Maximum, 1);
 }
 
+void TJournalFTP::SetRattrapage(std::size_t Lignes) {
+  std::lock_guard<std::mutex> lock(FLock);
+  FRattrapage = Lignes;
+}
+
 void TJournalFTP::SetMorceaux(std::size_t Lignes, unsigned BudgetMs) {
   FAllure.Regle(Lignes, BudgetMs);
   FAllureCoupe.Regle(std::min(Lignes, MorceauCoupe), BudgetMs);
@@ -295,9 +300,9 @@ void TJournalFTP::InsereLot(HWND Pane, std::deque<TLigne>::const_iterator Debut,
   FTravail.MsPose += ms;
 }
 
-void TJournalFTP::CoupeMorceau(HWND Pane, TVue& Vue, std::size_t Minimum) {
+std::size_t TJournalFTP::CoupeMorceau(HWND Pane, TVue& Vue) {
   const auto debut = THorloge::now();
-  const std::size_t n = std::min(FACouper, std::max(FAllureCoupe.Morceau(), Minimum));
+  const std::size_t n = std::min(FACouper, FAllureCoupe.Morceau());
   const LRESULT premiere = FAvis > 0 ? 1 : 0;  // the dialogue's first line
   const auto fin = premiere + static_cast<LRESULT>(n);
   FACouper -= n;
@@ -318,6 +323,20 @@ void TJournalFTP::CoupeMorceau(HWND Pane, TVue& Vue, std::size_t Minimum) {
   FAllureCoupe.Note(n, ms);
   FTravail.Coupees += n;
   FTravail.MsCoupe += ms;
+  return n;
+}
+
+HWND TJournalFTP::Renouvelle() {
+  const auto debut = THorloge::now();
+  FTravail.Coupees += FDansFenetre;
+  FDansFenetre = 0;
+  FACouper = 0;
+  FAvis = 0;
+  const HWND pane = PaneNeuve();
+  ::SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
+  MetAvis(pane);
+  FTravail.MsCoupe += std::chrono::duration<double, std::milli>(THorloge::now() - debut).count();
+  return pane;
 }
 
 void TJournalFTP::MetAvis(HWND Pane) {
@@ -350,8 +369,15 @@ void TJournalFTP::PoseAvis(HWND Pane, LONG Fin) {
 void TJournalFTP::Prend() {
   std::size_t perdues;
   std::deque<TLigne> lot;
+  bool parLots;
   {
     std::lock_guard<std::mutex> lock(FLock);
+    parLots = FParLots;
+    if (parLots && FRattrapage > 0 && FFile.size() > FRattrapage) {
+      const std::size_t n = FFile.size() - FRattrapage;
+      FFile.erase(FFile.begin(), FFile.begin() + static_cast<std::ptrdiff_t>(n));
+      FPerdues += n;
+    }
     perdues = FPerdues;
     FPerdues = 0;
     lot.swap(FFile);
@@ -374,6 +400,11 @@ void TJournalFTP::Prend() {
     FAPoser.erase(FAPoser.begin(), FAPoser.begin() + static_cast<std::ptrdiff_t>(n));
     FACouper -= n;
     FLignes += n;
+  }
+  // During a scan or a deletion a trim takes the whole window.
+  if (parLots && FACouper > 0 && FACouper < FDansFenetre) {
+    FLimite.Oublie(FDansFenetre - FACouper);
+    FACouper = FDansFenetre;
   }
 }
 
@@ -412,18 +443,23 @@ void TJournalFTP::Etape() {
         break;
       }
       bool fait = false;
-      // A piece of the old lines, at least as many as went in since the
-      // last piece: the pane stays near its limit, and the trim ends.
-      if (FACouper > 0 && FPane) {
+      std::size_t plafond = FAllure.Morceau();
+      if (FACouper > 0 && FACouper == FDansFenetre && FPane) {
+        // The old window goes whole; where the user stood went with it.
+        pane = Renouvelle();
+        vue = TVue{};
+        fait = true;
+      } else if (FACouper > 0 && FPane) {
+        // A piece of the old lines, and no more new ones than went: the
+        // pane stays near its limit, and the trim ends.
         Ouvre();
-        CoupeMorceau(pane, vue, FPoseesEnCoupe);
-        FPoseesEnCoupe = 0;
+        plafond = std::min(plafond, std::max<std::size_t>(CoupeMorceau(pane, vue), 1));
         fait = true;
       }
       if (prend) Prend();
       if (!FPane) FAPoser.clear();
       if (!FAPoser.empty()) {
-        const std::size_t n = borne ? std::min(FAllure.Morceau(), FAPoser.size()) : FAPoser.size();
+        const std::size_t n = borne ? std::min(plafond, FAPoser.size()) : FAPoser.size();
         const auto fin = FAPoser.begin() + static_cast<std::ptrdiff_t>(n);
         Ouvre();
         // The whole piece goes in as one piece of RTF: one insertion however
@@ -431,7 +467,6 @@ void TJournalFTP::Etape() {
         // each time.
         InsereLot(pane, FAPoser.begin(), fin);
         FAPoser.erase(FAPoser.begin(), fin);
-        if (FACouper > 0) FPoseesEnCoupe += n;
         fait = true;
       }
       FAPoserDepuis.store(FAPoser.empty() ? 0 : FAPoser.front().Tick);
@@ -516,7 +551,6 @@ void TJournalFTP::Efface() {
   FACouper = 0;
   FAPoser.clear();
   FAPoserDepuis.store(0);
-  FPoseesEnCoupe = 0;
   FAvis = 0;
   FVueAFaire = false;
   // A new window rather than a deletion, which the rich edit makes slowly

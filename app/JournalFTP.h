@@ -35,6 +35,15 @@
 // The queue is taken whole and counted against the pane's limit at once:
 // lines that a trim would take before anyone could read them go straight
 // to the notice's count, and are never laid out.
+//
+// During a scan or a deletion the dialogue comes faster than anyone reads
+// it, and the rich edit's work is what the window spends most of its time
+// on (a line taken from its top costs several times a line laid out). So a
+// tick lays out the last lines it finds waiting only (SetRattrapage), the
+// others counted, and when lines must go from the pane all of its window's
+// lines go, with the window itself: a new, empty window costs far less
+// than deleting lines from the top. Outside of those, a trim keeps the
+// most recent lines, taken from the top a piece per step.
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -107,6 +116,11 @@ public:
   void SetMorceaux(std::size_t Lignes, unsigned BudgetMs);
   // Old lines a trim has still to take from the pane's top.
   std::size_t ACouper() const { return FACouper; }
+  // While lines wait for the timer (SetParLots), at most Lignes of those a
+  // tick finds go into the pane, the last ones; the older go straight to
+  // the notice's count (0: all go in).
+  void SetRattrapage(std::size_t Lignes);
+  static constexpr std::size_t RattrapageParDefaut = 100;
   // Any thread: how long the oldest line not in the pane yet has waited
   // (ms; 0 when none waits): how far the pane is behind the dialogue.
   UInt64 Retard(UInt64 MaintenantMs) const;
@@ -169,8 +183,11 @@ private:
   // Debut..Fin appended to the pane.
   void InsereLot(HWND Pane, std::deque<TLigne>::const_iterator Debut, std::deque<TLigne>::const_iterator Fin);
   // A piece of the old lines taken from the pane's top; Vue (where the user
-  // stands) follows the text. At least Minimum lines when that many wait.
-  void CoupeMorceau(HWND Pane, TVue& Vue, std::size_t Minimum);
+  // stands) follows the text. Returns how many went.
+  std::size_t CoupeMorceau(HWND Pane, TVue& Vue);
+  // Every line of the pane's window goes, with the window: a new one, with
+  // the notice only.
+  HWND Renouvelle();
   // The notice at the top counts the lines gone so far, when the pane's
   // window still has to say so: put in, or its count brought up to date.
   void MetAvis(HWND Pane);
@@ -183,8 +200,9 @@ private:
   std::deque<TLigne> FFile;  // guarded by FLock
   std::size_t FPerdues = 0;  // queued lines dropped before the pane saw them; guarded by FLock
   std::size_t FPlace = TLimiteJournal::MaximumParDefaut;  // the queue's room; guarded by FLock
-  bool FPoste = false;      // a step is on its way (posted or on the timer); guarded by FLock
-  bool FParLots = false;    // guarded by FLock
+  bool FPoste = false;                            // a step is on its way (posted or on the timer); guarded by FLock
+  bool FParLots = false;                          // guarded by FLock
+  std::size_t FRattrapage = RattrapageParDefaut;  // guarded by FLock
   bool FAPrendre = false;   // the next step takes the queue (with FParLots, only a tick's); guarded by FLock
   HWND FFenetre = nullptr;  // guarded by FLock
   std::size_t FLignes = 0;
@@ -193,7 +211,6 @@ private:
   std::size_t FACouper = 0;              // of those and FAPoser, the oldest ones a trim has still to take
   std::deque<TLigne> FAPoser;            // taken from the queue and counted, not laid out yet
   std::atomic<UInt64> FAPoserDepuis{0};  // FAPoser's oldest line's tick (0: none)
-  std::size_t FPoseesEnCoupe = 0;        // lines laid out since the last piece of a trim, while one was due
   TTravail FTravail;
   std::size_t FAvis = 0;   // the count the notice shows (0: no notice)
   HWND FPaneVu = nullptr;  // the pane's window whose undo is off

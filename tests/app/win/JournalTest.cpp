@@ -499,8 +499,16 @@ TEST_F(JournalTest, ThePaneFollowsTheDialogueThroughItsTrims) {
   Envoie(200);
   Main->Journal().Vide();
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  Main->Journal().SetParLots(false);
   EXPECT_EQ(Main->Journal().Travail().Posees - posees, kMaximum - kBloc);
+  // A tick lays out the last of the lines it finds, as many as it may; the
+  // older ones are counted.
+  Main->Journal().SetRattrapage(20);
+  const std::size_t avant = Main->Journal().Travail().Posees;
+  Envoie(45);
+  Main->Journal().Vide();
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  EXPECT_EQ(Main->Journal().Travail().Posees - avant, 20u);
+  Main->Journal().SetParLots(false);
   const std::vector<String> lignes = LignesTelles();
   const TLimiteJournal& limite = Main->Journal().Limite();
   ASSERT_EQ(lignes.size(), limite.Lignes() + 1);
