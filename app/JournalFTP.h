@@ -120,7 +120,7 @@ public:
   // tick finds go into the pane, the last ones; the older go straight to
   // the notice's count (0: all go in).
   void SetRattrapage(std::size_t Lignes);
-  static constexpr std::size_t RattrapageParDefaut = 100;
+  static constexpr std::size_t RattrapageParDefaut = 40;
   // Any thread: how long the oldest line not in the pane yet has waited
   // (ms; 0 when none waits): how far the pane is behind the dialogue.
   UInt64 Retard(UInt64 MaintenantMs) const;
