@@ -372,7 +372,9 @@ void TJournalFTP::Prend() {
   bool parLots;
   {
     std::lock_guard<std::mutex> lock(FLock);
-    parLots = FParLots;
+    // With scrolling stopped the user reads the pane: the lines in view
+    // stay, as outside of a scan.
+    parLots = FParLots && !StopScroll;
     if (parLots && FRattrapage > 0 && FFile.size() > FRattrapage) {
       const std::size_t n = FFile.size() - FRattrapage;
       FFile.erase(FFile.begin(), FFile.begin() + static_cast<std::ptrdiff_t>(n));

@@ -132,7 +132,8 @@ public:
   };
   const TTravail& Travail() const { return FTravail; }
 
-  // When set, appending leaves the view and the caret where they were.
+  // When set, appending leaves the view and the caret where they were, and
+  // a tick lays out every line (SetRattrapage does not apply).
   bool StopScroll = false;
   // Lines handled since creation (laid out in the pane, or dropped and
   // counted), for tests and the speed figures.

@@ -378,8 +378,12 @@ TEST_F(JournalTest, StoppedScrollingKeepsTheSameTextInViewAcrossATrim) {
     ASSERT_EQ(PremiereVisible(), Premiere);
   };
   auto Termine = [this] { ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; })); };
-  for (const std::size_t morceau : {100u, 7u}) {
-    SCOPED_TRACE(::testing::Message() << morceau << " lines a message");
+  // The same during a scan, when the timer's ticks take the lines, and the
+  // pane lays out the last of them only while it follows the dialogue.
+  Main->Journal().SetRattrapage(10);
+  for (const auto& [morceau, parLots] : {std::pair{100u, false}, std::pair{7u, false}, std::pair{7u, true}}) {
+    SCOPED_TRACE(::testing::Message() << morceau << " lines a message" << (parLots ? ", during a scan" : ""));
+    Main->Journal().SetParLots(parLots);
     Main->mClearLogClick(nullptr);
     Main->Journal().SetMorceaux(morceau, 0);
     for (int i = 0; i < 80; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(i));
