@@ -41,9 +41,11 @@
 // on (a line taken from its top costs several times a line laid out). So a
 // tick lays out the last lines it finds waiting only (SetRattrapage), the
 // others counted, and when lines must go from the pane all of its window's
-// lines go, with the window itself: a new, empty window costs far less
-// than deleting lines from the top. Outside of those, a trim keeps the
-// most recent lines, taken from the top a piece per step.
+// lines go, with the window itself: the window then holds no more than a
+// few ticks' lines, and a new, empty one costs far less than deleting them
+// from the top (only the first trim of a scan may find a full window).
+// Outside of those, and while scrolling is stopped, a trim keeps the most
+// recent lines, taken from the top a piece per step.
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -124,8 +126,8 @@ public:
   // Any thread: how long the oldest line not in the pane yet has waited
   // (ms; 0 when none waits): how far the pane is behind the dialogue.
   UInt64 Retard(UInt64 MaintenantMs) const;
-  // Lines laid out in the pane and taken from its top since creation, and
-  // the milliseconds both took (for the speed figures).
+  // Lines laid out in the pane and taken out of it since creation, and the
+  // milliseconds both took (for the speed figures).
   struct TTravail {
     std::size_t Posees = 0, Coupees = 0;
     double MsPose = 0, MsCoupe = 0;
