@@ -41,9 +41,10 @@
 // on (a line taken from its top costs several times a line laid out). So a
 // tick lays out the last lines it finds waiting only (SetRattrapage), the
 // others counted, and when lines must go from the pane all of its window's
-// lines go, with the window itself: the window then holds no more than a
-// few ticks' lines, and a new, empty one costs far less than deleting them
-// from the top (only the first trim of a scan may find a full window).
+// lines go, with the window itself: a new, empty window costs far less
+// than deleting lines from the top. At a fast pace the window holds a
+// tick's lines only; at a slow one it fills up to the limit, and a trim
+// then ends a full window (tens of milliseconds, once a block of lines).
 // Outside of those, and while scrolling is stopped, a trim keeps the most
 // recent lines, taken from the top a piece per step.
 #include <atomic>
