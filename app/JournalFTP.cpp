@@ -36,6 +36,11 @@ void TJournalFTP::SetLimite(std::size_t Maximum, std::size_t Bloc) {
   FPlace = std::max<std::size_t>(Maximum, 1);
 }
 
+void TJournalFTP::SetRattrapage(std::size_t Lignes) {
+  std::lock_guard<std::mutex> lock(FLock);
+  FRattrapage = Lignes;
+}
+
 void TJournalFTP::SetMorceaux(std::size_t Lignes, unsigned BudgetMs) {
   FAllure.Regle(Lignes, BudgetMs);
   FAllureCoupe.Regle(std::min(Lignes, MorceauCoupe), BudgetMs);
@@ -43,7 +48,7 @@ void TJournalFTP::SetMorceaux(std::size_t Lignes, unsigned BudgetMs) {
 }
 
 void TJournalFTP::Range(TGenre Genre, const String& Valeur) {
-  FFile.push_back({Genre, Valeur});
+  FFile.push_back({Genre, Valeur, ::GetTickCount64()});
   if (FFile.size() > FPlace) {
     FFile.pop_front();
     ++FPerdues;
@@ -65,13 +70,32 @@ void TJournalFTP::SetParLots(bool Value) {
 
 std::size_t TJournalFTP::EnAttente() const {
   std::lock_guard<std::mutex> lock(FLock);
-  return FFile.size() + FACouper;
+  return FFile.size() + FAPoser.size() + FACouper;
 }
 
-void TJournalFTP::Vide() { Etape(); }
+UInt64 TJournalFTP::Retard(UInt64 MaintenantMs) const {
+  UInt64 depuis = FAPoserDepuis.load();
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (depuis == 0 && !FFile.empty()) depuis = FFile.front().Tick;
+  }
+  return depuis == 0 || depuis > MaintenantMs ? 0 : MaintenantMs - depuis;
+}
+
+void TJournalFTP::Vide() {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FAPrendre = true;
+  }
+  Etape();
+}
 
 void TJournalFTP::VideEnSuite() {
-  if (FSuite) return;  // a step is on its way
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FAPrendre = true;
+  }
+  if (FSuite) return;  // a step is on its way, and takes the queue
   Suite(true, 0);
   if (!FSuite) Etape();  // no window to come back through
 }
@@ -80,6 +104,7 @@ void TJournalFTP::AjouteIci(TGenre Genre, const String& Valeur) {
   {
     std::lock_guard<std::mutex> lock(FLock);
     Range(Genre, Valeur);
+    FAPrendre = true;
   }
   Etape();
 }
@@ -268,10 +293,14 @@ void TJournalFTP::InsereLot(HWND Pane, std::deque<TLigne>::const_iterator Debut,
   Insere(Pane, rtf);
   const auto n = static_cast<std::size_t>(Fin - Debut);
   FDansFenetre += n;
-  FAllure.Note(n, std::chrono::duration<double, std::milli>(THorloge::now() - debut).count());
+  FLignes += n;
+  const double ms = std::chrono::duration<double, std::milli>(THorloge::now() - debut).count();
+  FAllure.Note(n, ms);
+  FTravail.Posees += n;
+  FTravail.MsPose += ms;
 }
 
-void TJournalFTP::CoupeMorceau(HWND Pane, TVue& Vue) {
+std::size_t TJournalFTP::CoupeMorceau(HWND Pane, TVue& Vue) {
   const auto debut = THorloge::now();
   const std::size_t n = std::min(FACouper, FAllureCoupe.Morceau());
   const LRESULT premiere = FAvis > 0 ? 1 : 0;  // the dialogue's first line
@@ -290,7 +319,24 @@ void TJournalFTP::CoupeMorceau(HWND Pane, TVue& Vue) {
   if (Decale(Vue.LigneCaret) == 0) Vue.ColonneCaret = 0;
   Vue.LigneCaret = Decale(Vue.LigneCaret);
   Vue.Premiere = Decale(Vue.Premiere);
-  FAllureCoupe.Note(n, std::chrono::duration<double, std::milli>(THorloge::now() - debut).count());
+  const double ms = std::chrono::duration<double, std::milli>(THorloge::now() - debut).count();
+  FAllureCoupe.Note(n, ms);
+  FTravail.Coupees += n;
+  FTravail.MsCoupe += ms;
+  return n;
+}
+
+HWND TJournalFTP::Renouvelle() {
+  const auto debut = THorloge::now();
+  FTravail.Coupees += FDansFenetre;
+  FDansFenetre = 0;
+  FACouper = 0;
+  FAvis = 0;
+  const HWND pane = PaneNeuve();
+  ::SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
+  MetAvis(pane);
+  FTravail.MsCoupe += std::chrono::duration<double, std::milli>(THorloge::now() - debut).count();
+  return pane;
 }
 
 void TJournalFTP::MetAvis(HWND Pane) {
@@ -320,24 +366,58 @@ void TJournalFTP::PoseAvis(HWND Pane, LONG Fin) {
   FAvis = retirees;
 }
 
-std::deque<TJournalFTP::TLigne> TJournalFTP::PrendLot(bool Borne, std::size_t& Perdues) {
-  std::lock_guard<std::mutex> lock(FLock);
-  Perdues = FPerdues;
-  FPerdues = 0;
-  const std::size_t n = Borne ? std::min(FAllure.Morceau(), FFile.size()) : FFile.size();
-  const auto fin = FFile.begin() + static_cast<std::ptrdiff_t>(n);
-  std::deque<TLigne> lot(std::make_move_iterator(FFile.begin()), std::make_move_iterator(fin));
-  FFile.erase(FFile.begin(), fin);
-  return lot;
+void TJournalFTP::Prend() {
+  std::size_t perdues;
+  std::deque<TLigne> lot;
+  bool parLots;
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    // With scrolling stopped the user reads the pane: the lines in view
+    // stay, as outside of a scan.
+    parLots = FParLots && !StopScroll;
+    if (parLots && FRattrapage > 0 && FFile.size() > FRattrapage) {
+      const std::size_t n = FFile.size() - FRattrapage;
+      FFile.erase(FFile.begin(), FFile.begin() + static_cast<std::ptrdiff_t>(n));
+      FPerdues += n;
+    }
+    perdues = FPerdues;
+    FPerdues = 0;
+    lot.swap(FFile);
+  }
+  if (lot.empty() && perdues == 0) return;
+  FPerduesEnTout += perdues;
+  const TCoupeJournal coupe = FLimite.Ajoute(lot.size(), perdues);
+  FLignes += perdues + coupe.DuLot;
+  FACouper += coupe.DuPane;
+  FAPoser.insert(FAPoser.end(), std::make_move_iterator(lot.begin() + static_cast<std::ptrdiff_t>(coupe.DuLot)),
+                 std::make_move_iterator(lot.end()));
+  // The oldest lines to go that are not in the pane's window yet go now,
+  // unseen: the pane's own lines are all older, and go too.
+  if (FACouper > FDansFenetre) {
+    const std::size_t n = std::min(FACouper - FDansFenetre, FAPoser.size());
+    FAPoser.erase(FAPoser.begin(), FAPoser.begin() + static_cast<std::ptrdiff_t>(n));
+    FACouper -= n;
+    FLignes += n;
+  }
+  // During a scan or a deletion a trim takes the whole window.
+  if (parLots && FACouper > 0 && FACouper < FDansFenetre) {
+    FLimite.Oublie(FDansFenetre - FACouper);
+    FACouper = FDansFenetre;
+  }
 }
 
 void TJournalFTP::Etape() {
   const auto debut = THorloge::now();
   bool borne;  // with no window to come back through, everything now
+  bool prend;  // this step takes the queue
   {
     std::lock_guard<std::mutex> lock(FLock);
     FPoste = false;
     borne = FFenetre != nullptr;
+    // While the timer takes the queue a few times a second, the steps that
+    // follow a tick only finish what it took.
+    prend = FAPrendre || !FParLots;
+    FAPrendre = false;
   }
   HWND pane = nullptr;  // the pane's window, once its drawing is off for this step
   bool reste = false;   // the budget ran out with work left
@@ -351,33 +431,56 @@ void TJournalFTP::Etape() {
   try {
     for (bool premier = true;; premier = false) {
       if (!premier && borne && DepuisMs(debut) >= FBudgetMs) {
-        std::lock_guard<std::mutex> lock(FLock);
-        reste = FACouper > 0 || !FFile.empty() || FPerdues > 0;
+        reste = FACouper > 0 || !FAPoser.empty();
+        if (prend && !reste) {
+          std::lock_guard<std::mutex> lock(FLock);
+          reste = !FFile.empty() || FPerdues > 0;
+          // What came meanwhile is the next step's to take.
+          FAPrendre = FAPrendre || reste;
+        }
         break;
       }
-      // The old lines first: the pane stays near its limit.
-      if (FACouper > 0 && FPane) {
+      bool fait = false;
+      std::size_t plafond = FAllure.Morceau();
+      if (FACouper > 0 && FACouper == FDansFenetre && FPane) {
+        // The old window goes whole; where the user stood went with it.
+        pane = Renouvelle();
+        vue = TVue{};
+        fait = true;
+      } else if (FACouper > 0 && FPane) {
+        // A piece of the old lines, and no more new ones than went: the
+        // pane stays near its limit, and the trim ends.
         Ouvre();
-        CoupeMorceau(pane, vue);
-        continue;
+        plafond = std::min(plafond, std::max<std::size_t>(CoupeMorceau(pane, vue), 1));
+        fait = true;
       }
       // Without a pane the lines wait in the queue, which bounds them and
       // counts those it drops: all are counted once, when a pane takes them.
-      if (!FPane) break;
-      std::size_t perdues = 0;
-      std::deque<TLigne> lot = PrendLot(borne, perdues);
-      if (lot.empty() && perdues == 0) break;
-      FLignes += lot.size() + perdues;
-      FPerduesEnTout += perdues;
-      const TCoupeJournal coupe = FLimite.Ajoute(lot.size(), perdues);
-      FACouper += coupe.DuPane;
-      Ouvre();
-      // The whole piece goes in as one piece of RTF: one insertion however
-      // many lines, where a replacement per line costs a layout of the pane
-      // each time.
-      InsereLot(pane, lot.begin() + static_cast<std::ptrdiff_t>(coupe.DuLot), lot.end());
+      if (prend && !FPane) {
+        std::lock_guard<std::mutex> lock(FLock);
+        FAPrendre = true;
+        prend = false;
+      }
+      if (prend) Prend();
+      if (!FPane) FAPoser.clear();
+      if (!FAPoser.empty()) {
+        const std::size_t n = borne ? std::min(plafond, FAPoser.size()) : FAPoser.size();
+        const auto fin = FAPoser.begin() + static_cast<std::ptrdiff_t>(n);
+        Ouvre();
+        // The whole piece goes in as one piece of RTF: one insertion however
+        // many lines, where a replacement per line costs a layout of the pane
+        // each time.
+        InsereLot(pane, FAPoser.begin(), fin);
+        FAPoser.erase(FAPoser.begin(), fin);
+        fait = true;
+      }
+      FAPoserDepuis.store(FAPoser.empty() ? 0 : FAPoser.front().Tick);
       // Lines that never reach the window are counted at once.
-      if (FACouper == 0) MetAvis(pane);
+      if (FACouper == 0 && FPane && FLimite.Retirees() != FAvis) {
+        Ouvre();
+        MetAvis(pane);
+      }
+      if (!fait) break;
     }
   } catch (...) {
     // A line that cannot be shown is lost; the log is no record to defend.
@@ -437,6 +540,11 @@ void CALLBACK TJournalFTP::SuiteSurMinuterie(HWND, UINT, UINT_PTR Id, DWORD) {
   }
 }
 
+void TJournalFTP::Redimensionnee() {
+  if (StopScroll || !FPane || !FPane->HandleAllocated()) return;
+  ::SendMessageW(FPane->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+}
+
 void TJournalFTP::Efface() {
   {
     std::lock_guard<std::mutex> lock(FLock);
@@ -446,6 +554,8 @@ void TJournalFTP::Efface() {
   FLimite.Vide();
   FDansFenetre = 0;
   FACouper = 0;
+  FAPoser.clear();
+  FAPoserDepuis.store(0);
   FAvis = 0;
   FVueAFaire = false;
   // A new window rather than a deletion, which the rich edit makes slowly

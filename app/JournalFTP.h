@@ -28,6 +28,26 @@
 // length and with the lines deleted, so a few dozen lines at a time stay
 // cheap where a whole block, or a new window in place of the old one (its
 // end frees every line at once), would hold the window for a long moment.
+// Each step takes a piece of the old lines and puts in a piece of the new,
+// at least as many old as new, so that the pane follows the dialogue
+// during a trim and the trim still ends.
+//
+// The queue is taken whole and counted against the pane's limit at once:
+// lines that a trim would take before anyone could read them go straight
+// to the notice's count, and are never laid out.
+//
+// During a scan or a deletion the dialogue comes faster than anyone reads
+// it, and the rich edit's work is what the window spends most of its time
+// on (a line taken from its top costs several times a line laid out). So a
+// tick lays out the last lines it finds waiting only (SetRattrapage), the
+// others counted, and when lines must go from the pane all of its window's
+// lines go, with the window itself: a new, empty window costs far less
+// than deleting lines from the top. At a fast pace the window holds a
+// tick's lines only; at a slow one it fills up to the limit, and a trim
+// then ends a full window (tens of milliseconds, once a block of lines).
+// Outside of those, and while scrolling is stopped, a trim keeps the most
+// recent lines, taken from the top a piece per step.
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -80,6 +100,10 @@ public:
   // While set, queued lines wait for the next Vide (the window's timer
   // during a scan takes them a few times a second) instead of a post each.
   void SetParLots(bool Value);
+  // User-interface thread: the pane changed size. While it follows the
+  // dialogue (scrolling not stopped), its last lines fill it; the view
+  // would otherwise keep its first line, with blank space under the last.
+  void Redimensionnee();
   // User-interface thread: empties the pane and starts the count of dropped
   // lines again; the lines still queued were logged before, and go too.
   void Efface();
@@ -95,11 +119,27 @@ public:
   void SetMorceaux(std::size_t Lignes, unsigned BudgetMs);
   // Old lines a trim has still to take from the pane's top.
   std::size_t ACouper() const { return FACouper; }
+  // While lines wait for the timer (SetParLots), at most Lignes of those a
+  // tick finds go into the pane, the last ones; the older go straight to
+  // the notice's count (0: all go in).
+  void SetRattrapage(std::size_t Lignes);
+  static constexpr std::size_t RattrapageParDefaut = 40;
+  // Any thread: how long the oldest line not in the pane yet has waited
+  // (ms; 0 when none waits): how far the pane is behind the dialogue.
+  UInt64 Retard(UInt64 MaintenantMs) const;
+  // Lines laid out in the pane and taken out of it since creation, and the
+  // milliseconds both took (for the speed figures).
+  struct TTravail {
+    std::size_t Posees = 0, Coupees = 0;
+    double MsPose = 0, MsCoupe = 0;
+  };
+  const TTravail& Travail() const { return FTravail; }
 
-  // When set, appending leaves the view and the caret where they were.
+  // When set, appending leaves the view and the caret where they were, and
+  // a tick lays out every line (SetRattrapage does not apply).
   bool StopScroll = false;
-  // Lines handled since creation, those dropped included (for tests and the
-  // speed figures).
+  // Lines handled since creation (laid out in the pane, or dropped and
+  // counted), for tests and the speed figures.
   std::size_t NombreLignes() const { return FLignes; }
   // Of those, the lines the queue dropped before the pane saw them.
   std::size_t NombrePerdues() const { return FPerduesEnTout; }
@@ -109,6 +149,7 @@ private:
   struct TLigne {
     TGenre Genre;
     String Valeur;
+    UInt64 Tick = 0;  // when it was logged
   };
   // Where the user stands in the pane: the first line in view and the
   // caret, as a line and a column.
@@ -126,9 +167,9 @@ private:
   void AjouteIci(TGenre Genre, const String& Valeur);
   // One message's worth of work; the rest is left to SuiteSurMinuterie.
   void Etape();
-  // The queued lines the next piece takes, and in Perdues those dropped
-  // unseen. Borne: a window will come back for the rest.
-  std::deque<TLigne> PrendLot(bool Borne, std::size_t& Perdues);
+  // The queue taken whole into FAPoser, counted against the pane's limit:
+  // the lines that would go before they could be read go at once.
+  void Prend();
   static void CALLBACK SuiteSurMinuterie(HWND Fenetre, UINT Message, UINT_PTR Id, DWORD Tick);
   // Arms (for another step in PeriodeMs) or stops the timer of the steps.
   void Suite(bool Encore, unsigned PeriodeMs);
@@ -146,8 +187,11 @@ private:
   // Debut..Fin appended to the pane.
   void InsereLot(HWND Pane, std::deque<TLigne>::const_iterator Debut, std::deque<TLigne>::const_iterator Fin);
   // A piece of the old lines taken from the pane's top; Vue (where the user
-  // stands) follows the text.
-  void CoupeMorceau(HWND Pane, TVue& Vue);
+  // stands) follows the text. Returns how many went.
+  std::size_t CoupeMorceau(HWND Pane, TVue& Vue);
+  // Every line of the pane's window goes, with the window: a new one, with
+  // the notice only.
+  HWND Renouvelle();
   // The notice at the top counts the lines gone so far, when the pane's
   // window still has to say so: put in, or its count brought up to date.
   void MetAvis(HWND Pane);
@@ -160,15 +204,20 @@ private:
   std::deque<TLigne> FFile;  // guarded by FLock
   std::size_t FPerdues = 0;  // queued lines dropped before the pane saw them; guarded by FLock
   std::size_t FPlace = TLimiteJournal::MaximumParDefaut;  // the queue's room; guarded by FLock
-  bool FPoste = false;      // a step is on its way (posted or on the timer); guarded by FLock
-  bool FParLots = false;    // guarded by FLock
+  bool FPoste = false;                            // a step is on its way (posted or on the timer); guarded by FLock
+  bool FParLots = false;                          // guarded by FLock
+  std::size_t FRattrapage = RattrapageParDefaut;  // guarded by FLock
+  bool FAPrendre = false;   // the next step takes the queue (with FParLots, only a tick's); guarded by FLock
   HWND FFenetre = nullptr;  // guarded by FLock
   std::size_t FLignes = 0;
   TLimiteJournal FLimite;
-  std::size_t FDansFenetre = 0;  // lines of the dialogue in the pane's window (the notice not counted)
-  std::size_t FACouper = 0;      // of those, the oldest ones a trim has still to take
-  std::size_t FAvis = 0;         // the count the notice shows (0: no notice)
-  HWND FPaneVu = nullptr;        // the pane's window whose undo is off
+  std::size_t FDansFenetre = 0;          // lines of the dialogue in the pane's window (the notice not counted)
+  std::size_t FACouper = 0;              // of those and FAPoser, the oldest ones a trim has still to take
+  std::deque<TLigne> FAPoser;            // taken from the queue and counted, not laid out yet
+  std::atomic<UInt64> FAPoserDepuis{0};  // FAPoser's oldest line's tick (0: none)
+  TTravail FTravail;
+  std::size_t FAvis = 0;   // the count the notice shows (0: no notice)
+  HWND FPaneVu = nullptr;  // the pane's window whose undo is off
   unsigned FBudgetMs = 15;
   TAllurePane FAllure;       // lines per insertion
   TAllurePane FAllureCoupe;  // lines per piece of a trim

@@ -387,6 +387,9 @@ void TMain::CreeMenusContextuels() {
 
 void TMain::BrancheEvenements() {
   FJournal.SetPane(meLog);
+  // Enlarged (its splitter dragged, the window maximized), the pane shows
+  // its last lines down to its bottom while it follows the dialogue.
+  meLog->OnResize = [this](TObject*) { FJournal.Redimensionnee(); };
   seDispo->OnChange = [this](TObject* s) { seDispoChange(s); };
   cbUnite->OnChange = [this](TObject* s) { seDispoChange(s); };
   pClient->OnResize = [this](TObject* s) { pClientResize(s); };

@@ -15,8 +15,9 @@ Windows side is appwin_vitesse.exe of the Windows build that runs here
 
 Prints the times, the ratios (window against client, client against
 script), the memory at start and after each scan, the longest time the
-window took to answer a message during the scans and the deletion, and how
-long Maximize, Restore and the log's Clear took.
+window took to answer a message during the scans and the deletion, the log
+pane's worst lag behind the dialogue and its work per scan, and how long
+Maximize, Restore and the log's Clear took.
 """
 
 import argparse
@@ -218,6 +219,14 @@ def main():
     print('processor time of the program: client walk %.0f ms; scans through the window %s ms'
           % (g('client_scan_processeur'),
              ', '.join('%.0f' % g('fenetre_scan_processeur_%d' % i) for i in range(1, args.scans + 1))))
+    print('the log pane: its worst lag behind the dialogue (the oldest line not shown yet), the lines it laid out'
+          ' and took from its top, and their time:')
+    for i in range(1, args.scans + 1):
+        print('  scan %d: lag %.0f ms; %.0f lines laid out in %.0f ms, %.0f taken out in %.0f ms' % (
+            i, g('fenetre_scan_retard_log_%d' % i), g('fenetre_scan_log_posees_%d' % i),
+            g('fenetre_scan_log_ms_pose_%d' % i), g('fenetre_scan_log_coupees_%d' % i),
+            g('fenetre_scan_log_ms_coupe_%d' % i)))
+    print('  deletion: lag %.0f ms' % g('fenetre_suppression_retard_log'))
     print()
     print('memory (working set): start %.0f MB; after each scan %s; at the end %.0f MB'
           % (g('memoire_debut'), ', '.join('%.0f' % g('memoire_scan_%d' % i) for i in range(1, args.scans + 1)),

@@ -37,6 +37,12 @@ TCoupeJournal TLimiteJournal::Ajoute(std::size_t Nombre, std::size_t Perdues) {
   return coupe;
 }
 
+void TLimiteJournal::Oublie(std::size_t Nombre) {
+  Nombre = std::min(Nombre, FLignes);
+  FLignes -= Nombre;
+  FRetirees += Nombre;
+}
+
 void TLimiteJournal::Vide() {
   FLignes = 0;
   FRetirees = 0;

@@ -45,6 +45,8 @@ public:
   TCoupeJournal Ajoute(std::size_t Nombre, std::size_t Perdues = 0);
   // The pane was emptied: no line in it, none dropped.
   void Vide();
+  // Nombre more of the oldest lines go (at most those in the pane).
+  void Oublie(std::size_t Nombre);
 
   // Lines of the dialogue in the pane (the notice not counted).
   std::size_t Lignes() const { return FLignes; }

@@ -90,6 +90,22 @@ TEST(LimiteJournal, LinesLostBeforeTheBatchEmptyThePane) {
   }
 }
 
+// More of the oldest lines forgotten (the pane's whole window made anew):
+// counted, never more than the pane holds, and later batches count as usual.
+TEST(LimiteJournal, ForgottenLinesAreCounted) {
+  TLimiteJournal l(10, 4);
+  l.Ajoute(8);
+  l.Oublie(5);
+  EXPECT_EQ(l.Lignes(), 3u);
+  EXPECT_EQ(l.Retirees(), 5u);
+  l.Oublie(9);
+  EXPECT_EQ(l.Lignes(), 0u);
+  EXPECT_EQ(l.Retirees(), 8u);
+  EXPECT_EQ(l.Ajoute(11), (TCoupeJournal{0, 5, 0}));
+  EXPECT_EQ(l.Retirees(), 13u);
+  EXPECT_EQ(l.Lignes(), 6u);
+}
+
 // Whatever the batches, every line is either in the pane or counted as
 // dropped, the pane never holds more than the maximum, and a trim leaves
 // exactly maximum - block (or the batch's own lines after a loss, when

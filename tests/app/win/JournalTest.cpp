@@ -3,6 +3,7 @@
 // default limit, and the oldest lines dropped past the pane's own limit.
 #include <richedit.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "AppWinTestSupport.h"
@@ -228,6 +229,44 @@ TEST_F(JournalTest, TheLogHoldsFarMoreThanTheDefaultLimit) {
   EXPECT_EQ(LignesTelles().size(), 120u);
 }
 
+// Enlarged while it follows the dialogue, the pane fills with the last
+// lines: no blank space under the last one. With scrolling stopped, the
+// user's place stays.
+TEST_F(JournalTest, EnlargedThePaneFillsWithItsLastLines) {
+  for (int i = 0; i < 100; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(i));
+  auto Calme = [this] {
+    ASSERT_TRUE(Pump([this] {
+      MSG m;
+      return Main->Journal().EnAttente() == 0 && !::PeekMessageW(&m, Pane(), WM_VSCROLL, WM_VSCROLL, PM_NOREMOVE);
+    }));
+    PumpMessagesFor(100);
+  };
+  Calme();
+  const Integer hauteur = Main->meLog->Height();
+  Main->meLog->SetHeight(hauteur * 5);
+  Calme();
+  RECT client{};
+  ::GetClientRect(Pane(), &client);
+  ASSERT_GT(client.bottom, hauteur * 4);
+  POINTL avant{}, derniere{};
+  ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&avant), Debut(98));
+  ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&derniere), Debut(99));
+  const LONG ligne = derniere.y - avant.y;
+  ASSERT_GT(ligne, 0);
+  EXPECT_LT(derniere.y, client.bottom) << "the last line is not in view";
+  EXPECT_GE(derniere.y + 2 * ligne, client.bottom) << "blank space under the last line";
+
+  Main->meLog->SetHeight(hauteur);
+  Calme();
+  Main->mStopScrollClick(nullptr);
+  ::SendMessageW(Pane(), WM_VSCROLL, SB_TOP, 0);
+  Calme();
+  Main->meLog->SetHeight(hauteur * 5);
+  Calme();
+  EXPECT_EQ(PremiereVisible(), 0) << "scrolling stopped: the view stays where the user put it";
+  Main->mStopScrollClick(nullptr);
+}
+
 // Past its limit the pane drops its oldest lines in a block: what stays is
 // the end of the dialogue, in order, masked and coloured, under a notice in
 // the notes' colour that counts what went; lines from a worker's queue and
@@ -342,8 +381,12 @@ TEST_F(JournalTest, StoppedScrollingKeepsTheSameTextInViewAcrossATrim) {
     ASSERT_EQ(PremiereVisible(), Premiere);
   };
   auto Termine = [this] { ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; })); };
-  for (const std::size_t morceau : {100u, 7u}) {
-    SCOPED_TRACE(::testing::Message() << morceau << " lines a message");
+  // The same during a scan, when the timer's ticks take the lines, and the
+  // pane lays out the last of them only while it follows the dialogue.
+  Main->Journal().SetRattrapage(10);
+  for (const auto& [morceau, parLots] : {std::pair{100u, false}, std::pair{7u, false}, std::pair{7u, true}}) {
+    SCOPED_TRACE(::testing::Message() << morceau << " lines a message" << (parLots ? ", during a scan" : ""));
+    Main->Journal().SetParLots(parLots);
     Main->mClearLogClick(nullptr);
     Main->Journal().SetMorceaux(morceau, 0);
     for (int i = 0; i < 80; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(i));
@@ -435,6 +478,73 @@ TEST_F(JournalTest, LinesBeforeAPaneAreCountedOnceAPaneTakesThem) {
   EXPECT_EQ(lignes.back(), u"Answer:\tl15");
   EXPECT_EQ(journal.Limite().Retirees() + lignes.size() - 1, 16u);
   EXPECT_EQ(journal.Limite().Lignes(), lignes.size() - 1);
+}
+
+// Lines logged steadily for longer than a trim takes: after every tick of
+// the window's timer the pane ends with the last line logged, trims or not,
+// and keeps no more than its limit and a piece; the lines in it are in
+// order. Lines that a trim would take before they could be read (a burst
+// longer than the pane keeps) are counted, never laid out.
+TEST_F(JournalTest, ThePaneFollowsTheDialogueThroughItsTrims) {
+  constexpr std::size_t kMaximum = 60, kBloc = 30, kMorceau = 5;
+  Main->Journal().SetLimite(kMaximum, kBloc);
+  Main->Journal().SetMorceaux(kMorceau, 0);  // a piece of each kind a message
+  Main->Journal().SetParLots(true);          // as during a scan
+  const String prefixe = u"Answer:\tline ";
+  int envoyees = 0;
+  auto Envoie = [&](int Nombre) {
+    std::thread worker([&] {
+      for (int i = 0; i < Nombre; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(envoyees + i));
+    });
+    worker.join();
+    envoyees += Nombre;
+  };
+  // The numbers of the pane's lines, the notice left out.
+  auto Numeros = [&] {
+    std::vector<int> n;
+    for (const String& l : LignesTelles())
+      if (l.rfind(prefixe, 0) == 0) n.push_back(StrToInt(l.substr(prefixe.size())));
+    return n;
+  };
+  auto Suit = [&](int Tick) {
+    const std::vector<int> n = Numeros();
+    ASSERT_FALSE(n.empty()) << "tick " << Tick;
+    EXPECT_EQ(n.back(), envoyees - 1) << "tick " << Tick << ": the pane is behind";
+    EXPECT_LE(n.size(), kMaximum + kMorceau) << "tick " << Tick;
+    EXPECT_TRUE(std::is_sorted(n.begin(), n.end())) << "tick " << Tick;
+  };
+  // 300 lines, a piece a tick: five trims of 31 lines, each over several
+  // ticks.
+  for (int tick = 0; tick < 60; ++tick) {
+    Envoie(static_cast<int>(kMorceau));
+    Main->Journal().Vide();  // the timer's tick; no other message comes
+    Suit(tick);
+  }
+  ASSERT_GT(Main->Journal().Limite().Retirees(), 4 * kBloc) << "too few trims to test";
+
+  // A burst longer than the pane keeps: only what stays after a trim is
+  // laid out.
+  const std::size_t posees = Main->Journal().Travail().Posees;
+  Envoie(200);
+  Main->Journal().Vide();
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  EXPECT_EQ(Main->Journal().Travail().Posees - posees, kMaximum - kBloc);
+  // A tick lays out the last of the lines it finds, as many as it may; the
+  // older ones are counted.
+  Main->Journal().SetRattrapage(20);
+  const std::size_t avant = Main->Journal().Travail().Posees;
+  Envoie(45);
+  Main->Journal().Vide();
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  EXPECT_EQ(Main->Journal().Travail().Posees - avant, 20u);
+  Main->Journal().SetParLots(false);
+  const std::vector<String> lignes = LignesTelles();
+  const TLimiteJournal& limite = Main->Journal().Limite();
+  ASSERT_EQ(lignes.size(), limite.Lignes() + 1);
+  EXPECT_EQ(lignes.front(), Avis(limite.Retirees()));
+  EXPECT_EQ(limite.Retirees() + limite.Lignes(), static_cast<std::size_t>(envoyees));
+  const std::vector<int> n = Numeros();
+  for (std::size_t i = 0; i < n.size(); ++i) EXPECT_EQ(n[i], envoyees - static_cast<int>(n.size() - i)) << i;
 }
 
 // A backlog goes into the pane a piece per message, in order; a line of the

@@ -161,10 +161,13 @@ public:
 
 // A thread that asks the window for an answer (WM_NULL) every 50 ms and
 // keeps the longest wait of the phase under way, and when it began (which
-// tells the walk from its start or end).
+// tells the walk from its start or end); it also reads how far the log
+// pane is behind the dialogue (its oldest line not shown yet), and keeps
+// the worst.
 class TSonde {
 public:
-  explicit TSonde(HWND Fenetre) : FFenetre(Fenetre), FThread([this] { Boucle(); }) {}
+  TSonde(HWND Fenetre, const TJournalFTP& Journal)
+      : FFenetre(Fenetre), FJournal(Journal), FThread([this] { Boucle(); }) {}
   ~TSonde() {
     FFin = true;
     FThread.join();
@@ -176,7 +179,13 @@ public:
     FPireA = 0;
     FLentes = 0;
     FMesures = 0;
+    FRetard = 0;
     FDebut = Clock::now();
+  }
+  // The pane's worst lag in the phase (ms).
+  double Retard() const {
+    std::lock_guard<std::mutex> l(FLock);
+    return FRetard;
   }
   double Pire() const {
     std::lock_guard<std::mutex> l(FLock);
@@ -204,7 +213,9 @@ private:
       DWORD_PTR r = 0;
       ::SendMessageTimeoutW(FFenetre, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &r);
       const double ms = DepuisMs(t0);
+      const auto retard = static_cast<double>(FJournal.Retard(::GetTickCount64()));
       std::lock_guard<std::mutex> l(FLock);
+      FRetard = std::max(FRetard, retard);
       if (ms > FPire) {
         FPire = ms;
         FPireA = std::chrono::duration<double>(t0 - FDebut).count();
@@ -214,7 +225,9 @@ private:
     }
   }
   HWND FFenetre;
+  const TJournalFTP& FJournal;
   mutable std::mutex FLock;
+  double FRetard = 0;
   double FPire = 0;
   double FPireA = 0;
   Clock::time_point FDebut = Clock::now();
@@ -314,7 +327,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
   Main->cbPassif->SetChecked(true);
   if (!Journal) Main->FTP()->OnStatus = nullptr;
   Sortie("memoire_debut", MemoireMo());
-  TSonde sonde(Main->Handle());
+  TSonde sonde(Main->Handle(), Main->Journal());
 
   for (int i = 1; i <= Scans; ++i) {
     const int avant = Main->ScansTermines();
@@ -323,6 +336,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
     const auto t0 = Clock::now();
     const double cpu = ProcesseurMs();
     const TSocketCallCounts appels = SocketCallCounts();
+    const TJournalFTP::TTravail travail = Main->Journal().Travail();
     Main->aConnectExecute(nullptr);
     const auto limite = t0 + std::chrono::seconds(LimiteS);
     Attend([&] { return Main->ScansTermines() != avant || Clock::now() >= limite; });
@@ -339,6 +353,12 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
     Sortie(("fenetre_scan_dossiers_" + n).c_str(), dossiers);
     if (i == 1) Appels("fenetre_dossier", appels, dossiers);
     Sortie(("fenetre_scan_attente_" + n).c_str(), sonde.Pire());
+    Sortie(("fenetre_scan_retard_log_" + n).c_str(), sonde.Retard());
+    const TJournalFTP::TTravail& t = Main->Journal().Travail();
+    Sortie(("fenetre_scan_log_posees_" + n).c_str(), static_cast<double>(t.Posees - travail.Posees));
+    Sortie(("fenetre_scan_log_coupees_" + n).c_str(), static_cast<double>(t.Coupees - travail.Coupees));
+    Sortie(("fenetre_scan_log_ms_pose_" + n).c_str(), t.MsPose - travail.MsPose);
+    Sortie(("fenetre_scan_log_ms_coupe_" + n).c_str(), t.MsCoupe - travail.MsCoupe);
     Sortie(("fenetre_scan_attente_a_" + n).c_str(), sonde.PireA());
     SortieMessages("fenetre_scan_messages_" + n);
     Sortie(("fenetre_scan_lentes_" + n).c_str(), sonde.Lentes());
@@ -366,6 +386,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
     Sortie("fenetre_suppression", DepuisMs(t0));
     Appels("fenetre_fichier", appels, FichiersSuppr);
     Sortie("fenetre_suppression_attente", sonde.Pire());
+    Sortie("fenetre_suppression_retard_log", sonde.Retard());
     Sortie("fenetre_suppression_attente_a", sonde.PireA());
     SortieMessages("fenetre_suppression_messages");
     Sortie("fenetre_suppression_lentes", sonde.Lentes());
