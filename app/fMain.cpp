@@ -923,14 +923,19 @@ void TMain::ArreteMinuterie() {
 void TMain::Minuterie(bool Tout) {
   FDerniereMinuterie = TThread::GetTickCount64();
   if (FSession) {
+    const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Remises);
     // A tick runs what fits in a message; the rest follows on its own.
     if (Tout)
       FSession->VideRemises();
     else
       FSession->AvanceRemises();
   }
-  FJournal.VideEnSuite();
+  {
+    const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Journal);
+    FJournal.VideEnSuite();
+  }
   if (FArbreEnAttente) {
+    const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Arbre);
     // Shows what the walk added since the last tick, then defers again.
     listeDossier->EndUpdate();
     listeDossier->Invalidate();
@@ -943,6 +948,7 @@ void TMain::Minuterie(bool Tout) {
       FArbreEnAttente = false;
   }
   if (FProgressionAFaire) {
+    const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Statut);
     FProgressionAFaire = false;
     SBar->Panels()->Items(Panneau::Progression)->SetText(FProgression);
   }
@@ -951,6 +957,7 @@ void TMain::Minuterie(bool Tout) {
 }
 
 void TMain::FolderAdded(TDossier* Dossier) {
+  const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Remises);
   PVastNode parent = Dossier->Pere ? NoeudDossier(Dossier->Pere) : nullptr;
   if (Dossier->Pere && !parent) return;
   PVastNode n = listeDossier->AddChild(parent);
@@ -962,6 +969,7 @@ void TMain::FolderAdded(TDossier* Dossier) {
 void TMain::FileAdded(TFichier* Fichier) {
   // The file list shows the selected folder's files as they come.
   if (Fichier->Dossier != FDossierSelectionne || !DossierChoisi()) return;
+  const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Fichiers);
   PVastNode n = listeFichiers->AddChild(nullptr);
   *listeFichiers->GetNodeData<TInfoNoeud>(n) = TInfoNoeud{false, nullptr, Fichier};
 }
@@ -973,10 +981,12 @@ void TMain::FileAdded(TFichier* Fichier) {
 // (ScanFinished).
 void TMain::TotalsChanged(TDossier*) {}
 void TMain::FolderMarked(TDossier* Dossier) {
+  const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Arbre);
   if (PVastNode n = NoeudDossier(Dossier)) listeDossier->InvalidateNode(n);
 }
 
 void TMain::StatusText(int Panel, const String& Text) {
+  const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Statut);
   if (Panel == Panneau::Progression && ProgressionDifferee()) {
     FProgression = Text;
     FProgressionAFaire = true;
@@ -1008,6 +1018,7 @@ void TMain::ScanFinished(const TResultatScan& Result) {
   // the free-space text and the usage bar, which wait for the final total;
   // its own fill of the pie (when the pie shows the free space) is there for
   // a change of the allowance and here only repeats the same pie.
+  const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Graphique);
   if (PVastNode racine = NoeudDossier(Result.Racine)) {
     listeDossier->SetExpanded(racine, true);
     SelectionneDossier(Result.Racine);

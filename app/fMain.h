@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/JournalFTP.h"
+#include "app/core/TempsParTravail.h"
 #include "app/core/Affichage.h"
 #include "app/core/Options.h"
 #include "app/core/SitesFZ.h"
@@ -117,6 +118,8 @@ public:
   TScanSession* Session() const { return FSession.get(); }
   TMajWebCheck* MajWeb() const { return FMajWeb.get(); }
   TJournalFTP& Journal() { return FJournal; }
+  // The window thread's time per kind of work, since creation.
+  const TTempsParTravail& Temps() const { return FTemps; }
   // The pie of the selected folder as last computed (the chart's points).
   const TGraphique& Graphique() const { return FGraphique; }
   // The program's parameters (ParamStr(1)...), read at the first show;
@@ -280,6 +283,7 @@ private:
   std::unique_ptr<TScanSession> FSession;
   std::unique_ptr<TMajWebCheck> FMajWeb;
   TJournalFTP FJournal;
+  TTempsParTravail FTemps;
   TGraphique FGraphique;
   TDossier* FDossierSelectionne = nullptr;
   // The copy of a damaged settings file made when it was read, and whether

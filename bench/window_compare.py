@@ -14,7 +14,9 @@ Windows side is appwin_vitesse.exe of the Windows build that runs here
 32-bit programs cannot run), started through tools/wine-run.sh.
 
 Prints the times, the ratios (window against client, client against
-script), the memory at start and after each scan, the longest time the
+script), the processor time of the program and of its window thread per
+scan, the window thread's time per kind of work and per kind of message,
+the memory at start and after each scan, the longest time the
 window took to answer a message during the scans and the deletion, the log
 pane's worst lag behind the dialogue and its work per scan, and how long
 Maximize, Restore and the log's Clear took.
@@ -219,6 +221,18 @@ def main():
     print('processor time of the program: client walk %.0f ms; scans through the window %s ms'
           % (g('client_scan_processeur'),
              ', '.join('%.0f' % g('fenetre_scan_processeur_%d' % i) for i in range(1, args.scans + 1))))
+    print('the window thread per scan: processor time, and where its time went (ms, wall clock; each kind'
+          ' without the kinds it ran inside it):')
+    kinds = ('remises', 'journal', 'arbre', 'statut', 'fichiers', 'graphique')
+    names = ('hand-overs', 'log pane', 'tree', 'status bar', 'file list', 'pie+usage')
+    print('  %-7s %9s %9s' % ('', 'process', 'thread') + ''.join(' %10s' % n for n in names))
+    for i in range(1, args.scans + 1):
+        print('  scan %-2d %9.0f %9.0f' % (i, g('fenetre_scan_processeur_%d' % i), g('fenetre_scan_processeur_fil_%d' % i))
+              + ''.join(' %10.0f' % g('temps_%s_%d' % (k, i)) for k in kinds))
+    print('  the message loop by kind of message (ms, wall clock; timer1 on the main window is the scan\'s tick, the'
+          ' other timer there the log pane\'s steps; ticks and posted hand-overs hold the kinds above):')
+    for i in range(1, args.scans + 1):
+        print('    scan %d: %s' % (i, v.get('fenetre_scan_boucle_%d' % i, '-')))
     print('the log pane: its worst lag behind the dialogue (the oldest line not shown yet), the lines it laid out'
           ' and took from its top, and their time:')
     for i in range(1, args.scans + 1):

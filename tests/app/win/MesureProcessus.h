@@ -4,11 +4,19 @@
 
 // The process's processor time so far (user and kernel), in milliseconds;
 // -1 when the system does not say.
+inline double FiletimeMs(const FILETIME& F) {
+  return static_cast<double>((static_cast<ULONGLONG>(F.dwHighDateTime) << 32) | F.dwLowDateTime) / 10000.0;
+}
+
 inline double ProcesseurMs() {
   FILETIME creation, fin, noyau, utilisateur;
   if (!::GetProcessTimes(::GetCurrentProcess(), &creation, &fin, &noyau, &utilisateur)) return -1;
-  auto ms = [](const FILETIME& f) {
-    return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0;
-  };
-  return ms(noyau) + ms(utilisateur);
+  return FiletimeMs(noyau) + FiletimeMs(utilisateur);
+}
+
+// The same for the calling thread alone.
+inline double ProcesseurFilMs() {
+  FILETIME creation, fin, noyau, utilisateur;
+  if (!::GetThreadTimes(::GetCurrentThread(), &creation, &fin, &noyau, &utilisateur)) return -1;
+  return FiletimeMs(noyau) + FiletimeMs(utilisateur);
 }

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -250,6 +251,21 @@ struct TMessageLong {
 };
 std::vector<TMessageLong> GMessagesLongs;
 
+// The loop's time per kind of message in the phase under way (ms): the
+// timers' ticks by timer, the worker's posted hand-overs, paints per window
+// class, and the rest.
+std::map<std::string, double> GTempsMessages;
+
+std::string GenreMessage(const MSG& M) {
+  char classe[64] = {};
+  if (M.hwnd) ::GetClassNameA(M.hwnd, classe, sizeof(classe));
+  const std::string c = classe;
+  if (M.message == WM_TIMER) return "timer" + std::to_string(M.wParam) + "@" + c;
+  if (M.message == WM_PAINT) return "paint@" + c;
+  if (c == "Quorvel.Dispatcher") return "posted@dispatcher";
+  return "other";
+}
+
 void NoteMessage(const MSG& M, double Ms) {
   constexpr std::size_t Gardes = 3;
   if (GMessagesLongs.size() == Gardes && Ms <= GMessagesLongs.back().Ms) return;
@@ -278,13 +294,41 @@ void SortieMessages(const std::string& Cle) {
   GMessagesLongs.clear();
 }
 
+// One line: "timer1@Quorvel.Window.8:1234 paint@RichEdit50W:80 ..." (the
+// largest first).
+void SortieTempsMessages(const std::string& Cle) {
+  std::vector<std::pair<std::string, double>> v(GTempsMessages.begin(), GTempsMessages.end());
+  std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::string t;
+  for (const auto& [genre, ms] : v) {
+    char b[160];
+    std::snprintf(b, sizeof(b), "%s%s:%.0f", t.empty() ? "" : " ", genre.c_str(), ms);
+    t += b;
+  }
+  std::printf("%s=%s\n", Cle.c_str(), t.empty() ? "-" : t.c_str());
+  std::fflush(stdout);
+  GTempsMessages.clear();
+}
+
+// The window thread's time per kind of work since Avant, one figure each.
+void SortieTemps(const std::string& Suffixe, const TTempsParTravail& Avant) {
+  static constexpr std::pair<TTravailFenetre, const char*> Genres[] = {
+      {TTravailFenetre::Remises, "remises"},   {TTravailFenetre::Journal, "journal"},
+      {TTravailFenetre::Arbre, "arbre"},       {TTravailFenetre::Statut, "statut"},
+      {TTravailFenetre::Fichiers, "fichiers"}, {TTravailFenetre::Graphique, "graphique"}};
+  for (const auto& [genre, nom] : Genres)
+    Sortie(("temps_" + std::string(nom) + "_" + Suffixe).c_str(), Main->Temps().Ms(genre) - Avant.Ms(genre));
+}
+
 void Attend(const std::function<bool()>& Fini) {
   MSG m;
   while (!Fini()) {
     const auto t0 = Clock::now();
-    if (Application->ProcessMessage(m))
-      NoteMessage(m, DepuisMs(t0));
-    else
+    if (Application->ProcessMessage(m)) {
+      const double ms = DepuisMs(t0);
+      NoteMessage(m, ms);
+      GTempsMessages[GenreMessage(m)] += ms;
+    } else
       ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
 }
@@ -335,6 +379,9 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
     GMessagesLongs.clear();
     const auto t0 = Clock::now();
     const double cpu = ProcesseurMs();
+    const double cpuFenetre = ProcesseurFilMs();
+    const TTempsParTravail temps = Main->Temps();
+    GTempsMessages.clear();
     const TSocketCallCounts appels = SocketCallCounts();
     const TJournalFTP::TTravail travail = Main->Journal().Travail();
     Main->aConnectExecute(nullptr);
@@ -348,6 +395,9 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
     const double ms = fini ? DepuisMs(t0) : -1;
     const std::string n = std::to_string(i);
     Sortie(("fenetre_scan_processeur_" + n).c_str(), ProcesseurMs() - cpu);
+    Sortie(("fenetre_scan_processeur_fil_" + n).c_str(), ProcesseurFilMs() - cpuFenetre);
+    SortieTemps(n, temps);
+    SortieTempsMessages("fenetre_scan_boucle_" + n);
     Sortie(("fenetre_scan_" + n).c_str(), ms);
     const double dossiers = static_cast<double>(Main->Session()->Modele().NombreDossiers());
     Sortie(("fenetre_scan_dossiers_" + n).c_str(), dossiers);
