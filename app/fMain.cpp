@@ -116,6 +116,9 @@ String TexteReglagesEndommages(const TSettingsLoad& Lecture, const String& Copie
 // The timer of the scan's screen updates, and its period.
 constexpr UINT_PTR TimerScan = 1;
 constexpr UINT PeriodeScanMs = 250;
+// The folder tree is painted again at most this often during a scan: a
+// painting of it costs more than all the hand-overs of a tick.
+constexpr UInt64 PeriodeArbreMs = 500;
 
 }  // namespace
 
@@ -893,6 +896,7 @@ void TMain::ScanStarted() {
   // The tree shows the walk a few times a second, not at every folder.
   listeDossier->BeginUpdate();
   FArbreEnAttente = true;
+  FArbreMs = TThread::GetTickCount64();
   DemarreMinuterie();
 }
 
@@ -921,7 +925,8 @@ void TMain::ArreteMinuterie() {
 }
 
 void TMain::Minuterie(bool Tout) {
-  FDerniereMinuterie = TThread::GetTickCount64();
+  const UInt64 maintenant = TThread::GetTickCount64();
+  FDerniereMinuterie = maintenant;
   if (FSession) {
     const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Remises);
     // A tick runs what fits in a message; the rest follows on its own.
@@ -934,9 +939,10 @@ void TMain::Minuterie(bool Tout) {
     const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Journal);
     FJournal.VideEnSuite();
   }
-  if (FArbreEnAttente) {
+  if (FArbreEnAttente && (!FMinuterie || maintenant - FArbreMs >= PeriodeArbreMs)) {
     const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Arbre);
-    // Shows what the walk added since the last tick, then defers again.
+    FArbreMs = maintenant;
+    // Shows what the walk added since the last painting, then defers again.
     listeDossier->EndUpdate();
     listeDossier->Invalidate();
     // Painted now: once drawing is deferred again, a pending paint would

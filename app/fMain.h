@@ -301,6 +301,7 @@ private:
   bool FRepartitionEnCours = false;
   std::unordered_map<const TDossier*, PVastNode> FNoeuds;
   bool FArbreEnAttente = false;  // the folder tree holds changes not shown yet
+  UInt64 FArbreMs = 0;           // tick of the tree's last painting during a scan
   // Entries the running deletion has removed so far (told when Quit asks).
   int FSupprimesEnCours = 0;
   // A refused deletion: the box that tells why.

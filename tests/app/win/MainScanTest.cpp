@@ -1,8 +1,10 @@
 // The main window scanning a real FTP server on loopback, end to end: the
 // command line, the log-in, the walk, the panels, the log pane, the pie's
 // slices and the settings file after closing.
+#include <chrono>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "AppWinTestSupport.h"
 #include "app/GraphiqueDossier.h"
@@ -455,6 +457,34 @@ TEST_F(MainScanTest, TheFolderTreeIsPaintedWhileTheScanRuns) {
   Capture(Main, DossierCaptures(), "arbre-pendant-le-scan");
   Main->Wait->Click();
   server.ReleaseList(suivant);
+  ASSERT_TRUE(AttendScan());
+}
+
+// Painting the tree costs more than a tick's other work: during a scan it is
+// painted again half as often as the timer ticks, also while a listing
+// keeps the walk waiting.
+TEST_F(MainScanTest, TheFolderTreeIsPaintedAtMostTwiceASecondDuringAScan) {
+  const std::string tenu = "/Documents 1";
+  FtpServer server({.generate = 2, .holdList = {tenu}});
+  server.Start();
+  Cree(Params(server, {u"-passive", u"-US"}));
+  std::vector<std::chrono::steady_clock::time_point> peintures;
+  Main->listeDossier->OnAfterPaint = [&](TBaseVastTree*, TCanvas*) {
+    if (Main->Session()->ScanEnCours()) peintures.push_back(std::chrono::steady_clock::now());
+  };
+  Main->Show();
+  ASSERT_TRUE(PumpListeTenue(server, tenu));
+  peintures.clear();
+  ASSERT_TRUE(Pump([&] { return peintures.size() >= 5; }, 30000));
+  ASSERT_TRUE(Main->Session()->ScanEnCours());
+  // The window's tick count and this clock may disagree by a tick of the
+  // system's clock.
+  for (std::size_t i = 1; i < peintures.size(); ++i) {
+    const double ecart = std::chrono::duration<double, std::milli>(peintures[i] - peintures[i - 1]).count();
+    EXPECT_GE(ecart, 450.0) << "between paintings " << i << " and " << i + 1;
+  }
+  Main->Wait->Click();
+  server.ReleaseList(tenu);
   ASSERT_TRUE(AttendScan());
 }
 
