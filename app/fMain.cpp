@@ -116,9 +116,6 @@ String TexteReglagesEndommages(const TSettingsLoad& Lecture, const String& Copie
 // The timer of the scan's screen updates, and its period.
 constexpr UINT_PTR TimerScan = 1;
 constexpr UINT PeriodeScanMs = 250;
-// The folder tree is painted again at most this often during a scan: a
-// painting of it costs more than all the hand-overs of a tick.
-constexpr UInt64 PeriodeArbreMs = 500;
 
 }  // namespace
 

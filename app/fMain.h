@@ -126,6 +126,10 @@ public:
   // tests set them before showing the window.
   std::vector<String> Parametres;
   bool ParametresLus = false;
+  // During a scan the folder tree is painted again at most this often (ms):
+  // a painting of it costs more than all the hand-overs of a tick. The
+  // speed benchmark compares periods.
+  UInt64 PeriodeArbreMs = 500;
 
   // ---------------------------------------------------------------- connection fields
   Integer Port() const;

@@ -4,7 +4,7 @@ our own FTP client doing the same commands with no window (both under the
 same Wine) and a plain Python ftplib script, on one loopback server, in one
 run.
 
-    bench/window_compare.py [--scans N] [--build DIR] [--keep] [--no-log] [--limit S]
+    bench/window_compare.py [--scans N] [--build DIR] [--keep] [--no-log] [--limit S] [--tree-ms MS,MS...]
 
 The tree (about 4,000 folders of 10 files, and a folder "suppr" of 2,000
 files that each deletion removes) is made once under build/bench-tmp/. The
@@ -139,6 +139,9 @@ def main():
                    help='a scan through the window that takes longer is cancelled (seconds, default 600)')
     p.add_argument('--no-log', action='store_true',
                    help='the FTP dialogue does not reach the log pane (to tell its share of the cost)')
+    p.add_argument('--tree-ms',
+                   help='the folder tree\'s painting periods during a scan (ms), taken by the scans in turn, to compare'
+                        ' them under the same load (default: the program\'s)')
     args = p.parse_args()
 
     arch = subprocess.run(['bash', '-c', 'source "%s/tools/wine-env.sh" && echo $QUORVEL_WIN_PRESET' % ROOT],
@@ -165,7 +168,8 @@ def main():
         # window that never comes back from a Maximize, say).
         proc = subprocess.Popen([os.path.join(ROOT, 'tools', 'wine-run.sh'), 'appwin_vitesse.exe', '127.0.0.1',
                                  str(port), USER, PASSWORD, windows_path(tree), str(args.scans)]
-                                + (['no-log'] if args.no_log else []) + ['limit=%d' % args.limit],
+                                + (['no-log'] if args.no_log else []) + ['limit=%d' % args.limit]
+                                + (['tree=' + args.tree_ms] if args.tree_ms else []),
                                 cwd=exe_dir, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
         try:
             out, _ = proc.communicate(timeout=args.timeout)
@@ -228,7 +232,9 @@ def main():
     print('  %-7s %9s %9s' % ('', 'process', 'thread') + ''.join(' %10s' % n for n in names))
     for i in range(1, args.scans + 1):
         print('  scan %-2d %9.0f %9.0f' % (i, g('fenetre_scan_processeur_%d' % i), g('fenetre_scan_processeur_fil_%d' % i))
-              + ''.join(' %10.0f' % g('temps_%s_%d' % (k, i)) for k in kinds))
+              + ''.join(' %10.0f' % g('temps_%s_%d' % (k, i)) for k in kinds)
+              + ('  (tree painted every %.0f ms at most)' % v['fenetre_scan_periode_arbre_%d' % i]
+                 if 'fenetre_scan_periode_arbre_%d' % i in v else ''))
     print('  the message loop by kind of message (ms, wall clock; timer1 on the main window is the scan\'s tick, the'
           ' other timer there the log pane\'s steps; ticks and posted hand-overs hold the kinds above):')
     for i in range(1, args.scans + 1):

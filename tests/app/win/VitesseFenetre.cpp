@@ -3,7 +3,7 @@
 // bench/window_compare.py starts (it also times a plain ftplib script on
 // the same server, and prints the ratios). Run by hand, never by the tests.
 //
-//   appwin_vitesse HOST PORT USER PASSWORD ROOT [SCANS] [no-log] [limit=SECONDS]
+//   appwin_vitesse HOST PORT USER PASSWORD ROOT [SCANS] [no-log] [limit=SECONDS] [tree=MS,MS...]
 //
 // ROOT is the served folder as this process sees it (Z:\...): its folder
 // "suppr" holds the files the deletions remove, made again between them.
@@ -12,6 +12,8 @@
 // reach the log pane, to tell its share from the rest of the window's. A
 // scan that takes longer than the limit (600 s by default) is cancelled,
 // as the busy bar's click would, and reported with the folders it reached.
+// With tree=, the scans take the tree's painting periods given in turn (one
+// run compares them on the same machine load).
 #include "rtl/Win32.h"
 // psapi.h needs windows.h first.
 #include <psapi.h>
@@ -354,7 +356,7 @@ double Taille(int Commande) {
   return DepuisMs(t0);
 }
 
-void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
+void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std::vector<int>& PeriodesArbre) {
   Main = TCustomForm::Create<TMain>(Application);
   formSites = TCustomForm::Create<TformSites>(Application);
   BoiteAPropos = TCustomForm::Create<TBoiteAPropos>(Application);
@@ -375,6 +377,10 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
 
   for (int i = 1; i <= Scans; ++i) {
     const int avant = Main->ScansTermines();
+    if (!PeriodesArbre.empty()) {
+      Main->PeriodeArbreMs = static_cast<UInt64>(PeriodesArbre[(i - 1) % PeriodesArbre.size()]);
+      Sortie(("fenetre_scan_periode_arbre_" + std::to_string(i)).c_str(), static_cast<double>(Main->PeriodeArbreMs));
+    }
     sonde.Phase();
     GMessagesLongs.clear();
     const auto t0 = Clock::now();
@@ -471,7 +477,8 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS) {
 
 int main(int argc, char** argv) {
   if (argc < 6) {
-    std::fprintf(stderr, "usage: appwin_vitesse HOST PORT USER PASSWORD ROOT [SCANS] [no-log] [limit=SECONDS]\n");
+    std::fprintf(stderr,
+                 "usage: appwin_vitesse HOST PORT USER PASSWORD ROOT [SCANS] [no-log] [limit=SECONDS] [tree=MS,...]\n");
     return 2;
   }
   TServeur s;
@@ -483,10 +490,17 @@ int main(int argc, char** argv) {
   const int scans = argc > 6 ? std::atoi(argv[6]) : 5;
   bool journal = true;
   int limite = 600;
+  std::vector<int> periodesArbre;
   for (int i = 7; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "no-log") journal = false;
     if (a.rfind("limit=", 0) == 0) limite = std::atoi(a.c_str() + 6);
+    if (a.rfind("tree=", 0) == 0)
+      for (const char* p = a.c_str() + 5; *p;) {
+        periodesArbre.push_back(std::atoi(p));
+        while (*p && *p != ',') ++p;
+        if (*p == ',') ++p;
+      }
   }
 
   Application->Initialize();
@@ -503,6 +517,6 @@ int main(int argc, char** argv) {
   Sortie("client_suppression", ClientSuppression(s, supprimes));
   Sortie("client_suppression_supprimes", supprimes);
   RefaitSuppr(s);
-  Fenetre(s, scans, journal, limite);
+  Fenetre(s, scans, journal, limite, periodesArbre);
   return 0;
 }
