@@ -38,9 +38,13 @@ namespace detail {
 struct TAwaitedInput {
   std::atomic<LONG> X{0}, Y{0};
   std::atomic<DWORD> Flags{0};
-  enum { Waiting, Taken, Strayed };
-  std::atomic<int> Outcome{Waiting};
+  // Idle: nothing awaited (between steps).
+  enum { Idle, Waiting, Taken, Strayed };
+  std::atomic<int> Outcome{Idle};
   TEvent Seen{true, false};
+  // The last mouse message taken, for the report of an input never taken.
+  std::atomic<UINT> LastMessage{0};
+  std::atomic<LONG> LastX{0}, LastY{0};
 };
 inline TAwaitedInput gAwaited;
 
@@ -54,7 +58,15 @@ inline bool IsMouse(UINT M) {
 
 inline LRESULT CALLBACK NoteTakenInput(int Code, WPARAM Removed, LPARAM Message) {
   const MSG* M = reinterpret_cast<const MSG*>(Message);
-  if (Code == HC_ACTION && Removed == PM_REMOVE && IsMouse(M->message) && gAwaited.Outcome == TAwaitedInput::Waiting) {
+  if (Code == HC_ACTION && IsMouse(M->message)) {
+    gAwaited.LastMessage = M->message;
+    gAwaited.LastX = M->pt.x;
+    gAwaited.LastY = M->pt.y;
+  }
+  const int Outcome = gAwaited.Outcome;
+  int Expected = TAwaitedInput::Waiting;
+  if (Code == HC_ACTION && Removed == PM_REMOVE && IsMouse(M->message) &&
+      (Outcome == TAwaitedInput::Waiting || Outcome == TAwaitedInput::Strayed)) {
     const DWORD F = gAwaited.Flags;
     const bool There = M->pt.x == gAwaited.X && M->pt.y == gAwaited.Y;
     if (There && ((F & MOUSEEVENTF_LEFTDOWN) ? IsPress(M->message)
@@ -62,8 +74,8 @@ inline LRESULT CALLBACK NoteTakenInput(int Code, WPARAM Removed, LPARAM Message)
                                              : true)) {
       gAwaited.Outcome = TAwaitedInput::Taken;
       gAwaited.Seen.SetEvent();
-    } else if (!There && F == 0 && (M->message == WM_MOUSEMOVE || M->message == WM_NCMOUSEMOVE)) {
-      gAwaited.Outcome = TAwaitedInput::Strayed;
+    } else if (!There && F == 0 && (M->message == WM_MOUSEMOVE || M->message == WM_NCMOUSEMOVE) &&
+               gAwaited.Outcome.compare_exchange_strong(Expected, TAwaitedInput::Strayed)) {
       gAwaited.Seen.SetEvent();
     }
   }
@@ -88,18 +100,30 @@ private:
 // a move still queued: the window's thread then takes a move elsewhere,
 // and the pointer is back where it was. The move is sent again.
 inline bool SendUntilTaken(TPoint P, DWORD Flags, const std::function<bool()>& Wait) {
+  gAwaited.Outcome = TAwaitedInput::Idle;
   gAwaited.X = P.X;
   gAwaited.Y = P.Y;
   gAwaited.Flags = Flags;
-  for (int Sent = 0; Sent < 20; ++Sent) {
+  gAwaited.Seen.ResetEvent();
+  gAwaited.Outcome = TAwaitedInput::Waiting;
+  SendMouseInput(P, Flags);
+  for (int Sent = 1; Wait(); ++Sent) {
     gAwaited.Seen.ResetEvent();
-    gAwaited.Outcome = TAwaitedInput::Waiting;
-    SendMouseInput(P, Flags);
-    if (!Wait()) break;
+    // Taken now or while it was being looked at, the input needs no other.
+    int Outcome = TAwaitedInput::Strayed;
     if (gAwaited.Outcome == TAwaitedInput::Taken) return true;
+    if (Sent == 20) break;
+    if (!gAwaited.Outcome.compare_exchange_strong(Outcome, TAwaitedInput::Waiting)) return true;
+    SendMouseInput(P, Flags);
   }
-  std::fprintf(stderr, "mouse input at %d,%d (flags %lx) never taken\n", static_cast<int>(P.X), static_cast<int>(P.Y),
-               static_cast<unsigned long>(Flags));
+  POINT Now{};
+  ::GetCursorPos(&Now);
+  std::fprintf(stderr,
+               "mouse input at %d,%d (flags %lx) never taken: the last mouse message taken was %x at %ld,%ld, the "
+               "pointer is at %ld,%ld\n",
+               static_cast<int>(P.X), static_cast<int>(P.Y), static_cast<unsigned long>(Flags),
+               static_cast<unsigned>(gAwaited.LastMessage.load()), static_cast<long>(gAwaited.LastX.load()),
+               static_cast<long>(gAwaited.LastY.load()), static_cast<long>(Now.x), static_cast<long>(Now.y));
   return false;
 }
 
