@@ -6,6 +6,7 @@
 #include "rtl/Win32.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -81,6 +82,13 @@ inline LRESULT CALLBACK NoteTakenInput(int Code, WPARAM Removed, LPARAM Message)
   }
   return ::CallNextHookEx(nullptr, Code, Removed, Message);
 }
+
+// Where and when the last drag pressed the button.
+struct TLastPress {
+  TPoint At{-10000, -10000};
+  DWORD Tick = 0;
+};
+inline TLastPress gLastPress;
 
 // The hook for as long as it lives, on the thread that made it.
 class TInputWatch {
@@ -168,7 +176,16 @@ inline bool DriveMouseDrag(TPoint Start, TPoint End, const std::function<void()>
         AllTaken = false;
     };
     Step(Start, 0);
+    // A press where the last drag pressed, within the system's double-click
+    // time, would be a double click: it waits that time out. A busy machine
+    // only makes the wait shorter, never the test's outcome different.
+    const DWORD Since = ::GetTickCount() - detail::gLastPress.Tick;
+    if (std::abs(Start.X - detail::gLastPress.At.X) <= ::GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+        std::abs(Start.Y - detail::gLastPress.At.Y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) / 2 &&
+        Since <= ::GetDoubleClickTime())
+      ::Sleep(::GetDoubleClickTime() - Since + 1);
     Step(Start, MOUSEEVENTF_LEFTDOWN);
+    detail::gLastPress = {Start, ::GetTickCount()};
     for (int I = 1; I <= 10; ++I)
       Step(TPoint{Start.X + (End.X - Start.X) * I / 10, Start.Y + (End.Y - Start.Y) * I / 10}, 0);
     if (Middle) Middle();
