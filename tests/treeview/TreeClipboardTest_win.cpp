@@ -17,6 +17,7 @@
 
 #include "TreeWindowTest_win.h"
 #include "tests/support/MouseInput_win.h"
+#include "rtl/SyncObjs.h"
 #include "rtl/Win32Handles.h"
 #include "treeview/VastTreeControl_win.h"
 #include "treeview/VastTreeDragImage_win.h"
@@ -366,10 +367,10 @@ private:
 // A drag whose target takes its picture on the way: Shot is raised once
 // the pointer rests on the target, and the drag held HoldMs for it.
 void DragForPicture(TPoint Start, TPoint End, std::atomic<bool>& Shot, int HoldMs) {
-  DriveMouseDrag(Start, End, [&] {
+  EXPECT_TRUE(DriveMouseDrag(Start, End, [&] {
     Shot = true;
     if (HoldMs > 0) Sleep(HoldMs);
-  });
+  }));
   testsupport::PumpMessagesFor(200);
 }
 
@@ -452,7 +453,7 @@ TEST_F(TTreeClipboardTest, TheAutomaticDragModeDragsACaptionWithoutAsking) {
   const TPoint End = GripPoint(Other, Find(Other, 101));
 
   ASSERT_EQ(Tree->DragMode(), dmManual);
-  DriveMouseDrag(Start, End, [] {});
+  EXPECT_TRUE(DriveMouseDrag(Start, End, [] {}));
   testsupport::PumpMessagesFor(200);
   EXPECT_EQ(Asked, 1);
   EXPECT_EQ(Started, 0);
@@ -462,7 +463,7 @@ TEST_F(TTreeClipboardTest, TheAutomaticDragModeDragsACaptionWithoutAsking) {
 
   Tree->SetDragMode(dmAutomatic);
   Select(Tree, {});
-  DriveMouseDrag(Start, End, [] {});
+  EXPECT_TRUE(DriveMouseDrag(Start, End, [] {}));
   testsupport::PumpMessagesFor(200);
   EXPECT_EQ(Asked, 1);
   EXPECT_EQ(Started, 1);
@@ -517,7 +518,7 @@ TEST_F(TTreeClipboardTest, AnOleDragRunsInTheShellsLoopBetweenTheStartAndEndNoti
   };
   const TPoint Start = GripPoint(Tree, Find(Tree, 2));
   const TPoint End = GripPoint(Other, Find(Other, 101));
-  DriveMouseDrag(Start, End, [] {});
+  EXPECT_TRUE(DriveMouseDrag(Start, End, [] {}));
   testsupport::PumpMessagesFor(200);
   EXPECT_EQ(Seen, (std::vector<std::string>{"start", "shell loop of the tree", "end"}));
   EXPECT_TRUE(Freed);
@@ -592,7 +593,7 @@ TEST_F(TTreeClipboardTest, ClassLibraryDragMovesANodeToTheOtherTree) {
   // A release where nothing accepts drops nothing: the drag is given up.
   const TPoint Outside{Start.X, Tree->ClientToScreen(TPoint{0, Tree->ClientHeight() - 4}).Y};
   Seen.clear();
-  DriveMouseDrag(Start, Outside, [] {});
+  EXPECT_TRUE(DriveMouseDrag(Start, Outside, [] {}));
   Pump(200);
   EXPECT_TRUE(Seen.empty());
   EXPECT_EQ(Shape(Tree), "1(11 12) 3(31 32) 4(41 42)");
@@ -600,14 +601,14 @@ TEST_F(TTreeClipboardTest, ClassLibraryDragMovesANodeToTheOtherTree) {
   EXPECT_FALSE(Tree->TreeStates().Contains(tsVCLDragging));
 
   // Escape over a target that accepts gives the drag up: nothing drops.
-  DriveMouseDrag(Start, End, [] {
+  EXPECT_TRUE(DriveMouseDrag(Start, End, [] {
     INPUT Keys[2]{};
     Keys[0].type = Keys[1].type = INPUT_KEYBOARD;
     Keys[0].ki.wVk = Keys[1].ki.wVk = VK_ESCAPE;
     Keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    // Queued before the moves and the release that follow, so taken first.
     SendInput(2, Keys, sizeof(INPUT));
-    Sleep(150);
-  });
+  }));
   Pump(200);
   EXPECT_TRUE(Seen.empty());
   EXPECT_EQ(Shape(Tree), "1(11 12) 3(31 32) 4(41 42)");
@@ -666,14 +667,23 @@ TEST_F(TTreeClipboardTest, AnAutoExpandedTargetShowsItsNewRowsUnderTheDragImage)
   Other->OnDragOver = [](TBaseVastTree*, TObject*, TShiftState, TDragState, TPoint, TDropMode, Integer&, bool& Accept) {
     Accept = true;
   };
+  // The drag rests on the parent until it has opened and the rows under
+  // the picture have been looked at (or there is no picture of the tree's
+  // to look at).
+  TEvent Opened(true, false), Looked(true, false);
+  Other->OnExpanded = [&](TBaseVastTree*, PVastNode Node) {
+    if (Node == Parent) Opened.SetEvent();
+  };
   // Looked at on the window's thread while the drag loop runs, with the
   // pointer at rest.
   static std::function<void()> Look;
   std::atomic<bool> Resting{false};
   int Looks = 0, Stale = 0;
   Look = [&] {
+    if (!Resting) return;
     TVTDragImage* Image = Tree->DragImage();
-    if (!Resting || !Image || !Image->Visible() || !Other->GetExpanded(Find(Other, 102))) return;
+    if (!Image) Looked.SetEvent();
+    if (!Image || !Image->Visible() || !Other->GetExpanded(Find(Other, 102))) return;
     const TRect Row = Other->GetDisplayRect(Find(Other, 1021), NoColumn, false);
     TWindowPrint Print(Other);
     int Compared = 0;
@@ -684,7 +694,10 @@ TEST_F(TTreeClipboardTest, AnAutoExpandedTargetShowsItsNewRowsUnderTheDragImage)
       ++Compared;
       if (static_cast<COLORREF>(Under) != Print.At(P)) ++Stale;
     }
-    if (Compared > 0) ++Looks;
+    if (Compared > 0) {
+      ++Looks;
+      Looked.SetEvent();
+    }
   };
   struct TLookTimer {
     static void CALLBACK Fire(HWND, UINT, UINT_PTR, DWORD) {
@@ -694,13 +707,17 @@ TEST_F(TTreeClipboardTest, AnAutoExpandedTargetShowsItsNewRowsUnderTheDragImage)
   const UINT_PTR Timer = SetTimer(nullptr, 0, 60, &TLookTimer::Fire);
   const TPoint Start = GripPoint(Tree, Find(Tree, 3));
   const TPoint End = GripPoint(Other, Parent);
-  DriveMouseDrag(Start, End, [&] {
-    Sleep(300);  // the delay passes, the parent opens
+  bool OpenedAtRest = false, LookedAtRest = false;
+  EXPECT_TRUE(DriveMouseDrag(Start, End, [&] {
+    OpenedAtRest = Opened.WaitFor(15000) == wrSignaled;
     Resting = true;
-    Sleep(600);
+    LookedAtRest = Looked.WaitFor(15000) == wrSignaled;
     Resting = false;
-  });
+  }));
   KillTimer(nullptr, Timer);
+  Other->OnExpanded = nullptr;
+  EXPECT_TRUE(OpenedAtRest);
+  EXPECT_TRUE(LookedAtRest);
   Look = nullptr;
   Pump(200);
   if (Looks == 0 && !Tree->DragImage()) GTEST_SKIP() << "the system draws the drag picture here";

@@ -167,7 +167,7 @@ protected:
     Seen.clear();
     Target->Seen.clear();
     Target->Cursors.clear();
-    DriveMouseDrag(Source->ClientToScreen(TPoint{60, 40}), Target->ClientToScreen(TPoint{60, 40}));
+    EXPECT_TRUE(DriveMouseDrag(Source->ClientToScreen(TPoint{60, 40}), Target->ClientToScreen(TPoint{60, 40})));
     testsupport::PumpMessagesFor(100);
     std::vector<std::string> All = Seen;
     All.insert(All.end(), Target->Seen.begin(), Target->Seen.end());

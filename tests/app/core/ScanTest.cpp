@@ -92,20 +92,25 @@ TEST(Scan, NewSessionIsIdleAndWaitsUpTo26RoundsOf200MsForAStop) {
   EXPECT_TRUE(sink.panel.empty());
 }
 
-// The window's timer runs the queued hand-overs a message's worth at a
-// time: what does not fit waits, in order, for a posted message; stopping
-// the timer runs them all.
-TEST(Scan, ATimerTickRunsTheQueuedHandOversThatFitAndPostsTheRest) {
+// The hand-over queue as the window's timer runs it: the queue posts no wake
+// of its own; the tests run it and note the order in which work ran.
+struct ScanQueue : ::testing::Test {
+  ScanQueue() { s.SetRemisesParMinuterie(true); }
   TQueueDispatcher d;
   RecordingSink sink;
   TFTPSend ftp;
-  TScanSession s(ftp, sink, &d);
-  s.SetRemisesParMinuterie(true);
+  TScanSession s{ftp, sink, &d};
   std::vector<int> ordre;
+};
+
+// The window's timer runs the queued hand-overs a message's worth at a
+// time: what does not fit waits, in order, for a posted message; stopping
+// the timer runs them all.
+TEST_F(ScanQueue, ATimerTickRunsTheQueuedHandOversThatFitAndPostsTheRest) {
   std::thread worker([&] {
     // Each longer than a message's budget.
     for (int i = 0; i < 3; ++i)
-      s.RemetPlusTard([&ordre, i] {
+      s.RemetPlusTard([this, i] {
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         ordre.push_back(i);
       });
@@ -125,16 +130,10 @@ TEST(Scan, ATimerTickRunsTheQueuedHandOversThatFitAndPostsTheRest) {
 
 // A run of the queue that its budget cuts puts the rest back in front of
 // what the worker queued meanwhile: the window follows the walk in order.
-TEST(Scan, TheRestOfACutRunComesBeforeWorkQueuedMeanwhile) {
-  TQueueDispatcher d;
-  RecordingSink sink;
-  TFTPSend ftp;
-  TScanSession s(ftp, sink, &d);
-  s.SetRemisesParMinuterie(true);
-  std::vector<int> ordre;
-  auto enfile = [&s, &ordre](int n) {
+TEST_F(ScanQueue, TheRestOfACutRunComesBeforeWorkQueuedMeanwhile) {
+  auto enfile = [this](int n) {
     // From a thread of its own, as a worker queues.
-    std::thread([&s, &ordre, n] { s.RemetPlusTard([&ordre, n] { ordre.push_back(n); }); }).join();
+    std::thread([this, n] { s.RemetPlusTard([this, n] { ordre.push_back(n); }); }).join();
   };
   // Longer than a message's budget: the run stops after it, and work comes
   // meanwhile.
@@ -155,13 +154,7 @@ TEST(Scan, TheRestOfACutRunComesBeforeWorkQueuedMeanwhile) {
 
 // A hand-over the worker waits for runs after what it queued before,
 // even when no posted message has come to run that queue.
-TEST(Scan, AHandOverThatWaitsRunsTheQueuedWorkFirst) {
-  TQueueDispatcher d;
-  RecordingSink sink;
-  TFTPSend ftp;
-  TScanSession s(ftp, sink, &d);
-  s.SetRemisesParMinuterie(true);  // the queue posts no wake of its own
-  std::vector<int> ordre;
+TEST_F(ScanQueue, AHandOverThatWaitsRunsTheQueuedWorkFirst) {
   std::atomic<bool> fini{false};
   std::thread worker([&] {
     s.RemetPlusTard([&] { ordre.push_back(1); });
@@ -179,13 +172,7 @@ TEST(Scan, AHandOverThatWaitsRunsTheQueuedWorkFirst) {
 // Queued work that runs a message loop (a box) while the worker's next
 // hand-over comes: that hand-over still runs after all that was queued
 // before it, the rest of the interrupted run included.
-TEST(Scan, AHandOverServedInsideQueuedWorkStillComesAfterTheQueue) {
-  TQueueDispatcher d;
-  RecordingSink sink;
-  TFTPSend ftp;
-  TScanSession s(ftp, sink, &d);
-  s.SetRemisesParMinuterie(true);
-  std::vector<int> ordre;
+TEST_F(ScanQueue, AHandOverServedInsideQueuedWorkStillComesAfterTheQueue) {
   std::atomic<bool> enfile{false}, remis{false};
   std::thread worker([&] {
     s.RemetPlusTard([&] {

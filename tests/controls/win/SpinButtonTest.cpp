@@ -9,17 +9,20 @@ TEST_F(SpinButtonTest, EditsOfOneHeightShareOneGlyphSet) {
   TSpinButtonBitmapsManager* manager = TSpinButtonBitmapsManager::Shared();
   ASSERT_NE(manager, nullptr);
   EXPECT_GE(manager->ClientCount(), 2);
-  ASSERT_NE(Form->sePort->Button()->ButtonBitmaps(), nullptr);  // painted once shown
+  // Each button takes its set when it first paints, which a loaded machine
+  // may do well after the form was shown.
+  ASSERT_TRUE(
+      PumpUntil([&] { return Form->sePort->Button()->ButtonBitmaps() && Form->seDispo->Button()->ButtonBitmaps(); }));
   EXPECT_EQ(Form->sePort->Button()->ButtonBitmaps(), Form->seDispo->Button()->ButtonBitmaps());
   EXPECT_EQ(Form->sePort->Button()->ButtonBitmaps()->ClientCount(), 2);
   // Another size gets a set of its own; dropping it frees it.
   const Integer sets = manager->SetCount();
   Form->seDispo->SetHeight(30);
-  Pump(50);
+  PumpUntil([&] { return manager->SetCount() == sets + 1; });
   EXPECT_NE(Form->sePort->Button()->ButtonBitmaps(), Form->seDispo->Button()->ButtonBitmaps());
   EXPECT_EQ(manager->SetCount(), sets + 1);
   Form->seDispo->SetHeight(21);
-  Pump(50);
+  PumpUntil([&] { return manager->SetCount() == sets; });
   EXPECT_EQ(manager->SetCount(), sets);
   // With every spin button gone, the sets and the manager go too.
   delete Form;

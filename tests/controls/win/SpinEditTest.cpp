@@ -1,4 +1,5 @@
 #include "ControlsTestSupport.h"
+#include "tests/support/MouseInput_win.h"
 
 namespace {
 
@@ -26,6 +27,14 @@ protected:
     const TOxSpinButton* button = Port()->Button();
     const LPARAM at = MAKELPARAM(button->Left() + 5, button->Top() + Y);
     SendMessageW(window->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  }
+  // The real pointer brought to where a press at Y lands, and taken there:
+  // Wine reports the pointer's place again, late, and such a report while
+  // the button is held must not move the press off its half.
+  void PointerAt(Integer Y) {
+    const TOxSpinButton* button = Port()->Button();
+    const TPoint P = Port()->ButtonWindow()->ClientToScreen({button->Left() + 5, button->Top() + Y});
+    ASSERT_TRUE(testsupport::SendMouseInputAndWait(P)) << "at " << P.X << "," << P.Y;
   }
   void ReleaseButton(Integer Y) {
     const TOxSpinButton* button = Port()->Button();
@@ -101,6 +110,7 @@ TEST_F(SpinEditTest, HoldingAButtonHalfRepeats) {
     at.push_back(static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
   };
+  PointerAt(2);
   PressButton(2);
   EXPECT_EQ(at.size(), 1u);  // at once
   EXPECT_EQ(Port()->Button()->Down(), sbTopDown);

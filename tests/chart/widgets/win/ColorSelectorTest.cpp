@@ -10,6 +10,7 @@
 #include "WidgetsTestSupport.h"
 #include "chart/widgets/win/VivIzudeColorSelector.h"
 #include "tests/support/MessagePump_win.h"
+#include "tests/support/KeyInput_win.h"
 #include "tests/support/MouseInput_win.h"
 #include "tests/support/ScreenCapture_win.h"
 
@@ -208,7 +209,7 @@ struct ColorWheelPageTest : ::testing::Test {
     return std::string(H.begin(), H.end());
   }
   static void Input(const TPoint& Screen, DWORD Flags) {
-    testsupport::SendMouseInput(Screen, Flags);
+    EXPECT_TRUE(testsupport::SendMouseInputAndWait(Screen, Flags)) << "at " << Screen.X << "," << Screen.Y;
     testsupport::PumpMessagesFor(30);
   }
   // A left click at a client point of C.
@@ -226,20 +227,8 @@ struct ColorWheelPageTest : ::testing::Test {
   }
   // Typed as the keyboard types it, then Enter.
   static void TypeAndEnter(const std::u16string& Text) {
-    for (char16_t Ch : Text) {
-      INPUT In[2]{};
-      In[0].type = In[1].type = INPUT_KEYBOARD;
-      In[0].ki.wScan = In[1].ki.wScan = Ch;
-      In[0].ki.dwFlags = KEYEVENTF_UNICODE;
-      In[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-      ::SendInput(2, In, sizeof(INPUT));
-    }
-    INPUT Enter[2]{};
-    Enter[0].type = Enter[1].type = INPUT_KEYBOARD;
-    Enter[0].ki.wVk = Enter[1].ki.wVk = VK_RETURN;
-    Enter[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, Enter, sizeof(INPUT));
-    testsupport::PumpMessagesFor(80);
+    EXPECT_TRUE(
+        testsupport::SendKeysAndWait(testsupport::Then({testsupport::Typing(Text), testsupport::KeyPress(VK_RETURN)})));
   }
   void ClickBack() {
     TButton* B = S->BackButton();

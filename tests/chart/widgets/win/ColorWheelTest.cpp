@@ -11,6 +11,7 @@
 #include "WidgetsTestSupport.h"
 #include "chart/widgets/win/VivIzudeColorWheel.h"
 #include "tests/support/MessagePump_win.h"
+#include "tests/support/KeyInput_win.h"
 #include "tests/support/MouseInput_win.h"
 #include "tests/support/ScreenCapture_win.h"
 
@@ -47,32 +48,23 @@ struct ColorWheelTest : ::testing::Test {
   static std::string Component(const char* Name, Integer V, TColor C) {
     return std::string(Name) + " " + std::to_string(V) + " " + Hex(C);
   }
-  // Shown, in front and painted, so that the picture has been captured.
+  // Shown, in front and painted, so that the picture has been captured: the
+  // copy that picks read is made when the picture first paints, which a
+  // loaded machine may do well after the form's own paint.
   void Show() {
     Form->Show();
     ::SetForegroundWindow(Form->Handle());
     Form->Repaint();
-    PumpMessagesFor(100);
+    const TPointF C = W->Image()->GetCenterPoint();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return W->Image()->XYToColor(C.X, C.Y) != -1; }, 15000))
+        << "the picture never painted";
   }
   // Real input: the pointer moves to a point of the picture control.
   void MoveTo(float X, float Y, DWORD Flags = 0) {
     const TPoint S = W->Image()->ClientToScreen({static_cast<Integer>(X), static_cast<Integer>(Y)});
-    testsupport::SendMouseInput(S, Flags);
-    // Until this thread has taken the input from its queue: a loaded machine
-    // may deliver it late, and a button-up seen after the next move would
-    // make that move a drag.
-    // Seconds, not milliseconds, on a machine busy with builds; a wait that
-    // runs out fails here rather than as a wrong colour further on.
-    const bool WantDown = (Flags & MOUSEEVENTF_LEFTDOWN) != 0 || ((Flags & MOUSEEVENTF_LEFTUP) == 0 && ButtonDown);
-    const bool Taken = PumpMessagesUntil(
-        [&] {
-          const DWORD P = ::GetMessagePos();
-          const bool Down = (::GetKeyState(VK_LBUTTON) & 0x8000) != 0;
-          return static_cast<short>(LOWORD(P)) == S.X && static_cast<short>(HIWORD(P)) == S.Y && Down == WantDown;
-        },
-        15000);
-    EXPECT_TRUE(Taken) << "the mouse input at " << S.X << "," << S.Y << " never reached the window";
-    PumpMessagesFor(20);
+    // A button-up taken after the next move would make that move a drag.
+    EXPECT_TRUE(testsupport::SendMouseInputAndWait(S, Flags))
+        << "the mouse input at " << S.X << "," << S.Y << " never reached the window";
   }
   void Press(float X, float Y) {
     MoveTo(X, Y);
@@ -95,25 +87,8 @@ struct ColorWheelTest : ::testing::Test {
     ::SendInput(1, &In, sizeof(In));
     ButtonDown = false;
   }
-  static void Key(WORD VirtualKey) {
-    INPUT In[2]{};
-    In[0].type = In[1].type = INPUT_KEYBOARD;
-    In[0].ki.wVk = In[1].ki.wVk = VirtualKey;
-    In[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, In, sizeof(INPUT));
-    PumpMessagesFor(30);
-  }
-  static void Type(const std::u16string& Text) {
-    for (char16_t C : Text) {
-      INPUT In[2]{};
-      In[0].type = In[1].type = INPUT_KEYBOARD;
-      In[0].ki.wScan = In[1].ki.wScan = C;
-      In[0].ki.dwFlags = KEYEVENTF_UNICODE;
-      In[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-      ::SendInput(2, In, sizeof(INPUT));
-    }
-    PumpMessagesFor(50);
-  }
+  static void Key(WORD VirtualKey) { EXPECT_TRUE(testsupport::SendKeysAndWait(testsupport::KeyPress(VirtualKey))); }
+  static void Type(const std::u16string& Text) { EXPECT_TRUE(testsupport::SendKeysAndWait(testsupport::Typing(Text))); }
   // Focus in the edit, its text selected, then typed over and Enter pressed.
   void TypeInto(TWinControl* Edit, const std::u16string& Text) {
     Edit->SetFocus();
@@ -299,12 +274,19 @@ TEST_F(ColorWheelTest, AClickOnTheDiscPicksTheColourUnderThePointer) {
   Click(C.X, C.Y);  // the centre is white
   EXPECT_EQ(W->SelectedColor(), 0xFFFFFF);
   EXPECT_EQ(W->Image()->MarkerPoint(), C);
+  // A press in a corner, outside the disc, picks nothing. Looked at when
+  // the press has been handled: a move with the button held would pick on
+  // the rim, and the system may send one at the same place after the press.
   W->SetSelectedColor(0x0000FF);
-  Events.clear();
-  Click(3, 3);  // a corner, outside the disc: nothing
-  Click(149, 149);
-  EXPECT_TRUE(Events.empty());
-  EXPECT_EQ(W->SelectedColor(), 0x0000FF);
+  for (const TPointF Corner : {TPointF{3, 3}, TPointF{149, 149}}) {
+    MoveTo(Corner.X, Corner.Y);
+    const TColor Before = W->SelectedColor();
+    Events.clear();
+    Press(Corner.X, Corner.Y);
+    EXPECT_TRUE(Events.empty());
+    EXPECT_EQ(W->SelectedColor(), Before);
+    Release(Corner.X, Corner.Y);
+  }
 }
 
 TEST_F(ColorWheelTest, DraggingPastTheRimKeepsTheMarkerOnItInThePointersDirection) {

@@ -51,7 +51,7 @@ void PickersClickArrow(TVivIzudeCustomToolBarButton* B) {
 void RealClick(TWinControl* C, Integer X, Integer Y) {
   const TPoint P = C->ClientToScreen({X, Y});
   for (DWORD Flags : {DWORD(0), DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
-    testsupport::SendMouseInput(P, Flags);
+    EXPECT_TRUE(testsupport::SendMouseInputAndWait(P, Flags)) << "at " << P.X << "," << P.Y;
     testsupport::PumpMessagesFor(100);
   }
 }
