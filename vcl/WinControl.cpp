@@ -77,6 +77,11 @@ void TWinControl::BeforeDestruction() {
 
 TWinControl* TWinControl::FindControl(HWND Wnd) {
   if (!Wnd) return nullptr;
+  // Another copy of the program marks its windows the same way, with an
+  // address in its own process: a window under the mouse may be one of them.
+  DWORD process = 0;
+  GetWindowThreadProcessId(Wnd, &process);
+  if (process != GetCurrentProcessId()) return nullptr;
   return static_cast<TWinControl*>(GetPropW(Wnd, kControlProp));
 }
 

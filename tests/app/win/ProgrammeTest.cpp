@@ -19,6 +19,7 @@
 #include "tests/app/core/ScanTestSupport.h"
 #include "tests/fixture/FtpFixture.h"
 #include "tests/support/ScreenCapture_win.h"
+#include "vcl/Controls.h"
 #include "xml/OxSimpleXml.h"
 
 namespace {
@@ -155,6 +156,26 @@ TEST_F(Programme, ClosingKeepsTheSitesOfTheSettingsFile) {
   EXPECT_NE(apres.find("nas.local"), std::string::npos) << apres;
   EXPECT_NE(apres.find("<LastCheck>"), std::string::npos) << apres;  // the options were written
   EXPECT_FALSE(fs::exists(Dossier / "Quorvel.xml.bak"));
+}
+
+// Another copy of the program marks its windows as this one does, with
+// addresses in its own process: under the mouse, such a window is no control
+// of this one (taking it for one crashed the program on a mouse move).
+TEST_F(Programme, AnotherCopysWindowsAreNoControlsOfThisOne) {
+  Reglages(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Quorvel>\r\n  <Options>\r\n"
+      "    <AutoCheck>0</AutoCheck>\r\n  </Options>\r\n</Quorvel>\r\n");
+  Lance({});
+  HWND w = Fenetre();
+  ASSERT_NE(w, nullptr) << "no main window";
+  ASSERT_NE(GetPropW(w, L"Quorvel.Control"), nullptr) << "the other copy does not mark its window";
+  EXPECT_EQ(TWinControl::FindControl(w), nullptr);
+  RECT r{};
+  GetWindowRect(w, &r);
+  const TPoint centre{static_cast<Integer>((r.left + r.right) / 2), static_cast<Integer>((r.top + r.bottom) / 2)};
+  if (GetAncestor(WindowFromPoint(POINT{centre.X, centre.Y}), GA_ROOT) == w)
+    EXPECT_EQ(FindDragTarget(centre, false), nullptr);
+  Ferme(w);
 }
 
 // Started with a connection on its command line, the program logs in and
