@@ -173,8 +173,9 @@ TEST_F(Programme, AnotherCopysWindowsAreNoControlsOfThisOne) {
   RECT r{};
   GetWindowRect(w, &r);
   const TPoint centre{static_cast<Integer>((r.left + r.right) / 2), static_cast<Integer>((r.top + r.bottom) / 2)};
-  if (GetAncestor(WindowFromPoint(POINT{centre.X, centre.Y}), GA_ROOT) == w)
+  if (GetAncestor(WindowFromPoint(POINT{centre.X, centre.Y}), GA_ROOT) == w) {
     EXPECT_EQ(FindDragTarget(centre, false), nullptr);
+  }
   Ferme(w);
 }
 
