@@ -122,6 +122,10 @@ inline bool SendUntilTaken(TPoint P, DWORD Flags, const std::function<bool()>& W
     if (gAwaited.Outcome == TAwaitedInput::Taken) return true;
     if (Sent == 20) break;
     if (!gAwaited.Outcome.compare_exchange_strong(Outcome, TAwaitedInput::Waiting)) return true;
+    // A move sent again to a pointer already there makes no message (a late
+    // report took the place of the first one's): a pixel away first.
+    POINT Now{};
+    if (Flags == 0 && ::GetCursorPos(&Now) && Now.x == P.X && Now.y == P.Y) SendMouseInput(TPoint{P.X + 1, P.Y});
     SendMouseInput(P, Flags);
   }
   POINT Now{};
