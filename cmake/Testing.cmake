@@ -205,7 +205,11 @@ const char QuorvelSourceDir[] = \"@PROJECT_SOURCE_DIR@/\";
 # each test file apart (quicker when one file is edited again and again).
 set(QUORVEL_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one (1: each apart)")
 function(quorvel_unity_test_programs)
-  if(QUORVEL_UNITY_BATCH LESS_EQUAL 1)
+  # The ThreadSanitizer build keeps a few files of each program (see
+  # quorvel_keep_threaded_sources): batched, they would meet in other
+  # batches than in every other build. Apart, that build checks nothing
+  # the others do not.
+  if(QUORVEL_UNITY_BATCH LESS_EQUAL 1 OR QUORVEL_TSAN)
     return()
   endif()
   get_property(programs GLOBAL PROPERTY QUORVEL_TEST_PROGRAMS)

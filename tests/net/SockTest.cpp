@@ -22,7 +22,7 @@ namespace {
 using nettest::LoopbackServer;
 using Clock = std::chrono::steady_clock;
 
-long long MsSince(Clock::time_point t) {
+long long SockMsSince(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
 }
 
@@ -141,7 +141,7 @@ TEST(BlockSocketErrors, PeerCloseKeepsTheUnfinishedLine) {
   const auto start = Clock::now();
   EXPECT_EQ(t.Client.RecvString(20000), "");
   EXPECT_EQ(t.Client.LastError(), 10054);
-  EXPECT_LT(MsSince(start), 10000);
+  EXPECT_LT(SockMsSince(start), 10000);
 }
 
 // A peer that ends the connection while the client waits: what it sent
@@ -164,7 +164,7 @@ TEST(BlockSocketErrors, APeerEndingTheConnectionDuringAWaitReadsAsClosed) {
     EXPECT_EQ(t.Client.LastError(), 10054);
     EXPECT_EQ(t.Client.LastErrorDesc(), u"Connection reset by peer");
     EXPECT_TRUE(t.Client.LineBuffer().empty());
-    EXPECT_LT(MsSince(start), 10000);
+    EXPECT_LT(SockMsSince(start), 10000);
     t.Client.CloseSocket();
   }
 }
@@ -225,7 +225,7 @@ TEST(BlockSocketErrors, ALineThatNeverEndsIsBoundedByDefault) {
   const auto start = Clock::now();
   EXPECT_EQ(t.Client.RecvString(20000), "");
   EXPECT_EQ(t.Client.LastError(), 10055);
-  EXPECT_LT(MsSince(start), 15000);
+  EXPECT_LT(SockMsSince(start), 15000);
   EXPECT_LE(t.Client.LineBuffer().size(), static_cast<std::size_t>(DefaultMaxLineLength) + 65536);
   t.Client.CloseSocket();
 }
@@ -237,7 +237,7 @@ TEST(BlockSocketTimeouts, SilenceEndsALineReadWith10060) {
   const auto start = Clock::now();
   EXPECT_EQ(t.Client.RecvString(300), "");
   EXPECT_EQ(t.Client.LastError(), 10060);
-  EXPECT_LT(MsSince(start), 4000);
+  EXPECT_LT(SockMsSince(start), 4000);
   t.Client.CloseSocket();
 }
 
@@ -256,7 +256,7 @@ TEST(BlockSocketTimeouts, WithoutInterPacketTimeoutATricklingPeerStillTimesOut) 
   const auto start = Clock::now();
   EXPECT_EQ(t.Client.RecvString(600), "");
   EXPECT_EQ(t.Client.LastError(), 10060);
-  EXPECT_LT(MsSince(start), 3500);
+  EXPECT_LT(SockMsSince(start), 3500);
   EXPECT_FALSE(t.Client.LineBuffer().empty());  // nothing received is lost
   done = true;
   t.Client.CloseSocket();
@@ -276,7 +276,7 @@ TEST(BlockSocketStop, StopFlagFromAnotherThreadEndsAWait) {
   EXPECT_EQ(t.Client.LastError(), 10053);
   EXPECT_EQ(t.Client.LastErrorDesc(), u"Software caused connection abort");
   EXPECT_FALSE(t.Client.StopFlag());
-  EXPECT_LT(MsSince(start), 10000);
+  EXPECT_LT(SockMsSince(start), 10000);
   t.Client.CloseSocket();
 }
 
@@ -294,7 +294,7 @@ TEST(BlockSocketConnect, TimeOutAndStopRequestEndAConnectThatNeverCompletes) {
     s.Connect(u"127.0.0.1", port);
     EXPECT_EQ(s.LastError(), 10060);
     EXPECT_EQ(s.LastErrorDesc(), u"Connection timed out");
-    EXPECT_LT(MsSince(start), 15000);
+    EXPECT_LT(SockMsSince(start), 15000);
   }
   {
     SCOPED_TRACE("stop request already there");
@@ -320,7 +320,7 @@ TEST(BlockSocketConnect, TimeOutAndStopRequestEndAConnectThatNeverCompletes) {
     s.Connect(u"127.0.0.1", port);
     stopper.join();
     EXPECT_EQ(s.LastError(), 10053);
-    EXPECT_LT(MsSince(start), 30000);
+    EXPECT_LT(SockMsSince(start), 30000);
   }
 }
 
@@ -464,13 +464,13 @@ TEST(BlockSocketBandwidth, ASecondSendWaitsForItsSlot) {
   const auto start = Clock::now();
   t.Client.SendString(AnsiString(2000, 'b'));
   if (waits.empty()) {
-    EXPECT_GE(MsSince(first), 199);  // whole milliseconds on both clocks
+    EXPECT_GE(SockMsSince(first), 199);  // whole milliseconds on both clocks
   } else {
     ASSERT_EQ(waits.size(), 1u);
     const long long waited = std::stoll(UTF16ToUTF8(waits[0]));
     EXPECT_GT(waited, 0);
     EXPECT_LE(waited, 200);
-    EXPECT_GE(MsSince(start), waited / 2);
+    EXPECT_GE(SockMsSince(start), waited / 2);
   }
   server.Join();
   t.Client.CloseSocket();
@@ -678,7 +678,7 @@ TEST(BlockSocketClose, OperationsOnAClosedSocketFailAtOnce) {
   const auto start = Clock::now();
   EXPECT_EQ(s.RecvString(5000), "");
   EXPECT_NE(s.LastError(), 0);
-  EXPECT_LT(MsSince(start), 4000);
+  EXPECT_LT(SockMsSince(start), 4000);
 }
 
 TEST(TcpSocketTls, TheDefaultPlugInHasNoTls) {
