@@ -19,8 +19,8 @@ namespace {
 constexpr const Char* CleFileZilla = u"SoftWare\\FileZilla Client";
 
 template <class T>
-T* Nouveau(TComponent* Owner, TWinControl* Parent, const String& Name, const String& Caption, Integer X, Integer Y,
-           Integer W, Integer H) {
+T* NouveauSurFiche(TComponent* Owner, TWinControl* Parent, const String& Name, const String& Caption, Integer X,
+                   Integer Y, Integer W, Integer H) {
   T* c = new T(Owner);
   c->SetName(Name);
   if (!Caption.empty()) c->SetCaption(Caption);
@@ -106,20 +106,21 @@ void TformSites::CreeArbre() {
   }
   if (Main) arboFZ->SetImages(Main->Images);
   arboFZ->SetParent(this);
-  StaticText9 = Nouveau<TStaticText>(this, this, u"StaticText9", u"Choisissez un site ou un dossier :", 8, 8, 250, 17);
+  StaticText9 =
+      NouveauSurFiche<TStaticText>(this, this, u"StaticText9", u"Choisissez un site ou un dossier :", 8, 8, 250, 17);
 }
 
 void TformSites::CreeBoutonsArbre() {
-  btnAddSite = Nouveau<TButton>(this, this, u"btnAddSite", String(), 8, 414, 120, 25);
-  Button3 = Nouveau<TButton>(this, this, u"Button3", String(), 134, 414, 120, 25);
-  Button4 = Nouveau<TButton>(this, this, u"Button4", String(), 8, 444, 120, 25);
-  Button5 = Nouveau<TButton>(this, this, u"Button5", u"Relire de Filezilla", 134, 444, 120, 25);
+  btnAddSite = NouveauSurFiche<TButton>(this, this, u"btnAddSite", String(), 8, 414, 120, 25);
+  Button3 = NouveauSurFiche<TButton>(this, this, u"Button3", String(), 134, 414, 120, 25);
+  Button4 = NouveauSurFiche<TButton>(this, this, u"Button4", String(), 8, 444, 120, 25);
+  Button5 = NouveauSurFiche<TButton>(this, this, u"Button5", u"Relire de Filezilla", 134, 444, 120, 25);
   Button5->SetEnabled(false);
   for (TButton* b : {btnAddSite, Button3, Button4, Button5}) b->SetAnchors(TAnchors{akLeft, akBottom});
 }
 
 void TformSites::CreeOnglets() {
-  PageControl1 = Nouveau<TPageControl>(this, this, u"PageControl1", String(), 268, 24, 366, 384);
+  PageControl1 = NouveauSurFiche<TPageControl>(this, this, u"PageControl1", String(), 268, 24, 366, 384);
   PageControl1->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
   CreeOngletGeneral();
   CreeOngletAvance();
@@ -132,37 +133,38 @@ void TformSites::CreeOngletGeneral() {
   TabSheet1->SetName(u"TabSheet1");
   TabSheet1->SetCaption(u"Général");
   TabSheet1->SetPageControl(PageControl1);
-  StaticText1 = Nouveau<TStaticText>(this, TabSheet1, u"StaticText1", u"Hôte :", 8, 14, 130, 17);
-  edHost = Nouveau<TEdit>(this, TabSheet1, u"edHost", String(), 140, 10, 108, 21);
-  StaticText2 = Nouveau<TStaticText>(this, TabSheet1, u"StaticText2", u"Port :", 254, 14, 32, 17);
+  StaticText1 = NouveauSurFiche<TStaticText>(this, TabSheet1, u"StaticText1", u"Hôte :", 8, 14, 130, 17);
+  edHost = NouveauSurFiche<TEdit>(this, TabSheet1, u"edHost", String(), 140, 10, 108, 21);
+  StaticText2 = NouveauSurFiche<TStaticText>(this, TabSheet1, u"StaticText2", u"Port :", 254, 14, 32, 17);
   // Wide enough for the largest port with its digit grouping ("65,534").
   sePort = Nombre(this, TabSheet1, u"sePort", 286, 10, 64, 21);
-  StaticText3 = Nouveau<TStaticText>(this, TabSheet1, u"StaticText3", u"Type de serveur :", 8, 44, 130, 17);
-  cbServerType = Nouveau<TComboBox>(this, TabSheet1, u"cbServerType", String(), 140, 40, 210, 21);
+  StaticText3 = NouveauSurFiche<TStaticText>(this, TabSheet1, u"StaticText3", u"Type de serveur :", 8, 44, 130, 17);
+  cbServerType = NouveauSurFiche<TComboBox>(this, TabSheet1, u"cbServerType", String(), 140, 40, 210, 21);
   cbServerType->SetStyle(csDropDownList);
   cbServerType->Items()->Add(u"FTP - File Transfer Protocol");
   cbServerType->SetItemIndex(0);
   cbServerType->SetEnabled(false);
-  StaticText4 = Nouveau<TStaticText>(this, TabSheet1, u"StaticText4", u"Type d'authentification :", 8, 74, 130, 17);
-  cbLogonType = Nouveau<TComboBox>(this, TabSheet1, u"cbLogonType", String(), 140, 70, 210, 21);
+  StaticText4 =
+      NouveauSurFiche<TStaticText>(this, TabSheet1, u"StaticText4", u"Type d'authentification :", 8, 74, 130, 17);
+  cbLogonType = NouveauSurFiche<TComboBox>(this, TabSheet1, u"cbLogonType", String(), 140, 70, 210, 21);
   cbLogonType->SetStyle(csDropDownList);
   cbLogonType->Items()->Add(u"Normal");
   cbLogonType->SetItemIndex(0);
   cbLogonType->SetEnabled(false);
-  StaticText5 = Nouveau<TStaticText>(this, TabSheet1, u"StaticText5", u"Utilisateur :", 8, 104, 130, 17);
-  edUser = Nouveau<TEdit>(this, TabSheet1, u"edUser", String(), 140, 100, 210, 21);
-  StaticText6 = Nouveau<TStaticText>(this, TabSheet1, u"StaticText6", u"Mot de passe :", 8, 134, 130, 17);
-  edPass = Nouveau<TEdit>(this, TabSheet1, u"edPass", String(), 140, 130, 210, 21);
+  StaticText5 = NouveauSurFiche<TStaticText>(this, TabSheet1, u"StaticText5", u"Utilisateur :", 8, 104, 130, 17);
+  edUser = NouveauSurFiche<TEdit>(this, TabSheet1, u"edUser", String(), 140, 100, 210, 21);
+  StaticText6 = NouveauSurFiche<TStaticText>(this, TabSheet1, u"StaticText6", u"Mot de passe :", 8, 134, 130, 17);
+  edPass = NouveauSurFiche<TEdit>(this, TabSheet1, u"edPass", String(), 140, 130, 210, 21);
   edPass->SetPasswordChar(u'*');
-  StaticText7 = Nouveau<TStaticText>(this, TabSheet1, u"StaticText7", u"Compte :", 8, 164, 130, 17);
-  edAccount = Nouveau<TEdit>(this, TabSheet1, u"edAccount", String(), 140, 160, 210, 21);
+  StaticText7 = NouveauSurFiche<TStaticText>(this, TabSheet1, u"StaticText7", u"Compte :", 8, 164, 130, 17);
+  edAccount = NouveauSurFiche<TEdit>(this, TabSheet1, u"edAccount", String(), 140, 160, 210, 21);
   edAccount->SetEnabled(false);
-  StaticText8 = Nouveau<TStaticText>(this, TabSheet1, u"StaticText8", u"Commentaires :", 8, 192, 130, 17);
-  edComment = Nouveau<TMemo>(this, TabSheet1, u"edComment", String(), 8, 210, 342, 96);
+  StaticText8 = NouveauSurFiche<TStaticText>(this, TabSheet1, u"StaticText8", u"Commentaires :", 8, 192, 130, 17);
+  edComment = NouveauSurFiche<TMemo>(this, TabSheet1, u"edComment", String(), 8, 210, 342, 96);
   edComment->SetScrollBars(ssVertical);
-  StaticText12 = Nouveau<TStaticText>(this, TabSheet1, u"StaticText12", u"Espace alloué :", 8, 320, 130, 17);
+  StaticText12 = NouveauSurFiche<TStaticText>(this, TabSheet1, u"StaticText12", u"Espace alloué :", 8, 320, 130, 17);
   seDispo = Nombre(this, TabSheet1, u"seDispo", 140, 316, 70, 1);
-  cbUnite = Nouveau<TComboBox>(this, TabSheet1, u"cbUnite", String(), 216, 316, 60, 21);
+  cbUnite = NouveauSurFiche<TComboBox>(this, TabSheet1, u"cbUnite", String(), 216, 316, 60, 21);
   cbUnite->SetStyle(csDropDownList);
   cbUnite->Items()->Add(u"Mio");
   cbUnite->Items()->Add(u"Gio");
@@ -174,8 +176,8 @@ void TformSites::CreeOngletAvance() {
   TabSheet2->SetCaption(u"Avancé");
   TabSheet2->SetPageControl(PageControl1);
   StaticText10 =
-      Nouveau<TStaticText>(this, TabSheet2, u"StaticText10", u"Dossier distant par défaut :", 8, 14, 300, 17);
-  edRemoteDir = Nouveau<TEdit>(this, TabSheet2, u"edRemoteDir", String(), 8, 34, 342, 21);
+      NouveauSurFiche<TStaticText>(this, TabSheet2, u"StaticText10", u"Dossier distant par défaut :", 8, 14, 300, 17);
+  edRemoteDir = NouveauSurFiche<TEdit>(this, TabSheet2, u"edRemoteDir", String(), 8, 34, 342, 21);
 }
 
 void TformSites::CreeOngletTransfert() {
@@ -183,20 +185,20 @@ void TformSites::CreeOngletTransfert() {
   TabSheet3->SetName(u"TabSheet3");
   TabSheet3->SetCaption(u"Paramètres de transfert");
   TabSheet3->SetPageControl(PageControl1);
-  StaticText11 = Nouveau<TStaticText>(this, TabSheet3, u"StaticText11", u"Mode de transfert :", 8, 14, 300, 17);
-  rbModeDef = Nouveau<TRadioButton>(this, TabSheet3, u"rbModeDef", u"Par défaut", 16, 36, 200, 17);
-  rbModeActif = Nouveau<TRadioButton>(this, TabSheet3, u"rbModeActif", u"Actif", 16, 58, 200, 17);
-  rbModePassif = Nouveau<TRadioButton>(this, TabSheet3, u"rbModePassif", u"Passif", 16, 80, 200, 17);
+  StaticText11 = NouveauSurFiche<TStaticText>(this, TabSheet3, u"StaticText11", u"Mode de transfert :", 8, 14, 300, 17);
+  rbModeDef = NouveauSurFiche<TRadioButton>(this, TabSheet3, u"rbModeDef", u"Par défaut", 16, 36, 200, 17);
+  rbModeActif = NouveauSurFiche<TRadioButton>(this, TabSheet3, u"rbModeActif", u"Actif", 16, 58, 200, 17);
+  rbModePassif = NouveauSurFiche<TRadioButton>(this, TabSheet3, u"rbModePassif", u"Passif", 16, 80, 200, 17);
 }
 
 void TformSites::CreeBoutonsDialogue() {
-  btnOK = Nouveau<TButton>(this, this, u"btnOK", u"Ok", 398, 452, 75, 25);
+  btnOK = NouveauSurFiche<TButton>(this, this, u"btnOK", u"Ok", 398, 452, 75, 25);
   btnOK->SetDefault(true);
   btnOK->SetModalResult(mrOk);
-  Button2 = Nouveau<TButton>(this, this, u"Button2", u"Annuler", 478, 452, 75, 25);
+  Button2 = NouveauSurFiche<TButton>(this, this, u"Button2", u"Annuler", 478, 452, 75, 25);
   Button2->SetCancel(true);
   Button2->SetModalResult(mrCancel);
-  btnConnect = Nouveau<TButton>(this, this, u"btnConnect", u"Connexion", 558, 452, 75, 25);
+  btnConnect = NouveauSurFiche<TButton>(this, this, u"btnConnect", u"Connexion", 558, 452, 75, 25);
   btnConnect->SetModalResult(mrOk);
   for (TButton* b : {btnOK, Button2, btnConnect}) b->SetAnchors(TAnchors{akRight, akBottom});
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-const AnsiString CRLF = "\r\n";
+const AnsiString ProxyCRLF = "\r\n";
 
 }  // namespace
 
@@ -241,9 +241,9 @@ void TTCPBlockSocket::HTTPTunnelDoConnect(const String& IP, const String& Port) 
     ExceptCheck();
     return;
   }
-  AnsiString request = "CONNECT " + hostBytes + ":" + UTF16ToUTF8(port) + " HTTP/1.0" + CRLF;
-  if (!user.empty()) request += "Proxy-Authorization: Basic " + Base64EncodeText(user + ":" + pass) + CRLF;
-  request += CRLF;
+  AnsiString request = "CONNECT " + hostBytes + ":" + UTF16ToUTF8(port) + " HTTP/1.0" + ProxyCRLF;
+  if (!user.empty()) request += "Proxy-Authorization: Basic " + Base64EncodeText(user + ":" + pass) + ProxyCRLF;
+  request += ProxyCRLF;
   SendString(request);
   if (LastError() == 0) {
     std::size_t answered = 0;

@@ -26,7 +26,7 @@ constexpr char kBaseLetters[] =
     "SSTTTTTTUUUUUUUUUUUUWWYYYZZZZZZS";
 static_assert(sizeof(kBaseLetters) == 0x180 - 0xC0 + 1);
 
-bool IsBlank(Char c) { return c <= u' '; }
+bool IsBlankOrControl(Char c) { return c <= u' '; }
 
 Integer Len(const String& s) { return static_cast<Integer>(s.size()); }
 
@@ -221,20 +221,20 @@ std::int32_t PrimaryWeight(Char c) {
 
 String Trim(const String& s) {
   std::size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
+  while (b < e && IsBlankOrControl(s[b])) ++b;
+  while (e > b && IsBlankOrControl(s[e - 1])) --e;
   return s.substr(b, e - b);
 }
 
 String TrimLeft(const String& s) {
   std::size_t b = 0;
-  while (b < s.size() && IsBlank(s[b])) ++b;
+  while (b < s.size() && IsBlankOrControl(s[b])) ++b;
   return s.substr(b);
 }
 
 String TrimRight(const String& s) {
   std::size_t e = s.size();
-  while (e > 0 && IsBlank(s[e - 1])) --e;
+  while (e > 0 && IsBlankOrControl(s[e - 1])) --e;
   return s.substr(0, e);
 }
 

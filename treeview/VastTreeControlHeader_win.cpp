@@ -9,7 +9,7 @@
 
 namespace {
 
-TColor RGBOf(TColor C) { return ColorToRGB(C); }
+TColor HeaderRGBOf(TColor C) { return ColorToRGB(C); }
 
 }  // namespace
 
@@ -358,17 +358,17 @@ void TVastTreeControl::DrawCaptionText(HDC DC, String Caption, const TRect& Text
   const int Length = static_cast<int>(Caption.size());
   if (Enabled || FVclStyleEnabled) {
     // A custom style's header shows a disabled caption in its text colour.
-    SetTextColor(DC,
-                 static_cast<COLORREF>(RGBOf(Enabled && Hot ? Colors().HeaderHotColor() : Colors().HeaderFontColor())));
+    SetTextColor(DC, static_cast<COLORREF>(
+                         HeaderRGBOf(Enabled && Hot ? Colors().HeaderHotColor() : Colors().HeaderFontColor())));
     DrawTextW(DC, Text, Length, &TR, DrawFormat);
     return;
   }
   // Embossed: a light copy one pixel down-right under a shadow-coloured one.
   OffsetRect(&TR, 1, 1);
-  SetTextColor(DC, static_cast<COLORREF>(RGBOf(clBtnHighlight)));
+  SetTextColor(DC, static_cast<COLORREF>(HeaderRGBOf(clBtnHighlight)));
   DrawTextW(DC, Text, Length, &TR, DrawFormat);
   OffsetRect(&TR, -1, -1);
-  SetTextColor(DC, static_cast<COLORREF>(RGBOf(clBtnShadow)));
+  SetTextColor(DC, static_cast<COLORREF>(HeaderRGBOf(clBtnShadow)));
   DrawTextW(DC, Text, Length, &TR, DrawFormat);
 }
 

@@ -33,7 +33,7 @@ struct TStyleHookRegistration {
   TStyleHookRegistration& operator=(const TStyleHookRegistration&) = delete;
 } StyleHookRegistration;
 
-TColor RGBOf(TColor C) { return ColorToRGB(C); }
+TColor ControlRGBOf(TColor C) { return ColorToRGB(C); }
 
 }  // namespace
 
@@ -932,7 +932,7 @@ void TVastTreeControl::PaintBevelBorder(HDC DC) {
   TSavedDC Saved(DC);
   IntersectClipRect(DC, R.left, R.top, R.right, R.bottom);
   ExcludeClipRect(DC, R.left + FBorderWidth, R.top + FBorderWidth, R.right - FBorderWidth, R.bottom - FBorderWidth);
-  TGdiObject Brush(CreateSolidBrush(static_cast<COLORREF>(RGBOf(Colors().BorderColor()))));
+  TGdiObject Brush(CreateSolidBrush(static_cast<COLORREF>(ControlRGBOf(Colors().BorderColor()))));
   ::FillRect(DC, &RC, static_cast<HBRUSH>(Brush.Get()));
 }
 

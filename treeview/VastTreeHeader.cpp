@@ -24,7 +24,7 @@ constexpr Int64 MinColumnRecordSize = 12 * 4;
 
 [[noreturn]] void Corrupt() { throw EReadError(u"Stream read error"); }
 
-void WriteInt32(TStream& Stream, Integer Value) {
+void HeaderWriteInt32(TStream& Stream, Integer Value) {
   const Byte Bytes[4] = {static_cast<Byte>(Value), static_cast<Byte>(Value >> 8), static_cast<Byte>(Value >> 16),
                          static_cast<Byte>(Value >> 24)};
   Stream.WriteBuffer(Bytes, 4);
@@ -54,7 +54,7 @@ bool ReadBool(TStream& Stream) {
 }
 
 void WriteText(TStream& Stream, const String& Text) {
-  WriteInt32(Stream, static_cast<Integer>(Text.size()));
+  HeaderWriteInt32(Stream, static_cast<Integer>(Text.size()));
   for (Char C : Text) {
     const Byte Bytes[2] = {static_cast<Byte>(C & 0xFF), static_cast<Byte>(C >> 8)};
     Stream.WriteBuffer(Bytes, 2);
@@ -331,20 +331,20 @@ void TVastTreeColumn::RestoreLastWidth() { FOwner->AnimatedResize(FIndex, FLastW
 void TVastTreeColumn::SaveToStream(TStream& Stream) const {
   WriteText(Stream, FText);
   WriteText(Stream, FHint);
-  WriteInt32(Stream, FWidth);
-  WriteInt32(Stream, FMinWidth);
-  WriteInt32(Stream, FMaxWidth);
-  WriteInt32(Stream, FStyle);
-  WriteInt32(Stream, FImageIndex);
-  WriteInt32(Stream, FLayout);
-  WriteInt32(Stream, FMargin);
-  WriteInt32(Stream, FSpacing);
-  WriteInt32(Stream, FBiDiMode);
-  WriteInt32(Stream, static_cast<Integer>(FOptions.Bits()));
-  WriteInt32(Stream, static_cast<Integer>(FTag));
-  WriteInt32(Stream, FAlignment);
-  WriteInt32(Stream, FColor);
-  if (FOptions.Contains(coUseCaptionAlignment)) WriteInt32(Stream, FCaptionAlignment);
+  HeaderWriteInt32(Stream, FWidth);
+  HeaderWriteInt32(Stream, FMinWidth);
+  HeaderWriteInt32(Stream, FMaxWidth);
+  HeaderWriteInt32(Stream, FStyle);
+  HeaderWriteInt32(Stream, FImageIndex);
+  HeaderWriteInt32(Stream, FLayout);
+  HeaderWriteInt32(Stream, FMargin);
+  HeaderWriteInt32(Stream, FSpacing);
+  HeaderWriteInt32(Stream, FBiDiMode);
+  HeaderWriteInt32(Stream, static_cast<Integer>(FOptions.Bits()));
+  HeaderWriteInt32(Stream, static_cast<Integer>(FTag));
+  HeaderWriteInt32(Stream, FAlignment);
+  HeaderWriteInt32(Stream, FColor);
+  if (FOptions.Contains(coUseCaptionAlignment)) HeaderWriteInt32(Stream, FCaptionAlignment);
 }
 
 void TVastTreeColumn::LoadFromStream(TStream& Stream, Integer Version) {
@@ -740,10 +740,10 @@ void TVastTreeColumns::AnimatedResize(TColumnIndex Column, Integer NewWidth) {
 }
 
 void TVastTreeColumns::SaveToStream(TStream& Stream) const {
-  WriteInt32(Stream, Count());
+  HeaderWriteInt32(Stream, Count());
   for (const auto& C : FItems) C->SaveToStream(Stream);
   if (Count() > 0)
-    for (TColumnIndex I : FPositionToIndex) WriteInt32(Stream, I);
+    for (TColumnIndex I : FPositionToIndex) HeaderWriteInt32(Stream, I);
 }
 
 void TVastTreeColumns::LoadFromStream(TStream& Stream, Integer Version) {
@@ -1351,33 +1351,33 @@ bool TVTHeader::DoHeaderHeightDblClickResize(TPoint& P, TShiftState Shift) {
 // ---------------------------------------------------------------- stream
 
 void TVTHeader::SaveToStream(TStream& Stream) const {
-  WriteInt32(Stream, -1);
-  WriteInt32(Stream, HeaderStreamVersion);
+  HeaderWriteInt32(Stream, -1);
+  HeaderWriteInt32(Stream, HeaderStreamVersion);
   FColumns->SaveToStream(Stream);
-  WriteInt32(Stream, FColumns->FDefaultWidth);
-  WriteInt32(Stream, FAutoSizeIndex);
-  WriteInt32(Stream, FBackgroundColor);
-  WriteInt32(Stream, FHeight);
-  WriteInt32(Stream, static_cast<Integer>(FOptions.Bits()));
-  WriteInt32(Stream, FStyle);
-  WriteInt32(Stream, FFont.Color);
-  WriteInt32(Stream, FFont.Height);
+  HeaderWriteInt32(Stream, FColumns->FDefaultWidth);
+  HeaderWriteInt32(Stream, FAutoSizeIndex);
+  HeaderWriteInt32(Stream, FBackgroundColor);
+  HeaderWriteInt32(Stream, FHeight);
+  HeaderWriteInt32(Stream, static_cast<Integer>(FOptions.Bits()));
+  HeaderWriteInt32(Stream, FStyle);
+  HeaderWriteInt32(Stream, FFont.Color);
+  HeaderWriteInt32(Stream, FFont.Height);
   const TBytes Name = TEncoding::UTF8()->GetBytes(FFont.Name);
-  WriteInt32(Stream, static_cast<Integer>(Name.size()));
+  HeaderWriteInt32(Stream, static_cast<Integer>(Name.size()));
   if (!Name.empty()) Stream.WriteBuffer(Name.data(), static_cast<Int64>(Name.size()));
-  WriteInt32(Stream, FFont.Pitch);
-  WriteInt32(Stream, FFont.Style);
-  WriteInt32(Stream, FMainColumn);
-  WriteInt32(Stream, FSortColumn);
-  WriteInt32(Stream, FSortDirection);
-  WriteInt32(Stream, FParentFont ? 1 : 0);
-  WriteInt32(Stream, FMaxHeight);
-  WriteInt32(Stream, FMinHeight);
-  WriteInt32(Stream, FDefaultHeight);
-  WriteInt32(Stream, FFixedAreaConstraints.FMaxHeightPercent);
-  WriteInt32(Stream, FFixedAreaConstraints.FMaxWidthPercent);
-  WriteInt32(Stream, FFixedAreaConstraints.FMinHeightPercent);
-  WriteInt32(Stream, FFixedAreaConstraints.FMinWidthPercent);
+  HeaderWriteInt32(Stream, FFont.Pitch);
+  HeaderWriteInt32(Stream, FFont.Style);
+  HeaderWriteInt32(Stream, FMainColumn);
+  HeaderWriteInt32(Stream, FSortColumn);
+  HeaderWriteInt32(Stream, FSortDirection);
+  HeaderWriteInt32(Stream, FParentFont ? 1 : 0);
+  HeaderWriteInt32(Stream, FMaxHeight);
+  HeaderWriteInt32(Stream, FMinHeight);
+  HeaderWriteInt32(Stream, FDefaultHeight);
+  HeaderWriteInt32(Stream, FFixedAreaConstraints.FMaxHeightPercent);
+  HeaderWriteInt32(Stream, FFixedAreaConstraints.FMaxWidthPercent);
+  HeaderWriteInt32(Stream, FFixedAreaConstraints.FMinHeightPercent);
+  HeaderWriteInt32(Stream, FFixedAreaConstraints.FMinWidthPercent);
 }
 
 void TVTHeader::LoadFromStream(TStream& Stream) {

@@ -13,7 +13,7 @@ TRect Normalized(const TRect& R) {
                std::max(R.Top, R.Bottom)};
 }
 
-TAlignment Mirrored(TAlignment A) {
+TAlignment MouseMirrored(TAlignment A) {
   return A == taLeftJustify ? taRightJustify : A == taRightJustify ? taLeftJustify : A;
 }
 
@@ -474,7 +474,7 @@ bool TBaseVastTree::HandleDrawSelection(Integer X, Integer Y) {
   // Right to left the label ends ofsLabel left of the column's right edge
   // and the alignment is mirrored, as the cell is painted.
   const bool RTL = ColumnRightToLeft(Main);
-  const TAlignment Alignment = RTL ? Mirrored(ColumnAlignment(Main)) : ColumnAlignment(Main);
+  const TAlignment Alignment = RTL ? MouseMirrored(ColumnAlignment(Main)) : ColumnAlignment(Main);
   const Integer Top = std::min(OldRect.Top, NewRect.Top);
   const Integer Bottom = std::max(OldRect.Bottom, NewRect.Bottom);
   Integer NodeTop = 0;

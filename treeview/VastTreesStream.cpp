@@ -34,7 +34,7 @@ const TVastNodeStates ReadStatesWhitelist{vsInitialized, vsDisabled, vsExpanded,
   Fail(u"Stream data corrupt. Unexpected data after node's end position.", hcTFCorruptStream2);
 }
 
-void WriteInt32(TStream& Stream, Integer Value) {
+void StreamWriteInt32(TStream& Stream, Integer Value) {
   const Byte Bytes[4] = {static_cast<Byte>(Value), static_cast<Byte>(Value >> 8), static_cast<Byte>(Value >> 16),
                          static_cast<Byte>(Value >> 24)};
   Stream.WriteBuffer(Bytes, 4);
@@ -65,10 +65,10 @@ void WriteSignature(TStream& Stream) {
 void TBaseVastTree::SaveToStream(TStream& Stream, PVastNode Node) {
   WriteSignature(Stream);
   if (Node && Node != FRoot) {
-    WriteInt32(Stream, 1);
+    StreamWriteInt32(Stream, 1);
     WriteNode(Stream, Node);
   } else {
-    WriteInt32(Stream, static_cast<Integer>(FRoot->ChildCount));
+    StreamWriteInt32(Stream, static_cast<Integer>(FRoot->ChildCount));
     for (PVastNode Run = FRoot->FirstChild; Run; Run = Run->NextSibling) WriteNode(Stream, Run);
   }
   if (OnSaveTree) OnSaveTree(this, &Stream);
@@ -81,7 +81,7 @@ void TBaseVastTree::SaveToFile(const String& FileName) {
 
 void TBaseVastTree::PatchChunkSize(TStream& Stream, Int64 ChunkStart, Int64 ChunkEnd) {
   Stream.SetPosition(ChunkStart + 4);
-  WriteInt32(Stream, static_cast<Integer>(ChunkEnd - ChunkStart - ChunkHeaderSize));
+  StreamWriteInt32(Stream, static_cast<Integer>(ChunkEnd - ChunkStart - ChunkHeaderSize));
   Stream.SetPosition(ChunkEnd);
 }
 
@@ -101,11 +101,11 @@ void TBaseVastTree::WriteNode(TStream& Stream, PVastNode Node) {
       if (Run->States.Contains(vsHasChildren) && Run->ChildCount == 0) InitChildren(Run);
     }
     const Int64 Start = Stream.Position();
-    WriteInt32(Stream, NodeChunk);
-    WriteInt32(Stream, 0);
+    StreamWriteInt32(Stream, NodeChunk);
+    StreamWriteInt32(Stream, 0);
     const Int64 BaseStart = Stream.Position();
-    WriteInt32(Stream, BaseChunk);
-    WriteInt32(Stream, 0);
+    StreamWriteInt32(Stream, BaseChunk);
+    StreamWriteInt32(Stream, 0);
     // An uninitialised node's children are not written, so its child count is
     // written as 0: a reader could not read children that are not there.
     const bool WithChildren = Run->States.Contains(vsInitialized);
@@ -113,13 +113,13 @@ void TBaseVastTree::WriteNode(TStream& Stream, PVastNode Node) {
     if (WithChildren)
       for (PVastNode Child = Run->FirstChild; Child; Child = Child->NextSibling) ++Written;
     const TCheckState Check = GetCheckState(Run);
-    WriteInt32(Stream, static_cast<Integer>(Written));
-    WriteInt32(Stream, Run->NodeHeight);
+    StreamWriteInt32(Stream, static_cast<Integer>(Written));
+    StreamWriteInt32(Stream, Run->NodeHeight);
     const Cardinal States = (Run->States * WrittenStatesMask).Bits();
-    WriteInt32(Stream, static_cast<Integer>(States));
+    StreamWriteInt32(Stream, static_cast<Integer>(States));
     const Byte Tail[3] = {Run->Align, static_cast<Byte>(Check), static_cast<Byte>(Run->CheckType)};
     Stream.WriteBuffer(Tail, 3);
-    WriteInt32(Stream, 0);
+    StreamWriteInt32(Stream, 0);
     Open.push_back({Run, Start, BaseStart});
     if (WithChildren && Run->FirstChild) {
       Run = Run->FirstChild;
@@ -142,8 +142,8 @@ void TBaseVastTree::WriteNode(TStream& Stream, PVastNode Node) {
 
 void TBaseVastTree::WriteChunks(TStream& Stream, PVastNode Node) {
   const Int64 UserStart = Stream.Position();
-  WriteInt32(Stream, UserChunk);
-  WriteInt32(Stream, 0);
+  StreamWriteInt32(Stream, UserChunk);
+  StreamWriteInt32(Stream, 0);
   DoSaveNode(Node, &Stream);
   const Int64 UserEnd = Stream.Position();
   if (UserEnd == UserStart + ChunkHeaderSize) {

@@ -17,12 +17,12 @@
 
 namespace KelXml {
 
-Char AsciiUpper(Char C) { return (C >= u'a' && C <= u'z') ? static_cast<Char>(C - 32) : C; }
+Char ElemAsciiUpper(Char C) { return (C >= u'a' && C <= u'z') ? static_cast<Char>(C - 32) : C; }
 
 bool SameTextAscii(const String& A, const String& B) {
   if (A.size() != B.size()) return false;
   for (size_t I = 0; I < A.size(); ++I)
-    if (AsciiUpper(A[I]) != AsciiUpper(B[I])) return false;
+    if (ElemAsciiUpper(A[I]) != ElemAsciiUpper(B[I])) return false;
   return true;
 }
 
@@ -132,7 +132,8 @@ size_t MatchEntity(const String& S, size_t Pos, Char& Out) {
     size_t N = std::char_traits<char>::length(E.Name);
     if (Pos + N > S.size()) continue;
     bool Ok = true;
-    for (size_t I = 0; I < N && Ok; ++I) Ok = AsciiUpper(S[Pos + I]) == AsciiUpper(static_cast<Char>(E.Name[I]));
+    for (size_t I = 0; I < N && Ok; ++I)
+      Ok = ElemAsciiUpper(S[Pos + I]) == ElemAsciiUpper(static_cast<Char>(E.Name[I]));
     if (Ok) {
       Out = E.Ch;
       return N;
@@ -846,7 +847,7 @@ void TKelSimpleXMLElems::Sort() {
     const String& Y = Elems->GetItem(B)->Name();
     size_t N = std::min(X.size(), Y.size());
     for (size_t I = 0; I < N; ++I) {
-      Char CX = AsciiUpper(X[I]), CY = AsciiUpper(Y[I]);
+      Char CX = ElemAsciiUpper(X[I]), CY = ElemAsciiUpper(Y[I]);
       if (CX != CY) return static_cast<Integer>(CX) - static_cast<Integer>(CY);
     }
     return static_cast<Integer>(X.size()) - static_cast<Integer>(Y.size());

@@ -14,7 +14,7 @@ namespace {
 
 constexpr Integer kTableLength = 43;
 
-TKelSimpleXMLElem* ChildNamed(TKelSimpleXMLElem* Parent, const String& Name) {
+TKelSimpleXMLElem* FzChildNamed(TKelSimpleXMLElem* Parent, const String& Name) {
   if (Parent == nullptr) return nullptr;
   Integer I = Parent->Items()->IndexOf(Name);
   return I < 0 ? nullptr : Parent->Items()->GetItem(I);
@@ -25,7 +25,9 @@ String Attr(TKelSimpleXMLElem* Elem, const String& Name, const String& Default =
   return P ? P->Value() : Default;
 }
 
-bool IsElement(const TKelSimpleXMLElem* Elem) { return dynamic_cast<const TKelSimpleXMLElemClassic*>(Elem) != nullptr; }
+bool FzIsElement(const TKelSimpleXMLElem* Elem) {
+  return dynamic_cast<const TKelSimpleXMLElemClassic*>(Elem) != nullptr;
+}
 
 // The element's own character data: its value, or, when it also has child
 // elements, its first text run (the parser keeps mixed content as nodes).
@@ -48,13 +50,13 @@ String LitChampDossier(TKelSimpleXMLElem* Elem, const String& Name) {
   String Text;
   if (Name.empty())
     Text = OwnText(Elem);
-  else if (TKelSimpleXMLElem* Child = ChildNamed(Elem, Name))
+  else if (TKelSimpleXMLElem* Child = FzChildNamed(Elem, Name))
     Text = Child->Value();
   return StringReplace(CutLine(Text), u"1 0 5 ", u"/", rfReplaceAll);
 }
 
 String LitChampServeur(TKelSimpleXMLElem* Elem, const String& Name, bool Cut = true) {
-  TKelSimpleXMLElem* Child = Name.empty() ? Elem : ChildNamed(Elem, Name);
+  TKelSimpleXMLElem* Child = Name.empty() ? Elem : FzChildNamed(Elem, Name);
   if (Child == nullptr) return String();
   String Text = Name.empty() ? OwnText(Elem) : Child->Value();
   if (Cut) Text = CutLine(Text);
@@ -101,7 +103,7 @@ TFZStoredAllowance ReadStored(TKelSimpleXMLElem* Elem, bool Dossier) {
   Stored.PlaceUnite = StrToIntDef(Attr(Elem, u"Unit", u"0"), 0);
   if (Dossier)
     for (TKelSimpleXMLElem* Child : *Elem->Items()) {
-      if (!IsElement(Child)) continue;
+      if (!FzIsElement(Child)) continue;
       if (SameText(Child->Name(), u"Server"))
         Stored.Contenu.push_back(ReadStored(Child, false));
       else if (SameText(Child->Name(), u"Folder"))
@@ -127,10 +129,10 @@ void CopyElement(TKelSimpleXMLElem* From, TKelSimpleXMLElem* To) {
   To->SetValue(From->Value());
   for (TKelSimpleXMLProp* P : *From->Properties()) To->Properties()->Add(P->Name(), P->Value());
   for (TKelSimpleXMLElem* Child : *From->Items())
-    if (IsElement(Child)) CopyElement(Child, To->Items()->Add(Child->Name()));
+    if (FzIsElement(Child)) CopyElement(Child, To->Items()->Add(Child->Name()));
 }
 
-String ErrorText(const std::exception& E) {
+String FzErrorText(const std::exception& E) {
   if (auto* Ex = dynamic_cast<const Exception*>(&E)) return Ex->Message();
   return UTF8ToUTF16(E.what());
 }
@@ -208,7 +210,7 @@ void TFZFolder::LoadXML(TKelSimpleXMLElem* Noeud, TFZFolder* _Pere, bool _isFZ) 
   if (Noeud == nullptr) return;
   Ouvert = Attr(Noeud, u"expanded", u"0") == u"1";
   for (TKelSimpleXMLElem* Child : *Noeud->Items()) {
-    if (!IsElement(Child)) continue;
+    if (!FzIsElement(Child)) continue;
     if (SameText(Child->Name(), u"Folder")) {
       auto Folder = std::make_unique<TFZFolder>();
       Folder->LoadXML(Child, this, isFZ);
@@ -332,7 +334,7 @@ String DecodeRemoteDir(const String& Text) {
 void ChargeAlloueFZ(TKelSimpleXMLElem* Elem, TFZFolder* Folder, bool KeepUnmatched) {
   if (Elem == nullptr || Folder == nullptr) return;
   for (TKelSimpleXMLElem* Child : *Elem->Items()) {
-    if (!IsElement(Child)) continue;
+    if (!FzIsElement(Child)) continue;
     if (SameText(Child->Name(), u"Server")) {
       if (TFZServer* Server = ChercheServeur(Folder, Attr(Child, u"Nom"))) {
         Server->Place = StrToInt64Def(Attr(Child, u"Alloue", u"1"), 1);
@@ -360,7 +362,7 @@ TSitesLoad ChargeFichiersSites(const String& SettingsFile, const String& FileZil
   TOxSimpleXML Settings;
   Result.Settings = LoadSettingsDocument(Settings, SettingsFile);
   Result.Racine = std::make_unique<TFZFolder>();
-  Result.Racine->LoadXML(ChildNamed(Settings.Root(), u"MesSites"), nullptr, false);
+  Result.Racine->LoadXML(FzChildNamed(Settings.Root(), u"MesSites"), nullptr, false);
 
   TOxSimpleXML FileZilla;
   TKelSimpleXMLElem* Servers = nullptr;
@@ -369,17 +371,17 @@ TSitesLoad ChargeFichiersSites(const String& SettingsFile, const String& FileZil
       FileZilla.LoadFromFile(FileZillaFile);
       Result.FileZillaRead = true;
     } catch (const std::exception& E) {
-      Result.FileZillaError = ErrorText(E);
+      Result.FileZillaError = FzErrorText(E);
       // A site cut short would show with fields missing.
       KeepWholeEntries(FileZilla);
     }
-    Servers = ChildNamed(FileZilla.Root(), u"Servers");
+    Servers = FzChildNamed(FileZilla.Root(), u"Servers");
   }
   Result.RacineFZ = std::make_unique<TFZFolder>();
   Result.RacineFZ->LoadXML(Servers, nullptr, true);
   // Without FileZilla's whole list there is no telling a deleted site from
   // one that could not be read: keep what matched nothing.
-  ChargeAlloueFZ(ChildNamed(Settings.Root(), u"FileZilla"), Result.RacineFZ.get(), !Result.FileZillaRead);
+  ChargeAlloueFZ(FzChildNamed(Settings.Root(), u"FileZilla"), Result.RacineFZ.get(), !Result.FileZillaRead);
   return Result;
 }
 
@@ -399,7 +401,7 @@ TSettingsSave SauveFichierSites(const TFZFolder& Racine, const TFZFolder& Racine
   }
   RacineFZ.SaveXML(Root);
   // The options stay until the main window writes them again at exit.
-  if (TKelSimpleXMLElem* Options = ChildNamed(Old.Root(), u"Options"))
+  if (TKelSimpleXMLElem* Options = FzChildNamed(Old.Root(), u"Options"))
     CopyElement(Options, Root->Items()->Add(u"Options"));
   return SaveSettingsDocument(Xml, SettingsFile, Before);
 }

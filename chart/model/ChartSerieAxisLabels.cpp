@@ -34,7 +34,7 @@ bool DrawsXLabels(const TChartSerie& S) {
 // Step doubling stops here, before an Integer step could overflow.
 constexpr Integer MaxXStep = 1 << 29;
 
-const TFormatSettings& SettingsOf(const TChartSerie& S) {
+const TFormatSettings& AxisLabelSettingsOf(const TChartSerie& S) {
   return S.Chart() ? S.Chart()->FormatSettings() : FormatSettings;
 }
 }  // namespace
@@ -74,7 +74,8 @@ String TChartSerie::GetXAxisLabelText(Integer ValueIndex, bool Major, bool DrawC
   String Text;
   if (C && C->XAxis().UnitType() != utNumber) {
     TDateTime T = DrawCustomValues ? GetPoint(ValueIndex).TimeStamp : GetXTimeStamp(ValueIndex);
-    Text = FormatDateTime(Major ? FXAxis.MajorUnitTimeFormat() : FXAxis.MinorUnitTimeFormat(), T, SettingsOf(*this));
+    Text = FormatDateTime(Major ? FXAxis.MajorUnitTimeFormat() : FXAxis.MinorUnitTimeFormat(), T,
+                          AxisLabelSettingsOf(*this));
   } else {
     Text = IntToStr(ValueIndex);
   }
@@ -195,7 +196,7 @@ Integer TChartSerie::GetPreviousXAxesSize(bool Bottom) const {
 
 // ---------------------------------------------------------------- y labels
 String TChartSerie::FormatYAxisValue(double Value) const {
-  return FValueFormat.empty() ? FloatToStr(Value, SettingsOf(*this)) : FormatValue(Value);
+  return FValueFormat.empty() ? FloatToStr(Value, AxisLabelSettingsOf(*this)) : FormatValue(Value);
 }
 
 void TChartSerie::GetYAxisUnits(TChartCanvas& Canvas, TRect R, double& Major, double& Minor) const {

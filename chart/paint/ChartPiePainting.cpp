@@ -10,7 +10,7 @@
 #include "rtl/ValueScope.h"
 
 namespace {
-constexpr double DegToRadF = std::numbers::pi / 180.0;
+constexpr double PieDegToRadF = std::numbers::pi / 180.0;
 
 // Sweep of one point: its share of the full angle; points that are not
 // counted in the total (undefined, zero, negative) get none.
@@ -88,9 +88,9 @@ void DrawFunnel(TChartSeriePainter& Painter, TChartSerie& S, TChartCanvas& Canva
   }
   double W = FR.Width(), H = FR.Height();
   double Sp = std::sqrt((W / 2) * (W / 2) + H * H);
-  double Alpha = Sp > 0 ? std::acos((W / 2) / Sp) / DegToRadF : 90;
+  double Alpha = Sp > 0 ? std::acos((W / 2) / Sp) / PieDegToRadF : 90;
   double Phi = (180 - 2 * Alpha) / 2;
-  double TanPhi = std::tan(Phi * DegToRadF);
+  double TanPhi = std::tan(Phi * PieDegToRadF);
   double U = H - S.FunnelSpacing() * (N - 1);
   double Hp = U / N;
   double FunnelTotal = S.GetTotalPoints();
@@ -147,7 +147,7 @@ void DrawSlices(TChartSeriePainter& Painter, TChartSerie& S, TChartCanvas& Canva
     if (!Spider) {
       Painter.DrawPieSlice(S, Canvas, Ctr, Walk.Radius, Ctr.X, Ctr.Y, P.PixelValue1, Walk.Start, Walk.Sweep, I, SX, SY);
     } else {
-      double Theta = (S.Pie().StartOffsetAngle() + Walk.Start + Walk.Sweep / 2) * DegToRadF;
+      double Theta = (S.Pie().StartOffsetAngle() + Walk.Start + Walk.Sweep / 2) * PieDegToRadF;
       double D = P.PixelValue1 + Walk.Radius;
       S.SpiderV.push_back({RoundI(Ctr.X + D * std::cos(Theta)), RoundI(Ctr.Y - D * std::sin(Theta))});
     }
@@ -232,7 +232,7 @@ bool DansSecteur(TPoint Q, TPoint Center, double Radius, double From, double Swe
   if (DX * DX + DY * DY > Radius * Radius) return false;
   if (Sweep >= 360) return true;
   if (DX == 0 && DY == 0) return true;
-  double A = std::atan2(DY, DX) / DegToRadF - From;
+  double A = std::atan2(DY, DX) / PieDegToRadF - From;
   A = std::fmod(A, 360.0);
   if (A < 0) A += 360;
   return A <= Sweep;
@@ -251,9 +251,9 @@ void TChartSeriePainter::DrawPieSlice(TChartSerie& S, TChartCanvas& Canvas, TPoi
     TChartRegion Clip = S.ClipRgn.Empty() ? TChartRegion::FromRect({-100000, -100000, 100000, 100000}) : S.ClipRgn;
     Canvas.SetClipRegion(TChartRegion::FromEllipse(Hole).Combined(Clip, rcXor));
   }
-  double Theta = (SOA + Start + Sweep / 2) * DegToRadF;
+  double Theta = (SOA + Start + Sweep / 2) * PieDegToRadF;
   TPoint C{Center.X + RoundI(Indent * std::cos(Theta)), Center.Y - RoundI(Indent * std::sin(Theta))};
-  double A1 = (SOA + Start) * DegToRadF, A2 = (SOA + Start + Sweep) * DegToRadF;
+  double A1 = (SOA + Start) * PieDegToRadF, A2 = (SOA + Start + Sweep) * PieDegToRadF;
   TPoint P1, P2;
   if (Start == 0 && Sweep == 360) {
     P1 = {C.X + RoundI(Radius * std::cos(A1)), C.Y + RoundI(-Radius * std::sin(A1))};
@@ -292,7 +292,7 @@ void TChartSeriePainter::DrawSliceValue(TChartSerie& S, TChartCanvas& Canvas, In
   if (S.ValueType() == cvNone) return;
   const TChartType T = S.ChartType();
   const bool Outside = IsSpiderType(T) || S.Pie().ValuePosition() == vpOutSideSlice;
-  double Beta = (-S.Pie().StartOffsetAngle() - Start - Sweep / 2) * DegToRadF;
+  double Beta = (-S.Pie().StartOffsetAngle() - Start - Sweep / 2) * PieDegToRadF;
   double D = Outside ? Radius + Indent : Radius / 2 + Indent;
   TPoint A{Center.X + RoundI(D * std::cos(Beta)), Center.Y + RoundI(D * std::sin(Beta))};
   TChartPoint P = S.GetPoint(Index);
@@ -432,14 +432,14 @@ void TChartSeriePainter::DrawSelectedSlice(TChartSerie& S, TChartCanvas& Canvas,
     return;
   }
   auto AngleOf = [&](Integer X, Integer Y) {
-    double A = std::atan2(double(Sl.Y0 - Y), double(X - Sl.X0)) / DegToRadF;
+    double A = std::atan2(double(Sl.Y0 - Y), double(X - Sl.X0)) / PieDegToRadF;
     return A < 0 ? A + 360 : A;
   };
   double B1 = AngleOf(Sl.X1, Sl.Y1), B2 = AngleOf(Sl.X2, Sl.Y2);
   if (B1 > B2) B2 += 360;
   double G = S.Pie().GetPieInnerSize() / 2.0;
   auto Inner = [&](double B) {
-    return TPoint{Sl.X0 + RoundI(G * std::cos(B * DegToRadF)), Sl.Y0 - RoundI(G * std::sin(B * DegToRadF))};
+    return TPoint{Sl.X0 + RoundI(G * std::cos(B * PieDegToRadF)), Sl.Y0 - RoundI(G * std::sin(B * PieDegToRadF))};
   };
   Marks(S, Canvas, {{Sl.X1, Sl.Y1}, {Sl.X2, Sl.Y2}, Inner(B1), Inner(B2)});
 }

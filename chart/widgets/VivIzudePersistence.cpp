@@ -15,7 +15,7 @@ constexpr const char16_t* kNotANumber = u"NaN";
 constexpr const char16_t* kInfinity = u"Infinity";
 constexpr const char16_t* kMinusInfinity = u"-Infinity";
 
-String Ascii(const char* Text) {
+String AsciiText(const char* Text) {
   String Out;
   while (*Text) Out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*Text++)));
   return Out;
@@ -72,7 +72,7 @@ String TypeKindName(TTypeKind Kind) {
       "tkMethod",  "tkWChar",    "tkLString", "tkWString",     "tkVariant", "tkArray",     "tkRecord", "tkInterface",
       "tkInt64",   "tkDynArray", "tkUString", "tkClassRef",    "tkPointer", "tkProcedure", "tkMRecord"};
   const auto Index = static_cast<std::size_t>(Kind);
-  return Index < std::size(Names) ? Ascii(Names[Index]) : String(u"tkUnknown");
+  return Index < std::size(Names) ? AsciiText(Names[Index]) : String(u"tkUnknown");
 }
 
 bool TVivIzudePropInfo::IsColor() const {

@@ -18,9 +18,9 @@ namespace {
 // Clones of the controls are made by the settings registry (see
 // VivIzudeCloneComponent): installed here too, so that a program linking
 // only controls has it.
-struct TCloneHook {
-  TCloneHook() { TVivIzudeUtils::CloneComponent = &VivIzudeCloneComponent; }
-} CloneHook;
+struct TControlCloneHook {
+  TControlCloneHook() { TVivIzudeUtils::CloneComponent = &VivIzudeCloneComponent; }
+} ControlCloneHook;
 
 Integer RoundHalfEven(float V) { return static_cast<Integer>(std::nearbyint(V)); }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr Word VK_RETURN_ = 13;
 constexpr Word VK_END_ = 35, VK_HOME_ = 36, VK_LEFT_ = 37, VK_UP_ = 38, VK_RIGHT_ = 39, VK_DOWN_ = 40;
 
-TColor RGBColor(Byte R, Byte G, Byte B) { return R | (G << 8) | (B << 16); }
+TColor SelectorRGBColor(Byte R, Byte G, Byte B) { return R | (G << 8) | (B << 16); }
 
 }  // namespace
 
@@ -171,17 +171,17 @@ void TVivIzudeCustomSelectorAppearance::Reset() {
     S->SetKind(gskSolid);
     S->SetColor(C);
   };
-  SolidStroke(FStrokeHover.get(), RGBColor(119, 136, 153));
-  SolidFill(FFillDown.get(), LightenColor(RGBColor(112, 128, 144), 50));
-  SolidStroke(FStrokeDown.get(), RGBColor(112, 128, 144));
-  SolidFill(FFillSelected.get(), LightenColor(RGBColor(112, 128, 144), 50));
-  SolidStroke(FStrokeSelected.get(), RGBColor(47, 79, 79));
-  SolidFill(FFill.get(), LightenColor(RGBColor(211, 211, 211), 50));
-  SolidFill(FFillHover.get(), LightenColor(RGBColor(119, 136, 153), 50));
-  SolidStroke(FStroke.get(), RGBColor(169, 169, 169));
-  SolidFill(FFillDisabled.get(), LightenColor(RGBColor(128, 128, 128), 50));
-  SolidStroke(FStrokeDisabled.get(), RGBColor(169, 169, 169));
-  SolidStroke(FSeparatorStroke.get(), RGBColor(169, 169, 169));
+  SolidStroke(FStrokeHover.get(), SelectorRGBColor(119, 136, 153));
+  SolidFill(FFillDown.get(), LightenColor(SelectorRGBColor(112, 128, 144), 50));
+  SolidStroke(FStrokeDown.get(), SelectorRGBColor(112, 128, 144));
+  SolidFill(FFillSelected.get(), LightenColor(SelectorRGBColor(112, 128, 144), 50));
+  SolidStroke(FStrokeSelected.get(), SelectorRGBColor(47, 79, 79));
+  SolidFill(FFill.get(), LightenColor(SelectorRGBColor(211, 211, 211), 50));
+  SolidFill(FFillHover.get(), LightenColor(SelectorRGBColor(119, 136, 153), 50));
+  SolidStroke(FStroke.get(), SelectorRGBColor(169, 169, 169));
+  SolidFill(FFillDisabled.get(), LightenColor(SelectorRGBColor(128, 128, 128), 50));
+  SolidStroke(FStrokeDisabled.get(), SelectorRGBColor(169, 169, 169));
+  SolidStroke(FSeparatorStroke.get(), SelectorRGBColor(169, 169, 169));
   FFont->SetColor(0);
 }
 
@@ -717,9 +717,9 @@ void TVivIzudeCustomSelector::ApplyStyle() {
 void TVivIzudeCustomSelector::ResetToDefaultStyle() {
   TVivIzudeCustomControl::ResetToDefaultStyle();
   Fill()->SetKind(gfkSolid);
-  Fill()->SetColor(RGBColor(255, 255, 255));
+  Fill()->SetColor(SelectorRGBColor(255, 255, 255));
   Stroke()->SetKind(gskSolid);
-  Stroke()->SetColor(RGBColor(192, 192, 192));
+  Stroke()->SetColor(SelectorRGBColor(192, 192, 192));
   FAppearance->Reset();
 }
 

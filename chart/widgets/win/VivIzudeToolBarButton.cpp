@@ -15,9 +15,9 @@
 namespace {
 
 // Halves to even, as everywhere in the widget kit.
-Integer RoundI(double V) { return static_cast<Integer>(std::nearbyint(V)); }
+Integer ButtonRoundI(double V) { return static_cast<Integer>(std::nearbyint(V)); }
 
-constexpr TColor Rgb(Byte R, Byte G, Byte B) { return static_cast<TColor>(R | (G << 8) | (B << 16)); }
+constexpr TColor ButtonRgb(Byte R, Byte G, Byte B) { return static_cast<TColor>(R | (G << 8) | (B << 16)); }
 constexpr TColor ClGray = 0x808080;
 constexpr TColor ClLightGray = 0xD3D3D3;
 constexpr TColor ClWhite = 0xFFFFFF;
@@ -31,19 +31,19 @@ void SetGradient(TVivIzudeGraphicsFill* F, TColor C, TColor To, TColor Mirror, T
   F->SetColorMirrorTo(MirrorTo);
 }
 
-void SetSolid(TVivIzudeGraphicsFill* F, TColor C) {
+void ButtonSetSolid(TVivIzudeGraphicsFill* F, TColor C) {
   const TUpdateGuard Update(*F);
   F->SetKind(gfkSolid);
   F->SetColor(C);
 }
 
-void SetSolid(TVivIzudeGraphicsStroke* S, TColor C) {
+void ButtonSetSolid(TVivIzudeGraphicsStroke* S, TColor C) {
   const TUpdateGuard Update(*S);
   S->SetKind(gskSolid);
   S->SetColor(C);
 }
 
-TRectF Shrunk(const TRectF& R, float D) { return {R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
+TRectF ButtonShrunk(const TRectF& R, float D) { return {R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
 
 }  // namespace
 
@@ -132,13 +132,16 @@ TVivIzudeToolBarCustomButtonAppearance::~TVivIzudeToolBarCustomButtonAppearance(
 }
 
 void TVivIzudeToolBarCustomButtonAppearance::Reset() {
-  SetGradient(FNormalFill.get(), Rgb(249, 251, 252), Rgb(230, 235, 235), Rgb(220, 220, 236), Rgb(220, 225, 236));
-  SetGradient(FHoverFill.get(), Rgb(229, 231, 232), Rgb(210, 215, 215), Rgb(200, 200, 216), Rgb(200, 205, 216));
-  SetGradient(FDownFill.get(), Rgb(219, 221, 222), Rgb(200, 205, 205), Rgb(190, 190, 206), Rgb(190, 195, 206));
-  SetSolid(FDisabledFill.get(), ClLightGray);
+  SetGradient(FNormalFill.get(), ButtonRgb(249, 251, 252), ButtonRgb(230, 235, 235), ButtonRgb(220, 220, 236),
+              ButtonRgb(220, 225, 236));
+  SetGradient(FHoverFill.get(), ButtonRgb(229, 231, 232), ButtonRgb(210, 215, 215), ButtonRgb(200, 200, 216),
+              ButtonRgb(200, 205, 216));
+  SetGradient(FDownFill.get(), ButtonRgb(219, 221, 222), ButtonRgb(200, 205, 205), ButtonRgb(190, 190, 206),
+              ButtonRgb(190, 195, 206));
+  ButtonSetSolid(FDisabledFill.get(), ClLightGray);
   for (auto* S : {FNormalStroke.get(), FHoverStroke.get(), FDownStroke.get(), FDisabledStroke.get()})
-    SetSolid(S, ClGray);
-  SetSolid(FInnerStroke.get(), ClWhite);
+    ButtonSetSolid(S, ClGray);
+  ButtonSetSolid(FInnerStroke.get(), ClWhite);
 }
 
 void TVivIzudeToolBarCustomButtonAppearance::Assign(TPersistent* Source) {
@@ -502,7 +505,7 @@ TSizeF TVivIzudeDefaultToolBarButton::GetTextSize() {
   auto G = TVivIzudeGraphics::CreateBitmapCanvas(1, 1, FNativeCanvas);
   G->SetBitmapContainer(FBitmapContainer);
   G->SetFont(FFont.get());
-  return G->CalculateTextSize(Text, Shrunk(LocalRect(), 2), FWordWrapping, true);
+  return G->CalculateTextSize(Text, ButtonShrunk(LocalRect(), 2), FWordWrapping, true);
 }
 
 void TVivIzudeDefaultToolBarButton::UpdateControlSize() {
@@ -514,7 +517,7 @@ void TVivIzudeDefaultToolBarButton::UpdateControlSize() {
         FTextVisible = false;
         FBitmapPosition = bbpLeft;
         FStretchText = false;
-        const Integer S = RoundI(GetBitmapSize() + 6);
+        const Integer S = ButtonRoundI(GetBitmapSize() + 6);
         SetBounds(Left(), Top(), S, S);
         break;
       }
@@ -525,9 +528,9 @@ void TVivIzudeDefaultToolBarButton::UpdateControlSize() {
         const TSizeF T = GetTextSize();
         if (FBitmapVisible) {
           const float B = GetBitmapSize();
-          SetBounds(Left(), Top(), RoundI(B + T.cx + 12), RoundI(std::max(T.cy, B) + 6));
+          SetBounds(Left(), Top(), ButtonRoundI(B + T.cx + 12), ButtonRoundI(std::max(T.cy, B) + 6));
         } else if (FTextVisible && !FText.empty())
-          SetBounds(Left(), Top(), RoundI(T.cx + 6), RoundI(T.cy + 6));
+          SetBounds(Left(), Top(), ButtonRoundI(T.cx + 6), ButtonRoundI(T.cy + 6));
         else
           SetBounds(Left(), Top(), 75, 24);
         break;
@@ -539,7 +542,7 @@ void TVivIzudeDefaultToolBarButton::UpdateControlSize() {
         const TSizeF T = GetTextSize();
         float W = FBitmapVisible ? std::max(GetLargeLayoutBitmapSize() + 6, 30.0f) : 30.0f;
         if (!FText.empty()) W = std::max(W, T.cx + 12);
-        SetBounds(Left(), Top(), RoundI(W), FOldHeight != -1 ? RoundI(FOldHeight) : Height());
+        SetBounds(Left(), Top(), ButtonRoundI(W), FOldHeight != -1 ? ButtonRoundI(FOldHeight) : Height());
         break;
       }
       case bblNone:
@@ -563,10 +566,10 @@ TRectF TVivIzudeDefaultToolBarButton::CalculateBitmapRect(const TRectF& R) {
   if (!FBitmapVisible) return {R.Left, R.Top, R.Left, R.Bottom};
   const float S = FLayout == bblLarge ? GetLargeLayoutBitmapSize() : GetBitmapSize();
   if (!FTextVisible || FText.empty()) {
-    TRectF B = Shrunk(R, 3);
+    TRectF B = ButtonShrunk(R, 3);
     if (S != -1 && !FStretchBitmapIfNoText) {
-      const float X = static_cast<float>(RoundI(R.Left + (R.Width() - S) / 2));
-      const float Y = static_cast<float>(RoundI(R.Top + (R.Height() - S) / 2));
+      const float X = static_cast<float>(ButtonRoundI(R.Left + (R.Width() - S) / 2));
+      const float Y = static_cast<float>(ButtonRoundI(R.Top + (R.Height() - S) / 2));
       B = {X, Y, X + S, Y + S};
     }
     return B;
@@ -613,7 +616,7 @@ void TVivIzudeDefaultToolBarButton::Draw(TVivIzudeGraphics* G, const TRectF& ARe
       if (A->ShowInnerStroke()) {
         G->SetFillKind(gfkNone);
         G->SetStroke(A->InnerStroke());
-        G->DrawRoundRectangle(Shrunk(L, 1), A->Rounding(), A->Corners(), gcrmShrinkAll);
+        G->DrawRoundRectangle(ButtonShrunk(L, 1), A->Rounding(), A->Corners(), gcrmShrinkAll);
       }
     }
   }
@@ -744,12 +747,12 @@ void TVivIzudeDefaultToolBarButton::ApplyState() {
   const float F = State() == esLarge ? 1.25f : 0.8f;
   SetDropDownWidth(FDropDownWidth * F);
   SetDropDownHeight(FDropDownHeight * F);
-  FFont->SetSize(RoundI(F * FFont->Size()));
+  FFont->SetSize(ButtonRoundI(F * FFont->Size()));
   ScaleSizeForState(F);
 }
 
 void TVivIzudeDefaultToolBarButton::ScaleSizeForState(float AFactor) {
-  SetBounds(Left(), Top(), RoundI(AFactor * Width()), RoundI(AFactor * Height()));
+  SetBounds(Left(), Top(), ButtonRoundI(AFactor * Width()), ButtonRoundI(AFactor * Height()));
 }
 
 void TVivIzudeDefaultToolBarButton::ChangeDPIScale(Integer M, Integer D) {
@@ -762,10 +765,10 @@ void TVivIzudeDefaultToolBarButton::ApplyStyle() {
   TVivIzudeCustomToolBarElement::ApplyStyle();
   TColor C;
   if (TVivIzudeStyles::GetStyleBackgroundFillColor(C)) {
-    SetSolid(FAppearance->NormalFill(), C);
-    SetSolid(FAppearance->DisabledFill(), BlendColor(C, 0xA9A9A9, 20));
-    SetSolid(FAppearance->InnerStroke(),
-             BlendColor(FAppearance->NormalFill()->Color(), FAppearance->NormalStroke()->Color(), 75));
+    ButtonSetSolid(FAppearance->NormalFill(), C);
+    ButtonSetSolid(FAppearance->DisabledFill(), BlendColor(C, 0xA9A9A9, 20));
+    ButtonSetSolid(FAppearance->InnerStroke(),
+                   BlendColor(FAppearance->NormalFill()->Color(), FAppearance->NormalStroke()->Color(), 75));
   }
   if (TVivIzudeStyles::GetStyleTextFontColor(C)) FFont->SetColor(C);
   if (TVivIzudeStyles::GetStyleBackgroundStrokeColor(C))
@@ -773,8 +776,8 @@ void TVivIzudeDefaultToolBarButton::ApplyStyle() {
                     FAppearance->HoverStroke()})
       S->SetColor(C);
   if (TVivIzudeStyles::GetStyleSelectionFillColor(C)) {
-    SetSolid(FAppearance->HoverFill(), C);
-    SetSolid(FAppearance->DownFill(), BlendColor(C, Fill()->Color(), 20));
+    ButtonSetSolid(FAppearance->HoverFill(), C);
+    ButtonSetSolid(FAppearance->DownFill(), BlendColor(C, Fill()->Color(), 20));
   }
 }
 
@@ -965,7 +968,7 @@ void TVivIzudeCustomToolBarButton::SetHidden(bool Value) {
   if (Store(FHidden, Value)) UpdateToolBarControl();
 }
 
-TRectF TVivIzudeToolBarDropDownButton::CalculateBitmapRect(const TRectF& R) { return Shrunk(R, 3); }
+TRectF TVivIzudeToolBarDropDownButton::CalculateBitmapRect(const TRectF& R) { return ButtonShrunk(R, 3); }
 
 // ---------------------------------------------------------------- separator
 
@@ -999,7 +1002,7 @@ void TVivIzudeCustomToolBarSeparator::ApplyState() {
   ScaleSizeForState(State() == esLarge ? 1.25f : 0.8f);
 }
 
-void TVivIzudeCustomToolBarSeparator::ScaleSizeForState(float AFactor) { SetHeight(RoundI(AFactor * Height())); }
+void TVivIzudeCustomToolBarSeparator::ScaleSizeForState(float AFactor) { SetHeight(ButtonRoundI(AFactor * Height())); }
 
 void TVivIzudeCustomToolBarSeparator::Draw(TVivIzudeGraphics* G, const TRectF&) {
   const TRectF L = LocalRect();

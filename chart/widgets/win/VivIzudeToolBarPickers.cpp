@@ -12,11 +12,11 @@
 namespace {
 
 constexpr TColor ClBlack = 0x000000;
-constexpr TColor ClWhite = 0xFFFFFF;
+constexpr TColor PickerClWhite = 0xFFFFFF;
 constexpr TColor ChequerGrey = 0xD3D3D3;  // RGB(211, 211, 211)
 constexpr float ChequerSize = 5;
 
-TRectF Shrunk(const TRectF& R, float D) { return {R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
+TRectF PickerShrunk(const TRectF& R, float D) { return {R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
 
 }  // namespace
 
@@ -77,14 +77,14 @@ void TVivIzudeToolBarColorPicker::Draw(TVivIzudeGraphics* AGraphics, const TRect
 }
 
 void TVivIzudeToolBarColorPicker::DrawSelectedColor(TVivIzudeGraphics* G, const TRectF& ARect) {
-  TRectF R = Shrunk(ARect, 3.5f);
+  TRectF R = PickerShrunk(ARect, 3.5f);
   R = {R.Left + 0.5f, R.Top + 0.5f, R.Right + 0.5f, R.Bottom + 0.5f};
   auto State = G->SaveState();
   G->ClipRect(R);
   G->SetStrokeKind(gskNone);
   G->SetFillKind(gfkSolid);
   G->SetStrokeWidth(1);
-  G->SetFillColor(ClWhite);
+  G->SetFillColor(PickerClWhite);
   G->DrawRectangle(R, gcrmNone);
   // The chequer keeps to the control's grid so it does not shift with
   // the swatch's size.
@@ -161,7 +161,7 @@ void TVivIzudeToolBarBitmapPicker::DoBitmapSelected(TPicture* ABitmap) {
 
 TRectF TVivIzudeToolBarBitmapPicker::CalculateBitmapRect(const TRectF& R) {
   if (!BitmapVisible()) return R;
-  TRectF B = Shrunk(R, 3);
+  TRectF B = PickerShrunk(R, 3);
   if (HasDropDown()) {
     const TRectF D = GetDropDownRect();
     if (DropDownPosition() == ddpRight)
