@@ -45,7 +45,7 @@ TOxSpinEdit* Nombre(TComponent* Owner, TWinControl* Parent, const String& Name, 
   return e;
 }
 
-TAction* NouvelleAction(TformSites* F, const String& Name, const String& Caption, TImageIndex Image) {
+TAction* NouvelleActionSite(TformSites* F, const String& Name, const String& Caption, TImageIndex Image) {
   auto* a = new TAction(F);
   a->SetName(Name);
   a->SetCaption(Caption);
@@ -206,11 +206,11 @@ void TformSites::CreeBoutonsDialogue() {
 void TformSites::CreeActions() {
   ActionManager1 = new TActionManager(this);
   ActionManager1->SetName(u"ActionManager1");
-  aOpenFZ = NouvelleAction(this, u"aOpenFZ", u"Ouvrir avec Filezilla", 5);
-  aRename = NouvelleAction(this, u"aRename", u"Renommer", 13);
-  aDel = NouvelleAction(this, u"aDel", u"Supprimer", 2);
-  aNewFolder = NouvelleAction(this, u"aNewFolder", u"Nouveau dossier", -1);
-  aNewSite = NouvelleAction(this, u"aNewSite", u"Nouveau site", -1);
+  aOpenFZ = NouvelleActionSite(this, u"aOpenFZ", u"Ouvrir avec Filezilla", 5);
+  aRename = NouvelleActionSite(this, u"aRename", u"Renommer", 13);
+  aDel = NouvelleActionSite(this, u"aDel", u"Supprimer", 2);
+  aNewFolder = NouvelleActionSite(this, u"aNewFolder", u"Nouveau dossier", -1);
+  aNewSite = NouvelleActionSite(this, u"aNewSite", u"Nouveau site", -1);
   ActionManager1->OnUpdate = [this](TBasicAction* a, bool& h) { ActionManager1Update(a, h); };
 }
 

@@ -114,7 +114,7 @@ void AssignFromAnsi(std::string_view s, String& out) {
   }
 }
 
-void ToAnsi(std::u16string_view s, AnsiString& out) {
+void MaskToAnsi(std::u16string_view s, AnsiString& out) {
   const std::size_t n = s.size();
   out.resize(n);
   char* dst = out.data();
@@ -1004,7 +1004,7 @@ void TFTPList::PrepareMasks() {
   state.AnsiMasks.resize(count);
   AnsiString ansi;
   for (std::size_t m = 0; m < count; ++m) {
-    ToAnsi(Masks[m], ansi);
+    MaskToAnsi(Masks[m], ansi);
     if (ansi != state.AnsiMasks[m]) {
       state.AnsiMasks[m] = ansi;
       changed = true;

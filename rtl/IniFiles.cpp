@@ -13,7 +13,7 @@ namespace {
 
 // Settings files are edited by hand too: a number in C's hexadecimal form
 // ("0x1F") reads like its '$' form ("$1F"), the only one StrToIntDef knows.
-String IntegerText(const String& S) {
+String IniIntegerText(const String& S) {
   if (S.size() > 2 && S[0] == u'0' && (S[1] == u'x' || S[1] == u'X')) return u"$" + S.substr(2);
   return S;
 }
@@ -33,7 +33,7 @@ bool FileExistsHere(const String& FileName) {
 // ---------------------------------------------------------------- TCustomIniFile
 
 Integer TCustomIniFile::ReadInteger(const String& Section, const String& Ident, Integer Default) const {
-  return StrToIntDef(IntegerText(ReadString(Section, Ident, String())), Default);
+  return StrToIntDef(IniIntegerText(ReadString(Section, Ident, String())), Default);
 }
 
 void TCustomIniFile::WriteInteger(const String& Section, const String& Ident, Integer Value) {
@@ -41,7 +41,7 @@ void TCustomIniFile::WriteInteger(const String& Section, const String& Ident, In
 }
 
 Int64 TCustomIniFile::ReadInt64(const String& Section, const String& Ident, Int64 Default) const {
-  return StrToInt64Def(IntegerText(ReadString(Section, Ident, String())), Default);
+  return StrToInt64Def(IniIntegerText(ReadString(Section, Ident, String())), Default);
 }
 
 void TCustomIniFile::WriteInt64(const String& Section, const String& Ident, Int64 Value) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-TColor RGBOf(TColor C) { return ColorToRGB(C); }
+TColor AnimationRGBOf(TColor C) { return ColorToRGB(C); }
 
 }  // namespace
 
@@ -118,7 +118,8 @@ void TVastTreeControl::FillSlideStrip(HDC DC, Integer Top, Integer Bottom, HBRUS
     C.UnscrolledBounds(L, Rt);
     const Integer Shift = (C.Options().Contains(coFixed) ? 0 : -EffectiveOffsetX()) + RTL;
     if (L + Shift >= CW) break;
-    TGdiObject Brush(CreateSolidBrush(static_cast<COLORREF>(RGBOf(Styled ? Colors().BackGroundColor() : C.Color()))));
+    TGdiObject Brush(
+        CreateSolidBrush(static_cast<COLORREF>(AnimationRGBOf(Styled ? Colors().BackGroundColor() : C.Color()))));
     RECT R{L + Shift, Top, Rt + Shift, Bottom};
     ::FillRect(DC, &R, static_cast<HBRUSH>(Brush.Get()));
   }
@@ -137,7 +138,8 @@ void TVastTreeControl::AnimateToggle(PVastNode Node, bool Expanding, Integer Dis
   // Over a background picture the strips stay as they are until the repaint.
   const bool Picture = TreeOptions().PaintOptions().Contains(toShowBackground) && FBackground.Graphic() &&
                        !FBackground.Graphic()->Empty();
-  TGdiObject Brush(Picture ? nullptr : CreateSolidBrush(static_cast<COLORREF>(RGBOf(Colors().BackGroundColor()))));
+  TGdiObject Brush(Picture ? nullptr
+                           : CreateSolidBrush(static_cast<COLORREF>(AnimationRGBOf(Colors().BackGroundColor()))));
   HBRUSH Background = static_cast<HBRUSH>(Brush.Get());
   // The longer distance drives the steps; the other follows by the ratio.
   const bool AboveDrives = A >= B;

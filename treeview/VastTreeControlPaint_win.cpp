@@ -16,7 +16,7 @@
 
 namespace {
 
-TColor RGBOf(TColor C) { return ColorToRGB(C); }
+TColor PaintRGBOf(TColor C) { return ColorToRGB(C); }
 
 // Pattern bits of the line styles (zero bits take the line colour).
 constexpr Word DottedBits[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
@@ -322,7 +322,7 @@ void TVastTreeControl::PaintRubberBand(TCanvas* Canvas, const TRect& VisibleRect
       AlphaBlendRect(nullptr, DC, Device, TPoint{0, 0}, abmColor, SelectionBlendFactor(),
                      static_cast<Integer>(ColorToColorRef(Colors().SelectionRectangleBlendColor())));
     }
-    TGdiObject Brush(CreateSolidBrush(static_cast<COLORREF>(RGBOf(Colors().SelectionRectangleBorderColor()))));
+    TGdiObject Brush(CreateSolidBrush(static_cast<COLORREF>(PaintRGBOf(Colors().SelectionRectangleBorderColor()))));
     RECT Rc = ToRECT(Band);
     FrameRect(DC, &Rc, static_cast<HBRUSH>(Brush.Get()));
     return;
@@ -718,7 +718,7 @@ void TVastTreeControl::ComputeContentLayout(TVTPaintInfo& PaintInfo) {
 void TVastTreeControl::DrawDottedHorizontalLine(TVTPaintInfo& PaintInfo, Integer Left, Integer Right, Integer Top) {
   HDC DC = PaintInfo.Canvas->Handle();
   RECT R{std::min(Left, Right), Top, std::max(Left, Right) + 1, Top + 1};
-  SetBkColor(DC, static_cast<COLORREF>(RGBOf(Colors().BackGroundColor())));
+  SetBkColor(DC, static_cast<COLORREF>(PaintRGBOf(Colors().BackGroundColor())));
   ::FillRect(DC, &R, static_cast<HBRUSH>(FDottedBrush.Get()));
 }
 
@@ -726,7 +726,7 @@ void TVastTreeControl::DrawDottedVerticalLine(TVTPaintInfo& PaintInfo, Integer T
                                               bool UseSelectedBkColor) {
   HDC DC = PaintInfo.Canvas->Handle();
   RECT R{Left, std::min(Top, Bottom), Left + 1, std::max(Top, Bottom) + 1};
-  SetBkColor(DC, static_cast<COLORREF>(RGBOf(UseSelectedBkColor ? SelectionColor() : Colors().BackGroundColor())));
+  SetBkColor(DC, static_cast<COLORREF>(PaintRGBOf(UseSelectedBkColor ? SelectionColor() : Colors().BackGroundColor())));
   ::FillRect(DC, &R, static_cast<HBRUSH>(FDottedBrush.Get()));
 }
 
@@ -780,7 +780,7 @@ void TVastTreeControl::PaintLineImages(TVTPaintInfo& PaintInfo, const TLineImage
   const Integer Step = Reverse ? -Indent : Indent;
   HDC DC = PaintInfo.Canvas->Handle();
   if (LineMode() == lmNormal) {
-    SetTextColor(DC, static_cast<COLORREF>(RGBOf(Colors().TreeLineColor())));
+    SetTextColor(DC, static_cast<COLORREF>(PaintRGBOf(Colors().TreeLineColor())));
     for (std::size_t I = 0; I < LineImage.size(); ++I) {
       Integer PosX = X;
       DoBeforeDrawTreeLine(PaintInfo.Node, static_cast<Integer>(I) + (ShowRoot ? 0 : 1), PosX);
@@ -810,7 +810,7 @@ void TVastTreeControl::PaintLineImages(TVTPaintInfo& PaintInfo, const TLineImage
       Bands[I] = T;
     }
   }
-  SetTextColor(DC, static_cast<COLORREF>(RGBOf(Colors().GridLineColor())));
+  SetTextColor(DC, static_cast<COLORREF>(PaintRGBOf(Colors().GridLineColor())));
   for (std::size_t I = 0; I < Bands.size(); ++I) {
     DrawLineImage(PaintInfo, X, PaintInfo.CellRect.Top, PaintInfo.CellRect.Height() - 1, PaintInfo.VAlign - 1,
                   Bands[I]);
@@ -851,7 +851,7 @@ void TVastTreeControl::PaintExpandButton(TVTPaintInfo& PaintInfo, Integer Button
     }
   }
   TransparentBlt(DC, X, Y, BM->Width(), BM->Height(), BM->Canvas()->Handle(), 0, 0, BM->Width(), BM->Height(),
-                 static_cast<UINT>(RGBOf(BM->TransparentColor())));
+                 static_cast<UINT>(PaintRGBOf(BM->TransparentColor())));
 }
 
 void TVastTreeControl::PaintNodeImage(TVTPaintInfo& PaintInfo, TVTImageInfoIndex Index) {
@@ -885,8 +885,8 @@ void TVastTreeControl::PaintNodeImage(TVTPaintInfo& PaintInfo, TVTImageInfoIndex
     }
   }
   const COLORREF BlendColor = (!Selected || CutNode || Info.Ghosted)
-                                  ? static_cast<COLORREF>(RGBOf(Colors().BackGroundColor()))
-                                  : static_cast<COLORREF>(RGBOf(SelectionColor()));
+                                  ? static_cast<COLORREF>(PaintRGBOf(Colors().BackGroundColor()))
+                                  : static_cast<COLORREF>(PaintRGBOf(SelectionColor()));
   ImageList_DrawEx(Info.Images->Handle(), Info.Index, PaintInfo.Canvas->Handle(), Info.XPos, Info.YPos, 0, 0, CLR_NONE,
                    Blend ? BlendColor : CLR_DEFAULT, Style);
   if (Overlay.Index >= 0 && Overlay.Images)
@@ -1019,7 +1019,7 @@ void TVastTreeControl::PaintEmptyListMessage(TCanvas* Canvas, const TRect& Windo
   Canvas->Font()->SetColor(clGrayText);
   HDC DC = Canvas->Handle();
   SetBkMode(DC, TRANSPARENT);
-  SetTextColor(DC, static_cast<COLORREF>(RGBOf(clGrayText)));
+  SetTextColor(DC, static_cast<COLORREF>(PaintRGBOf(clGrayText)));
   const Integer X = Target.X - Window.Left;
   RECT R{X + 2, Target.Y + 2, X + Window.Width(), Target.Y + Window.Height() - 2};
   const String& Text = EmptyListMessage();
@@ -1250,7 +1250,7 @@ void TVastTreeControl::PaintCellGridLines(const TRowPaint& Pass, TVTPaintInfo& P
       else
         Start += Indentation;
     }
-    SetTextColor(RowDC, static_cast<COLORREF>(RGBOf(Colors().GridLineColor())));
+    SetTextColor(RowDC, static_cast<COLORREF>(PaintRGBOf(Colors().GridLineColor())));
     DrawDottedHorizontalLine(PaintInfo, Start, End, PaintInfo.CellRect.Bottom - 1);
     --PaintInfo.CellRect.Bottom;
     --PaintInfo.ContentRect.Bottom;
@@ -1262,7 +1262,7 @@ void TVastTreeControl::PaintCellGridLines(const TRowPaint& Pass, TVTPaintInfo& P
       const bool SelectedBk = GetSelected(Node) && PaintOptions.Contains(poDrawSelection) &&
                               Sel.Contains(toFullRowSelect) && !BlendsSelection(PaintInfo.Canvas) &&
                               !HasState(tsUseExplorerTheme);
-      SetTextColor(RowDC, static_cast<COLORREF>(RGBOf(Colors().GridLineColor())));
+      SetTextColor(RowDC, static_cast<COLORREF>(PaintRGBOf(Colors().GridLineColor())));
       DrawDottedVerticalLine(PaintInfo, PaintInfo.CellRect.Top, PaintInfo.CellRect.Bottom - 1,
                              PaintInfo.CellRect.Right - 1, SelectedBk);
     }
@@ -1301,7 +1301,7 @@ void TVastTreeControl::PaintEmptyArea(const TRowPaint& Pass, TCanvas* C, const T
             !(H.Options().Contains(hoAutoResize) && Column == Cols.GetLastVisibleColumn())) {
           TVTPaintInfo Info;
           Info.Canvas = C;
-          SetTextColor(DC, static_cast<COLORREF>(RGBOf(Colors().GridLineColor())));
+          SetTextColor(DC, static_cast<COLORREF>(PaintRGBOf(Colors().GridLineColor())));
           DrawDottedVerticalLine(Info, 0, Height - 1, R - 1);
         }
       }

@@ -86,7 +86,7 @@ String Quoted(const String& Cell) {
   return R + u"\"";
 }
 
-TAlignment Mirrored(TAlignment A, TBiDiMode BiDi) {
+TAlignment ExportMirrored(TAlignment A, TBiDiMode BiDi) {
   if (BiDi == bdLeftToRight) return A;
   if (A == taLeftJustify) return taRightJustify;
   if (A == taRightJustify) return taLeftJustify;
@@ -96,7 +96,7 @@ TAlignment Mirrored(TAlignment A, TBiDiMode BiDi) {
 String AlignmentAttributes(TAlignment A, TBiDiMode BiDi) {
   String R;
   if (BiDi != bdLeftToRight) {
-    A = Mirrored(A, BiDi);
+    A = ExportMirrored(A, BiDi);
     R += u" dir=\"rtl\"";
   }
   if (A == taRightJustify) return R + u" align=right";
@@ -471,7 +471,7 @@ void TCustomVastStringTree::TRtfExport::Text(const String& S, const TVTHeaderFon
 }
 
 const char* TCustomVastStringTree::TRtfExport::AlignmentCode(TAlignment A, TBiDiMode BiDi, bool LeftToo) {
-  A = Mirrored(A, BiDi);
+  A = ExportMirrored(A, BiDi);
   if (A == taRightJustify) return "\\qr";
   if (A == taCenter) return "\\qc";
   return LeftToo ? "\\ql" : "";

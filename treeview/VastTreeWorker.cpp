@@ -13,7 +13,7 @@ TWorkerThread* GWorker = nullptr;  // guarded by GWorkerLock
 int GRefCount = 0;                 // guarded by GWorkerLock
 
 std::mutex GLiveLock;
-std::unordered_map<TBaseVastTree*, UInt64>& LiveTrees() {
+std::unordered_map<TBaseVastTree*, UInt64>& WorkerLiveTrees() {
   static std::unordered_map<TBaseVastTree*, UInt64> Trees;
   return Trees;
 }
@@ -113,27 +113,27 @@ void TWorkerThread::RemoveTree(TBaseVastTree* Tree) {
 
 void TWorkerThread::RegisterTree(TBaseVastTree* Tree) {
   std::lock_guard<std::mutex> Guard(GLiveLock);
-  LiveTrees()[Tree] = GNextSerial++;
+  WorkerLiveTrees()[Tree] = GNextSerial++;
 }
 
 void TWorkerThread::UnregisterTree(TBaseVastTree* Tree) {
   std::lock_guard<std::mutex> Guard(GLiveLock);
-  LiveTrees().erase(Tree);
+  WorkerLiveTrees().erase(Tree);
 }
 
 void TWorkerThread::PostToTree(TBaseVastTree* Tree, std::function<void(TBaseVastTree*)> Work) {
   UInt64 Serial;
   {
     std::lock_guard<std::mutex> Guard(GLiveLock);
-    auto It = LiveTrees().find(Tree);
-    if (It == LiveTrees().end()) return;
+    auto It = WorkerLiveTrees().find(Tree);
+    if (It == WorkerLiveTrees().end()) return;
     Serial = It->second;
   }
   Tree->Host().PostToUIThread([Tree, Serial, Work = std::move(Work)] {
     {
       std::lock_guard<std::mutex> Guard(GLiveLock);
-      auto It = LiveTrees().find(Tree);
-      if (It == LiveTrees().end() || It->second != Serial) return;
+      auto It = WorkerLiveTrees().find(Tree);
+      if (It == WorkerLiveTrees().end() || It->second != Serial) return;
     }
     // Trees are destroyed on the user-interface thread, which runs this:
     // the tree cannot go away between the check and the call.

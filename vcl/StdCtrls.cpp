@@ -10,7 +10,7 @@
 namespace {
 
 // Native controls capture the mouse and report clicks themselves.
-constexpr TControlStyle kNativeStyle{csSetCaption, csDoubleClicks};
+constexpr TControlStyle kStdNativeStyle{csSetCaption, csDoubleClicks};
 
 std::vector<String> SplitLines(const String& Text) {
   std::vector<String> lines;
@@ -209,7 +209,7 @@ void TCustomLabel::Paint() {
 
 TStaticText::TStaticText(TComponent* AOwner) : TWinControl(AOwner) {
   FAutoSize = true;
-  FControlStyle = kNativeStyle + csClickEvents;
+  FControlStyle = kStdNativeStyle + csClickEvents;
   StoreBounds(0, 0, 65, 17);
   SetParentColor(true);
 }
@@ -273,7 +273,7 @@ void TStaticText::FontChanged() {
 // ---------------------------------------------------------------- TCustomEdit
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
-  FControlStyle = kNativeStyle;
+  FControlStyle = kStdNativeStyle;
   StoreBounds(0, 0, 121, 21);
   SetColor(clWindow);
   SetTabStop(true);
@@ -458,7 +458,7 @@ void TCustomMemo::SetAlignment(TAlignment Value) {
 // ---------------------------------------------------------------- TButtonControl
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner), FActionLink([this] { ActionChanged(); }) {
-  FControlStyle = kNativeStyle;
+  FControlStyle = kStdNativeStyle;
   SetTabStop(true);
 }
 
@@ -643,7 +643,7 @@ void TRadioButton::WndProc(TMessage& Message) {
 // ---------------------------------------------------------------- TGroupBox
 
 TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner) {
-  FControlStyle = kNativeStyle + csAcceptsControls;
+  FControlStyle = kStdNativeStyle + csAcceptsControls;
   StoreBounds(0, 0, 185, 105);
 }
 
@@ -677,7 +677,7 @@ void TGroupBox::WndProc(TMessage& Message) {
 
 TCustomListControl::TCustomListControl(TComponent* AOwner)
     : TWinControl(AOwner), FItems(std::make_unique<TStringList>()) {
-  FControlStyle = kNativeStyle;
+  FControlStyle = kStdNativeStyle;
   SetColor(clWindow);
   SetTabStop(true);
   FItems->SetOnChange([this](TObject*) {

@@ -123,7 +123,7 @@ bool StartsNoCase(const String& S, const String& Upper) {
   return true;
 }
 
-bool Contains(const TRectF& R, float X, float Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
+bool BoxContains(const TRectF& R, float X, float Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
 
 // Sizes in pixels and points are kept in this range whatever the text says.
 constexpr Integer MaxFontSize = 1000;
@@ -887,7 +887,7 @@ TTagAction TEngine::Image(TPass& P, const String& T) {
         P.ImageBaseline = std::max(P.ImageBaseline, (Ht - H) / 2);
     }
   } else {
-    if (F.InAnchor && Contains(Box, static_cast<float>(O.X), static_cast<float>(O.Y))) {
+    if (F.InAnchor && BoxContains(Box, static_cast<float>(O.X), static_cast<float>(O.Y))) {
       R.AnchorValue = F.AnchorValue;
       HotImage = Number;
       P.Hit = true;
@@ -946,7 +946,7 @@ TTagAction TEngine::Control(TPass& P, const String& T) {
   } else {
     const TRectF Cell{P.X, P.Top, P.X + CW, P.Top + CH};
     const bool Focused = O.ControlFocus && ID == O.FocusedControlID;
-    if (Contains(Cell, static_cast<float>(O.X), static_cast<float>(O.Y)) ||
+    if (BoxContains(Cell, static_cast<float>(O.X), static_cast<float>(O.Y)) ||
         (O.HitTestOnly && !WantedControl.empty() && ID == WantedControl)) {
       R.AnchorValue = u"ctrl";
       R.ControlRect = Cell;
@@ -969,7 +969,7 @@ TTagAction TEngine::Control(TPass& P, const String& T) {
       } else if (Type == u"BUTTON") {
         const float Top = P.Top + (Bottom - P.Top - 22) / 2;
         const TRectF B{P.X + 2, Top, P.X + CW - 2, Top + 22};
-        S.DrawButton(B, Focused, Contains(B, static_cast<float>(O.X), static_cast<float>(O.Y)));
+        S.DrawButton(B, Focused, BoxContains(B, static_cast<float>(O.X), static_cast<float>(O.Y)));
         S.DrawCaption({B.Left + 2, B.Top + 2, B.Right - 2, B.Bottom - 2}, Value);
       }
     }

@@ -14,7 +14,7 @@
 using namespace gdip_paint;
 
 namespace {
-constexpr double DegToRad = std::numbers::pi / 180.0;
+constexpr double SeriesDegToRad = std::numbers::pi / 180.0;
 
 TGPPointF PF(TPoint P) { return {REAL(P.X), REAL(P.Y)}; }
 
@@ -770,7 +770,7 @@ void TGDIPChartSeriePainter::DrawSelectedSlice(TChartSerie& S, TChartCanvas& Can
     return;
   }
   auto AngleOf = [&](Integer X, Integer Y) {
-    const double A = std::atan2(double(Sl.Y0 - Y), double(X - Sl.X0)) / DegToRad;
+    const double A = std::atan2(double(Sl.Y0 - Y), double(X - Sl.X0)) / SeriesDegToRad;
     return A < 0 ? A + 360 : A;
   };
   const double B1 = AngleOf(Sl.X1, Sl.Y1);
@@ -778,7 +778,7 @@ void TGDIPChartSeriePainter::DrawSelectedSlice(TChartSerie& S, TChartCanvas& Can
   if (B1 > B2) B2 += 360;
   const double G = S.Pie().GetPieInnerSize() / 2.0;
   auto Inner = [&](double B) {
-    return TPoint{RoundI(Sl.X0 + G * std::cos(B * DegToRad)), RoundI(Sl.Y0 - G * std::sin(B * DegToRad))};
+    return TPoint{RoundI(Sl.X0 + G * std::cos(B * SeriesDegToRad)), RoundI(Sl.Y0 - G * std::sin(B * SeriesDegToRad))};
   };
   GDIPMarks(S, DC, {Inner(B1), Inner(B2), {Sl.X1, Sl.Y1}, {Sl.X2, Sl.Y2}});
 }

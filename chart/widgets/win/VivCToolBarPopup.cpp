@@ -7,7 +7,7 @@
 
 namespace {
 
-Integer RoundI(double V) { return static_cast<Integer>(std::nearbyint(V)); }
+Integer PopupCRoundI(double V) { return static_cast<Integer>(std::nearbyint(V)); }
 
 }  // namespace
 
@@ -94,25 +94,25 @@ void TVivCToolBarPopupButton::SetLastElement(bool Value) {
 
 void TVivCToolBarPopupButton::SetLeft(float Value) {
   if (!Store(FLeft, Value)) return;
-  if (FButton && Value > -1) FButton->SetLeft(RoundI(Value));
+  if (FButton && Value > -1) FButton->SetLeft(PopupCRoundI(Value));
   UpdateOwner();
 }
 
 void TVivCToolBarPopupButton::SetTop(float Value) {
   if (!Store(FTop, Value)) return;
-  if (FButton && Value > -1) FButton->SetTop(RoundI(Value));
+  if (FButton && Value > -1) FButton->SetTop(PopupCRoundI(Value));
   UpdateOwner();
 }
 
 void TVivCToolBarPopupButton::SetWidth(float Value) {
   if (!Store(FWidth, Value)) return;
-  if (FButton && Value > -1) FButton->SetWidth(RoundI(Value));
+  if (FButton && Value > -1) FButton->SetWidth(PopupCRoundI(Value));
   UpdateOwner();
 }
 
 void TVivCToolBarPopupButton::SetHeight(float Value) {
   if (!Store(FHeight, Value)) return;
-  if (FButton && Value > -1) FButton->SetHeight(RoundI(Value));
+  if (FButton && Value > -1) FButton->SetHeight(PopupCRoundI(Value));
   UpdateOwner();
 }
 
@@ -261,8 +261,8 @@ bool TVivIzudeCustomToolBarPopup::DropDownActive() const { return FToolBar && FT
 void TVivIzudeCustomToolBarPopup::ToolBarDragGripMoving(TObject*, double DeltaX, double DeltaY) {
   TVivIzudeCustomPopupForm* Form = PopupForm();
   if (!Form) return;
-  Form->SetLeft(Form->Left() - RoundI(DeltaX));
-  Form->SetTop(Form->Top() - RoundI(DeltaY));
+  Form->SetLeft(Form->Left() - PopupCRoundI(DeltaX));
+  Form->SetTop(Form->Top() - PopupCRoundI(DeltaY));
 }
 
 void TVivIzudeCustomToolBarPopup::ToolBarClick(TObject*) { RestoreActiveWindow(); }

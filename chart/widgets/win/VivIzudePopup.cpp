@@ -28,7 +28,7 @@ std::vector<TRect> MonitorWorkAreas() {
   return Areas;
 }
 
-Integer RoundI(float V) { return static_cast<Integer>(std::nearbyint(V)); }
+Integer PopupRoundI(float V) { return static_cast<Integer>(std::nearbyint(V)); }
 
 }  // namespace
 
@@ -195,7 +195,8 @@ void TVivIzudeCustomPopupForm::CalculatePlacement() {
 }
 
 void TVivIzudeCustomPopupForm::UpdatePopupBounds(const TRectF& ARect) {
-  SetBounds(RoundI(ARect.Left), RoundI(ARect.Top), RoundI(ARect.Right - ARect.Left), RoundI(ARect.Bottom - ARect.Top));
+  SetBounds(PopupRoundI(ARect.Left), PopupRoundI(ARect.Top), PopupRoundI(ARect.Right - ARect.Left),
+            PopupRoundI(ARect.Bottom - ARect.Top));
 }
 
 void TVivIzudeCustomPopupForm::DoRealPlacementChanged() {

@@ -22,7 +22,7 @@ constexpr TColor ClGray = 0x808080;
 constexpr TColor ClLightGray = 0xD3D3D3;
 constexpr TColor ClWhite = 0xFFFFFF;
 
-void SetGradient(TVivIzudeGraphicsFill* F, TColor C, TColor To, TColor Mirror, TColor MirrorTo) {
+void ButtonSetGradient(TVivIzudeGraphicsFill* F, TColor C, TColor To, TColor Mirror, TColor MirrorTo) {
   const TUpdateGuard Update(*F);
   F->SetKind(gfkGradient);
   F->SetColor(C);
@@ -132,12 +132,12 @@ TVivIzudeToolBarCustomButtonAppearance::~TVivIzudeToolBarCustomButtonAppearance(
 }
 
 void TVivIzudeToolBarCustomButtonAppearance::Reset() {
-  SetGradient(FNormalFill.get(), ButtonRgb(249, 251, 252), ButtonRgb(230, 235, 235), ButtonRgb(220, 220, 236),
-              ButtonRgb(220, 225, 236));
-  SetGradient(FHoverFill.get(), ButtonRgb(229, 231, 232), ButtonRgb(210, 215, 215), ButtonRgb(200, 200, 216),
-              ButtonRgb(200, 205, 216));
-  SetGradient(FDownFill.get(), ButtonRgb(219, 221, 222), ButtonRgb(200, 205, 205), ButtonRgb(190, 190, 206),
-              ButtonRgb(190, 195, 206));
+  ButtonSetGradient(FNormalFill.get(), ButtonRgb(249, 251, 252), ButtonRgb(230, 235, 235), ButtonRgb(220, 220, 236),
+                    ButtonRgb(220, 225, 236));
+  ButtonSetGradient(FHoverFill.get(), ButtonRgb(229, 231, 232), ButtonRgb(210, 215, 215), ButtonRgb(200, 200, 216),
+                    ButtonRgb(200, 205, 216));
+  ButtonSetGradient(FDownFill.get(), ButtonRgb(219, 221, 222), ButtonRgb(200, 205, 205), ButtonRgb(190, 190, 206),
+                    ButtonRgb(190, 195, 206));
   ButtonSetSolid(FDisabledFill.get(), ClLightGray);
   for (auto* S : {FNormalStroke.get(), FHoverStroke.get(), FDownStroke.get(), FDisabledStroke.get()})
     ButtonSetSolid(S, ClGray);
