@@ -55,8 +55,9 @@ endfunction()
 include(GoogleTest)
 
 # quorvel_add_test(<name> SOURCES ... LIBS ...)
-# Natively every test case becomes a ctest entry; under Wine one entry per
-# executable keeps the per-process start-up cost of Wine down.
+# Natively every test case becomes a ctest entry; under Wine and under
+# AddressSanitizer one entry per executable keeps the per-process start-up
+# cost down.
 function(quorvel_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   quorvel_enable_gtest()
@@ -83,7 +84,14 @@ function(quorvel_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  if(CMAKE_CROSSCOMPILING)
+  if(QUORVEL_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
+    # Under AddressSanitizer a process costs a quarter of a second to start
+    # and check for leaks at its end, more than most cases take: one entry
+    # per program, its cases run one after another in it (as under Wine),
+    # leaks checked once at its end. Natively every case still runs alone.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+  elseif(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
     # Each build folder has its own Wine prefix: runs from two build folders
     # at once must not share one wineserver.
