@@ -932,8 +932,9 @@ void TMain::Minuterie(bool Tout) {
     else
       FSession->AvanceRemises();
   }
-  {
+  if (!FMinuterie || maintenant - FJournalMs + PeriodeScanMs / 2 >= PeriodeJournalMs) {
     const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Journal);
+    FJournalMs = maintenant;
     FJournal.VideEnSuite();
   }
   if (FArbreEnAttente && (!FMinuterie || maintenant - FArbreMs >= PeriodeArbreMs)) {
