@@ -225,6 +225,10 @@ def main():
     print('processor time of the program: client walk %.0f ms; scans through the window %s ms'
           % (g('client_scan_processeur'),
              ', '.join('%.0f' % g('fenetre_scan_processeur_%d' % i) for i in range(1, args.scans + 1))))
+    print('  per scan against the client walk: %s; deletion: client %.0f ms, window %.0f ms'
+          % (', '.join('%.2f' % (g('fenetre_scan_processeur_%d' % i) / g('client_scan_processeur'))
+                       for i in range(1, args.scans + 1)),
+             g('client_suppression_processeur'), g('fenetre_suppression_processeur')))
     print('the window thread per scan: processor time, and where its time went (ms, wall clock; each kind'
           ' without the kinds it ran inside it):')
     kinds = ('remises', 'journal', 'arbre', 'statut', 'fichiers', 'graphique')
@@ -235,10 +239,13 @@ def main():
               + ''.join(' %10.0f' % g('temps_%s_%d' % (k, i)) for k in kinds)
               + ('  (tree painted every %.0f ms at most)' % v['fenetre_scan_periode_arbre_%d' % i]
                  if 'fenetre_scan_periode_arbre_%d' % i in v else ''))
+    print('  %-7s %9.0f %9.0f' % ('delete', g('fenetre_suppression_processeur'), g('fenetre_suppression_processeur_fil'))
+          + ''.join(' %10.0f' % g('temps_%s_suppression' % k) for k in kinds))
     print('  the message loop by kind of message (ms, wall clock; timer1 on the main window is the scan\'s tick, the'
           ' other timer there the log pane\'s steps; ticks and posted hand-overs hold the kinds above):')
     for i in range(1, args.scans + 1):
         print('    scan %d: %s' % (i, v.get('fenetre_scan_boucle_%d' % i, '-')))
+    print('    deletion: %s' % v.get('fenetre_suppression_boucle', '-'))
     print('the log pane: its worst lag behind the dialogue (the oldest line not shown yet), the lines it laid out'
           ' and took from its top, and their time:')
     for i in range(1, args.scans + 1):

@@ -138,6 +138,7 @@ double ClientParcours(const TServeur& S, long& Dossiers) {
 double ClientSuppression(const TServeur& S, int& Supprimes) {
   TFTPSend c;
   const auto t0 = Clock::now();
+  const double cpu = ProcesseurMs();
   if (!Connecte(c, S) || !c.ChangeWorkingDirRaw("/suppr")) return -1;
   Supprimes = 0;
   const TSocketCallCounts avant = SocketCallCounts();
@@ -150,6 +151,7 @@ double ClientSuppression(const TServeur& S, int& Supprimes) {
   c.ChangeWorkingDirRaw("/");
   Supprimes += c.DeleteDirRaw("/suppr") ? 1 : 0;
   const double ms = DepuisMs(t0);
+  Sortie("client_suppression_processeur", ProcesseurMs() - cpu);
   c.Logout();
   return ms;
 }
@@ -435,11 +437,19 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
     const int fini = Main->SuppressionsTerminees();
     sonde.Phase();
     GMessagesLongs.clear();
+    GTempsMessages.clear();
+    const TTempsParTravail temps = Main->Temps();
+    const double cpu = ProcesseurMs();
+    const double cpuFenetre = ProcesseurFilMs();
     const auto t0 = Clock::now();
     const TSocketCallCounts appels = SocketCallCounts();
     Main->SupprimeDossierChoisi(suppr);
     Attend([&] { return Main->SuppressionsTerminees() != fini; });
     Sortie("fenetre_suppression", DepuisMs(t0));
+    Sortie("fenetre_suppression_processeur", ProcesseurMs() - cpu);
+    Sortie("fenetre_suppression_processeur_fil", ProcesseurFilMs() - cpuFenetre);
+    SortieTemps("suppression", temps);
+    SortieTempsMessages("fenetre_suppression_boucle");
     Appels("fenetre_fichier", appels, FichiersSuppr);
     Sortie("fenetre_suppression_attente", sonde.Pire());
     Sortie("fenetre_suppression_retard_log", sonde.Retard());
