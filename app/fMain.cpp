@@ -1118,6 +1118,13 @@ void TMain::DeletionStarted() {
   FSupprimesEnCours = 0;
   MontreAttente(true);
   DemarreMinuterie();
+  // The tree shows the removals a few times a second, as it shows a walk:
+  // each batch of files would otherwise have it painted again whole.
+  if (FMinuterie && !FArbreEnAttente) {
+    listeDossier->BeginUpdate();
+    FArbreEnAttente = true;
+    FArbreMs = TThread::GetTickCount64();
+  }
 }
 
 void TMain::FolderRemoving(TDossier* Dossier) {
@@ -1136,7 +1143,7 @@ void TMain::FolderRemoving(TDossier* Dossier) {
     SelectionneDossier(Dossier->Pere);
   }
   if (PVastNode n = NoeudDossier(Dossier)) listeDossier->DeleteNode(n, true);
-  listeDossier->Invalidate();
+  if (!FArbreEnAttente) listeDossier->Invalidate();
   ++FSupprimesEnCours;
   MinuterieSiDue();
 }
@@ -1154,7 +1161,7 @@ void TMain::FilesRemoving(const std::vector<TFichier*>& Fichiers) {
     const TUpdateGuard mise(*listeFichiers);
     for (PVastNode n : noeuds) listeFichiers->DeleteNode(n, true);
   }
-  listeDossier->Invalidate();
+  if (!FArbreEnAttente) listeDossier->Invalidate();
   FSupprimesEnCours += static_cast<int>(Fichiers.size());
   MinuterieSiDue();
 }
