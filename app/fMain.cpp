@@ -932,7 +932,9 @@ void TMain::Minuterie(bool Tout) {
     else
       FSession->AvanceRemises();
   }
-  if (!FMinuterie || maintenant - FJournalMs + PeriodeScanMs / 2 >= PeriodeJournalMs) {
+  // The log pane and the progress panel show the same moment of the walk.
+  const bool journal = !FMinuterie || maintenant - FJournalMs + PeriodeScanMs / 2 >= PeriodeJournalMs;
+  if (journal) {
     const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Journal);
     FJournalMs = maintenant;
     FJournal.VideEnSuite();
@@ -951,7 +953,7 @@ void TMain::Minuterie(bool Tout) {
     else
       FArbreEnAttente = false;
   }
-  if (FProgressionAFaire) {
+  if (FProgressionAFaire && journal) {
     const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Statut);
     FProgressionAFaire = false;
     SBar->Panels()->Items(Panneau::Progression)->SetText(FProgression);

@@ -132,7 +132,8 @@ public:
   UInt64 PeriodeArbreMs = 500;
   // The log pane takes the dialogue about this often during a scan (ms; a
   // tick's jitter allowed): each take lays out and paints a screen of lines,
-  // and a line waits for no more than two ticks.
+  // and a line waits for no more than two ticks. The progress panel follows
+  // at the same moments.
   UInt64 PeriodeJournalMs = 500;
 
   // ---------------------------------------------------------------- connection fields

@@ -492,7 +492,8 @@ TEST_F(MainScanTest, TheFolderTreeIsPaintedAtMostTwiceASecondDuringAScan) {
 
 // A take of the log pane lays out and paints a screen of lines: during a
 // scan it comes about twice a second, not at every tick of the window's
-// timer, while lines keep coming (a listing holds the walk meanwhile).
+// timer, while lines keep coming (a listing holds the walk meanwhile). The
+// progress panel shows a new text at the same pace.
 TEST_F(MainScanTest, TheLogPaneTakesTheDialogueAboutTwiceASecondDuringAScan) {
   const std::string tenu = "/Documents 1";
   FtpServer server({.generate = 2, .holdList = {tenu}});
@@ -507,25 +508,37 @@ TEST_F(MainScanTest, TheLogPaneTakesTheDialogueAboutTwiceASecondDuringAScan) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a dialogue's pace
     }
   });
-  std::vector<std::chrono::steady_clock::time_point> prises;
+  using THorloge = std::chrono::steady_clock;
+  std::vector<THorloge::time_point> prises, textes;
   std::size_t vues = Main->Journal().Travail().Prises;
+  TStatusPanel* panneau = Main->SBar->Panels()->Items(Panneau::Progression);
+  String texte = panneau->Text();
+  int n = 0;
   const bool assez = Pump(
       [&] {
         if (Main->Journal().Travail().Prises != vues) {
           vues = Main->Journal().Travail().Prises;
-          prises.push_back(std::chrono::steady_clock::now());
+          prises.push_back(THorloge::now());
         }
-        return prises.size() >= 7;
+        if (panneau->Text() != texte) {
+          texte = panneau->Text();
+          textes.push_back(THorloge::now());
+        }
+        // A hand-over's progress text, between any two messages.
+        Main->StatusText(Panneau::Progression, u"/folder " + IntToStr(++n));
+        return prises.size() >= 7 && textes.size() >= 7;
       },
       30000);
   fin = true;
   dialogue.join();
   ASSERT_TRUE(assez);
   ASSERT_TRUE(Main->Session()->ScanEnCours());
-  // A tick's jitter may bring one take closer to the last; on average they
-  // keep their period.
-  const double ms = std::chrono::duration<double, std::milli>(prises.back() - prises.front()).count();
-  EXPECT_GE(ms / static_cast<double>(prises.size() - 1), 400.0);
+  // A tick's jitter may bring one closer to the last; on average they keep
+  // their period.
+  for (const auto* fois : {&prises, &textes}) {
+    const double ms = std::chrono::duration<double, std::milli>(fois->back() - fois->front()).count();
+    EXPECT_GE(ms / static_cast<double>(fois->size() - 1), 400.0) << (fois == &prises ? "log pane" : "progress panel");
+  }
   Main->Wait->Click();
   server.ReleaseList(tenu);
   ASSERT_TRUE(AttendScan());
