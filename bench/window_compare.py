@@ -241,7 +241,7 @@ def main():
                  if 'fenetre_scan_periode_arbre_%d' % i in v else ''))
     print('  %-7s %9.0f %9.0f' % ('delete', g('fenetre_suppression_processeur'), g('fenetre_suppression_processeur_fil'))
           + ''.join(' %10.0f' % g('temps_%s_suppression' % k) for k in kinds))
-    print('  the message loop by kind of message (ms, wall clock; timer1 on the main window is the scan\'s tick, the'
+    print('  the message loop by kind of message (ms/messages, wall clock; timer1 on the main window is the scan\'s tick, the'
           ' other timer there the log pane\'s steps; ticks and posted hand-overs hold the kinds above):')
     for i in range(1, args.scans + 1):
         print('    scan %d: %s' % (i, v.get('fenetre_scan_boucle_%d' % i, '-')))

@@ -258,7 +258,7 @@ std::vector<TMessageLong> GMessagesLongs;
 // The loop's time per kind of message in the phase under way (ms): the
 // timers' ticks by timer, the worker's posted hand-overs, paints per window
 // class, and the rest.
-std::map<std::string, double> GTempsMessages;
+std::map<std::string, std::pair<double, int>> GTempsMessages;  // ms, messages
 
 std::string GenreMessage(const MSG& M) {
   char classe[64] = {};
@@ -298,15 +298,15 @@ void SortieMessages(const std::string& Cle) {
   GMessagesLongs.clear();
 }
 
-// One line: "timer1@Quorvel.Window.8:1234 paint@RichEdit50W:80 ..." (the
-// largest first).
+// One line: "timer1@Quorvel.Window.8:1234/60 paint@RichEdit50W:80/30 ..."
+// (ms and messages, the largest first).
 void SortieTempsMessages(const std::string& Cle) {
-  std::vector<std::pair<std::string, double>> v(GTempsMessages.begin(), GTempsMessages.end());
-  std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::vector<std::pair<std::string, std::pair<double, int>>> v(GTempsMessages.begin(), GTempsMessages.end());
+  std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
   std::string t;
-  for (const auto& [genre, ms] : v) {
+  for (const auto& [genre, temps] : v) {
     char b[160];
-    std::snprintf(b, sizeof(b), "%s%s:%.0f", t.empty() ? "" : " ", genre.c_str(), ms);
+    std::snprintf(b, sizeof(b), "%s%s:%.0f/%d", t.empty() ? "" : " ", genre.c_str(), temps.first, temps.second);
     t += b;
   }
   std::printf("%s=%s\n", Cle.c_str(), t.empty() ? "-" : t.c_str());
@@ -331,7 +331,9 @@ void Attend(const std::function<bool()>& Fini) {
     if (Application->ProcessMessage(m)) {
       const double ms = DepuisMs(t0);
       NoteMessage(m, ms);
-      GTempsMessages[GenreMessage(m)] += ms;
+      auto& [total, nombre] = GTempsMessages[GenreMessage(m)];
+      total += ms;
+      ++nombre;
     } else
       ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
