@@ -65,6 +65,17 @@ void Sortie(const char* Cle, double Valeur) {
   std::fflush(stdout);
 }
 
+// The system's clock in milliseconds since 1970, which the driver's own
+// clock reads too: it takes the FTP server's and the Wine server's
+// processor time over the same span.
+void Heure(const std::string& Cle) {
+  FILETIME ft{};
+  ::GetSystemTimePreciseAsFileTime(&ft);
+  const auto t = (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  std::printf("%s=%.1f\n", Cle.c_str(), static_cast<double>(t - 116444736000000000ULL) / 10000.0);
+  std::fflush(stdout);
+}
+
 double MemoireMo() {
   PROCESS_MEMORY_COUNTERS_EX c{};
   c.cb = sizeof(c);
@@ -394,6 +405,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
     GTempsMessages.clear();
     const TSocketCallCounts appels = SocketCallCounts();
     const TJournalFTP::TTravail travail = Main->Journal().Travail();
+    Heure("heure_debut_scan_" + std::to_string(i));
     Main->aConnectExecute(nullptr);
     const auto limite = t0 + std::chrono::seconds(LimiteS);
     Attend([&] { return Main->ScansTermines() != avant || Clock::now() >= limite; });
@@ -404,6 +416,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
     }
     const double ms = fini ? DepuisMs(t0) : -1;
     const std::string n = std::to_string(i);
+    Heure("heure_fin_scan_" + n);
     Sortie(("fenetre_scan_processeur_" + n).c_str(), ProcesseurMs() - cpu);
     Sortie(("fenetre_scan_processeur_fil_" + n).c_str(), ProcesseurFilMs() - cpuFenetre);
     SortieTemps(n, temps);
@@ -445,8 +458,10 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
     const double cpuFenetre = ProcesseurFilMs();
     const auto t0 = Clock::now();
     const TSocketCallCounts appels = SocketCallCounts();
+    Heure("heure_debut_suppression");
     Main->SupprimeDossierChoisi(suppr);
     Attend([&] { return Main->SuppressionsTerminees() != fini; });
+    Heure("heure_fin_suppression");
     Sortie("fenetre_suppression", DepuisMs(t0));
     Sortie("fenetre_suppression_processeur", ProcesseurMs() - cpu);
     Sortie("fenetre_suppression_processeur_fil", ProcesseurFilMs() - cpuFenetre);
@@ -523,10 +538,14 @@ int main(int argc, char** argv) {
   }
 
   long dossiers = 0;
+  Heure("heure_debut_client_scan");
   Sortie("client_scan", ClientParcours(s, dossiers));
+  Heure("heure_fin_client_scan");
   Sortie("client_scan_dossiers", static_cast<double>(dossiers));
   int supprimes = 0;
+  Heure("heure_debut_client_suppression");
   Sortie("client_suppression", ClientSuppression(s, supprimes));
+  Heure("heure_fin_client_suppression");
   Sortie("client_suppression_supprimes", supprimes);
   RefaitSuppr(s);
   Fenetre(s, scans, journal, limite, periodesArbre);
