@@ -228,8 +228,7 @@ def main():
         make_suppr(tree)
     work = tempfile.mkdtemp(prefix='window-compare-')
     # Each walk leaves some 4,000 closed data connections waiting out their
-    # close: the scans that came within a minute of two earlier walks were
-    # the slowest of every run.
+    # close, which slow every later connect (see FewWaitingCloses).
     waiting = FewWaitingCloses()
     waiting.__enter__()
     server, port = start_server(tree, work)
