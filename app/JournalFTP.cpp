@@ -220,8 +220,27 @@ HWND TJournalFTP::PaneSansUndo() {
   if (pane != FPaneVu) {
     ::SendMessageW(pane, EM_SETUNDOLIMIT, 0, 0);
     FPaneVu = pane;
+    FHauteurLigne = 0;
   }
   return pane;
+}
+
+std::size_t TJournalFTP::LignesVues() {
+  if (!FPane) return 1;
+  const HWND pane = PaneSansUndo();
+  if (FHauteurLigne <= 0) {
+    // The lines are in the pane's own font (EnteteRtf).
+    const HDC dc = ::GetDC(pane);
+    const HGDIOBJ avant = ::SelectObject(dc, FPane->Font()->Handle());
+    TEXTMETRICW tm{};
+    if (::GetTextMetricsW(dc, &tm)) FHauteurLigne = tm.tmHeight + tm.tmExternalLeading;
+    ::SelectObject(dc, avant);
+    ::ReleaseDC(pane, dc);
+  }
+  RECT r{};
+  ::SendMessageW(pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+  if (FHauteurLigne <= 0 || r.bottom <= r.top) return 1;
+  return static_cast<std::size_t>((r.bottom - r.top + FHauteurLigne - 1) / FHauteurLigne);
 }
 
 HWND TJournalFTP::PaneNeuve() {
@@ -339,6 +358,39 @@ HWND TJournalFTP::Renouvelle() {
   return pane;
 }
 
+void TJournalFTP::RemplaceTout(HWND Pane, std::deque<TLigne>::const_iterator Debut,
+                               std::deque<TLigne>::const_iterator Fin) {
+  const auto debut = THorloge::now();
+  FTravail.Coupees += FDansFenetre;
+  FDansFenetre = 0;
+  FACouper = 0;
+  FAvis = FLimite.Retirees();
+  std::string rtf = EnteteRtf();
+  if (FAvis > 0) {
+    rtf += "\\cf3 ";
+    AjouteRtf(rtf, AvisLignesRetirees(FAvis));
+  }
+  AjouteLignesRtf(rtf, Debut, Fin, FAvis == 0);
+  rtf += "}";
+  Selectionne(Pane, 0, -1);
+  Insere(Pane, rtf);
+  const auto n = static_cast<std::size_t>(Fin - Debut);
+  FDansFenetre = n;
+  FLignes += n;
+  const double ms = std::chrono::duration<double, std::milli>(THorloge::now() - debut).count();
+  FTravail.Posees += n;
+  FTravail.MsPose += ms;
+}
+
+HWND TJournalFTP::RemplaceFenetre(std::size_t Plafond) {
+  if (FDansFenetre > RemplaceEnPlace) return Renouvelle();
+  const HWND pane = PaneSansUndo();
+  const auto fin = FAPoser.begin() + static_cast<std::ptrdiff_t>(std::min(Plafond, FAPoser.size()));
+  RemplaceTout(pane, FAPoser.begin(), fin);
+  FAPoser.erase(FAPoser.begin(), fin);
+  return pane;
+}
+
 void TJournalFTP::MetAvis(HWND Pane) {
   const std::size_t retirees = FLimite.Retirees() - FACouper;
   if (retirees == FAvis || retirees == 0) return;
@@ -370,13 +422,19 @@ void TJournalFTP::Prend() {
   std::size_t perdues;
   std::deque<TLigne> lot;
   bool parLots;
+  std::size_t rattrapage;
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    rattrapage = FRattrapage;
+  }
+  if (rattrapage == RattrapageSelonVue) rattrapage = LignesVues() + MargeVue;
   {
     std::lock_guard<std::mutex> lock(FLock);
     // With scrolling stopped the user reads the pane: the lines in view
     // stay, as outside of a scan.
     parLots = FParLots && !StopScroll;
-    if (parLots && FRattrapage > 0 && FFile.size() > FRattrapage) {
-      const std::size_t n = FFile.size() - FRattrapage;
+    if (parLots && rattrapage > 0 && FFile.size() > rattrapage) {
+      const std::size_t n = FFile.size() - rattrapage;
       FFile.erase(FFile.begin(), FFile.begin() + static_cast<std::ptrdiff_t>(n));
       FPerdues += n;
     }
@@ -385,6 +443,7 @@ void TJournalFTP::Prend() {
     lot.swap(FFile);
   }
   if (lot.empty() && perdues == 0) return;
+  ++FTravail.Prises;
   FPerduesEnTout += perdues;
   const TCoupeJournal coupe = FLimite.Ajoute(lot.size(), perdues);
   FLignes += perdues + coupe.DuLot;
@@ -434,8 +493,9 @@ void TJournalFTP::Etape() {
         reste = FACouper > 0 || !FAPoser.empty();
         if (prend && !reste) {
           std::lock_guard<std::mutex> lock(FLock);
-          reste = !FFile.empty() || FPerdues > 0;
-          // What came meanwhile is the next step's to take.
+          // What came meanwhile is the next step's to take; during a scan,
+          // the next tick's.
+          reste = !FParLots && (!FFile.empty() || FPerdues > 0);
           FAPrendre = FAPrendre || reste;
         }
         break;
@@ -443,8 +503,10 @@ void TJournalFTP::Etape() {
       bool fait = false;
       std::size_t plafond = FAllure.Morceau();
       if (FACouper > 0 && FACouper == FDansFenetre && FPane) {
-        // The old window goes whole; where the user stood went with it.
-        pane = Renouvelle();
+        // The old window's lines go whole; where the user stood went with
+        // them.
+        Ouvre();
+        pane = RemplaceFenetre(borne ? plafond : FAPoser.size());
         vue = TVue{};
         fait = true;
       } else if (FACouper > 0 && FPane) {
@@ -467,11 +529,17 @@ void TJournalFTP::Etape() {
         const std::size_t n = borne ? std::min(plafond, FAPoser.size()) : FAPoser.size();
         const auto fin = FAPoser.begin() + static_cast<std::ptrdiff_t>(n);
         Ouvre();
-        // The whole piece goes in as one piece of RTF: one insertion however
-        // many lines, where a replacement per line costs a layout of the pane
-        // each time.
-        InsereLot(pane, FAPoser.begin(), fin);
-        FAPoser.erase(FAPoser.begin(), fin);
+        if (FACouper > 0 && FACouper == FDansFenetre && FDansFenetre <= RemplaceEnPlace) {
+          // The batch takes the place of every line of the window, in the
+          // same edit.
+          RemplaceFenetre(n);
+        } else {
+          // The whole piece goes in as one piece of RTF: one insertion
+          // however many lines, where a replacement per line costs a layout
+          // of the pane each time.
+          InsereLot(pane, FAPoser.begin(), fin);
+          FAPoser.erase(FAPoser.begin(), fin);
+        }
         fait = true;
       }
       FAPoserDepuis.store(FAPoser.empty() ? 0 : FAPoser.front().Tick);

@@ -39,14 +39,16 @@
 // During a scan or a deletion the dialogue comes faster than anyone reads
 // it, and the rich edit's work is what the window spends most of its time
 // on (a line taken from its top costs several times a line laid out). So a
-// tick lays out the last lines it finds waiting only (SetRattrapage), the
-// others counted, and when lines must go from the pane all of its window's
-// lines go, with the window itself: a new, empty window costs far less
-// than deleting lines from the top. At a fast pace the window holds a
-// tick's lines only; at a slow one it fills up to the limit, and a trim
-// then ends a full window (tens of milliseconds, once a block of lines).
-// Outside of those, and while scrolling is stopped, a trim keeps the most
-// recent lines, taken from the top a piece per step.
+// tick lays out only as many of the last lines it finds waiting as the
+// pane shows, and a few more (SetRattrapage); the others are counted, and
+// when lines must go from the pane all of its window's lines go. At a fast
+// pace the window holds a screen of lines, which go in the same edit that
+// lays out the next screen; at a slow one it fills up to the limit, and a
+// trim then ends a full window with the window itself (a new, empty window
+// costs far less than deleting thousands of lines; tens of milliseconds,
+// once a block of lines). Outside of those, and while scrolling is
+// stopped, a trim keeps the most recent lines, taken from the top a piece
+// per step.
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -121,16 +123,22 @@ public:
   std::size_t ACouper() const { return FACouper; }
   // While lines wait for the timer (SetParLots), at most Lignes of those a
   // tick finds go into the pane, the last ones; the older go straight to
-  // the notice's count (0: all go in).
+  // the notice's count (0: all go in). RattrapageSelonVue: as many as the
+  // pane shows, and a few more (older ones would scroll out of view at
+  // once, unread).
   void SetRattrapage(std::size_t Lignes);
-  static constexpr std::size_t RattrapageParDefaut = 40;
+  static constexpr std::size_t RattrapageSelonVue = static_cast<std::size_t>(-1);
+  static constexpr std::size_t MargeVue = 2;
+  // How many lines the pane's window shows at once (at least one).
+  std::size_t LignesVues();
   // Any thread: how long the oldest line not in the pane yet has waited
   // (ms; 0 when none waits): how far the pane is behind the dialogue.
   UInt64 Retard(UInt64 MaintenantMs) const;
   // Lines laid out in the pane and taken out of it since creation, and the
-  // milliseconds both took (for the speed figures).
+  // milliseconds both took (for the speed figures); the times the queue was
+  // taken with lines in it.
   struct TTravail {
-    std::size_t Posees = 0, Coupees = 0;
+    std::size_t Posees = 0, Coupees = 0, Prises = 0;
     double MsPose = 0, MsCoupe = 0;
   };
   const TTravail& Travail() const { return FTravail; }
@@ -192,6 +200,15 @@ private:
   // Every line of the pane's window goes, with the window: a new one, with
   // the notice only.
   HWND Renouvelle();
+  // Every line of the pane's window goes, and the notice and Debut..Fin
+  // take their place in one edit (a few lines: far cheaper than a window).
+  void RemplaceTout(HWND Pane, std::deque<TLigne>::const_iterator Debut, std::deque<TLigne>::const_iterator Fin);
+  // Up to Plafond of the lines to lay out in place of the whole window
+  // (RemplaceTout while it holds few lines, else Renouvelle); returns the
+  // window.
+  HWND RemplaceFenetre(std::size_t Plafond);
+  // A window of at most this many lines is emptied in place.
+  static constexpr std::size_t RemplaceEnPlace = 200;
   // The notice at the top counts the lines gone so far, when the pane's
   // window still has to say so: put in, or its count brought up to date.
   void MetAvis(HWND Pane);
@@ -204,9 +221,9 @@ private:
   std::deque<TLigne> FFile;  // guarded by FLock
   std::size_t FPerdues = 0;  // queued lines dropped before the pane saw them; guarded by FLock
   std::size_t FPlace = TLimiteJournal::MaximumParDefaut;  // the queue's room; guarded by FLock
-  bool FPoste = false;                            // a step is on its way (posted or on the timer); guarded by FLock
-  bool FParLots = false;                          // guarded by FLock
-  std::size_t FRattrapage = RattrapageParDefaut;  // guarded by FLock
+  bool FPoste = false;                           // a step is on its way (posted or on the timer); guarded by FLock
+  bool FParLots = false;                         // guarded by FLock
+  std::size_t FRattrapage = RattrapageSelonVue;  // guarded by FLock
   bool FAPrendre = false;   // the next step takes the queue (with FParLots, only a tick's); guarded by FLock
   HWND FFenetre = nullptr;  // guarded by FLock
   std::size_t FLignes = 0;
@@ -218,6 +235,7 @@ private:
   TTravail FTravail;
   std::size_t FAvis = 0;   // the count the notice shows (0: no notice)
   HWND FPaneVu = nullptr;  // the pane's window whose undo is off
+  int FHauteurLigne = 0;   // FPaneVu's line height in pixels (0: not measured yet)
   unsigned FBudgetMs = 15;
   TAllurePane FAllure;       // lines per insertion
   TAllurePane FAllureCoupe;  // lines per piece of a trim

@@ -932,8 +932,11 @@ void TMain::Minuterie(bool Tout) {
     else
       FSession->AvanceRemises();
   }
-  {
+  // The log pane and the progress panel show the same moment of the walk.
+  const bool journal = !FMinuterie || maintenant - FJournalMs + PeriodeScanMs / 2 >= PeriodeJournalMs;
+  if (journal) {
     const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Journal);
+    FJournalMs = maintenant;
     FJournal.VideEnSuite();
   }
   if (FArbreEnAttente && (!FMinuterie || maintenant - FArbreMs >= PeriodeArbreMs)) {
@@ -950,7 +953,7 @@ void TMain::Minuterie(bool Tout) {
     else
       FArbreEnAttente = false;
   }
-  if (FProgressionAFaire) {
+  if (FProgressionAFaire && journal) {
     const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Statut);
     FProgressionAFaire = false;
     SBar->Panels()->Items(Panneau::Progression)->SetText(FProgression);
@@ -1117,6 +1120,13 @@ void TMain::DeletionStarted() {
   FSupprimesEnCours = 0;
   MontreAttente(true);
   DemarreMinuterie();
+  // The tree shows the removals a few times a second, as it shows a walk:
+  // each batch of files would otherwise have it painted again whole.
+  if (FMinuterie && !FArbreEnAttente) {
+    listeDossier->BeginUpdate();
+    FArbreEnAttente = true;
+    FArbreMs = TThread::GetTickCount64();
+  }
 }
 
 void TMain::FolderRemoving(TDossier* Dossier) {
@@ -1135,7 +1145,7 @@ void TMain::FolderRemoving(TDossier* Dossier) {
     SelectionneDossier(Dossier->Pere);
   }
   if (PVastNode n = NoeudDossier(Dossier)) listeDossier->DeleteNode(n, true);
-  listeDossier->Invalidate();
+  if (!FArbreEnAttente) listeDossier->Invalidate();
   ++FSupprimesEnCours;
   MinuterieSiDue();
 }
@@ -1153,7 +1163,7 @@ void TMain::FilesRemoving(const std::vector<TFichier*>& Fichiers) {
     const TUpdateGuard mise(*listeFichiers);
     for (PVastNode n : noeuds) listeFichiers->DeleteNode(n, true);
   }
-  listeDossier->Invalidate();
+  if (!FArbreEnAttente) listeDossier->Invalidate();
   FSupprimesEnCours += static_cast<int>(Fichiers.size());
   MinuterieSiDue();
 }

@@ -130,6 +130,11 @@ public:
   // a painting of it costs more than all the hand-overs of a tick. The
   // speed benchmark compares periods.
   UInt64 PeriodeArbreMs = 500;
+  // The log pane takes the dialogue about this often during a scan (ms; a
+  // tick's jitter allowed): each take lays out and paints a screen of lines,
+  // and a line waits for no more than two ticks. The progress panel follows
+  // at the same moments.
+  UInt64 PeriodeJournalMs = 500;
 
   // ---------------------------------------------------------------- connection fields
   Integer Port() const;
@@ -306,6 +311,7 @@ private:
   std::unordered_map<const TDossier*, PVastNode> FNoeuds;
   bool FArbreEnAttente = false;  // the folder tree holds changes not shown yet
   UInt64 FArbreMs = 0;           // tick of the tree's last painting during a scan
+  UInt64 FJournalMs = 0;         // tick of the log pane's last take during a scan
   // Entries the running deletion has removed so far (told when Quit asks).
   int FSupprimesEnCours = 0;
   // A refused deletion: the box that tells why.

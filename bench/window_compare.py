@@ -29,7 +29,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ftp_compare import FewWaitingCloses  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 USER, PASSWORD = 'quorvel', 'secret'
@@ -124,6 +128,72 @@ def script_delete(port):
     return seconds * 1000
 
 
+class CpuSampler:
+    """Samples, every 50 ms, the processor time (ms) of the FTP server and
+    of the Wine server of the build's prefix, with the system's clock, so
+    that their time over any span the program reports can be read."""
+
+    def __init__(self, server_pid, prefix):
+        self.pids = {'server': server_pid}
+        self.prefix = prefix.encode()
+        self.samples = []
+        self.done = threading.Event()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    @staticmethod
+    def cpu_ms(pid):
+        try:
+            with open('/proc/%d/stat' % pid) as f:
+                fields = f.read().rsplit(')', 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) * 1000.0 / os.sysconf('SC_CLK_TCK')
+        except (OSError, IndexError, ValueError):
+            return None
+
+    def find_wineserver(self):
+        for entry in os.listdir('/proc'):
+            if not entry.isdigit():
+                continue
+            try:
+                with open('/proc/%s/comm' % entry) as f:
+                    if not f.read().startswith('wineserver'):
+                        continue
+                with open('/proc/%s/environ' % entry, 'rb') as f:
+                    if b'WINEPREFIX=' + self.prefix + b'\0' in f.read():
+                        return int(entry)
+            except OSError:
+                continue
+        return None
+
+    def run(self):
+        last_search = 0
+        while not self.done.wait(0.05):
+            now = time.time()
+            if 'wineserver' not in self.pids and now - last_search >= 0.5:
+                last_search = now
+                pid = self.find_wineserver()
+                if pid:
+                    self.pids['wineserver'] = pid
+            self.samples.append((now * 1000, {k: self.cpu_ms(p) for k, p in self.pids.items()}))
+
+    def stop(self):
+        self.done.set()
+        self.thread.join()
+
+    def between(self, who, start_ms, end_ms):
+        """who's processor time from start_ms to end_ms (nan when not sampled)."""
+        def at(t):
+            best = None
+            for when, values in self.samples:
+                if values.get(who) is not None and (best is None or abs(when - t) < abs(best[0] - t)):
+                    best = (when, values[who])
+            return best
+        a, b = at(start_ms), at(end_ms)
+        if a is None or b is None or abs(a[0] - start_ms) > 200 or abs(b[0] - end_ms) > 200:
+            return float('nan')
+        return b[1] - a[1]
+
+
 def windows_path(path):
     return 'Z:' + path.replace('/', '\\')
 
@@ -157,6 +227,10 @@ def main():
     if not os.path.exists(os.path.join(tree, 'suppr')):
         make_suppr(tree)
     work = tempfile.mkdtemp(prefix='window-compare-')
+    # Each walk leaves some 4,000 closed data connections waiting out their
+    # close, which slow every later connect (see FewWaitingCloses).
+    waiting = FewWaitingCloses()
+    waiting.__enter__()
     server, port = start_server(tree, work)
     try:
         script_scan, folders = script_walk(port)
@@ -164,6 +238,9 @@ def main():
         make_suppr(tree)
         env = dict(os.environ)
         env.setdefault('QUORVEL_ROOT', ROOT)
+        prefix = subprocess.run(['bash', '-c', 'source "%s/tools/wine-env.sh" && echo $WINEPREFIX' % ROOT],
+                                capture_output=True, text=True, env=env).stdout.strip()
+        sampler = CpuSampler(server.pid, prefix)
         # What the program printed before a time-out still counts (a
         # window that never comes back from a Maximize, say).
         proc = subprocess.Popen([os.path.join(ROOT, 'tools', 'wine-run.sh'), 'appwin_vitesse.exe', '127.0.0.1',
@@ -177,6 +254,7 @@ def main():
             proc.terminate()
             out, _ = proc.communicate()
             print('the program was stopped after %d s; what it printed before:' % args.timeout)
+        sampler.stop()
         if args.keep:
             with open(os.path.join(work, 'program.txt'), 'w') as f:
                 f.write(out)
@@ -194,6 +272,7 @@ def main():
     finally:
         server.terminate()
         server.wait()
+        waiting.__exit__(None, None, None)
         make_suppr(tree)
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
@@ -225,6 +304,17 @@ def main():
     print('processor time of the program: client walk %.0f ms; scans through the window %s ms'
           % (g('client_scan_processeur'),
              ', '.join('%.0f' % g('fenetre_scan_processeur_%d' % i) for i in range(1, args.scans + 1))))
+    print('  per scan against the client walk: %s; deletion: client %.0f ms, window %.0f ms'
+          % (', '.join('%.2f' % (g('fenetre_scan_processeur_%d' % i) / g('client_scan_processeur'))
+                       for i in range(1, args.scans + 1)),
+             g('client_suppression_processeur'), g('fenetre_suppression_processeur')))
+    def others(phase):
+        start, end = g('heure_debut_' + phase), g('heure_fin_' + phase)
+        return '%.0f / %.0f' % (sampler.between('server', start, end), sampler.between('wineserver', start, end))
+    print('processor time of the FTP server / the Wine server (ms): client walk %s; scans %s; deletion: client %s,'
+          ' window %s' % (others('client_scan'),
+                          ', '.join(others('scan_%d' % i) for i in range(1, args.scans + 1)),
+                          others('client_suppression'), others('suppression')))
     print('the window thread per scan: processor time, and where its time went (ms, wall clock; each kind'
           ' without the kinds it ran inside it):')
     kinds = ('remises', 'journal', 'arbre', 'statut', 'fichiers', 'graphique')
@@ -235,10 +325,13 @@ def main():
               + ''.join(' %10.0f' % g('temps_%s_%d' % (k, i)) for k in kinds)
               + ('  (tree painted every %.0f ms at most)' % v['fenetre_scan_periode_arbre_%d' % i]
                  if 'fenetre_scan_periode_arbre_%d' % i in v else ''))
-    print('  the message loop by kind of message (ms, wall clock; timer1 on the main window is the scan\'s tick, the'
+    print('  %-7s %9.0f %9.0f' % ('delete', g('fenetre_suppression_processeur'), g('fenetre_suppression_processeur_fil'))
+          + ''.join(' %10.0f' % g('temps_%s_suppression' % k) for k in kinds))
+    print('  the message loop by kind of message (ms/messages, wall clock; timer1 on the main window is the scan\'s tick, the'
           ' other timer there the log pane\'s steps; ticks and posted hand-overs hold the kinds above):')
     for i in range(1, args.scans + 1):
         print('    scan %d: %s' % (i, v.get('fenetre_scan_boucle_%d' % i, '-')))
+    print('    deletion: %s' % v.get('fenetre_suppression_boucle', '-'))
     print('the log pane: its worst lag behind the dialogue (the oldest line not shown yet), the lines it laid out'
           ' and took from its top, and their time:')
     for i in range(1, args.scans + 1):

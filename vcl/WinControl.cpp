@@ -8,9 +8,11 @@
 #include <imm.h>
 
 #include <algorithm>
-#include <memory>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "rtl/CountScope.h"
 #include "rtl/ScopeExit.h"
@@ -25,7 +27,15 @@ LRESULT CALLBACK QuorvelWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPa
 
 namespace {
 
+// The mark of a control's window, which other processes can read.
 const wchar_t kControlProp[] = L"Quorvel.Control";
+
+// Each window's control, for the window procedure to find without a round
+// trip to the window manager (reading a window property is one under Wine,
+// and every message to a control looks it up). Another process's windows
+// are never in it.
+std::mutex gControlesLock;
+std::unordered_map<HWND, TWinControl*> gControles;
 
 UINT gNextChildId = 100;
 
@@ -78,11 +88,11 @@ void TWinControl::BeforeDestruction() {
 TWinControl* TWinControl::FindControl(HWND Wnd) {
   if (!Wnd) return nullptr;
   // Another copy of the program marks its windows the same way, with an
-  // address in its own process: a window under the mouse may be one of them.
-  DWORD process = 0;
-  GetWindowThreadProcessId(Wnd, &process);
-  if (process != GetCurrentProcessId()) return nullptr;
-  return static_cast<TWinControl*>(GetPropW(Wnd, kControlProp));
+  // address in its own process: a window under the mouse may be one of them,
+  // and is not in this process's table.
+  const std::lock_guard<std::mutex> lock(gControlesLock);
+  const auto it = gControles.find(Wnd);
+  return it == gControles.end() ? nullptr : it->second;
 }
 
 HWND TWinControl::Handle() {
@@ -173,10 +183,16 @@ void TWinControl::DestroyWnd() {
 void TWinControl::Attach(HWND Wnd) {
   FHandle = Wnd;
   SetPropW(Wnd, kControlProp, this);
+  const std::lock_guard<std::mutex> lock(gControlesLock);
+  gControles[Wnd] = this;
 }
 
 void TWinControl::Detach() {
   if (!FHandle) return;
+  {
+    const std::lock_guard<std::mutex> lock(gControlesLock);
+    if (const auto it = gControles.find(FHandle); it != gControles.end() && it->second == this) gControles.erase(it);
+  }
   RemovePropW(FHandle, kControlProp);
   if (!FOwnClass && FDefWndProc) SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FDefWndProc));
   FHandle = nullptr;

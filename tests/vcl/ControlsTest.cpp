@@ -86,6 +86,45 @@ TEST(ControlProperties, PublishedDefaults) {
   EXPECT_EQ(Panel->ImeName(), u"");
 }
 
+// Each window finds its control (the library's own windows and the system
+// ones it subclasses), a made-anew window too; a window gone, by its
+// control's end or destroyed by itself, and a window the library did not
+// make, find none.
+TEST(ControlProperties, EachWindowFindsItsControlAndNoOther) {
+  Application->Initialize();
+  std::unique_ptr<TForm> Form(TCustomForm::Create<TForm>(Application));
+  auto* Panel = new TPanel(Form.get());
+  Panel->SetParent(Form.get());
+  auto* Edit = new TEdit(Form.get());
+  Edit->SetParent(Form.get());
+  for (TWinControl* C :
+       {static_cast<TWinControl*>(Form.get()), static_cast<TWinControl*>(Panel), static_cast<TWinControl*>(Edit)})
+    EXPECT_EQ(TWinControl::FindControl(C->Handle()), C);
+
+  HWND avant = Panel->Handle();
+  Panel->RecreateWnd();
+  EXPECT_EQ(TWinControl::FindControl(Panel->Handle()), Panel);
+  if (Panel->Handle() != avant) {
+    EXPECT_EQ(TWinControl::FindControl(avant), nullptr);
+  }
+  avant = Panel->Handle();
+  ::DestroyWindow(avant);
+  EXPECT_FALSE(Panel->HandleAllocated());
+  EXPECT_EQ(TWinControl::FindControl(avant), nullptr);
+  EXPECT_EQ(TWinControl::FindControl(Panel->Handle()), Panel);
+  Panel->SetText(u"again");  // its messages reach it
+  EXPECT_EQ(Panel->Text(), u"again");
+
+  const HWND edit = Edit->Handle();
+  delete Edit;
+  EXPECT_EQ(TWinControl::FindControl(edit), nullptr);
+  const HWND etranger = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, Form->Handle(), nullptr,
+                                          ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(etranger, nullptr);
+  EXPECT_EQ(TWinControl::FindControl(etranger), nullptr);
+  ::DestroyWindow(etranger);
+}
+
 // With ParentBiDiMode and ParentCtl3D a control takes its parent's value
 // when it is put on it and whenever the parent's changes, down through the
 // levels; setting its own value stops that until the flag is set again. An

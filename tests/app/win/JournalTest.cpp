@@ -547,6 +547,60 @@ TEST_F(JournalTest, ThePaneFollowsTheDialogueThroughItsTrims) {
   for (std::size_t i = 0; i < n.size(); ++i) EXPECT_EQ(n[i], envoyees - static_cast<int>(n.size() - i)) << i;
 }
 
+// During a scan a take lays out a screen of the newest lines and a little
+// more, whatever the pane's height; the older ones are counted in the
+// notice, none lost, and the pane's window stays the same (the few lines it
+// held go in the same edit as the new ones).
+TEST_F(JournalTest, DuringAScanATakeLaysOutAboutAScreenOfTheNewestLines) {
+  Main->Journal().SetRattrapage(TJournalFTP::RattrapageSelonVue);
+  Main->Journal().SetParLots(true);
+  const Integer hauteur = Main->meLog->Height();
+  const String prefixe = u"Answer:\tline ";
+  int envoyees = 0;
+  for (const int facteur : {1, 3}) {
+    SCOPED_TRACE(::testing::Message() << "pane " << facteur << "x its height");
+    Main->meLog->SetHeight(hauteur * facteur);
+    PumpMessagesFor(100);
+    const HWND fenetre = Pane();
+    for (int prise = 0; prise < 3; ++prise) {
+      const std::size_t posees = Main->Journal().Travail().Posees;
+      std::thread worker([&] {
+        for (int i = 0; i < 300; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(envoyees + i));
+      });
+      worker.join();
+      envoyees += 300;
+      Main->Journal().Vide();  // the timer's tick
+      ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+      const std::vector<String> lignes = LignesTelles();
+      ASSERT_GE(lignes.size(), 3u);
+      EXPECT_EQ(lignes.back(), prefixe + IntToStr(envoyees - 1));
+      // How many of the pane's lines its window shows, measured on them.
+      POINTL a{}, b{};
+      const auto n = static_cast<int>(lignes.size());
+      ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&a), Debut(n - 2));
+      ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&b), Debut(n - 1));
+      ASSERT_GT(b.y, a.y);
+      RECT r{};
+      ::SendMessageW(Pane(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+      const auto vues = static_cast<std::size_t>((r.bottom - r.top) / (b.y - a.y));
+      const std::size_t nouvelles = Main->Journal().Travail().Posees - posees;
+      EXPECT_GE(nouvelles, vues) << "the pane shows blank space";
+      EXPECT_LE(nouvelles, vues + TJournalFTP::MargeVue + 1);
+      // The notice, then the lines laid out, the newest.
+      EXPECT_EQ(lignes.size(), nouvelles + 1);
+      EXPECT_EQ(lignes.front(), Avis(static_cast<std::size_t>(envoyees) - nouvelles));
+      EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
+      EXPECT_EQ(Couleur(Debut(1)), static_cast<COLORREF>(CouleurLigneLog(true)));
+      const TLimiteJournal& limite = Main->Journal().Limite();
+      EXPECT_EQ(limite.Retirees() + limite.Lignes(), static_cast<std::size_t>(envoyees));
+      EXPECT_EQ(Main->Journal().NombreLignes(), static_cast<std::size_t>(envoyees));
+      EXPECT_EQ(Pane(), fenetre) << "the pane's window was made anew";
+    }
+  }
+  Main->meLog->SetHeight(hauteur);
+  Main->Journal().SetParLots(false);
+}
+
 // A backlog goes into the pane a piece per message, in order; a line of the
 // window's own thread waits behind it.
 TEST_F(JournalTest, ACatchUpInPiecesKeepsTheOrder) {

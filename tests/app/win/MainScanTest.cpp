@@ -1,9 +1,11 @@
 // The main window scanning a real FTP server on loopback, end to end: the
 // command line, the log-in, the walk, the panels, the log pane, the pie's
 // slices and the settings file after closing.
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "AppWinTestSupport.h"
@@ -482,6 +484,60 @@ TEST_F(MainScanTest, TheFolderTreeIsPaintedAtMostTwiceASecondDuringAScan) {
   for (std::size_t i = 1; i < peintures.size(); ++i) {
     const double ecart = std::chrono::duration<double, std::milli>(peintures[i] - peintures[i - 1]).count();
     EXPECT_GE(ecart, 450.0) << "between paintings " << i << " and " << i + 1;
+  }
+  Main->Wait->Click();
+  server.ReleaseList(tenu);
+  ASSERT_TRUE(AttendScan());
+}
+
+// A take of the log pane lays out and paints a screen of lines: during a
+// scan it comes about twice a second, not at every tick of the window's
+// timer, while lines keep coming (a listing holds the walk meanwhile). The
+// progress panel shows a new text at the same pace.
+TEST_F(MainScanTest, TheLogPaneTakesTheDialogueAboutTwiceASecondDuringAScan) {
+  const std::string tenu = "/Documents 1";
+  FtpServer server({.generate = 2, .holdList = {tenu}});
+  server.Start();
+  Cree(Params(server, {u"-passive", u"-US"}));
+  Main->Show();
+  ASSERT_TRUE(PumpListeTenue(server, tenu));
+  std::atomic<bool> fin{false};
+  std::thread dialogue([&] {
+    for (int i = 0; !fin; ++i) {
+      Main->OnStatus(nullptr, true, u"line " + IntToStr(i));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a dialogue's pace
+    }
+  });
+  using THorloge = std::chrono::steady_clock;
+  std::vector<THorloge::time_point> prises, textes;
+  std::size_t vues = Main->Journal().Travail().Prises;
+  TStatusPanel* panneau = Main->SBar->Panels()->Items(Panneau::Progression);
+  String texte = panneau->Text();
+  int n = 0;
+  const bool assez = Pump(
+      [&] {
+        if (Main->Journal().Travail().Prises != vues) {
+          vues = Main->Journal().Travail().Prises;
+          prises.push_back(THorloge::now());
+        }
+        if (panneau->Text() != texte) {
+          texte = panneau->Text();
+          textes.push_back(THorloge::now());
+        }
+        // A hand-over's progress text, between any two messages.
+        Main->StatusText(Panneau::Progression, u"/folder " + IntToStr(++n));
+        return prises.size() >= 7 && textes.size() >= 7;
+      },
+      30000);
+  fin = true;
+  dialogue.join();
+  ASSERT_TRUE(assez);
+  ASSERT_TRUE(Main->Session()->ScanEnCours());
+  // A tick's jitter may bring one closer to the last; on average they keep
+  // their period.
+  for (const auto* fois : {&prises, &textes}) {
+    const double ms = std::chrono::duration<double, std::milli>(fois->back() - fois->front()).count();
+    EXPECT_GE(ms / static_cast<double>(fois->size() - 1), 400.0) << (fois == &prises ? "log pane" : "progress panel");
   }
   Main->Wait->Click();
   server.ReleaseList(tenu);

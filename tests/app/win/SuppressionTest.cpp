@@ -1,5 +1,7 @@
 // Deleting remote folders and files from the main window after a scan:
 // the confirmation, the commands, the files on disk, the totals shown.
+#include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "AppWinTestSupport.h"
@@ -184,6 +186,39 @@ TEST_F(SuppressionTest, ABatchedDeletionKeepsTheListTheLogAndTheCountExact) {
   EXPECT_EQ(dele(), deleServeur());
   EXPECT_EQ(deleServeur().size(), static_cast<std::size_t>(N));
   EXPECT_EQ(Main->TailleTotale(), 4);
+}
+
+// The folder tree shows a deletion's removals as it shows a walk: painted
+// again at most about twice a second while the deletion runs, and once it
+// ends, without the deleted folder.
+TEST_F(SuppressionTest, TheFolderTreeIsPaintedAtMostTwiceASecondDuringADeletion) {
+  FtpServer server;
+  server.Start();
+  for (int i = 0; i < 1000; ++i) server.MakeFile("lot/f" + std::to_string(i) + ".bin", 1);
+  server.MakeFile("autre/a.bin", 4096);
+  Scanne(server);
+  TDossier* lot = scantest::Child(Main->Racine(), u"lot");
+  ASSERT_NE(lot, nullptr);
+  std::vector<std::chrono::steady_clock::time_point> peintures;
+  Main->listeDossier->OnAfterPaint = [&](TBaseVastTree*, TCanvas*) {
+    if (Main->Session()->SuppressionEnCours()) peintures.push_back(std::chrono::steady_clock::now());
+  };
+  Monde.Reponses = {IDYES};
+  ASSERT_EQ(Main->SupprimeDossierChoisi(lot).Issue, TIssueSuppression::EnCours);
+  AttendSuppression();
+  Main->listeDossier->OnAfterPaint = nullptr;
+  EXPECT_EQ(Main->DerniereSuppression().Supprimes, 1001);
+  // The window's tick count and this clock may disagree by a tick of the
+  // system's clock.
+  for (std::size_t i = 1; i < peintures.size(); ++i) {
+    const double ecart = std::chrono::duration<double, std::milli>(peintures[i] - peintures[i - 1]).count();
+    EXPECT_GE(ecart, 450.0) << "between paintings " << i << " and " << i + 1;
+  }
+  std::vector<String> noeuds;
+  for (PVastNode n = Main->listeDossier->GetFirst(); n; n = Main->listeDossier->GetNext(n))
+    noeuds.push_back(Main->listeDossier->TCustomVastStringTree::GetText(n, 0));
+  EXPECT_EQ(std::count(noeuds.begin(), noeuds.end(), u"lot"), 0);
+  EXPECT_EQ(std::count(noeuds.begin(), noeuds.end(), u"autre"), 1);
 }
 
 TEST_F(SuppressionTest, AfterTheServerDroppedTheConnectionItLogsInAgain) {

@@ -65,6 +65,17 @@ void Sortie(const char* Cle, double Valeur) {
   std::fflush(stdout);
 }
 
+// The system's clock in milliseconds since 1970, which the driver's own
+// clock reads too: it takes the FTP server's and the Wine server's
+// processor time over the same span.
+void Heure(const std::string& Cle) {
+  FILETIME ft{};
+  ::GetSystemTimePreciseAsFileTime(&ft);
+  const auto t = (static_cast<unsigned long long>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  std::printf("%s=%.1f\n", Cle.c_str(), static_cast<double>(t - 116444736000000000ULL) / 10000.0);
+  std::fflush(stdout);
+}
+
 double MemoireMo() {
   PROCESS_MEMORY_COUNTERS_EX c{};
   c.cb = sizeof(c);
@@ -138,6 +149,7 @@ double ClientParcours(const TServeur& S, long& Dossiers) {
 double ClientSuppression(const TServeur& S, int& Supprimes) {
   TFTPSend c;
   const auto t0 = Clock::now();
+  const double cpu = ProcesseurMs();
   if (!Connecte(c, S) || !c.ChangeWorkingDirRaw("/suppr")) return -1;
   Supprimes = 0;
   const TSocketCallCounts avant = SocketCallCounts();
@@ -150,6 +162,7 @@ double ClientSuppression(const TServeur& S, int& Supprimes) {
   c.ChangeWorkingDirRaw("/");
   Supprimes += c.DeleteDirRaw("/suppr") ? 1 : 0;
   const double ms = DepuisMs(t0);
+  Sortie("client_suppression_processeur", ProcesseurMs() - cpu);
   c.Logout();
   return ms;
 }
@@ -256,7 +269,7 @@ std::vector<TMessageLong> GMessagesLongs;
 // The loop's time per kind of message in the phase under way (ms): the
 // timers' ticks by timer, the worker's posted hand-overs, paints per window
 // class, and the rest.
-std::map<std::string, double> GTempsMessages;
+std::map<std::string, std::pair<double, int>> GTempsMessages;  // ms, messages
 
 std::string GenreMessage(const MSG& M) {
   char classe[64] = {};
@@ -296,15 +309,15 @@ void SortieMessages(const std::string& Cle) {
   GMessagesLongs.clear();
 }
 
-// One line: "timer1@Quorvel.Window.8:1234 paint@RichEdit50W:80 ..." (the
-// largest first).
+// One line: "timer1@Quorvel.Window.8:1234/60 paint@RichEdit50W:80/30 ..."
+// (ms and messages, the largest first).
 void SortieTempsMessages(const std::string& Cle) {
-  std::vector<std::pair<std::string, double>> v(GTempsMessages.begin(), GTempsMessages.end());
-  std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::vector<std::pair<std::string, std::pair<double, int>>> v(GTempsMessages.begin(), GTempsMessages.end());
+  std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
   std::string t;
-  for (const auto& [genre, ms] : v) {
+  for (const auto& [genre, temps] : v) {
     char b[160];
-    std::snprintf(b, sizeof(b), "%s%s:%.0f", t.empty() ? "" : " ", genre.c_str(), ms);
+    std::snprintf(b, sizeof(b), "%s%s:%.0f/%d", t.empty() ? "" : " ", genre.c_str(), temps.first, temps.second);
     t += b;
   }
   std::printf("%s=%s\n", Cle.c_str(), t.empty() ? "-" : t.c_str());
@@ -329,7 +342,9 @@ void Attend(const std::function<bool()>& Fini) {
     if (Application->ProcessMessage(m)) {
       const double ms = DepuisMs(t0);
       NoteMessage(m, ms);
-      GTempsMessages[GenreMessage(m)] += ms;
+      auto& [total, nombre] = GTempsMessages[GenreMessage(m)];
+      total += ms;
+      ++nombre;
     } else
       ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
@@ -390,6 +405,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
     GTempsMessages.clear();
     const TSocketCallCounts appels = SocketCallCounts();
     const TJournalFTP::TTravail travail = Main->Journal().Travail();
+    Heure("heure_debut_scan_" + std::to_string(i));
     Main->aConnectExecute(nullptr);
     const auto limite = t0 + std::chrono::seconds(LimiteS);
     Attend([&] { return Main->ScansTermines() != avant || Clock::now() >= limite; });
@@ -400,6 +416,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
     }
     const double ms = fini ? DepuisMs(t0) : -1;
     const std::string n = std::to_string(i);
+    Heure("heure_fin_scan_" + n);
     Sortie(("fenetre_scan_processeur_" + n).c_str(), ProcesseurMs() - cpu);
     Sortie(("fenetre_scan_processeur_fil_" + n).c_str(), ProcesseurFilMs() - cpuFenetre);
     SortieTemps(n, temps);
@@ -435,11 +452,21 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
     const int fini = Main->SuppressionsTerminees();
     sonde.Phase();
     GMessagesLongs.clear();
+    GTempsMessages.clear();
+    const TTempsParTravail temps = Main->Temps();
+    const double cpu = ProcesseurMs();
+    const double cpuFenetre = ProcesseurFilMs();
     const auto t0 = Clock::now();
     const TSocketCallCounts appels = SocketCallCounts();
+    Heure("heure_debut_suppression");
     Main->SupprimeDossierChoisi(suppr);
     Attend([&] { return Main->SuppressionsTerminees() != fini; });
+    Heure("heure_fin_suppression");
     Sortie("fenetre_suppression", DepuisMs(t0));
+    Sortie("fenetre_suppression_processeur", ProcesseurMs() - cpu);
+    Sortie("fenetre_suppression_processeur_fil", ProcesseurFilMs() - cpuFenetre);
+    SortieTemps("suppression", temps);
+    SortieTempsMessages("fenetre_suppression_boucle");
     Appels("fenetre_fichier", appels, FichiersSuppr);
     Sortie("fenetre_suppression_attente", sonde.Pire());
     Sortie("fenetre_suppression_retard_log", sonde.Retard());
@@ -511,10 +538,14 @@ int main(int argc, char** argv) {
   }
 
   long dossiers = 0;
+  Heure("heure_debut_client_scan");
   Sortie("client_scan", ClientParcours(s, dossiers));
+  Heure("heure_fin_client_scan");
   Sortie("client_scan_dossiers", static_cast<double>(dossiers));
   int supprimes = 0;
+  Heure("heure_debut_client_suppression");
   Sortie("client_suppression", ClientSuppression(s, supprimes));
+  Heure("heure_fin_client_suppression");
   Sortie("client_suppression_supprimes", supprimes);
   RefaitSuppr(s);
   Fenetre(s, scans, journal, limite, periodesArbre);
