@@ -93,6 +93,12 @@ TEST_F(AttenteTest, ADeletionStoppedByTheBusyBarKeepsAndShowsWhatWent) {
   ASSERT_TRUE(SupprOfferte(big));
   ASSERT_EQ(Main->listeFichiers->RootNodeCount(), static_cast<Cardinal>(N));
 
+  // The server holds two DELEs: the first shows the deletion under way
+  // whatever the machine's pace, the second keeps it from ending before
+  // the click.
+  const std::string premier = "big/" + nom(500), second = "big/" + nom(1500);
+  server.HoldDele(premier);
+  server.HoldDele(second);
   Monde.Reponses = {IDYES};
   Main->aDel->Execute();
   ASSERT_TRUE(Main->Session()->SuppressionEnCours());
@@ -100,15 +106,13 @@ TEST_F(AttenteTest, ADeletionStoppedByTheBusyBarKeepsAndShowsWhatWent) {
   EXPECT_FALSE(Main->pbOccupe->Visible());
   // Under way: the window runs its loop, the busy bar steps, panel 3 names
   // the file being deleted.
-  ASSERT_TRUE(Pump([&] { return big->Fichiers.size() <= N - 300 || !Main->Session()->SuppressionEnCours(); }));
-  ASSERT_TRUE(Main->Session()->SuppressionEnCours()) << "the deletion ended too soon to tell";
+  ASSERT_TRUE(Pump([&] { return server.DeleHeld(premier); }));
   const Integer pas = Main->Wait->StepCount();
-  PumpMessagesFor(400);
-  EXPECT_GT(Main->Wait->StepCount(), pas);
-  const String panneau3 = Panneau(3);
-  EXPECT_EQ(panneau3.rfind(u"Deleting \"f", 0), 0u) << Utf8Text(panneau3);
+  EXPECT_TRUE(Pump([&] { return Main->Wait->StepCount() > pas; }, 10000));
+  EXPECT_TRUE(Pump([&] { return Panneau(3).rfind(u"Deleting \"f", 0) == 0; }, 10000)) << Utf8Text(Panneau(3));
   Capture(Main, DossierCaptures(), "main_deleting_2000_files_us");
-  ASSERT_TRUE(Main->Session()->SuppressionEnCours()) << "the deletion ended too soon to tell";
+  server.ReleaseDele(premier);
+  ASSERT_TRUE(Main->Session()->SuppressionEnCours());
   ClicAttente();
   ASSERT_TRUE(Pump([] { return !Main->Session()->SuppressionEnCours(); }, 60000));
 
