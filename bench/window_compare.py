@@ -66,11 +66,17 @@ def make_tree(root):
 
 
 def make_suppr(root):
+    """Flushed to the disk as the program's own are before each of its
+    deletions: the server removes a file not written out yet (delayed
+    allocation) many times faster, so every deletion starts from files in
+    the same state."""
     folder = os.path.join(root, 'suppr')
     os.makedirs(folder, exist_ok=True)
     for i in range(SUPPR_FILES):
         with open(os.path.join(folder, 'f%04d.bin' % i), 'wb') as f:
             f.write(b'x')
+            f.flush()
+            os.fsync(f.fileno())
 
 
 def start_server(root, work):

@@ -6,7 +6,7 @@
 //   appwin_vitesse HOST PORT USER PASSWORD ROOT [SCANS] [no-log] [limit=SECONDS] [tree=MS,MS...]
 //
 // ROOT is the served folder as this process sees it (Z:\...): its folder
-// "suppr" holds the files the deletions remove, made again between them.
+// "suppr" holds the files the deletions remove, made again before each.
 // Prints one "key=value" line per figure (times in milliseconds, memory in
 // MB), for the driver to read. With no-log the FTP dialogue does not
 // reach the log pane, to tell its share from the rest of the window's. A
@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -96,14 +95,25 @@ void Appels(const char* Cle, const TSocketCallCounts& Avant, double Unites) {
   std::fflush(stdout);
 }
 
-// The folder the deletions remove, as it was before each of them.
+// The folder the deletions remove, written again and flushed to the disk
+// just before each of them, so that both remove files in the same state:
+// the server unlinks a file the system has not written out yet (delayed
+// allocation) many times faster. The client once removed the driver's
+// fresh files and the window files written here, whose blocks Wine places
+// at once, which made the client's deletion look twice as fast.
 void RefaitSuppr(const TServeur& S) {
   const fs::path d = S.Racine / "suppr";
   fs::create_directories(d);
   for (int i = 0; i < FichiersSuppr; ++i) {
     char nom[32];
     std::snprintf(nom, sizeof nom, "f%04d.bin", i);
-    std::ofstream(d / nom, std::ios::binary) << "x";
+    const HANDLE f = ::CreateFileW((d / nom).wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) continue;
+    DWORD ecrits = 0;
+    ::WriteFile(f, "x", 1, &ecrits, nullptr);
+    ::FlushFileBuffers(f);
+    ::CloseHandle(f);
   }
 }
 
@@ -447,6 +457,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
   if (!suppr) {
     std::printf("error=no folder suppr in the scan\n");
   } else {
+    RefaitSuppr(S);
     TOui oui;
     IInteractions* avant = SetInteractions(&oui);
     const int fini = Main->SuppressionsTerminees();
@@ -543,6 +554,7 @@ int main(int argc, char** argv) {
   Heure("heure_fin_client_scan");
   Sortie("client_scan_dossiers", static_cast<double>(dossiers));
   int supprimes = 0;
+  RefaitSuppr(s);
   Heure("heure_debut_client_suppression");
   Sortie("client_suppression", ClientSuppression(s, supprimes));
   Heure("heure_fin_client_suppression");
