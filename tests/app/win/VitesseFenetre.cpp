@@ -458,6 +458,9 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
     std::printf("error=no folder suppr in the scan\n");
   } else {
     RefaitSuppr(S);
+    // The probe's question asked meanwhile is answered before the
+    // deletion's phase begins.
+    Pompe(300);
     TOui oui;
     IInteractions* avant = SetInteractions(&oui);
     const int fini = Main->SuppressionsTerminees();
