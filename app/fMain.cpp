@@ -479,6 +479,7 @@ void TMain::ConfigureListes() {
   for (TVastStringTree* t : {listeDossier, listeFichiers})
     t->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { listesKeyDown(s, k, sh); };
   listeDossier->OnChange = [this](TBaseVastTree* s, PVastNode n) { listeDossierChange(s, n); };
+  listeDossier->OnBeforePaint = [this](TBaseVastTree*, TCanvas*) { FArbreMs = TThread::GetTickCount64(); };
   listeFichiers->OnGetText = [this](TBaseVastTree* s, PVastNode n, TColumnIndex c, TVSTTextType, String& t) {
     listeFichiersGetText(s, n, c, t);
   };
@@ -939,9 +940,12 @@ void TMain::Minuterie(bool Tout) {
     FJournalMs = maintenant;
     FJournal.VideEnSuite();
   }
-  if (FArbreEnAttente && (!FMinuterie || maintenant - FArbreMs >= PeriodeArbreMs)) {
+  // The period runs from the last painting's start (OnBeforePaint stamps
+  // it), not from the tick's: the hand-overs and the log pane before it take
+  // more or less of each tick.
+  if (FArbreEnAttente && (!FMinuterie || TThread::GetTickCount64() - FArbreMs >= PeriodeArbreMs)) {
     const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Arbre);
-    FArbreMs = maintenant;
+    FArbreMs = TThread::GetTickCount64();  // also when nothing is painted (minimized)
     // Shows what the walk added since the last painting, then defers again.
     listeDossier->EndUpdate();
     listeDossier->Invalidate();

@@ -130,6 +130,9 @@ public:
   // a painting of it costs more than all the hand-overs of a tick. The
   // speed benchmark compares periods.
   UInt64 PeriodeArbreMs = 500;
+  // Whether the window's timer paces the tree, the log pane and the progress
+  // panel (a scan or a deletion runs); the painting when it ends is not paced.
+  bool MinuterieActive() const { return FMinuterie; }
   // The log pane takes the dialogue about this often during a scan (ms; a
   // tick's jitter allowed): each take lays out and paints a screen of lines,
   // and a line waits for no more than two ticks. The progress panel follows
