@@ -114,6 +114,38 @@ inline bool PumpListeTenue(const FtpServer& Server, std::string_view Folder, int
       TimeoutMs);
 }
 
+// The starts of the folder tree's paintings that the window's timer paces
+// while Pendant() holds (not the one when the work ends); the window's own
+// handler, which starts the period, runs first. Put back when it goes.
+class TPeinturesArbre {
+public:
+  TPeinturesArbre(TMain* Fenetre, std::function<bool()> Pendant)
+      : FArbre(Fenetre->listeDossier), FFenetre(FArbre->OnBeforePaint) {
+    FArbre->OnBeforePaint = [this, Fenetre, Pendant = std::move(Pendant)](TBaseVastTree* Arbre, TCanvas* Canevas) {
+      if (FFenetre) FFenetre(Arbre, Canevas);
+      if (Fenetre->MinuterieActive() && Pendant()) Debuts.push_back(std::chrono::steady_clock::now());
+    };
+  }
+  TPeinturesArbre(const TPeinturesArbre&) = delete;
+  TPeinturesArbre& operator=(const TPeinturesArbre&) = delete;
+  ~TPeinturesArbre() { FArbre->OnBeforePaint = FFenetre; }
+
+  // Each gap at least the period (the window counts whole milliseconds of
+  // this clock).
+  void VerifiePeriode(UInt64 PeriodeMs) const {
+    for (std::size_t i = 1; i < Debuts.size(); ++i) {
+      const double ecart = std::chrono::duration<double, std::milli>(Debuts[i] - Debuts[i - 1]).count();
+      EXPECT_GE(ecart, static_cast<double>(PeriodeMs) - 2.0) << "between paintings " << i << " and " << i + 1;
+    }
+  }
+
+  std::vector<std::chrono::steady_clock::time_point> Debuts;
+
+private:
+  TVastStringTree* FArbre;
+  TVTCanvasEvent FFenetre;
+};
+
 // ---------------------------------------------------------------- the mouse and the keyboard, as window messages
 
 // Shift and Ctrl as GetKeyState sees them.

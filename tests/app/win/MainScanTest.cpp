@@ -470,26 +470,13 @@ TEST_F(MainScanTest, TheFolderTreeIsPaintedAtMostTwiceASecondDuringAScan) {
   FtpServer server({.generate = 2, .holdList = {tenu}});
   server.Start();
   Cree(Params(server, {u"-passive", u"-US"}));
-  std::vector<std::chrono::steady_clock::time_point> peintures;
-  // Paintings as they start, those the timer paces (not the one when it
-  // ends); the window's own handler, which starts the period, runs first.
-  const TVTCanvasEvent fenetre = Main->listeDossier->OnBeforePaint;
-  Main->listeDossier->OnBeforePaint = [&](TBaseVastTree* Arbre, TCanvas* Canevas) {
-    if (fenetre) fenetre(Arbre, Canevas);
-    if (Main->MinuterieActive() && Main->Session()->ScanEnCours())
-      peintures.push_back(std::chrono::steady_clock::now());
-  };
+  TPeinturesArbre peintures(Main, [] { return Main->Session()->ScanEnCours(); });
   Main->Show();
   ASSERT_TRUE(PumpListeTenue(server, tenu));
-  peintures.clear();
-  ASSERT_TRUE(Pump([&] { return peintures.size() >= 5; }, 30000));
+  peintures.Debuts.clear();
+  ASSERT_TRUE(Pump([&] { return peintures.Debuts.size() >= 5; }, 30000));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
-  // The window counts whole milliseconds of this clock.
-  for (std::size_t i = 1; i < peintures.size(); ++i) {
-    const double ecart = std::chrono::duration<double, std::milli>(peintures[i] - peintures[i - 1]).count();
-    EXPECT_GE(ecart, Main->PeriodeArbreMs - 2.0) << "between paintings " << i << " and " << i + 1;
-  }
-  Main->listeDossier->OnBeforePaint = fenetre;
+  peintures.VerifiePeriode(Main->PeriodeArbreMs);
   Main->Wait->Click();
   server.ReleaseList(tenu);
   ASSERT_TRUE(AttendScan());

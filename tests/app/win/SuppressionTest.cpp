@@ -199,25 +199,12 @@ TEST_F(SuppressionTest, TheFolderTreeIsPaintedAtMostTwiceASecondDuringADeletion)
   Scanne(server);
   TDossier* lot = scantest::Child(Main->Racine(), u"lot");
   ASSERT_NE(lot, nullptr);
-  std::vector<std::chrono::steady_clock::time_point> peintures;
-  // Paintings as they start, those the timer paces (not the one when it
-  // ends); the window's own handler, which starts the period, runs first.
-  const TVTCanvasEvent fenetre = Main->listeDossier->OnBeforePaint;
-  Main->listeDossier->OnBeforePaint = [&](TBaseVastTree* Arbre, TCanvas* Canevas) {
-    if (fenetre) fenetre(Arbre, Canevas);
-    if (Main->MinuterieActive() && Main->Session()->SuppressionEnCours())
-      peintures.push_back(std::chrono::steady_clock::now());
-  };
+  const TPeinturesArbre peintures(Main, [] { return Main->Session()->SuppressionEnCours(); });
   Monde.Reponses = {IDYES};
   ASSERT_EQ(Main->SupprimeDossierChoisi(lot).Issue, TIssueSuppression::EnCours);
   AttendSuppression();
-  Main->listeDossier->OnBeforePaint = fenetre;
   EXPECT_EQ(Main->DerniereSuppression().Supprimes, 1001);
-  // The window counts whole milliseconds of this clock.
-  for (std::size_t i = 1; i < peintures.size(); ++i) {
-    const double ecart = std::chrono::duration<double, std::milli>(peintures[i] - peintures[i - 1]).count();
-    EXPECT_GE(ecart, Main->PeriodeArbreMs - 2.0) << "between paintings " << i << " and " << i + 1;
-  }
+  peintures.VerifiePeriode(Main->PeriodeArbreMs);
   std::vector<String> noeuds;
   for (PVastNode n = Main->listeDossier->GetFirst(); n; n = Main->listeDossier->GetNext(n))
     noeuds.push_back(Main->listeDossier->TCustomVastStringTree::GetText(n, 0));
