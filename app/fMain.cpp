@@ -986,8 +986,8 @@ void TMain::FileAdded(TFichier* Fichier) {
 
 // Nothing to do per folder: the tree's size column reads the totals from the
 // model when it paints (listeDossierGetText), and during a scan the tree is
-// repainted whole at every tick of the scan timer and once more when the scan
-// ends (Minuterie); the pie and the usage bar are filled at the end
+// repainted whole at most twice a second and once more when the scan ends
+// (Minuterie); the pie and the usage bar are filled at the end
 // (ScanFinished).
 void TMain::TotalsChanged(TDossier*) {}
 void TMain::FolderMarked(TDossier* Dossier) {

@@ -13,6 +13,11 @@ Windows side is appwin_vitesse.exe of the Windows build that runs here
 (cmake --build --preset win32 --target appwin_vitesse, or win64 where
 32-bit programs cannot run), started through tools/wine-run.sh.
 
+Each scan and the deletion through the window is compared with our
+client's walk or deletion run just before it, the window idle meanwhile: a
+busy machine's pace drifts more over a run than the window costs. The
+program's first walk, on a Wine server just started, is not timed.
+
 Prints the times, the ratios (window against client, client against
 script), the processor time of the program and of its window thread per
 scan, the window thread's time per kind of work and per kind of message,
@@ -291,10 +296,13 @@ def main():
           % (folders, v['client_scan_dossiers'], g('fenetre_scan_dossiers_1'), SUPPR_FILES))
     print()
     print('%-26s %10s %10s %10s %12s %12s' % ('', 'script', 'client', 'window', 'window/client', 'client/script'))
+    print('%-26s %10s %7.0f ms %10s %12s %12s' % ('walk, not timed (warm-up)', '', g('client_echauffement'), '', '',
+                                                  ''))
     print('%-26s %8.0f ms %7.0f ms %10s %12s %12.2f' % ('walk (CWD + LIST each)', script_scan, client_scan, '', '',
                                                        script_scan / client_scan))
+    paired = []
     for i in range(1, args.scans + 1):
-        w = g('fenetre_scan_%d' % i)
+        w, c = g('fenetre_scan_%d' % i), g('client_scan_%d' % i)
         if w != w:
             print('  scan %d through the window: not reached' % i)
             continue
@@ -302,25 +310,33 @@ def main():
             print('  scan %d through the window: cancelled after %d s, %d folders reached'
                   % (i, args.limit, g('fenetre_scan_dossiers_%d' % i)))
             continue
-        print('%-26s %10s %10s %7.0f ms %12.2f' % ('  scan %d through the window' % i, '', '', w, client_scan / w))
-    w = v.get('fenetre_suppression', float('nan'))
-    print('%-26s %8.0f ms %7.0f ms %7.0f ms %12.3f %12.2f' % ('delete 2,000 files + RMD', script_del, client_del, w,
-                                                               client_del / w, script_del / client_del))
+        paired.append(c / w)
+        print('%-26s %10s %7.0f ms %7.0f ms %12.2f' % ('  scan %d, client just before' % i, '', c, w, c / w))
+    w, c = g('fenetre_suppression'), g('client_suppression_paire')
+    print('%-26s %8.0f ms %7.0f ms %10s %12s %12.2f' % ('delete 2,000 files + RMD', script_del, client_del, '', '',
+                                                       script_del / client_del))
+    print('%-26s %10s %7.0f ms %7.0f ms %12.3f' % ('  client just before', '', c, w, c / w))
+    if paired:
+        print('  worst window/client of the scans: %.2f (each against the client walk just before it; against the'
+              ' walk before any window: %s)' % (min(paired), ', '.join(
+                  '%.2f' % (client_scan / g('fenetre_scan_%d' % i)) for i in range(1, args.scans + 1))))
     print('  (ratios are speeds: 1.00 is as fast, 0.50 half as fast)')
     print('processor time of the program: client walk %.0f ms; scans through the window %s ms'
           % (g('client_scan_processeur'),
              ', '.join('%.0f' % g('fenetre_scan_processeur_%d' % i) for i in range(1, args.scans + 1))))
-    print('  per scan against the client walk: %s; deletion: client %.0f ms, window %.0f ms'
-          % (', '.join('%.2f' % (g('fenetre_scan_processeur_%d' % i) / g('client_scan_processeur'))
+    print('  per scan against the client walk just before it: %s; deletion: client %.0f ms, window %.0f ms'
+          % (', '.join('%.2f' % (g('fenetre_scan_processeur_%d' % i) / g('client_scan_%d_processeur' % i))
                        for i in range(1, args.scans + 1)),
-             g('client_suppression_processeur'), g('fenetre_suppression_processeur')))
+             g('client_suppression_paire_processeur'), g('fenetre_suppression_processeur')))
     def others(phase):
         start, end = g('heure_debut_' + phase), g('heure_fin_' + phase)
         return '%.0f / %.0f' % (sampler.between('server', start, end), sampler.between('wineserver', start, end))
-    print('processor time of the FTP server / the Wine server (ms): client walk %s; scans %s; deletion: client %s,'
-          ' window %s' % (others('client_scan'),
-                          ', '.join(others('scan_%d' % i) for i in range(1, args.scans + 1)),
-                          others('client_suppression'), others('suppression')))
+    print('processor time of the FTP server / the Wine server (ms): warm-up %s; client walk %s; scans (client just'
+          ' before, window) %s; deletion: client %s, window %s' % (
+              others('client_echauffement'), others('client_scan'),
+              ', '.join('%s, %s' % (others('client_scan_%d' % i), others('scan_%d' % i))
+                        for i in range(1, args.scans + 1)),
+              others('client_suppression_paire'), others('suppression')))
     print('the window thread per scan: processor time, and where its time went (ms, wall clock; each kind'
           ' without the kinds it ran inside it):')
     kinds = ('remises', 'journal', 'arbre', 'statut', 'fichiers', 'graphique')

@@ -2,6 +2,9 @@
 // FTP client doing the same commands with no window, on a server that
 // bench/window_compare.py starts (it also times a plain ftplib script on
 // the same server, and prints the ratios). Run by hand, never by the tests.
+// Each scan and the deletion through the window follow our client's own
+// walk or deletion, run on a thread while the window is idle, so that each
+// ratio compares two runs at the same pace of the machine.
 //
 //   appwin_vitesse HOST PORT USER PASSWORD ROOT [SCANS] [no-log] [limit=SECONDS] [tree=MS,MS...]
 //
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -141,7 +145,10 @@ long Parcourt(TFTPSend& C, const AnsiString& Dossier) {
   return n;
 }
 
-double ClientParcours(const TServeur& S, long& Dossiers) {
+// Cle names the figures: "client_scan" for the walk before any window,
+// "client_scan_N" for the one just before the window's scan N. The calls
+// per folder are counted on the first only.
+double ClientParcours(const TServeur& S, long& Dossiers, const std::string& Cle = "client_scan") {
   TFTPSend c;
   c.ListHidden = true;
   const auto t0 = Clock::now();
@@ -150,13 +157,13 @@ double ClientParcours(const TServeur& S, long& Dossiers) {
   const TSocketCallCounts avant = SocketCallCounts();
   Dossiers = Parcourt(c, "/");
   const double ms = DepuisMs(t0);
-  Appels("client_dossier", avant, static_cast<double>(Dossiers));
-  Sortie("client_scan_processeur", ProcesseurMs() - cpu);
+  if (Cle == "client_scan") Appels("client_dossier", avant, static_cast<double>(Dossiers));
+  Sortie((Cle + "_processeur").c_str(), ProcesseurMs() - cpu);
   c.Logout();
   return ms;
 }
 
-double ClientSuppression(const TServeur& S, int& Supprimes) {
+double ClientSuppression(const TServeur& S, int& Supprimes, const std::string& Cle = "client_suppression") {
   TFTPSend c;
   const auto t0 = Clock::now();
   const double cpu = ProcesseurMs();
@@ -168,11 +175,11 @@ double ClientSuppression(const TServeur& S, int& Supprimes) {
     std::snprintf(nom, sizeof nom, "f%04d.bin", i);
     Supprimes += c.DeleteFileRaw(nom) ? 1 : 0;
   }
-  Appels("client_fichier", avant, FichiersSuppr);
+  if (Cle == "client_suppression") Appels("client_fichier", avant, FichiersSuppr);
   c.ChangeWorkingDirRaw("/");
   Supprimes += c.DeleteDirRaw("/suppr") ? 1 : 0;
   const double ms = DepuisMs(t0);
-  Sortie("client_suppression_processeur", ProcesseurMs() - cpu);
+  Sortie((Cle + "_processeur").c_str(), ProcesseurMs() - cpu);
   c.Logout();
   return ms;
 }
@@ -365,6 +372,22 @@ void Pompe(int Ms) {
   Attend([&] { return Clock::now() >= fin; });
 }
 
+// Our client's own walk or deletion on a thread of its own, the window idle
+// meanwhile (its thread only answers the probe): what the window's work
+// right after it is compared with, at the machine's pace of that moment.
+// A busy machine's pace drifts by more over a run than the window costs.
+double ClientPendantFenetre(const std::function<double()>& Travail) {
+  std::atomic<bool> fini{false};
+  double ms = -1;
+  std::thread t([&] {
+    ms = Travail();
+    fini = true;
+  });
+  Attend([&] { return fini.load(); });
+  t.join();
+  return ms;
+}
+
 // Handles what the window has queued, until nothing is left.
 void VideFile() {
   MSG m;
@@ -406,6 +429,13 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
       Main->PeriodeArbreMs = static_cast<UInt64>(PeriodesArbre[(i - 1) % PeriodesArbre.size()]);
       Sortie(("fenetre_scan_periode_arbre_" + std::to_string(i)).c_str(), static_cast<double>(Main->PeriodeArbreMs));
     }
+    const std::string n = std::to_string(i);
+    long dossiersClient = 0;
+    Heure("heure_debut_client_scan_" + n);
+    Sortie(("client_scan_" + n).c_str(),
+           ClientPendantFenetre([&] { return ClientParcours(S, dossiersClient, "client_scan_" + n); }));
+    Heure("heure_fin_client_scan_" + n);
+    Pompe(300);
     sonde.Phase();
     GMessagesLongs.clear();
     const auto t0 = Clock::now();
@@ -425,7 +455,6 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
       Attend([&] { return Main->ScansTermines() != avant; });
     }
     const double ms = fini ? DepuisMs(t0) : -1;
-    const std::string n = std::to_string(i);
     Heure("heure_fin_scan_" + n);
     Sortie(("fenetre_scan_processeur_" + n).c_str(), ProcesseurMs() - cpu);
     Sortie(("fenetre_scan_processeur_fil_" + n).c_str(), ProcesseurFilMs() - cpuFenetre);
@@ -457,6 +486,13 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
   if (!suppr) {
     std::printf("error=no folder suppr in the scan\n");
   } else {
+    RefaitSuppr(S);
+    int supprimesClient = 0;
+    Heure("heure_debut_client_suppression_paire");
+    Sortie("client_suppression_paire",
+           ClientPendantFenetre([&] { return ClientSuppression(S, supprimesClient, "client_suppression_paire"); }));
+    Heure("heure_fin_client_suppression_paire");
+    Sortie("client_suppression_paire_supprimes", supprimesClient);
     RefaitSuppr(S);
     // The probe's question asked meanwhile is answered before the
     // deletion's phase begins.
@@ -552,6 +588,12 @@ int main(int argc, char** argv) {
   }
 
   long dossiers = 0;
+  // A Wine server just started has served this program's first minute of
+  // requests at a fraction of its usual pace on these machines: the first
+  // walk is not timed.
+  Heure("heure_debut_client_echauffement");
+  Sortie("client_echauffement", ClientParcours(s, dossiers, "client_echauffement"));
+  Heure("heure_fin_client_echauffement");
   Heure("heure_debut_client_scan");
   Sortie("client_scan", ClientParcours(s, dossiers));
   Heure("heure_fin_client_scan");
