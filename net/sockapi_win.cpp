@@ -52,6 +52,12 @@ using FN_gethostname = int(WSAAPI*)(char*, int);
 using FN_getaddrinfo = int(WSAAPI*)(const char*, const char*, const ADDRINFOA*, ADDRINFOA**);
 using FN_freeaddrinfo = void(WSAAPI*)(ADDRINFOA*);
 using FN_getnameinfo = int(WSAAPI*)(const sockaddr*, socklen_t, char*, DWORD, char*, DWORD, int);
+using FN_WSARecv = int(WSAAPI*)(SOCKET, LPWSABUF, DWORD, LPDWORD, LPDWORD, LPWSAOVERLAPPED,
+                                LPWSAOVERLAPPED_COMPLETION_ROUTINE);
+using FN_WSAGetOverlappedResult = BOOL(WSAAPI*)(SOCKET, LPWSAOVERLAPPED, LPDWORD, BOOL, LPDWORD);
+using FN_WSASetLastError = void(WSAAPI*)(int);
+using FN_WSAEventSelect = int(WSAAPI*)(SOCKET, WSAEVENT, long);
+using FN_WSAEnumNetworkEvents = int(WSAAPI*)(SOCKET, WSAEVENT, LPWSANETWORKEVENTS);
 
 struct RawEntries {
   FN_WSAIoctl WSAIoctl;
@@ -92,6 +98,13 @@ struct RawEntries {
   FN_getaddrinfo getaddrinfo;
   FN_freeaddrinfo freeaddrinfo;
   FN_getnameinfo getnameinfo;
+  // For the waits of one socket (WaitOneReadable, WaitConnected); select
+  // does without them.
+  FN_WSARecv WSARecv;
+  FN_WSAGetOverlappedResult WSAGetOverlappedResult;
+  FN_WSASetLastError WSASetLastError;
+  FN_WSAEventSelect WSAEventSelect;
+  FN_WSAEnumNetworkEvents WSAEnumNetworkEvents;
 };
 
 RawEntries raw{};
@@ -223,7 +236,136 @@ Integer W_recvfrom(TSocket s, void* buf, Integer len, Integer flags, TVarSin* fr
   return r;
 }
 
+// The event a thread's readiness waits complete on, made once per thread.
+struct TEvenementAttente {
+  HANDLE Handle = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ~TEvenementAttente() {
+    if (Handle) ::CloseHandle(Handle);
+  }
+};
+
+// Under Wine a select on a socket, waiting or not, leaves the Wine server
+// polling that socket after it has returned, over and over for as long as
+// the socket stays ready: until the reply that came is read, and, for a
+// socket asked about writing (the wait for a connect), until it is closed.
+// Each turn costs the server a few system calls; on a walk it took a
+// processor from the FTP server and from the program whenever they waited
+// for each other (the Wine server's work on a walk three times its own).
+// The two waits the program makes at every step (a reply or data on one
+// socket, the end of a connect) are made without select here.
+
+// Waits up to Ms (INFINITE: no limit) for one connected stream socket to
+// become readable: 1 readable (data, the peer's close or a broken
+// connection, which the receive that follows tells apart), 0 not within Ms,
+// -1 when this wait does not apply (a listening or datagram socket, a
+// closed handle) and select must answer. An overlapped receive of no bytes
+// completes when the socket becomes readable and takes nothing from it.
+int WaitOneReadable(SOCKET s, DWORD Ms) {
+  if (!raw.WSARecv || !raw.WSAGetOverlappedResult || !raw.WSASetLastError || !raw.getsockopt) return -1;
+  const int avant = raw.WSAGetLastError();
+  int type = 0;
+  int longueur = sizeof(type);
+  if (raw.getsockopt(s, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &longueur) != 0 || type != SOCK_STREAM) {
+    raw.WSASetLastError(avant);
+    return -1;
+  }
+  thread_local TEvenementAttente evenement;
+  if (!evenement.Handle) return -1;
+  ::ResetEvent(evenement.Handle);
+  WSAOVERLAPPED ov{};
+  ov.hEvent = evenement.Handle;
+  char rien = 0;
+  WSABUF tampon{0, &rien};
+  DWORD recus = 0;
+  DWORD drapeaux = 0;
+  if (raw.WSARecv(s, &tampon, 1, &recus, &drapeaux, &ov, nullptr) == 0) {
+    raw.WSASetLastError(avant);
+    return 1;
+  }
+  const int erreur = raw.WSAGetLastError();
+  if (erreur != WSA_IO_PENDING) {
+    raw.WSASetLastError(avant);
+    // Not connected (listening, or not yet), not a socket, or would block
+    // on a socket set non-blocking: select knows what to answer.
+    if (erreur == WSAENOTCONN || erreur == WSAENOTSOCK || erreur == WSAEINVAL || erreur == WSAEWOULDBLOCK ||
+        erreur == WSAEOPNOTSUPP)
+      return -1;
+    return 1;  // broken connection: readable, the receive reports it
+  }
+  if (::WaitForSingleObject(evenement.Handle, Ms) != WAIT_OBJECT_0) ::CancelIoEx(reinterpret_cast<HANDLE>(s), &ov);
+  // Waits for the end of the receive, cancelled or not: ov lives here.
+  const BOOL fait = raw.WSAGetOverlappedResult(s, &ov, &recus, TRUE, &drapeaux);
+  const int fin = fait ? 0 : raw.WSAGetLastError();
+  raw.WSASetLastError(avant);
+  if (fait) return 1;
+  if (fin == WSA_OPERATION_ABORTED) return 0;
+  return fin == WSAENOTSOCK || fin == WSAEINVAL ? -1 : 1;
+}
+
+// Waits up to Ms for the connect under way on s (the caller set it
+// non-blocking) to end, as a select for writing and errors on s alone
+// does: 1 with Failed telling a refused or failed connect from a made one;
+// 0 when nothing was told within Ms (or a connect failed before the wait
+// began), for a select that does not wait to tell; -1 when this wait does
+// not apply. The socket stays non-blocking; the caller sets it back.
+int WaitConnected(SOCKET s, DWORD Ms, bool& Failed) {
+  if (!raw.WSAEventSelect || !raw.WSAEnumNetworkEvents || !raw.WSASetLastError) return -1;
+  thread_local TEvenementAttente evenement;
+  if (!evenement.Handle) return -1;
+  const int avant = raw.WSAGetLastError();
+  ::ResetEvent(evenement.Handle);
+  // A connect already made is told at once (the socket can be written to).
+  if (raw.WSAEventSelect(s, evenement.Handle, FD_CONNECT | FD_WRITE) != 0) {
+    raw.WSASetLastError(avant);
+    return -1;
+  }
+  ::WaitForSingleObject(evenement.Handle, Ms);
+  WSANETWORKEVENTS evenements{};
+  const bool lus = raw.WSAEnumNetworkEvents(s, evenement.Handle, &evenements) == 0;
+  raw.WSAEventSelect(s, nullptr, 0);
+  raw.WSASetLastError(avant);
+  if (!lus) return -1;
+  if (evenements.lNetworkEvents & FD_CONNECT) {
+    Failed = evenements.iErrorCode[FD_CONNECT_BIT] != 0;
+    return 1;
+  }
+  if (evenements.lNetworkEvents & FD_WRITE) {
+    Failed = false;
+    return 1;
+  }
+  return 0;
+}
+
+DWORD WaitMs(const TTimeVal* Timeout) {
+  return !Timeout ? INFINITE
+                  : static_cast<DWORD>(Timeout->tv_sec) * 1000 + static_cast<DWORD>((Timeout->tv_usec + 999) / 1000);
+}
+
 Integer W_select(Integer nfds, TFDSet* readFds, TFDSet* writeFds, TFDSet* exceptFds, const TTimeVal* timeout) {
+  // One socket awaited for reading, for a while: the common wait for a
+  // reply or for data.
+  const bool attente = !timeout || timeout->tv_sec > 0 || timeout->tv_usec > 0;
+  if (attente && readFds && readFds->fd_count == 1 && (!writeFds || writeFds->fd_count == 0) &&
+      (!exceptFds || exceptFds->fd_count == 0)) {
+    const int r = WaitOneReadable(static_cast<SOCKET>(readFds->fd_array[0]), WaitMs(timeout));
+    if (r >= 0) {
+      if (r == 0) readFds->fd_count = 0;
+      return r;
+    }
+  }
+  // One socket awaited for writing and errors: the end of a connect.
+  TTimeVal sansAttente{};
+  if (attente && (!readFds || readFds->fd_count == 0) && writeFds && writeFds->fd_count == 1 && exceptFds &&
+      exceptFds->fd_count == 1 && writeFds->fd_array[0] == exceptFds->fd_array[0]) {
+    bool echec = false;
+    const int r = WaitConnected(static_cast<SOCKET>(writeFds->fd_array[0]), WaitMs(timeout), echec);
+    if (r > 0) {
+      (echec ? writeFds : exceptFds)->fd_count = 0;
+      return 1;
+    }
+    // Not told by the events: select answers, without waiting again.
+    if (r == 0) timeout = &sansAttente;
+  }
   fd_set r, w, e;
   if (readFds) ToFdSet(readFds, r);
   if (writeFds) ToFdSet(writeFds, w);
@@ -389,6 +531,11 @@ bool Load(const String& Name, TSocketFunctions& Table, bool& Enhanced, bool& IPv
   BindName(gLib, "getaddrinfo", raw.getaddrinfo);
   BindName(gLib, "freeaddrinfo", raw.freeaddrinfo);
   BindName(gLib, "getnameinfo", raw.getnameinfo);
+  BindName(gLib, "WSARecv", raw.WSARecv);
+  BindName(gLib, "WSAGetOverlappedResult", raw.WSAGetOverlappedResult);
+  BindName(gLib, "WSASetLastError", raw.WSASetLastError);
+  BindName(gLib, "WSAEventSelect", raw.WSAEventSelect);
+  BindName(gLib, "WSAEnumNetworkEvents", raw.WSAEnumNetworkEvents);
 
   Enhanced = raw.getaddrinfo && raw.freeaddrinfo && raw.getnameinfo;
   IPv6Helper = false;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "net/blcksock.h"
 #include "net/sockapi.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 
@@ -65,6 +68,74 @@ TEST_F(SockApi, CallsThroughTheTableAreCountedPerEntry) {
   EXPECT_STREQ(SocketCallName(TSocketCall::ioctlsocket), "ioctlsocket");
   EXPECT_STREQ(SocketCallName(TSocketCall::WSAFDIsSet), "__WSAFDIsSet");
   EXPECT_STREQ(SocketCallName(TSocketCall::getnameinfo), "getnameinfo");
+}
+
+// The table's select, awaiting one socket for reading: readable at once or
+// when something comes, nothing taken from the socket by the wait, and not
+// readable when the time is up; on a listening socket (a connection waiting)
+// and on a datagram socket (a datagram waiting, still whole after the wait).
+Integer ReadableWithin(TSocket s, Integer TimeoutMs) {
+  TFDSet fds;
+  FD_Zero(fds);
+  FD_Add(s, fds);
+  const Integer n = Select(&fds, nullptr, nullptr, TimeoutMs);
+  EXPECT_EQ(n > 0, FD_Contains(s, fds)) << "the set says what the count says";
+  return n;
+}
+
+TEST_F(SockApi, AWaitForOneReadableSocketTakesNothingFromIt) {
+  TTCPBlockSocket listener;
+  listener.Bind(u"127.0.0.1", u"0");
+  listener.Listen();
+  ASSERT_EQ(listener.LastError(), 0);
+  EXPECT_EQ(ReadableWithin(listener.Socket(), 50), 0) << "no connection waiting";
+  TTCPBlockSocket client;
+  client.Connect(u"127.0.0.1", IntToStr(listener.GetLocalSinPort()));
+  ASSERT_EQ(client.LastError(), 0);
+  EXPECT_EQ(ReadableWithin(listener.Socket(), 5000), 1) << "a connection waiting";
+  TTCPBlockSocket server;
+  server.SetSocket(listener.Accept());
+  ASSERT_EQ(listener.LastError(), 0);
+
+  EXPECT_EQ(ReadableWithin(client.Socket(), 50), 0) << "nothing sent yet";
+  std::thread later([&] { server.SendString("hello"); });
+  EXPECT_EQ(ReadableWithin(client.Socket(), 10000), 1);
+  later.join();
+  // What came is whole, and a second wait finds it at once.
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30); client.WaitingData() < 5;)
+    ASSERT_LT(std::chrono::steady_clock::now(), end) << "the 5 bytes never came";
+  EXPECT_EQ(ReadableWithin(client.Socket(), 0), 1);
+  EXPECT_EQ(ReadableWithin(client.Socket(), 10000), 1);
+  char got[8] = {};
+  EXPECT_EQ(Recv(client.Socket(), got, sizeof got, 0), 5);
+  EXPECT_STREQ(got, "hello");
+  EXPECT_EQ(ReadableWithin(client.Socket(), 50), 0) << "all was read";
+
+  // The peer's close makes it readable; the receive tells it (0 bytes).
+  server.CloseSocket();
+  EXPECT_EQ(ReadableWithin(client.Socket(), 10000), 1);
+  EXPECT_EQ(Recv(client.Socket(), got, sizeof got, 0), 0);
+}
+
+TEST_F(SockApi, AWaitForADatagramLeavesItWhole) {
+  const TSocket a = CreateSocketHandle(Ws::AfInet, Ws::SockDgram, Ws::IpprotoUdp);
+  const TSocket b = CreateSocketHandle(Ws::AfInet, Ws::SockDgram, Ws::IpprotoUdp);
+  ASSERT_NE(a, INVALID_SOCKET_HANDLE);
+  ASSERT_NE(b, INVALID_SOCKET_HANDLE);
+  TVarSin sin;
+  ASSERT_EQ(FillSockAddr(sin, "127.0.0.1", "0", true, Ws::SockDgram, Ws::IpprotoUdp, Ws::AfInet), 0);
+  ASSERT_EQ(Bind(b, sin), 0);
+  TVarSin where;
+  ASSERT_EQ(GetSockName(b, where), 0);
+  EXPECT_EQ(ReadableWithin(b, 50), 0);
+  ASSERT_EQ(SendTo(a, "datagram", 8, 0, where), 8);
+  EXPECT_EQ(ReadableWithin(b, 10000), 1);
+  char got[16] = {};
+  TVarSin from;
+  EXPECT_EQ(RecvFrom(b, got, sizeof got, 0, from), 8);
+  EXPECT_STREQ(got, "datagram");
+  CloseSocketHandle(a);
+  CloseSocketHandle(b);
 }
 
 TEST(SockApiFdSet, HoldsAtMost64Sockets) {
