@@ -304,10 +304,9 @@ int WaitOneReadable(SOCKET s, DWORD Ms) {
 
 // Waits up to Ms for the connect under way on s (the caller set it
 // non-blocking) to end, as a select for writing and errors on s alone
-// does: 1 with Failed telling a refused or failed connect from a made one;
-// 0 when nothing was told within Ms (or a connect failed before the wait
-// began), for a select that does not wait to tell; -1 when this wait does
-// not apply. The socket stays non-blocking; the caller sets it back.
+// does: 1 with Failed telling a refused or failed connect from a made one,
+// 0 when it has not ended within Ms, -1 when this wait does not apply. The
+// socket stays non-blocking; the caller sets it back.
 int WaitConnected(SOCKET s, DWORD Ms, bool& Failed) {
   if (!raw.WSAEventSelect || !raw.WSAEnumNetworkEvents || !raw.WSASetLastError) return -1;
   thread_local TEvenementAttente evenement;
@@ -333,7 +332,13 @@ int WaitConnected(SOCKET s, DWORD Ms, bool& Failed) {
     Failed = false;
     return 1;
   }
-  return 0;
+  // A connect that failed before the wait began told no event.
+  int erreur = 0;
+  int longueur = sizeof(erreur);
+  Failed = raw.getsockopt &&
+           raw.getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&erreur), &longueur) == 0 && erreur != 0;
+  raw.WSASetLastError(avant);
+  return Failed ? 1 : 0;
 }
 
 DWORD WaitMs(const TTimeVal* Timeout) {
@@ -354,17 +359,19 @@ Integer W_select(Integer nfds, TFDSet* readFds, TFDSet* writeFds, TFDSet* except
     }
   }
   // One socket awaited for writing and errors: the end of a connect.
-  TTimeVal sansAttente{};
   if (attente && (!readFds || readFds->fd_count == 0) && writeFds && writeFds->fd_count == 1 && exceptFds &&
       exceptFds->fd_count == 1 && writeFds->fd_array[0] == exceptFds->fd_array[0]) {
     bool echec = false;
     const int r = WaitConnected(static_cast<SOCKET>(writeFds->fd_array[0]), WaitMs(timeout), echec);
+    if (r == 0) {
+      writeFds->fd_count = 0;
+      exceptFds->fd_count = 0;
+      return 0;
+    }
     if (r > 0) {
       (echec ? writeFds : exceptFds)->fd_count = 0;
       return 1;
     }
-    // Not told by the events: select answers, without waiting again.
-    if (r == 0) timeout = &sansAttente;
   }
   fd_set r, w, e;
   if (readFds) ToFdSet(readFds, r);
