@@ -248,9 +248,11 @@ struct TEvenementAttente {
 // polling that socket after it has returned, over and over for as long as
 // the socket stays ready: until the reply that came is read, and, for a
 // socket asked about writing (the wait for a connect), until it is closed.
-// Each turn costs the server a few system calls; on a walk it took a
+// Each turn costs the server a few system calls, and the turns took a
 // processor from the FTP server and from the program whenever they waited
-// for each other (the Wine server's work on a walk three times its own).
+// for each other: a new Wine server spent the first minute of a walk doing
+// little else (the walk took twice as long), and a scan through the window
+// cost it 1.6 times the system calls of the same walk without the window.
 // The two waits the program makes at every step (a reply or data on one
 // socket, the end of a connect) are made without select here.
 
