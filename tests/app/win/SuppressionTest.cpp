@@ -199,9 +199,15 @@ TEST_F(SuppressionTest, TheFolderTreeIsPaintedAtMostTwiceASecondDuringADeletion)
   Scanne(server);
   TDossier* lot = scantest::Child(Main->Racine(), u"lot");
   ASSERT_NE(lot, nullptr);
-  const TPeinturesArbre peintures(Main, [] { return Main->Session()->SuppressionEnCours(); });
+  TPeinturesArbre peintures(Main, [] { return Main->Session()->SuppressionEnCours(); });
+  // Held in a DELE until the timer has painted the tree a few times, so
+  // that the gaps are there to check whatever the machine's pace.
+  server.HoldDele("lot/f500.bin");
   Monde.Reponses = {IDYES};
   ASSERT_EQ(Main->SupprimeDossierChoisi(lot).Issue, TIssueSuppression::EnCours);
+  ASSERT_TRUE(Pump([&] { return server.DeleHeld("lot/f500.bin"); }, 60000));
+  ASSERT_TRUE(Pump([&] { return peintures.Debuts.size() >= 4; }, 30000));
+  server.ReleaseDele("lot/f500.bin");
   AttendSuppression();
   EXPECT_EQ(Main->DerniereSuppression().Supprimes, 1001);
   peintures.VerifiePeriode(Main->PeriodeArbreMs);
