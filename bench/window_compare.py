@@ -7,7 +7,9 @@ run.
     bench/window_compare.py [--scans N] [--build DIR] [--keep] [--no-log] [--limit S] [--tree-ms MS,MS...]
 
 The tree (about 4,000 folders of 10 files, and a folder "suppr" of 2,000
-files that each deletion removes) is made once under build/bench-tmp/. The
+files that each deletion removes) is made once under build/bench-tmp/.
+After each scan through the window comes a deletion of "suppr" through it,
+our client's just before it. The
 server is the tests' pyftpdlib server (tests/fixture/ftpserver.py). The
 Windows side is appwin_vitesse.exe of the Windows build that runs here
 (cmake --build --preset win32 --target appwin_vitesse, or win64 where
@@ -23,8 +25,9 @@ script), the processor time of the program and of its window thread per
 scan, the window thread's time per kind of work and per kind of message,
 the memory at start and after each scan, the longest time the
 window took to answer a message during the scans and the deletion, the log
-pane's worst lag behind the dialogue and its work per scan, and how long
-Maximize, Restore and the log's Clear took.
+pane's worst lag behind the dialogue and its work per scan, how long
+Maximize, Restore and the log's Clear took, and last a summary: each
+ratio's median and worst, and the memory's trend from scan to scan.
 """
 
 import argparse
@@ -312,10 +315,15 @@ def main():
             continue
         paired.append(c / w)
         print('%-26s %10s %7.0f ms %7.0f ms %12.2f' % ('  scan %d, client just before' % i, '', c, w, c / w))
-    w, c = g('fenetre_suppression'), g('client_suppression_paire')
     print('%-26s %8.0f ms %7.0f ms %10s %12s %12.2f' % ('delete 2,000 files + RMD', script_del, client_del, '', '',
                                                        script_del / client_del))
-    print('%-26s %10s %7.0f ms %7.0f ms %12.3f' % ('  client just before', '', c, w, c / w))
+    deletions = []
+    for i in range(1, args.scans + 1):
+        w, c = g('fenetre_suppression_%d' % i), g('client_suppression_paire_%d' % i)
+        if w != w or c != c:
+            continue
+        deletions.append(c / w)
+        print('%-26s %10s %7.0f ms %7.0f ms %12.3f' % ('  after scan %d, client before' % i, '', c, w, c / w))
     if paired:
         print('  worst window/client of the scans: %.2f (each against the client walk just before it; against the'
               ' walk before any window: %s)' % (min(paired), ', '.join(
@@ -324,19 +332,22 @@ def main():
     print('processor time of the program: client walk %.0f ms; scans through the window %s ms'
           % (g('client_scan_processeur'),
              ', '.join('%.0f' % g('fenetre_scan_processeur_%d' % i) for i in range(1, args.scans + 1))))
-    print('  per scan against the client walk just before it: %s; deletion: client %.0f ms, window %.0f ms'
-          % (', '.join('%.2f' % (g('fenetre_scan_processeur_%d' % i) / g('client_scan_%d_processeur' % i))
-                       for i in range(1, args.scans + 1)),
-             g('client_suppression_paire_processeur'), g('fenetre_suppression_processeur')))
+    cpu_ratios = [g('fenetre_scan_processeur_%d' % i) / g('client_scan_%d_processeur' % i)
+                  for i in range(1, args.scans + 1)]
+    print('  per scan against the client walk just before it: %s' % ', '.join('%.2f' % r for r in cpu_ratios))
+    print('  deletions (client, window, ms): %s' % ', '.join(
+        '%.0f/%.0f' % (g('client_suppression_paire_%d_processeur' % i), g('fenetre_suppression_%d_processeur' % i))
+        for i in range(1, args.scans + 1)))
     def others(phase):
         start, end = g('heure_debut_' + phase), g('heure_fin_' + phase)
         return '%.0f / %.0f' % (sampler.between('server', start, end), sampler.between('wineserver', start, end))
     print('processor time of the FTP server / the Wine server (ms): warm-up %s; client walk %s; scans (client just'
-          ' before, window) %s; deletion: client %s, window %s' % (
+          ' before, window) %s; deletions: client %s; window %s' % (
               others('client_echauffement'), others('client_scan'),
               ', '.join('%s, %s' % (others('client_scan_%d' % i), others('scan_%d' % i))
                         for i in range(1, args.scans + 1)),
-              others('client_suppression_paire'), others('suppression')))
+              ', '.join(others('client_suppression_paire_%d' % i) for i in range(1, args.scans + 1)),
+              ', '.join(others('suppression_%d' % i) for i in range(1, args.scans + 1))))
     print('the window thread per scan: processor time, and where its time went (ms, wall clock; each kind'
           ' without the kinds it ran inside it):')
     kinds = ('remises', 'journal', 'arbre', 'statut', 'fichiers', 'graphique')
@@ -347,13 +358,16 @@ def main():
               + ''.join(' %10.0f' % g('temps_%s_%d' % (k, i)) for k in kinds)
               + ('  (tree painted every %.0f ms at most)' % v['fenetre_scan_periode_arbre_%d' % i]
                  if 'fenetre_scan_periode_arbre_%d' % i in v else ''))
-    print('  %-7s %9.0f %9.0f' % ('delete', g('fenetre_suppression_processeur'), g('fenetre_suppression_processeur_fil'))
-          + ''.join(' %10.0f' % g('temps_%s_suppression' % k) for k in kinds))
+    for i in range(1, args.scans + 1):
+        print('  delete %-2d%9.0f %9.0f' % (i, g('fenetre_suppression_%d_processeur' % i),
+                                           g('fenetre_suppression_%d_processeur_fil' % i))
+              + ''.join(' %10.0f' % g('temps_%s_suppression_%d' % (k, i)) for k in kinds))
     print('  the message loop by kind of message (ms/messages, wall clock; timer1 on the main window is the scan\'s tick, the'
           ' other timer there the log pane\'s steps; ticks and posted hand-overs hold the kinds above):')
     for i in range(1, args.scans + 1):
         print('    scan %d: %s' % (i, v.get('fenetre_scan_boucle_%d' % i, '-')))
-    print('    deletion: %s' % v.get('fenetre_suppression_boucle', '-'))
+    for i in range(1, args.scans + 1):
+        print('    deletion %d: %s' % (i, v.get('fenetre_suppression_%d_boucle' % i, '-')))
     print('the log pane: its worst lag behind the dialogue (the oldest line not shown yet), the lines it laid out'
           ' and took from its top, and their time:')
     for i in range(1, args.scans + 1):
@@ -361,7 +375,8 @@ def main():
             i, g('fenetre_scan_retard_log_%d' % i), g('fenetre_scan_log_posees_%d' % i),
             g('fenetre_scan_log_ms_pose_%d' % i), g('fenetre_scan_log_coupees_%d' % i),
             g('fenetre_scan_log_ms_coupe_%d' % i)))
-    print('  deletion: lag %.0f ms' % g('fenetre_suppression_retard_log'))
+    print('  deletions: lag %s ms' % ', '.join('%.0f' % g('fenetre_suppression_%d_retard_log' % i)
+                                              for i in range(1, args.scans + 1)))
     print()
     print('memory (working set): start %.0f MB; after each scan %s; at the end %.0f MB'
           % (g('memoire_debut'), ', '.join('%.0f' % g('memoire_scan_%d' % i) for i in range(1, args.scans + 1)),
@@ -373,13 +388,14 @@ def main():
             g('fenetre_scan_lentes_%d' % i), g('fenetre_scan_sondes_%d' % i)))
         if v.get('fenetre_scan_messages_%d' % i):
             print('    longest messages: %s' % v['fenetre_scan_messages_%d' % i])
-    print('  deletion: %.0f ms, %.1f s in (%d / %d); %d items deleted' % (
-        v.get('fenetre_suppression_attente', -1), v.get('fenetre_suppression_attente_a', -1),
-        v.get('fenetre_suppression_lentes', -1),
-        v.get('fenetre_suppression_sondes', -1), v.get('fenetre_suppression_supprimes', -1)))
-    if v.get('fenetre_suppression_messages'):
-        print('    longest messages: %s' % v['fenetre_suppression_messages'])
-    print('after the scans and the deletion (%.0f log lines): Maximize %.0f ms, Restore %.0f ms, Clear %.0f ms'
+    for i in range(1, args.scans + 1):
+        f = 'fenetre_suppression_%d' % i
+        print('  deletion %d: %.0f ms, %.1f s in (%d / %d); %d items deleted' % (
+            i, v.get(f + '_attente', -1), v.get(f + '_attente_a', -1), v.get(f + '_lentes', -1),
+            v.get(f + '_sondes', -1), v.get(f + '_supprimes', -1)))
+        if v.get(f + '_messages'):
+            print('    longest messages: %s' % v[f + '_messages'])
+    print('after the scans and the deletions (%.0f log lines): Maximize %.0f ms, Restore %.0f ms, Clear %.0f ms'
           % (g('lignes_log'), g('agrandir'), g('restaurer'), g('effacer')))
     print()
     print('calls through the socket table (the probe and the window\'s own included):')
@@ -389,6 +405,40 @@ def main():
             continue
         kinds = sorted((k[len('appels_' + what) + 1:], v[k]) for k in v if k.startswith('appels_' + what + '_'))
         print('  %-28s %6.1f  (%s)' % (unit, v['appels_' + what], ', '.join('%s %.1f' % kv for kv in kinds)))
+    print()
+    summary(args.scans, g, paired, deletions, cpu_ratios)
+
+
+def median(values):
+    s = sorted(values)
+    return float('nan') if not s else (s[len(s) // 2] if len(s) % 2 else (s[len(s) // 2 - 1] + s[len(s) // 2]) / 2)
+
+
+def slope(values):
+    """The least-squares trend of values taken one scan apart (per scan)."""
+    n = len(values)
+    if n < 2:
+        return float('nan')
+    mx, my = (n - 1) / 2, sum(values) / n
+    return sum((x - mx) * (y - my) for x, y in enumerate(values)) / sum((x - mx) ** 2 for x in range(n))
+
+
+def summary(scans, g, paired, deletions, cpu_ratios):
+    """What the run shows, each figure as its median and worst: one scan or
+    deletion on a busy machine is too short a sample alone."""
+    memory = [g('memoire_scan_%d' % i) for i in range(1, scans + 1)]
+    memory = [m for m in memory if m == m]
+    lags = [g('fenetre_scan_retard_log_%d' % i) for i in range(1, scans + 1)]
+    cpu = [r for r in cpu_ratios if r == r]
+    print('summary over %d scans and %d deletions:' % (len(paired), len(deletions)))
+    print('  window/client, scans:     median %.2f, worst %.2f' % (median(paired), min(paired or [float('nan')])))
+    print('  window/client, deletions: median %.2f, worst %.2f' % (median(deletions),
+                                                                  min(deletions or [float('nan')])))
+    print('  processor time, window/client per scan: median %.2f, worst %.2f' % (median(cpu),
+                                                                                 max(cpu or [float('nan')])))
+    print('  the log pane\'s lag: worst %.0f ms' % max(lags or [float('nan')]))
+    print('  memory after each scan: trend %+.1f MB a scan over scans 1-%d, %+.1f over scans 2-%d'
+          % (slope(memory), len(memory), slope(memory[1:]), len(memory)))
 
 
 if __name__ == '__main__':

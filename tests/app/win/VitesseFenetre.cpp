@@ -404,6 +404,62 @@ double Taille(int Commande) {
   return DepuisMs(t0);
 }
 
+// The deletion the user asks for after scan N, the folder "suppr" from the
+// tree, and our client's just before it: one deletion is a second or two,
+// too short a sample alone on a busy machine. Encore: a scan follows, which
+// finds the folder again.
+void Suppression(const TServeur& S, TSonde& Sonde, const std::string& N, bool Premiere, bool Encore) {
+  TDossier* suppr = nullptr;
+  for (const auto& d : Main->Racine()->SousDossiers)
+    if (d->Nom == u"suppr") suppr = d.get();
+  if (!suppr) {
+    std::printf("error=no folder suppr in scan %s\n", N.c_str());
+    return;
+  }
+  const std::string client = "client_suppression_paire_" + N;
+  const std::string fenetre = "fenetre_suppression_" + N;
+  RefaitSuppr(S);
+  int supprimesClient = 0;
+  Heure("heure_debut_" + client);
+  Sortie(client.c_str(), ClientPendantFenetre([&] { return ClientSuppression(S, supprimesClient, client); }));
+  Heure("heure_fin_" + client);
+  Sortie((client + "_supprimes").c_str(), supprimesClient);
+  RefaitSuppr(S);
+  // The probe's question asked meanwhile is answered before the
+  // deletion's phase begins.
+  Pompe(300);
+  TOui oui;
+  IInteractions* avant = SetInteractions(&oui);
+  const int fini = Main->SuppressionsTerminees();
+  Sonde.Phase();
+  GMessagesLongs.clear();
+  GTempsMessages.clear();
+  const TTempsParTravail temps = Main->Temps();
+  const double cpu = ProcesseurMs();
+  const double cpuFenetre = ProcesseurFilMs();
+  const auto t0 = Clock::now();
+  const TSocketCallCounts appels = SocketCallCounts();
+  Heure("heure_debut_suppression_" + N);
+  Main->SupprimeDossierChoisi(suppr);
+  Attend([&] { return Main->SuppressionsTerminees() != fini; });
+  Heure("heure_fin_suppression_" + N);
+  Sortie(fenetre.c_str(), DepuisMs(t0));
+  Sortie((fenetre + "_processeur").c_str(), ProcesseurMs() - cpu);
+  Sortie((fenetre + "_processeur_fil").c_str(), ProcesseurFilMs() - cpuFenetre);
+  SortieTemps("suppression_" + N, temps);
+  SortieTempsMessages(fenetre + "_boucle");
+  if (Premiere) Appels("fenetre_fichier", appels, FichiersSuppr);
+  Sortie((fenetre + "_attente").c_str(), Sonde.Pire());
+  Sortie((fenetre + "_retard_log").c_str(), Sonde.Retard());
+  Sortie((fenetre + "_attente_a").c_str(), Sonde.PireA());
+  SortieMessages(fenetre + "_messages");
+  Sortie((fenetre + "_lentes").c_str(), Sonde.Lentes());
+  Sortie((fenetre + "_sondes").c_str(), Sonde.Mesures());
+  Sortie((fenetre + "_supprimes").c_str(), Main->DerniereSuppression().Supprimes);
+  SetInteractions(avant);
+  if (Encore) RefaitSuppr(S);
+}
+
 void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std::vector<int>& PeriodesArbre) {
   Main = TCustomForm::Create<TMain>(Application);
   formSites = TCustomForm::Create<TformSites>(Application);
@@ -477,58 +533,11 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
     Sortie(("fenetre_scan_sondes_" + n).c_str(), sonde.Mesures());
     Pompe(300);
     Sortie(("memoire_scan_" + n).c_str(), MemoireMo());
+    if (fini) Suppression(S, sonde, n, i == 1, i < Scans);
   }
   Sortie("lignes_log", static_cast<double>(Main->Journal().NombreLignes()));
-  // The deletion the user asks for: the folder "suppr" from the tree.
-  TDossier* suppr = nullptr;
-  for (const auto& d : Main->Racine()->SousDossiers)
-    if (d->Nom == u"suppr") suppr = d.get();
-  if (!suppr) {
-    std::printf("error=no folder suppr in the scan\n");
-  } else {
-    RefaitSuppr(S);
-    int supprimesClient = 0;
-    Heure("heure_debut_client_suppression_paire");
-    Sortie("client_suppression_paire",
-           ClientPendantFenetre([&] { return ClientSuppression(S, supprimesClient, "client_suppression_paire"); }));
-    Heure("heure_fin_client_suppression_paire");
-    Sortie("client_suppression_paire_supprimes", supprimesClient);
-    RefaitSuppr(S);
-    // The probe's question asked meanwhile is answered before the
-    // deletion's phase begins.
-    Pompe(300);
-    TOui oui;
-    IInteractions* avant = SetInteractions(&oui);
-    const int fini = Main->SuppressionsTerminees();
-    sonde.Phase();
-    GMessagesLongs.clear();
-    GTempsMessages.clear();
-    const TTempsParTravail temps = Main->Temps();
-    const double cpu = ProcesseurMs();
-    const double cpuFenetre = ProcesseurFilMs();
-    const auto t0 = Clock::now();
-    const TSocketCallCounts appels = SocketCallCounts();
-    Heure("heure_debut_suppression");
-    Main->SupprimeDossierChoisi(suppr);
-    Attend([&] { return Main->SuppressionsTerminees() != fini; });
-    Heure("heure_fin_suppression");
-    Sortie("fenetre_suppression", DepuisMs(t0));
-    Sortie("fenetre_suppression_processeur", ProcesseurMs() - cpu);
-    Sortie("fenetre_suppression_processeur_fil", ProcesseurFilMs() - cpuFenetre);
-    SortieTemps("suppression", temps);
-    SortieTempsMessages("fenetre_suppression_boucle");
-    Appels("fenetre_fichier", appels, FichiersSuppr);
-    Sortie("fenetre_suppression_attente", sonde.Pire());
-    Sortie("fenetre_suppression_retard_log", sonde.Retard());
-    Sortie("fenetre_suppression_attente_a", sonde.PireA());
-    SortieMessages("fenetre_suppression_messages");
-    Sortie("fenetre_suppression_lentes", sonde.Lentes());
-    Sortie("fenetre_suppression_sondes", sonde.Mesures());
-    Sortie("fenetre_suppression_supprimes", Main->DerniereSuppression().Supprimes);
-    SetInteractions(avant);
-  }
 
-  // After the scans and the deletion, with the log they left.
+  // After the scans and the deletions, with the log they left.
   sonde.Phase();
   Sortie("agrandir", Taille(SW_MAXIMIZE));
   Sortie("restaurer", Taille(SW_RESTORE));
