@@ -372,11 +372,14 @@ def main():
           ' and took from its top, and their time:')
     for i in range(1, args.scans + 1):
         print('  scan %d: lag %.0f ms; %.0f lines laid out in %.0f ms, %.0f taken out in %.0f ms' % (
-            i, g('fenetre_scan_retard_log_%d' % i), g('fenetre_scan_log_posees_%d' % i),
-            g('fenetre_scan_log_ms_pose_%d' % i), g('fenetre_scan_log_coupees_%d' % i),
-            g('fenetre_scan_log_ms_coupe_%d' % i)))
-    print('  deletions: lag %s ms' % ', '.join('%.0f' % g('fenetre_suppression_%d_retard_log' % i)
-                                              for i in range(1, args.scans + 1)))
+            i, g('fenetre_scan_retard_log_%d' % i), g('fenetre_scan_%d_log_posees' % i),
+            g('fenetre_scan_%d_log_ms_pose' % i), g('fenetre_scan_%d_log_coupees' % i),
+            g('fenetre_scan_%d_log_ms_coupe' % i)))
+    for i in range(1, args.scans + 1):
+        f = 'fenetre_suppression_%d' % i
+        print('  deletion %d: lag %.0f ms; %.0f lines laid out in %.0f ms, %.0f taken out in %.0f ms' % (
+            i, g(f + '_retard_log'), g(f + '_log_posees'), g(f + '_log_ms_pose'), g(f + '_log_coupees'),
+            g(f + '_log_ms_coupe')))
     print()
     print('memory (working set): start %.0f MB; after each scan %s; at the end %.0f MB'
           % (g('memoire_debut'), ', '.join('%.0f' % g('memoire_scan_%d' % i) for i in range(1, args.scans + 1)),
@@ -406,7 +409,7 @@ def main():
         kinds = sorted((k[len('appels_' + what) + 1:], v[k]) for k in v if k.startswith('appels_' + what + '_'))
         print('  %-28s %6.1f  (%s)' % (unit, v['appels_' + what], ', '.join('%s %.1f' % kv for kv in kinds)))
     print()
-    summary(args.scans, g, paired, deletions, cpu_ratios)
+    summary(args.scans, g, paired, deletions, cpu_ratios, sampler)
 
 
 def median(values):
@@ -423,19 +426,41 @@ def slope(values):
     return sum((x - mx) * (y - my) for x, y in enumerate(values)) / sum((x - mx) ** 2 for x in range(n))
 
 
-def summary(scans, g, paired, deletions, cpu_ratios):
+def summary(scans, g, paired, deletions, cpu_ratios, sampler):
     """What the run shows, each figure as its median and worst: one scan or
-    deletion on a busy machine is too short a sample alone."""
+    deletion on a busy machine is too short a sample alone. Two yardsticks
+    of the machine's own drift go with them: our client's walks against
+    each other (the same work minutes apart), and the processor time of the
+    FTP server, which does the same work for a walk and a scan, so that a
+    change of its time tells a change of the machine's pace."""
+    nan = float('nan')
     memory = [g('memoire_scan_%d' % i) for i in range(1, scans + 1)]
     memory = [m for m in memory if m == m]
     lags = [g('fenetre_scan_retard_log_%d' % i) for i in range(1, scans + 1)]
     cpu = [r for r in cpu_ratios if r == r]
+    walks = [g('client_scan_%d' % i) for i in range(1, scans + 1)]
+    drift = [a / b for a, b in zip(walks, walks[1:]) if a == a and b == b]
+    drift = [min(d, 1 / d) for d in drift]
+    client_deletions = [g('client_suppression_paire_%d' % i) for i in range(1, scans + 1)]
+    drift_del = [a / b for a, b in zip(client_deletions, client_deletions[1:]) if a == a and b == b]
+    drift_del = [min(d, 1 / d) for d in drift_del]
+    normalised = []
+    for i in range(1, scans + 1):
+        server_client = sampler.between('server', g('heure_debut_client_scan_%d' % i), g('heure_fin_client_scan_%d' % i))
+        server_window = sampler.between('server', g('heure_debut_scan_%d' % i), g('heure_fin_scan_%d' % i))
+        r = cpu_ratios[i - 1] * server_client / server_window if server_window else nan
+        if r == r:
+            normalised.append(r)
     print('summary over %d scans and %d deletions:' % (len(paired), len(deletions)))
-    print('  window/client, scans:     median %.2f, worst %.2f' % (median(paired), min(paired or [float('nan')])))
-    print('  window/client, deletions: median %.2f, worst %.2f' % (median(deletions),
-                                                                  min(deletions or [float('nan')])))
-    print('  processor time, window/client per scan: median %.2f, worst %.2f' % (median(cpu),
-                                                                                 max(cpu or [float('nan')])))
+    print('  window/client, scans:     median %.2f, worst %.2f' % (median(paired), min(paired or [nan])))
+    print('  window/client, deletions: median %.2f, worst %.2f' % (median(deletions), min(deletions or [nan])))
+    print('  the client\'s walks, each against the one before (the slower against the faster): median %.2f, worst'
+          ' %.2f' % (median(drift), min(drift or [nan])))
+    print('  the client\'s deletions, the same way: median %.2f, worst %.2f' % (median(drift_del),
+                                                                            min(drift_del or [nan])))
+    print('  processor time, window/client per scan: median %.2f, worst %.2f' % (median(cpu), max(cpu or [nan])))
+    print('    each against the FTP server\'s time over the same span: median %.2f, worst %.2f (%s)'
+          % (median(normalised), max(normalised or [nan]), ', '.join('%.2f' % r for r in normalised)))
     print('  the log pane\'s lag: worst %.0f ms' % max(lags or [float('nan')]))
     print('  memory after each scan: trend %+.1f MB a scan over scans 1-%d, %+.1f over scans 2-%d'
           % (slope(memory), len(memory), slope(memory[1:]), len(memory)))

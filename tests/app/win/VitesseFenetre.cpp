@@ -404,6 +404,16 @@ double Taille(int Commande) {
   return DepuisMs(t0);
 }
 
+// The log pane's work since Avant: the lines it laid out and took out
+// again, and their time ("<Phase>_log_posees", ...).
+void SortieJournal(const std::string& Phase, const TJournalFTP::TTravail& Avant) {
+  const TJournalFTP::TTravail& t = Main->Journal().Travail();
+  Sortie((Phase + "_log_posees").c_str(), static_cast<double>(t.Posees - Avant.Posees));
+  Sortie((Phase + "_log_coupees").c_str(), static_cast<double>(t.Coupees - Avant.Coupees));
+  Sortie((Phase + "_log_ms_pose").c_str(), t.MsPose - Avant.MsPose);
+  Sortie((Phase + "_log_ms_coupe").c_str(), t.MsCoupe - Avant.MsCoupe);
+}
+
 // The deletion the user asks for after scan N, the folder "suppr" from the
 // tree, and our client's just before it: one deletion is a second or two,
 // too short a sample alone on a busy machine. Encore: a scan follows, which
@@ -439,6 +449,7 @@ void Suppression(const TServeur& S, TSonde& Sonde, const std::string& N, bool Pr
   const double cpuFenetre = ProcesseurFilMs();
   const auto t0 = Clock::now();
   const TSocketCallCounts appels = SocketCallCounts();
+  const TJournalFTP::TTravail travail = Main->Journal().Travail();
   Heure("heure_debut_suppression_" + N);
   Main->SupprimeDossierChoisi(suppr);
   Attend([&] { return Main->SuppressionsTerminees() != fini; });
@@ -451,6 +462,7 @@ void Suppression(const TServeur& S, TSonde& Sonde, const std::string& N, bool Pr
   if (Premiere) Appels("fenetre_fichier", appels, FichiersSuppr);
   Sortie((fenetre + "_attente").c_str(), Sonde.Pire());
   Sortie((fenetre + "_retard_log").c_str(), Sonde.Retard());
+  SortieJournal(fenetre, travail);
   Sortie((fenetre + "_attente_a").c_str(), Sonde.PireA());
   SortieMessages(fenetre + "_messages");
   Sortie((fenetre + "_lentes").c_str(), Sonde.Lentes());
@@ -522,11 +534,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
     if (i == 1) Appels("fenetre_dossier", appels, dossiers);
     Sortie(("fenetre_scan_attente_" + n).c_str(), sonde.Pire());
     Sortie(("fenetre_scan_retard_log_" + n).c_str(), sonde.Retard());
-    const TJournalFTP::TTravail& t = Main->Journal().Travail();
-    Sortie(("fenetre_scan_log_posees_" + n).c_str(), static_cast<double>(t.Posees - travail.Posees));
-    Sortie(("fenetre_scan_log_coupees_" + n).c_str(), static_cast<double>(t.Coupees - travail.Coupees));
-    Sortie(("fenetre_scan_log_ms_pose_" + n).c_str(), t.MsPose - travail.MsPose);
-    Sortie(("fenetre_scan_log_ms_coupe_" + n).c_str(), t.MsCoupe - travail.MsCoupe);
+    SortieJournal("fenetre_scan_" + n, travail);
     Sortie(("fenetre_scan_attente_a_" + n).c_str(), sonde.PireA());
     SortieMessages("fenetre_scan_messages_" + n);
     Sortie(("fenetre_scan_lentes_" + n).c_str(), sonde.Lentes());
