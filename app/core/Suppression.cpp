@@ -1,6 +1,8 @@
 #include "app/core/Suppression.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "app/core/Messages.h"
 #include "app/core/NomsServeur.h"
@@ -51,9 +53,13 @@ bool DansModele(const TScanSession& S, const TDossier* D) {
   return false;
 }
 
-bool FichierDe(const TDossier* D, const TFichier* F) {
-  return std::any_of(D->Fichiers.begin(), D->Fichiers.end(),
-                     [F](const std::unique_ptr<TFichier>& f) { return f.get() == F; });
+// Whether every one of Fichiers is a file of D: one pass over each, so
+// that choosing every file of a large folder stays quick.
+bool FichiersDe(const TDossier* D, const std::vector<TFichier*>& Fichiers) {
+  std::unordered_set<const TFichier*> siens;
+  siens.reserve(D->Fichiers.size());
+  for (const auto& f : D->Fichiers) siens.insert(f.get());
+  return std::all_of(Fichiers.begin(), Fichiers.end(), [&](const TFichier* f) { return siens.count(f) > 0; });
 }
 
 // The bytes a folder is named by in its parent: the last part of its path.
@@ -62,13 +68,24 @@ AnsiString NomOctets(const TDossier* D) {
   return i == AnsiString::npos ? D->CheminOctets : D->CheminOctets.substr(i + 1);
 }
 
-// Whether Octets names more than one entry (file or folder) of D.
-bool NomPartage(const TDossier* D, const AnsiString& Octets) {
-  int n = 0;
-  for (const auto& f : D->Fichiers) n += f->NomOctets == Octets;
-  for (const auto& c : D->SousDossiers) n += NomOctets(c.get()) == Octets;
-  return n > 1;
-}
+// The names (in bytes) that more than one entry (file or folder) of D
+// has, counted in one pass: a folder of many thousand files is checked as
+// quickly as it is listed, not once per file.
+class TNomsPartages {
+public:
+  explicit TNomsPartages(const TDossier* D) {
+    FNombre.reserve(D->Fichiers.size() + D->SousDossiers.size());
+    for (const auto& f : D->Fichiers) ++FNombre[f->NomOctets];
+    for (const auto& c : D->SousDossiers) ++FNombre[NomOctets(c.get())];
+  }
+  bool operator()(const AnsiString& Octets) const {
+    const auto it = FNombre.find(Octets);
+    return it != FNombre.end() && it->second > 1;
+  }
+
+private:
+  std::unordered_map<AnsiString, std::size_t> FNombre;
+};
 
 // A translated text with two "%s" filled in (as FormatMsg); a text without
 // them (a missing translation) still shows both after it.
@@ -87,22 +104,32 @@ String TexteAmbigu(const String& Nom, const TDossier* Dossier) {
   return FormatMsg2(u"NomAmbigu", Nom, Dossier->Chemin);
 }
 
+// What lies below D, as AmbiguDossier: D's files, then each sub-folder's
+// own name and what lies below it.
+String AmbiguDessous(const TDossier* D) {
+  if (D->Lien) return String();
+  const TNomsPartages partage(D);
+  for (const auto& f : D->Fichiers)
+    if (partage(f->NomOctets)) return TexteAmbigu(f->Nom, D);
+  for (const auto& c : D->SousDossiers) {
+    if (partage(NomOctets(c.get()))) return TexteAmbigu(c->Nom, D);
+    if (String texte = AmbiguDessous(c.get()); !texte.empty()) return texte;
+  }
+  return String();
+}
+
 // For a folder deletion: the first name it would send that another entry
 // of the same folder shares (D's among its siblings, then what lies below
 // D), as TexteAmbigu; empty when there is none.
 String AmbiguDossier(const TDossier* D) {
-  if (D->Pere && NomPartage(D->Pere, NomOctets(D))) return TexteAmbigu(D->Nom, D->Pere);
-  if (D->Lien) return String();
-  for (const auto& f : D->Fichiers)
-    if (NomPartage(D, f->NomOctets)) return TexteAmbigu(f->Nom, D);
-  for (const auto& c : D->SousDossiers)
-    if (String texte = AmbiguDossier(c.get()); !texte.empty()) return texte;
-  return String();
+  if (D->Pere && TNomsPartages(D->Pere)(NomOctets(D))) return TexteAmbigu(D->Nom, D->Pere);
+  return AmbiguDessous(D);
 }
 
 String AmbiguFichiers(const TDossier* D, const std::vector<TFichier*>& Fichiers) {
+  const TNomsPartages partage(D);
   for (const TFichier* f : Fichiers)
-    if (NomPartage(D, f->NomOctets)) return TexteAmbigu(f->Nom, D);
+    if (partage(f->NomOctets)) return TexteAmbigu(f->Nom, D);
   return String();
 }
 
@@ -233,11 +260,10 @@ TDossierASupprimer Plan(TDossier* D, bool AvecContenu, const std::vector<TFichie
     for (const auto& f : D->Fichiers) p.Fichiers.push_back({f.get(), f->Nom, f->NomOctets});
     for (const auto& c : D->SousDossiers) p.Enfants.push_back(Plan(c.get(), true));
   } else {
-    for (TFichier* f : Fichiers) {
-      const bool deja = std::any_of(p.Fichiers.begin(), p.Fichiers.end(),
-                                    [f](const TFichierASupprimer& x) { return x.Fichier == f; });
-      if (!deja) p.Fichiers.push_back({f, f->Nom, f->NomOctets});  // listed twice: once
-    }
+    std::unordered_set<const TFichier*> deja;
+    deja.reserve(Fichiers.size());
+    for (TFichier* f : Fichiers)
+      if (deja.insert(f).second) p.Fichiers.push_back({f, f->Nom, f->NomOctets});  // listed twice: once
   }
   return p;
 }
@@ -478,7 +504,7 @@ TRapportSuppression LanceSuppressionFichiers(TScanSession& Session, TDossier* Do
   auto valide = [&] {
     if (!PeutSupprimerFichiers(Session, Fichiers.size()) || !DansModele(Session, Dossier)) return false;
     if (Dossier->CheminOctets.empty()) return false;  // never an empty CWD
-    return std::all_of(Fichiers.begin(), Fichiers.end(), [&](const TFichier* f) { return FichierDe(Dossier, f); });
+    return FichiersDe(Dossier, Fichiers);
   };
   if (!valide()) return r;
   if (const String ambigu = AmbiguFichiers(Dossier, Fichiers); !ambigu.empty()) {

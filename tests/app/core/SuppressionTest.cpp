@@ -822,6 +822,51 @@ TEST(DeletionsByName, ANameTwoEntriesShareIsNeverSent) {
   EXPECT_FALSE(server.Exists("site/other.txt"));
 }
 
+// A file listed under a folder's name beside it: deleting the folder, or
+// the folder above them, would send that name, and is refused the same
+// way.
+TEST(DeletionsByName, AFolderAndAFileOfOneNameAreNeverSent) {
+  FtpServerOptions o;
+  // Every listing ends with a file named as the folder "sub".
+  o.extraListLine = "-rw-r--r--   1 owner    group         100 Jan 14 10:30 sub";
+  FtpServer server(o);
+  server.Start();
+  server.MakeFile("site/top/sub/a.bin", 1000);
+  server.MakeFile("site/top/x.bin", 2000);
+  Harness<> h;
+  ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
+  ASSERT_TRUE(h.RunToEnd());
+  TDossier* top = Child(h.session.Racine(), u"top");
+  ASSERT_NE(top, nullptr);
+  TDossier* sub = Child(top, u"sub");
+  ASSERT_NE(sub, nullptr);
+  ASSERT_NE(FileOf(top, u"sub"), nullptr);
+  server.ClearCommands();
+
+  int questions = 0;
+  const auto oui = [&](const String&) {
+    ++questions;
+    return true;
+  };
+  for (TDossier* d : {sub, top}) {
+    SCOPED_TRACE(Bytes(d->Chemin));
+    const TRapportSuppression r = SupprimeDossier(h.session, d, oui);
+    EXPECT_EQ(r.Issue, TIssueSuppression::Ambigue);
+    EXPECT_NE(r.Reponse.find(u"sub"), String::npos) << Bytes(r.Reponse);
+    EXPECT_NE(r.Reponse.find(u"/site/top"), String::npos) << Bytes(r.Reponse);
+  }
+  // The file named as the folder is refused too; a file of a name of its
+  // own goes, once even when chosen twice.
+  EXPECT_EQ(SupprimeFichiers(h.session, top, {FileOf(top, u"sub")}, oui).Issue, TIssueSuppression::Ambigue);
+  EXPECT_EQ(questions, 0);
+  EXPECT_TRUE(server.Commands().empty());
+  TFichier* x = FileOf(top, u"x.bin");
+  EXPECT_EQ(SupprimeFichiers(h.session, top, {x, x}, oui).Issue, TIssueSuppression::Faite);
+  EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD /site/top", u"DELE x.bin"}));
+  EXPECT_FALSE(server.Exists("site/top/x.bin"));
+  EXPECT_TRUE(server.Exists("site/top/sub/a.bin"));
+}
+
 // A folder of 2000 files deleted on the worker and stopped half-way by the
 // busy bar's click, while the server holds one file's DELE (the worker goes
 // on without waiting for the window, so the click is placed by the
