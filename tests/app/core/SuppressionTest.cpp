@@ -8,6 +8,7 @@
 #include <optional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "ScanTestSupport.h"
@@ -771,19 +772,27 @@ TEST(DeletionsByName, BlanksAtTheEdgesOfANameNameAnotherEntry) {
   EXPECT_TRUE(server.Exists("dir /trail.bin"));
 }
 
+// A started server of Fichiers (path, size) whose every listing ends with
+// one more file line, named Nom, whatever the folder holds.
+std::unique_ptr<FtpServer> ServeurAvecLigne(const std::string& Nom,
+                                            std::initializer_list<std::pair<const char*, int>> Fichiers) {
+  FtpServerOptions o;
+  o.extraListLine = "-rw-r--r--   1 owner    group         100 Jan 14 10:30 " + Nom;
+  auto server = std::make_unique<FtpServer>(o);
+  server->Start();
+  for (const auto& [chemin, octets] : Fichiers) server->MakeFile(chemin, octets);
+  return server;
+}
+
 // Two entries listed under the same name (a listing the parser cannot tell
 // apart): a deletion that would send that name is refused before anything
 // is asked or sent, and says which name and where.
 TEST(DeletionsByName, ANameTwoEntriesShareIsNeverSent) {
-  FtpServerOptions o;
   // Every listing ends with a second "twin.txt" line.
-  o.extraListLine = "-rw-r--r--   1 owner    group         100 Jan 14 10:30 twin.txt";
-  FtpServer server(o);
-  server.Start();
-  server.MakeFile("site/twin.txt", 3000);
-  server.MakeFile("site/other.txt", 2000);
-  server.MakeFile("site/sub/twin.txt", 1000);
-  server.MakeFile("site/clean/x.bin", 1000);
+  auto serveur = ServeurAvecLigne(
+      "twin.txt",
+      {{"site/twin.txt", 3000}, {"site/other.txt", 2000}, {"site/sub/twin.txt", 1000}, {"site/clean/x.bin", 1000}});
+  FtpServer& server = *serveur;
   Harness<> h;
   ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
   ASSERT_TRUE(h.RunToEnd());
@@ -826,13 +835,9 @@ TEST(DeletionsByName, ANameTwoEntriesShareIsNeverSent) {
 // the folder above them, would send that name, and is refused the same
 // way.
 TEST(DeletionsByName, AFolderAndAFileOfOneNameAreNeverSent) {
-  FtpServerOptions o;
   // Every listing ends with a file named as the folder "sub".
-  o.extraListLine = "-rw-r--r--   1 owner    group         100 Jan 14 10:30 sub";
-  FtpServer server(o);
-  server.Start();
-  server.MakeFile("site/top/sub/a.bin", 1000);
-  server.MakeFile("site/top/x.bin", 2000);
+  auto serveur = ServeurAvecLigne("sub", {{"site/top/sub/a.bin", 1000}, {"site/top/x.bin", 2000}});
+  FtpServer& server = *serveur;
   Harness<> h;
   ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
   ASSERT_TRUE(h.RunToEnd());
