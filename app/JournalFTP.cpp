@@ -63,6 +63,7 @@ void TJournalFTP::Enfile(bool Reponse, const String& Valeur) {
 
 void TJournalFTP::SetParLots(bool Value) {
   std::lock_guard<std::mutex> lock(FLock);
+  FDernierLot = FParLots && !Value;
   FParLots = Value;
   if (!FParLots && (!FFile.empty() || FPerdues > 0) && !FPoste && FFenetre)
     FPoste = ::PostMessageW(FFenetre, WM_STATUT, StatutLot, 0) != FALSE;
@@ -431,16 +432,19 @@ void TJournalFTP::Prend() {
   {
     std::lock_guard<std::mutex> lock(FLock);
     // With scrolling stopped the user reads the pane: the lines in view
-    // stay, as outside of a scan.
-    parLots = FParLots && !StopScroll;
-    if (parLots && rattrapage > 0 && FFile.size() > rattrapage) {
-      const std::size_t n = FFile.size() - rattrapage;
-      FFile.erase(FFile.begin(), FFile.begin() + static_cast<std::ptrdiff_t>(n));
-      FPerdues += n;
-    }
+    // stay, as outside of a scan. The take that ends a scan or a deletion
+    // is still one of its ticks.
+    parLots = (FParLots || FDernierLot) && !StopScroll;
+    FDernierLot = false;
     perdues = FPerdues;
     FPerdues = 0;
     lot.swap(FFile);
+  }
+  // Cut outside the lock: the worker queues its next line meanwhile.
+  if (parLots && rattrapage > 0 && lot.size() > rattrapage) {
+    const std::size_t n = lot.size() - rattrapage;
+    lot.erase(lot.begin(), lot.begin() + static_cast<std::ptrdiff_t>(n));
+    perdues += n;
   }
   if (lot.empty() && perdues == 0) return;
   ++FTravail.Prises;
@@ -523,16 +527,23 @@ void TJournalFTP::Etape() {
         FAPrendre = true;
         prend = false;
       }
-      if (prend) Prend();
+      if (prend) {
+        Prend();
+        // Once a step: lines that come meanwhile are the next step's (a
+        // post of their own, or the next tick), and go in together rather
+        // than one piece of RTF each.
+        prend = !borne;
+      }
       if (!FPane) FAPoser.clear();
       if (!FAPoser.empty()) {
         const std::size_t n = borne ? std::min(plafond, FAPoser.size()) : FAPoser.size();
         const auto fin = FAPoser.begin() + static_cast<std::ptrdiff_t>(n);
         Ouvre();
-        if (FACouper > 0 && FACouper == FDansFenetre && FDansFenetre <= RemplaceEnPlace) {
+        if (FACouper > 0 && FACouper == FDansFenetre) {
           // The batch takes the place of every line of the window, in the
-          // same edit.
-          RemplaceFenetre(n);
+          // same edit, or goes into a new window: appended first, it would
+          // leave the old lines to go a piece at a time.
+          pane = RemplaceFenetre(n);
         } else {
           // The whole piece goes in as one piece of RTF: one insertion
           // however many lines, where a replacement per line costs a layout

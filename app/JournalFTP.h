@@ -32,16 +32,17 @@
 // at least as many old as new, so that the pane follows the dialogue
 // during a trim and the trim still ends.
 //
-// The queue is taken whole and counted against the pane's limit at once:
-// lines that a trim would take before anyone could read them go straight
-// to the notice's count, and are never laid out.
+// The queue is taken whole, once a step, and counted against the pane's
+// limit at once: lines that a trim would take before anyone could read
+// them go straight to the notice's count, and are never laid out.
 //
 // During a scan or a deletion the dialogue comes faster than anyone reads
 // it, and the rich edit's work is what the window spends most of its time
 // on (a line taken from its top costs several times a line laid out). So a
-// tick lays out only as many of the last lines it finds waiting as the
-// pane shows, and a few more (SetRattrapage); the others are counted, and
-// when lines must go from the pane all of its window's lines go. At a fast
+// tick, and the take that ends the scan or the deletion, lays out only as
+// many of the last lines it finds waiting as the pane shows, and a few more
+// (SetRattrapage); the others are counted, and when lines must go from the
+// pane all of its window's lines go, before the new ones go in. At a fast
 // pace the window holds a screen of lines, which go in the same edit that
 // lays out the next screen; at a slow one it fills up to the limit, and a
 // trim then ends a full window with the window itself (a new, empty window
@@ -221,8 +222,9 @@ private:
   std::deque<TLigne> FFile;  // guarded by FLock
   std::size_t FPerdues = 0;  // queued lines dropped before the pane saw them; guarded by FLock
   std::size_t FPlace = TLimiteJournal::MaximumParDefaut;  // the queue's room; guarded by FLock
-  bool FPoste = false;                           // a step is on its way (posted or on the timer); guarded by FLock
-  bool FParLots = false;                         // guarded by FLock
+  bool FPoste = false;       // a step is on its way (posted or on the timer); guarded by FLock
+  bool FParLots = false;     // guarded by FLock
+  bool FDernierLot = false;  // the next take is the last of a scan's or a deletion's; guarded by FLock
   std::size_t FRattrapage = RattrapageSelonVue;  // guarded by FLock
   bool FAPrendre = false;   // the next step takes the queue (with FParLots, only a tick's); guarded by FLock
   HWND FFenetre = nullptr;  // guarded by FLock

@@ -601,6 +601,54 @@ TEST_F(JournalTest, DuringAScanATakeLaysOutAboutAScreenOfTheNewestLines) {
   Main->Journal().SetParLots(false);
 }
 
+// The take that ends a scan or a deletion is still one of its ticks: of a
+// backlog it lays out the newest screen only, and counts the rest; and when
+// the pane's whole window must go, it goes at once with the window, even
+// when the window holds more lines than are emptied in place, rather than a
+// piece at a time behind the new lines.
+TEST_F(JournalTest, AScansLastTakeAndAWholeWindowGoLikeATicks) {
+  Main->Journal().SetMorceaux(50, 0);  // one piece a message
+  Main->Journal().SetRattrapage(TJournalFTP::RattrapageSelonVue);
+  const std::size_t vues = Main->Journal().LignesVues();
+  int envoyees = 0;
+  auto Envoie = [&](int Nombre) {
+    std::thread worker([&] {
+      for (int i = 0; i < Nombre; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(envoyees + i));
+    });
+    worker.join();
+    envoyees += Nombre;
+  };
+  // Outside a scan every line goes in: a window of 500 lines.
+  Envoie(500);
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  ASSERT_EQ(LignesTelles().size(), 500u);
+  const HWND fenetre = Pane();
+
+  Main->Journal().SetParLots(true);
+  Envoie(300);
+  Main->Journal().Vide();  // the tick
+  EXPECT_EQ(Main->Journal().ACouper(), 0u) << "the old lines are going a piece at a time";
+  EXPECT_NE(Pane(), fenetre) << "500 lines deleted in place";
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+
+  Envoie(300);
+  const std::size_t posees = Main->Journal().Travail().Posees;
+  Main->Journal().SetParLots(false);  // the scan's end
+  Main->Journal().VideEnSuite();
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  EXPECT_LE(Main->Journal().Travail().Posees - posees, vues + TJournalFTP::MargeVue);
+  const std::vector<String> lignes = LignesTelles();
+  ASSERT_GE(lignes.size(), 2u);
+  EXPECT_EQ(lignes.front(), Avis(static_cast<std::size_t>(envoyees) - (lignes.size() - 1)));
+  EXPECT_EQ(lignes.back(), u"Answer:\tline " + IntToStr(envoyees - 1));
+  EXPECT_EQ(Main->Journal().NombreLignes(), static_cast<std::size_t>(envoyees));
+
+  // After it, lines go in one by one again.
+  Envoie(40);
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  EXPECT_EQ(LignesTelles().size(), lignes.size() + 40);
+}
+
 // A backlog goes into the pane a piece per message, in order; a line of the
 // window's own thread waits behind it.
 TEST_F(JournalTest, ACatchUpInPiecesKeepsTheOrder) {
