@@ -236,13 +236,27 @@ Integer W_recvfrom(TSocket s, void* buf, Integer len, Integer flags, TVarSin* fr
   return r;
 }
 
-// The event a thread's readiness waits complete on, made once per thread.
-struct TEvenementAttente {
-  HANDLE Handle = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ~TEvenementAttente() {
-    if (Handle) ::CloseHandle(Handle);
+void CALLBACK FermeEvenementAttente(void* Evenement) {
+  if (Evenement) ::CloseHandle(static_cast<HANDLE>(Evenement));
+}
+
+// The event a thread's readiness waits complete on, made at its first wait
+// and closed when the thread ends (nullptr: none could be made). It is kept
+// in fiber-local storage, whose callback runs at the thread's end: the
+// destructor of a thread_local object could run after the thread's
+// thread_local storage was freed, and close whatever handle it read there.
+// May change the thread's last error.
+HANDLE EvenementAttente() {
+  static const DWORD index = ::FlsAlloc(&FermeEvenementAttente);
+  if (index == FLS_OUT_OF_INDEXES) return nullptr;
+  if (void* e = ::FlsGetValue(index)) return static_cast<HANDLE>(e);
+  const HANDLE e = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (e && !::FlsSetValue(index, e)) {
+    ::CloseHandle(e);
+    return nullptr;
   }
-};
+  return e;
+}
 
 // Under Wine a select on a socket, waiting or not, leaves the Wine server
 // polling that socket after it has returned, over and over for as long as
@@ -271,11 +285,14 @@ int WaitOneReadable(SOCKET s, DWORD Ms) {
     raw.WSASetLastError(avant);
     return -1;
   }
-  thread_local TEvenementAttente evenement;
-  if (!evenement.Handle) return -1;
-  ::ResetEvent(evenement.Handle);
+  const HANDLE evenement = EvenementAttente();
+  if (!evenement) {
+    raw.WSASetLastError(avant);
+    return -1;
+  }
+  ::ResetEvent(evenement);
   WSAOVERLAPPED ov{};
-  ov.hEvent = evenement.Handle;
+  ov.hEvent = evenement;
   char rien = 0;
   WSABUF tampon{0, &rien};
   DWORD recus = 0;
@@ -294,7 +311,7 @@ int WaitOneReadable(SOCKET s, DWORD Ms) {
       return -1;
     return 1;  // broken connection: readable, the receive reports it
   }
-  if (::WaitForSingleObject(evenement.Handle, Ms) != WAIT_OBJECT_0) ::CancelIoEx(reinterpret_cast<HANDLE>(s), &ov);
+  if (::WaitForSingleObject(evenement, Ms) != WAIT_OBJECT_0) ::CancelIoEx(reinterpret_cast<HANDLE>(s), &ov);
   // Waits for the end of the receive, cancelled or not: ov lives here.
   const BOOL fait = raw.WSAGetOverlappedResult(s, &ov, &recus, TRUE, &drapeaux);
   const int fin = fait ? 0 : raw.WSAGetLastError();
@@ -311,18 +328,21 @@ int WaitOneReadable(SOCKET s, DWORD Ms) {
 // socket stays non-blocking; the caller sets it back.
 int WaitConnected(SOCKET s, DWORD Ms, bool& Failed) {
   if (!raw.WSAEventSelect || !raw.WSAEnumNetworkEvents || !raw.WSASetLastError) return -1;
-  thread_local TEvenementAttente evenement;
-  if (!evenement.Handle) return -1;
   const int avant = raw.WSAGetLastError();
-  ::ResetEvent(evenement.Handle);
-  // A connect already made is told at once (the socket can be written to).
-  if (raw.WSAEventSelect(s, evenement.Handle, FD_CONNECT | FD_WRITE) != 0) {
+  const HANDLE evenement = EvenementAttente();
+  if (!evenement) {
     raw.WSASetLastError(avant);
     return -1;
   }
-  ::WaitForSingleObject(evenement.Handle, Ms);
+  ::ResetEvent(evenement);
+  // A connect already made is told at once (the socket can be written to).
+  if (raw.WSAEventSelect(s, evenement, FD_CONNECT | FD_WRITE) != 0) {
+    raw.WSASetLastError(avant);
+    return -1;
+  }
+  ::WaitForSingleObject(evenement, Ms);
   WSANETWORKEVENTS evenements{};
-  const bool lus = raw.WSAEnumNetworkEvents(s, evenement.Handle, &evenements) == 0;
+  const bool lus = raw.WSAEnumNetworkEvents(s, evenement, &evenements) == 0;
   raw.WSAEventSelect(s, nullptr, 0);
   raw.WSASetLastError(avant);
   if (!lus) return -1;
