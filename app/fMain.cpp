@@ -113,9 +113,9 @@ String TexteReglagesEndommages(const TSettingsLoad& Lecture, const String& Copie
   return texte + u"\r\n" + FormatMsgs(GetMsg(u"SettingsBackup"), {SettingsFullName(Copie)});
 }
 
-// The timer of the scan's screen updates, and its period.
+// The timer of the screen updates during a scan or a deletion (its period:
+// TCadence::PeriodeMs).
 constexpr UINT_PTR TimerScan = 1;
-constexpr UINT PeriodeScanMs = 250;
 
 }  // namespace
 
@@ -479,7 +479,7 @@ void TMain::ConfigureListes() {
   for (TVastStringTree* t : {listeDossier, listeFichiers})
     t->OnKeyDown = [this](TObject* s, Word& k, TShiftState sh) { listesKeyDown(s, k, sh); };
   listeDossier->OnChange = [this](TBaseVastTree* s, PVastNode n) { listeDossierChange(s, n); };
-  listeDossier->OnBeforePaint = [this](TBaseVastTree*, TCanvas*) { FArbreMs = TThread::GetTickCount64(); };
+  listeDossier->OnBeforePaint = [this](TBaseVastTree*, TCanvas*) { FCadence.ArbrePeint(TThread::GetTickCount64()); };
   listeFichiers->OnGetText = [this](TBaseVastTree* s, PVastNode n, TColumnIndex c, TVSTTextType, String& t) {
     listeFichiersGetText(s, n, c, t);
   };
@@ -795,7 +795,7 @@ void TMain::FormDestroy(TObject*) {
   if (FMajWeb) FMajWeb->Abandon(MajWebAbandonWaitMs);
   FJournal.SetFenetre(nullptr);
   if (FSession) FSession->StopScan();
-  FMinuterie = false;
+  FCadence.Arrete();
   FSession.reset();
   // Closes an open control connection without QUIT.
   FFTP.reset();
@@ -893,38 +893,32 @@ void TMain::ScanStarted() {
   VideResultat();
   // The tree shows the walk a few times a second, not at every folder.
   listeDossier->BeginUpdate();
-  FArbreEnAttente = true;
-  FArbreMs = TThread::GetTickCount64();
+  FCadence.DiffereArbre(TThread::GetTickCount64());
   DemarreMinuterie();
 }
 
 void TMain::DemarreMinuterie() {
-  if (FMinuterie || !HandleAllocated()) return;
-  FMinuterie = ::SetTimer(Handle(), TimerScan, PeriodeScanMs, nullptr) != 0;
-  FJournal.SetParLots(FMinuterie);
-  FDerniereMinuterie = TThread::GetTickCount64();
-  if (FSession) FSession->SetRemisesParMinuterie(FMinuterie);
+  if (FCadence.Active() || !HandleAllocated()) return;
+  if (::SetTimer(Handle(), TimerScan, static_cast<UINT>(TCadence::PeriodeMs), nullptr))
+    FCadence.Demarre(TThread::GetTickCount64());
+  FJournal.SetParLots(FCadence.Active());
+  if (FSession) FSession->SetRemisesParMinuterie(FCadence.Active());
 }
 
 void TMain::MinuterieSiDue() {
-  if (FMinuterie && TThread::GetTickCount64() - FDerniereMinuterie >= PeriodeScanMs) Minuterie(false);
-}
-
-bool TMain::ProgressionDifferee() const {
-  return FMinuterie && FSession && (FSession->ScanEnCours() || FSession->SuppressionEnCours());
+  if (FCadence.Due(TThread::GetTickCount64())) Minuterie(false);
 }
 
 void TMain::ArreteMinuterie() {
-  if (FMinuterie && HandleAllocated()) ::KillTimer(Handle(), TimerScan);
-  FMinuterie = false;
+  if (FCadence.Active() && HandleAllocated()) ::KillTimer(Handle(), TimerScan);
+  FCadence.Arrete();
   if (FSession) FSession->SetRemisesParMinuterie(false);
   FJournal.SetParLots(false);
   Minuterie(true);
 }
 
 void TMain::Minuterie(bool Tout) {
-  const UInt64 maintenant = TThread::GetTickCount64();
-  FDerniereMinuterie = maintenant;
+  const bool journal = FCadence.Tick(TThread::GetTickCount64());
   if (FSession) {
     const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Remises);
     // A tick runs what fits in a message; the rest follows on its own.
@@ -934,33 +928,25 @@ void TMain::Minuterie(bool Tout) {
       FSession->AvanceRemises();
   }
   // The log pane and the progress panel show the same moment of the walk.
-  const bool journal = !FMinuterie || maintenant - FJournalMs + PeriodeScanMs / 2 >= PeriodeJournalMs;
   if (journal) {
     const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Journal);
-    FJournalMs = maintenant;
     FJournal.VideEnSuite();
   }
-  // The period runs from the last painting's start (OnBeforePaint stamps
-  // it), not from the tick's: the hand-overs and the log pane before it take
-  // more or less of each tick.
-  if (FArbreEnAttente && (!FMinuterie || TThread::GetTickCount64() - FArbreMs >= PeriodeArbreMs)) {
+  // Read after the hand-overs and the log pane, which took part of the tick;
+  // the tree's painting stamps its own start (OnBeforePaint).
+  if (FCadence.Arbre(TThread::GetTickCount64())) {
     const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Arbre);
-    FArbreMs = TThread::GetTickCount64();  // also when nothing is painted (minimized)
     // Shows what the walk added since the last painting, then defers again.
     listeDossier->EndUpdate();
     listeDossier->Invalidate();
     // Painted now: once drawing is deferred again, a pending paint would
     // never come and the tree would stay as it was before the scan.
     listeDossier->Update();
-    if (FMinuterie)
-      listeDossier->BeginUpdate();
-    else
-      FArbreEnAttente = false;
+    if (FCadence.ArbreEnAttente()) listeDossier->BeginUpdate();
   }
-  if (FProgressionAFaire && journal) {
+  if (String texte; journal && FCadence.ProgressionDue(texte)) {
     const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Statut);
-    FProgressionAFaire = false;
-    SBar->Panels()->Items(Panneau::Progression)->SetText(FProgression);
+    SBar->Panels()->Items(Panneau::Progression)->SetText(texte);
   }
   // A Quit question open meanwhile shows the count as it is now.
   Interactions().RefreshLive();
@@ -997,12 +983,9 @@ void TMain::FolderMarked(TDossier* Dossier) {
 
 void TMain::StatusText(int Panel, const String& Text) {
   const TTempsParTravail::TPortee temps(FTemps, TTravailFenetre::Statut);
-  if (Panel == Panneau::Progression && ProgressionDifferee()) {
-    FProgression = Text;
-    FProgressionAFaire = true;
+  if (Panel == Panneau::Progression &&
+      FCadence.DiffereProgression(Text, FSession && (FSession->ScanEnCours() || FSession->SuppressionEnCours())))
     return;
-  }
-  if (Panel == Panneau::Progression) FProgressionAFaire = false;
   if (Panel >= 0 && Panel < SBar->Panels()->Count()) SBar->Panels()->Items(Panel)->SetText(Text);
 }
 
@@ -1126,10 +1109,9 @@ void TMain::DeletionStarted() {
   DemarreMinuterie();
   // The tree shows the removals a few times a second, as it shows a walk:
   // each batch of files would otherwise have it painted again whole.
-  if (FMinuterie && !FArbreEnAttente) {
+  if (FCadence.Active() && !FCadence.ArbreEnAttente()) {
     listeDossier->BeginUpdate();
-    FArbreEnAttente = true;
-    FArbreMs = TThread::GetTickCount64();
+    FCadence.DiffereArbre(TThread::GetTickCount64());
   }
 }
 
@@ -1149,7 +1131,7 @@ void TMain::FolderRemoving(TDossier* Dossier) {
     SelectionneDossier(Dossier->Pere);
   }
   if (PVastNode n = NoeudDossier(Dossier)) listeDossier->DeleteNode(n, true);
-  if (!FArbreEnAttente) listeDossier->Invalidate();
+  if (!FCadence.ArbreEnAttente()) listeDossier->Invalidate();
   ++FSupprimesEnCours;
   MinuterieSiDue();
 }
@@ -1167,7 +1149,7 @@ void TMain::FilesRemoving(const std::vector<TFichier*>& Fichiers) {
     const TUpdateGuard mise(*listeFichiers);
     for (PVastNode n : noeuds) listeFichiers->DeleteNode(n, true);
   }
-  if (!FArbreEnAttente) listeDossier->Invalidate();
+  if (!FCadence.ArbreEnAttente()) listeDossier->Invalidate();
   FSupprimesEnCours += static_cast<int>(Fichiers.size());
   MinuterieSiDue();
 }

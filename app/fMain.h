@@ -11,6 +11,7 @@
 #include "app/JournalFTP.h"
 #include "app/core/TempsParTravail.h"
 #include "app/core/Affichage.h"
+#include "app/core/Cadence.h"
 #include "app/core/Options.h"
 #include "app/core/SitesFZ.h"
 #include "app/core/Suppression.h"
@@ -126,18 +127,12 @@ public:
   // tests set them before showing the window.
   std::vector<String> Parametres;
   bool ParametresLus = false;
-  // During a scan the folder tree is painted again at most this often (ms):
-  // a painting of it costs more than all the hand-overs of a tick. The
-  // speed benchmark compares periods.
-  UInt64 PeriodeArbreMs = 500;
+  // The pacing of a scan or a deletion: the tree's and the log pane's
+  // periods (the speed benchmark compares the tree's).
+  TCadence& Cadence() { return FCadence; }
   // Whether the window's timer paces the tree, the log pane and the progress
   // panel (a scan or a deletion runs); the painting when it ends is not paced.
-  bool MinuterieActive() const { return FMinuterie; }
-  // The log pane takes the dialogue about this often during a scan (ms; a
-  // tick's jitter allowed): each take lays out and paints a screen of lines,
-  // and a line waits for no more than two ticks. The progress panel follows
-  // at the same moments.
-  UInt64 PeriodeJournalMs = 500;
+  bool MinuterieActive() const { return FCadence.Active(); }
 
   // ---------------------------------------------------------------- connection fields
   Integer Port() const;
@@ -312,9 +307,6 @@ private:
   } FParts;
   bool FRepartitionEnCours = false;
   std::unordered_map<const TDossier*, PVastNode> FNoeuds;
-  bool FArbreEnAttente = false;  // the folder tree holds changes not shown yet
-  UInt64 FArbreMs = 0;           // tick of the tree's last painting during a scan
-  UInt64 FJournalMs = 0;         // tick of the log pane's last take during a scan
   // Entries the running deletion has removed so far (told when Quit asks).
   int FSupprimesEnCours = 0;
   // A refused deletion: the box that tells why.
@@ -329,13 +321,10 @@ private:
   // the command line no longer applies.
   bool FLangueChoisie = false;
   // During a scan or a deletion the walk's path in panel 3, the log, the
-  // folder tree (during a scan) and a Quit question's count are brought up
-  // to date a few times a second, not at every folder or file: the screen
-  // costs the same however fast the server goes.
-  bool FMinuterie = false;
-  String FProgression;
-  bool FProgressionAFaire = false;
-  UInt64 FDerniereMinuterie = 0;  // tick of the last update
+  // folder tree and a Quit question's count are brought up to date a few
+  // times a second, not at every folder or file: the screen costs the same
+  // however fast the server goes.
+  TCadence FCadence;
   void DemarreMinuterie();
   void ArreteMinuterie();
   // Tout: all the queued work now (the timer stops); otherwise what fits
@@ -344,8 +333,6 @@ private:
   // The update, when its time has come: the timer's messages wait while
   // others keep coming (a fast deletion's), these calls do not.
   void MinuterieSiDue();
-  // Whether panel 3's text waits for the timer (a scan or a deletion runs).
-  bool ProgressionDifferee() const;
 };
 
 // The four forms of the program (the entry creates them in this order).

@@ -391,7 +391,7 @@ void MakeTree(FtpServer& server) {
   server.MakeFile("site/t1.bin", 1024);
 }
 
-FtpServerOptions TreeOptions() {
+FtpServerOptions DeletionTreeOptions() {
   FtpServerOptions o;
   o.symlinks = {{"site/tree/to decoy", "../decoy"}};
   return o;
@@ -452,7 +452,7 @@ TEST(DeletionsOfFolders, ContentsGoFirstAndOnlyWhatTheServerRemovedLeavesTheMode
   };
   for (const TreeCase& tc : cases) {
     SCOPED_TRACE(tc.name);
-    FtpServerOptions o = TreeOptions();
+    FtpServerOptions o = DeletionTreeOptions();
     o.refuseDele = tc.refuseDele;
     o.refuseRmd = tc.refuseRmd;
     o.refuseCwd = tc.refuseCwd;
@@ -524,7 +524,7 @@ TEST(DeletionsOfFolders, ContentsGoFirstAndOnlyWhatTheServerRemovedLeavesTheMode
 // A link to a folder, chosen alone: the question says that the link alone
 // goes, and one DELE of the link is all that is sent; its target stays.
 TEST(DeletionsOfFolders, ALinkIsAskedAboutAsALinkAndGoesAlone) {
-  FtpServer server(TreeOptions());
+  FtpServer server(DeletionTreeOptions());
   server.Start();
   MakeTree(server);
   Harness<> h;
@@ -560,7 +560,7 @@ TEST(DeletionsOfFolders, ALinkIsAskedAboutAsALinkAndGoesAlone) {
 
 struct DroppedConnection : testing::Test {
   void SetUp() override {
-    server = std::make_unique<FtpServer>(TreeOptions());
+    server = std::make_unique<FtpServer>(DeletionTreeOptions());
     server->Start();
     MakeTree(*server);
     h.session.DelaiSondeMs = 1000;

@@ -476,7 +476,7 @@ TEST_F(MainScanTest, TheFolderTreeIsPaintedAtMostTwiceASecondDuringAScan) {
   peintures.Debuts.clear();
   ASSERT_TRUE(Pump([&] { return peintures.Debuts.size() >= 5; }, 30000));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
-  peintures.VerifiePeriode(Main->PeriodeArbreMs);
+  peintures.VerifiePeriode(Main->Cadence().PeriodeArbreMs);
   Main->Wait->Click();
   server.ReleaseList(tenu);
   ASSERT_TRUE(AttendScan());

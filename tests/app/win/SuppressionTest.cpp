@@ -210,7 +210,7 @@ TEST_F(SuppressionTest, TheFolderTreeIsPaintedAtMostTwiceASecondDuringADeletion)
   server.ReleaseDele("lot/f500.bin");
   AttendSuppression();
   EXPECT_EQ(Main->DerniereSuppression().Supprimes, 1001);
-  peintures.VerifiePeriode(Main->PeriodeArbreMs);
+  peintures.VerifiePeriode(Main->Cadence().PeriodeArbreMs);
   std::vector<String> noeuds;
   for (PVastNode n = Main->listeDossier->GetFirst(); n; n = Main->listeDossier->GetNext(n))
     noeuds.push_back(Main->listeDossier->TCustomVastStringTree::GetText(n, 0));

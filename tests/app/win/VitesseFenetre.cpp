@@ -494,8 +494,9 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
   for (int i = 1; i <= Scans; ++i) {
     const int avant = Main->ScansTermines();
     if (!PeriodesArbre.empty()) {
-      Main->PeriodeArbreMs = static_cast<UInt64>(PeriodesArbre[(i - 1) % PeriodesArbre.size()]);
-      Sortie(("fenetre_scan_periode_arbre_" + std::to_string(i)).c_str(), static_cast<double>(Main->PeriodeArbreMs));
+      Main->Cadence().PeriodeArbreMs = static_cast<UInt64>(PeriodesArbre[(i - 1) % PeriodesArbre.size()]);
+      Sortie(("fenetre_scan_periode_arbre_" + std::to_string(i)).c_str(),
+             static_cast<double>(Main->Cadence().PeriodeArbreMs));
     }
     const std::string n = std::to_string(i);
     long dossiersClient = 0;
