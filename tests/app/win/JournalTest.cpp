@@ -67,6 +67,15 @@ protected:
         n += ::GetPixel(ecran->Canvas()->Handle(), x, y) != ::GetPixel(dc, x, y);
     return n;
   }
+  // Nombre answers "line <n>" from a worker thread, n counting on from
+  // Envoyees, which grows by Nombre.
+  void EnvoieDuFil(int& Envoyees, int Nombre) {
+    std::thread worker([&] {
+      for (int i = 0; i < Nombre; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(Envoyees + i));
+    });
+    worker.join();
+    Envoyees += Nombre;
+  }
   // The notice a trimmed pane starts with, its count's thousands separated
   // as the status bar's sizes are.
   static String Avis(std::size_t Retirees) {
@@ -492,13 +501,7 @@ TEST_F(JournalTest, ThePaneFollowsTheDialogueThroughItsTrims) {
   Main->Journal().SetParLots(true);          // as during a scan
   const String prefixe = u"Answer:\tline ";
   int envoyees = 0;
-  auto Envoie = [&](int Nombre) {
-    std::thread worker([&] {
-      for (int i = 0; i < Nombre; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(envoyees + i));
-    });
-    worker.join();
-    envoyees += Nombre;
-  };
+  auto Envoie = [&](int Nombre) { EnvoieDuFil(envoyees, Nombre); };
   // The numbers of the pane's lines, the notice left out.
   auto Numeros = [&] {
     std::vector<int> n;
@@ -564,11 +567,7 @@ TEST_F(JournalTest, DuringAScanATakeLaysOutAboutAScreenOfTheNewestLines) {
     const HWND fenetre = Pane();
     for (int prise = 0; prise < 3; ++prise) {
       const std::size_t posees = Main->Journal().Travail().Posees;
-      std::thread worker([&] {
-        for (int i = 0; i < 300; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(envoyees + i));
-      });
-      worker.join();
-      envoyees += 300;
+      EnvoieDuFil(envoyees, 300);
       Main->Journal().Vide();  // the timer's tick
       ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
       const std::vector<String> lignes = LignesTelles();
@@ -611,13 +610,7 @@ TEST_F(JournalTest, AScansLastTakeAndAWholeWindowGoLikeATicks) {
   Main->Journal().SetRattrapage(TJournalFTP::RattrapageSelonVue);
   const std::size_t vues = Main->Journal().LignesVues();
   int envoyees = 0;
-  auto Envoie = [&](int Nombre) {
-    std::thread worker([&] {
-      for (int i = 0; i < Nombre; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(envoyees + i));
-    });
-    worker.join();
-    envoyees += Nombre;
-  };
+  auto Envoie = [&](int Nombre) { EnvoieDuFil(envoyees, Nombre); };
   // Outside a scan every line goes in: a window of 500 lines.
   Envoie(500);
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
