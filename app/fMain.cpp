@@ -1229,51 +1229,26 @@ void TMain::seDispoChange(TObject*) {
 void TMain::pClientResize(TObject*) {
   RepartitPanneaux();
   if (!zolChart) return;
-  if (FParts.Connues)
+  if (FRepartition.Connues())
     AdapteTaillePie(zolChart, pClient->ClientWidth() - pGauche->Width() - splitGauche->Width(),
                     pClient->ClientHeight() - meLog->Height() - splitLog->Height());
   else
     AdapteTaillePie(zolChart);
 }
 
-// The panes a user reads (the lists on the left, the log below) keep their
-// share of the client area as the window grows or shrinks; the pie takes
-// what is left. The shares are the form's own (taken at the first show)
-// until the user moves a splitter.
 void TMain::RepartitPanneaux() {
-  if (FRepartitionEnCours || !FParts.Connues) return;
-  const Integer largeur = pClient->ClientWidth(), hauteur = pClient->ClientHeight();
-  // Only when the client area changed: a pane resized by its splitter keeps
-  // the size the user gave it.
-  if (largeur <= 0 || hauteur <= 0 || (largeur == FParts.Largeur && hauteur == FParts.Hauteur)) return;
-  FParts.Largeur = largeur;
-  FParts.Hauteur = hauteur;
+  if (FRepartitionEnCours) return;
+  TTaillesPanneaux tailles;
+  if (!FRepartition.Repartit(pClient->ClientWidth(), pClient->ClientHeight(), splitLog->Height(), tailles)) return;
   const TFlagScope fin(FRepartitionEnCours);
-  auto part = [](double Part, Integer Total) { return static_cast<Integer>(std::nearbyint(Part * Total)); };
-  const Integer log = part(FParts.Log, hauteur);
-  if (log != meLog->Height()) meLog->SetHeight(log);
-  const Integer gauche = part(FParts.Gauche, largeur);
-  if (gauche != pGauche->Width()) pGauche->SetWidth(gauche);
-  // The left panel's height as the log just given leaves it (its own
-  // resize may not have come yet).
-  const Integer fichiers = part(FParts.Fichiers, hauteur - log - splitLog->Height());
-  if (fichiers != listeFichiers->Height()) listeFichiers->SetHeight(fichiers);
+  if (tailles.Log != meLog->Height()) meLog->SetHeight(tailles.Log);
+  if (tailles.Gauche != pGauche->Width()) pGauche->SetWidth(tailles.Gauche);
+  if (tailles.Fichiers != listeFichiers->Height()) listeFichiers->SetHeight(tailles.Fichiers);
 }
 
 void TMain::RetientParts() {
-  const Integer largeur = pClient->ClientWidth(), hauteur = pClient->ClientHeight();
-  const Integer gauche = hauteur - meLog->Height() - splitLog->Height();
-  // Not while the form is still being laid out: a pane of no size, or as
-  // large as its container, is no share to keep.
-  if (pGauche->Width() <= 0 || pGauche->Width() >= largeur || meLog->Height() <= 0 || meLog->Height() >= hauteur ||
-      listeFichiers->Height() <= 0 || listeFichiers->Height() >= gauche)
-    return;
-  FParts.Gauche = static_cast<double>(pGauche->Width()) / largeur;
-  FParts.Log = static_cast<double>(meLog->Height()) / hauteur;
-  FParts.Fichiers = static_cast<double>(listeFichiers->Height()) / gauche;
-  FParts.Largeur = largeur;
-  FParts.Hauteur = hauteur;
-  FParts.Connues = true;
+  FRepartition.Retient(pClient->ClientWidth(), pClient->ClientHeight(), splitLog->Height(),
+                       {pGauche->Width(), meLog->Height(), listeFichiers->Height()});
 }
 
 void TMain::miEspaceLibreClick(TObject*) {

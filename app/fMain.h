@@ -13,6 +13,7 @@
 #include "app/core/Affichage.h"
 #include "app/core/Cadence.h"
 #include "app/core/Options.h"
+#include "app/core/Repartition.h"
 #include "app/core/SitesFZ.h"
 #include "app/core/Suppression.h"
 #include "app/core/ScanSession.h"
@@ -298,13 +299,8 @@ private:
   TSettingsBackup FReglagesEndommages;
   TSettingsLoad FReglagesLus;
   bool FReglagesASignaler = false;
-  // Shares of the client area: the left panel's width, the log's height,
-  // and the file list's height within the left panel.
-  struct TParts {
-    bool Connues = false;
-    double Gauche = 0, Log = 0, Fichiers = 0;
-    Integer Largeur = 0, Hauteur = 0;  // the client area they were applied to
-  } FParts;
+  // The lists' and the log pane's shares of the client area.
+  TRepartition FRepartition;
   bool FRepartitionEnCours = false;
   std::unordered_map<const TDossier*, PVastNode> FNoeuds;
   // Entries the running deletion has removed so far (told when Quit asks).
