@@ -1,57 +1,19 @@
 #pragma once
-// The FTP log pane's feed: every command and reply line of the FTP client,
-// labelled, masked and coloured, appended to the main window's rich edit.
+// The FTP log pane: every command and reply line of the FTP client,
+// labelled, masked and coloured, and the program's own notes.
 //
-// Lines reach the user-interface thread through window message 1246
-// (WM_STATUT). From the scan and deletion workers, one synchronous
-// hand-over per line would make the walk wait for the screen after every
-// command, so their lines go into a queue, in order, and one posted
-// WM_STATUT has the user-interface thread take the queue; each later line
-// posts again only when the previous batch has been taken. During a scan
-// or a deletion the main window's timer takes the queue a few times a
-// second instead. A line of the user-interface thread goes behind the
-// queued ones, so the pane always shows the dialogue in the order it
-// happened.
+// The lines are kept in a record of their own (TLimiteJournal: the most
+// recent 2,000, the older ones counted), which any thread adds to. The
+// main window's rich edit shows a run of the record, brought toward what
+// TPlanVue says it is to show a piece per message, so the window stays
+// responsive whatever the line rate: during a scan or a deletion the few
+// newest lines it shows, otherwise (and once the flow ends) the whole
+// record, the newest first and the rest filled in above.
 //
-// The pane keeps the most recent lines only (TLimiteJournal): past its
-// limit the oldest go in one block, and a line at the top, in the notes'
-// colour, says how many went so far. The queue keeps no more lines than
-// the pane: older ones could never be seen, so they go at once and the
-// notice counts them too.
-//
-// The pane's work is cut to size, whatever the line rate: one message
-// appends a few dozen lines (SetMorceaux), and the rest follows on a short
-// timer of the main window, which comes after input, painting and the
-// window's other messages (a message posted again and again would hold all
-// of those off). A block of old lines goes from the top the same way, a
-// piece per message: the rich edit's work on a deletion grows with its
-// length and with the lines deleted, so a few dozen lines at a time stay
-// cheap where a whole block, or a new window in place of the old one (its
-// end frees every line at once), would hold the window for a long moment.
-// Each step takes a piece of the old lines and puts in a piece of the new,
-// at least as many old as new, so that the pane follows the dialogue
-// during a trim and the trim still ends.
-//
-// The queue is taken whole, once a step, and counted against the pane's
-// limit at once: lines that a trim would take before anyone could read
-// them go straight to the notice's count, and are never laid out.
-//
-// During a scan or a deletion the dialogue comes faster than anyone reads
-// it, and the rich edit's work is what the window spends most of its time
-// on (a line taken from its top costs several times a line laid out). So a
-// tick, and the take that ends the scan or the deletion, lays out only as
-// many of the last lines it finds waiting as the pane shows, and a few more
-// (SetRattrapage); the others are counted, and when lines must go from the
-// pane all of its window's lines go, before the new ones go in. At a fast
-// pace the window holds a screen of lines, which go in the same edit that
-// lays out the next screen; at a slow one it fills up to the limit, and a
-// trim then ends a full window with the window itself (a new, empty window
-// costs far less than deleting thousands of lines; tens of milliseconds,
-// once a block of lines). Outside of those, and while scrolling is
-// stopped, a trim keeps the most recent lines, taken from the top a piece
-// per step.
+// Lines from the workers wake the window through message 1246 (WM_STATUT)
+// posted once per batch; during a scan or a deletion the window's timer
+// takes them a few times a second instead (SetParLots).
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <string>
 
@@ -62,191 +24,136 @@
 
 // WM_USER + 222.
 inline constexpr UINT WM_STATUT = WM_USER + 222;
-// WParam of a WM_STATUT that carries no line of its own: take the queue.
+// WParam of a WM_STATUT that carries no line of its own: take the record.
 inline constexpr WPARAM StatutLot = 2;
 
 class TJournalFTP {
 public:
   // Pane is the log's rich edit (not owned).
-  explicit TJournalFTP(TRichEdit* Pane = nullptr) : FPane(Pane) { FAllureCoupe.Regle(MorceauCoupe, FBudgetMs); }
+  explicit TJournalFTP(TRichEdit* Pane = nullptr);
   ~TJournalFTP();
   void SetPane(TRichEdit* Pane) { FPane = Pane; }
   TJournalFTP(const TJournalFTP&) = delete;
   TJournalFTP& operator=(const TJournalFTP&) = delete;
 
   // The window that receives WM_STATUT (the main window), set once its
-  // handle exists; nullptr stops posting (lines then wait in the queue).
+  // handle exists; nullptr stops posting.
   void SetFenetre(HWND Window);
 
-  // Any thread other than the user-interface thread: queues the line and
-  // posts WM_STATUT when no batch is pending.
+  // Any thread other than the user-interface thread: records the line and
+  // posts WM_STATUT when no step is on its way.
   void Enfile(bool Reponse, const String& Valeur);
-  // User-interface thread: the queued lines, then this one; at once unless
-  // the pane has more than a message's worth to do first.
+  // User-interface thread: records the line, after those before it, and
+  // takes a step at once.
   void Ajoute(bool Reponse, const String& Valeur);
-  // User-interface thread: the queued lines, then a line of the program's
-  // own (what the walk has to say about a listing), without a label and in
-  // a colour of its own, so it stands out from the dialogue; an error (a
-  // failed log-in, a scan ended by an error) in another, so that a note
-  // does not read as one.
+  // User-interface thread: a line of the program's own (what the walk has
+  // to say about a listing), without a label and in a colour of its own;
+  // an error (a failed log-in, a scan ended by an error) in another.
   void AjouteNote(const String& Texte, bool Erreur = false);
-  // User-interface thread: a message's worth of the pane's work (queued
-  // lines, a piece of a trim); the rest follows by itself.
+  // User-interface thread: a message's worth of the pane's work; the rest
+  // follows by itself on a short timer of the window.
   void Vide();
-  // User-interface thread: the same, as a message of its own that comes
-  // after the caller's (the window's timer, whose own work would otherwise
-  // add up with the pane's in one message).
+  // The same as a message of its own that comes after the caller's (the
+  // window's timer, whose own work would otherwise add up with it).
   void VideEnSuite();
-  // User-interface thread: what the pane still has to do: lines queued,
-  // and old lines a trim has still to take from its top.
+  // User-interface thread: lines the pane still has to take in or out.
   std::size_t EnAttente() const;
-  // While set, queued lines wait for the next Vide (the window's timer
-  // during a scan takes them a few times a second) instead of a post each.
+  // A scan or a deletion runs: the lines wait for the window's timer, and
+  // the pane, while it follows, shows the newest only.
   void SetParLots(bool Value);
-  // User-interface thread: the pane changed size. While it follows the
-  // dialogue (scrolling not stopped), its last lines fill it; the view
-  // would otherwise keep its first line, with blank space under the last.
+  // Scrolling stopped by the user: the pane keeps the lines in view; during
+  // a flow the new lines join the record only.
+  void SetStopScroll(bool Value);
+  bool StopScroll() const { return FStopScroll; }
+  // The pane changed size: while it follows, its last line goes to its
+  // bottom edge, and the lines it now shows are laid out.
   void Redimensionnee();
-  // User-interface thread: empties the pane and starts the count of dropped
-  // lines again; the lines still queued were logged before, and go too.
+  // User-interface thread: the record and the pane emptied, the count of
+  // lines gone started again.
   void Efface();
 
-  // How many lines the pane keeps, set before the first line (tests and
-  // measurements use small limits).
-  void SetLimite(std::size_t Maximum, std::size_t Bloc);
+  // How many lines the record keeps, set before the first line.
+  void SetLimite(std::size_t Maximum);
+  // The record (user-interface thread, no worker logging meanwhile).
   const TLimiteJournal& Limite() const { return FLimite; }
-  // How much one message does: insertions into the pane, and pieces of a
-  // trim, while it has taken less than BudgetMs (0: one), each of Lignes
-  // lines at most, and fewer when the pane has lately taken longer a line
-  // than the budget allows (a loaded machine), so that one stays within it.
+  // The run of the record the pane holds.
+  const TVueJournal& Vue() const { return FPlan.Vue(); }
+  // How much one message does: tasks while it has taken less than BudgetMs
+  // (0: one task), each of Lignes lines at most, and fewer when the pane
+  // has lately taken longer a line than the budget allows.
   void SetMorceaux(std::size_t Lignes, unsigned BudgetMs);
-  // Old lines a trim has still to take from the pane's top.
-  std::size_t ACouper() const { return FACouper; }
-  // While lines wait for the timer (SetParLots), at most Lignes of those a
-  // tick finds go into the pane, the last ones; the older go straight to
-  // the notice's count (0: all go in). RattrapageSelonVue: as many as the
-  // pane shows, and a few more (older ones would scroll out of view at
-  // once, unread).
-  void SetRattrapage(std::size_t Lignes);
-  static constexpr std::size_t RattrapageSelonVue = static_cast<std::size_t>(-1);
-  static constexpr std::size_t MargeVue = 2;
   // How many lines the pane's window shows at once (at least one).
   std::size_t LignesVues();
-  // Any thread: how long the oldest line not in the pane yet has waited
-  // (ms; 0 when none waits): how far the pane is behind the dialogue.
+  // Lines laid out beyond those in view while following a flow.
+  static constexpr std::size_t MargeVue = 2;
+  // Any thread: how long the oldest line not yet laid out at the pane's
+  // bottom has waited (ms; 0 when none): how far the pane is behind.
   UInt64 Retard(UInt64 MaintenantMs) const;
   // Lines laid out in the pane and taken out of it since creation, and the
-  // milliseconds both took (for the speed figures); the times the queue was
-  // taken with lines in it.
+  // milliseconds both took; the steps that laid out new lines.
   struct TTravail {
     std::size_t Posees = 0, Coupees = 0, Prises = 0;
     double MsPose = 0, MsCoupe = 0;
   };
   const TTravail& Travail() const { return FTravail; }
-
-  // When set, appending leaves the view and the caret where they were, and
-  // a tick lays out every line (SetRattrapage does not apply).
-  bool StopScroll = false;
-  // Lines handled since creation (laid out in the pane, or dropped and
-  // counted), for tests and the speed figures.
-  std::size_t NombreLignes() const { return FLignes; }
-  // Of those, the lines the queue dropped before the pane saw them.
-  std::size_t NombrePerdues() const { return FPerduesEnTout; }
+  // Lines logged since creation.
+  std::size_t NombreLignes() const;
 
 private:
-  enum TGenre : unsigned char { GenreCommande, GenreReponse, GenreNote, GenreErreur };
-  struct TLigne {
-    TGenre Genre;
-    String Valeur;
-    UInt64 Tick = 0;  // when it was logged
-  };
-  // Where the user stands in the pane: the first line in view and the
-  // caret, as a line and a column.
+  // Where the user stands, in record numbers (the notice: the pane's first
+  // line less one), and whether the last line was in view.
   struct TVue {
-    LRESULT Premiere = 0;
-    LRESULT LigneCaret = 0;
+    std::ptrdiff_t Premiere = 0, LigneCaret = 0;
     LONG ColonneCaret = 0;
+    bool AuBas = true;
   };
-  static TVue LitVue(HWND Pane);
-  static void RemetVue(HWND Pane, const TVue& Vue);
-  // The line queued (any thread; FLock held): past the queue's room the
-  // oldest goes, counted in FPerdues.
-  void Range(TGenre Genre, const String& Valeur);
-  // User-interface thread: queues a line of its own and takes the queue.
-  void AjouteIci(TGenre Genre, const String& Valeur);
-  // One message's worth of work; the rest is left to SuiteSurMinuterie.
+  TVue LitVue(HWND Pane);
+  void RemetVue(HWND Pane, const TVue& Vue);
+  void AjouteIci(TGenreLigne Genre, const String& Valeur);
+  // Guarded by FLock.
+  void Enregistre(TGenreLigne Genre, const String& Valeur);
+  void PosteSiBesoin();  // FLock held
   void Etape();
-  // The queue taken whole into FAPoser, counted against the pane's limit:
-  // the lines that would go before they could be read go at once.
-  void Prend();
+  TReglesVue Regles();
+  // Carries out one task of the plan; returns the pane's window (a new one
+  // when its lines all went with it).
+  // Rtf is what goes in.
+  HWND Execute(HWND Pane, const TTacheJournal& Tache, const std::string& Rtf);
+  // The record's lines [Debut, Fin) as RTF (FLock held), under the notice
+  // when Avis > 0: each piece after a paragraph break when Avant, else
+  // between them, and one more after the last when Apres.
+  std::string Rtf(std::size_t Debut, std::size_t Fin, std::size_t Avis, bool Avant, bool Apres);
+  std::string EnteteRtf() const;
   static void CALLBACK SuiteSurMinuterie(HWND Fenetre, UINT Message, UINT_PTR Id, DWORD Tick);
   // Arms (for another step in PeriodeMs) or stops the timer of the steps.
   void Suite(bool Encore, unsigned PeriodeMs);
   // The pane's handle, its undo switched off the first time it is seen: a
-  // log has nothing to undo, and the rich edit would keep every inserted
-  // and deleted run for it.
+  // log has nothing to undo.
   HWND PaneSansUndo();
-  // The pane's window made anew, empty.
+  // The pane's window made anew, empty: far cheaper under Wine than
+  // deleting thousands of lines.
   HWND PaneNeuve();
-  // The start of a piece of RTF for the pane: font, size and colours.
-  std::string EnteteRtf() const;
-  // Debut..Fin as RTF, each line after a paragraph break unless Vide.
-  void AjouteLignesRtf(std::string& Rtf, std::deque<TLigne>::const_iterator Debut,
-                       std::deque<TLigne>::const_iterator Fin, bool Vide) const;
-  // Debut..Fin appended to the pane.
-  void InsereLot(HWND Pane, std::deque<TLigne>::const_iterator Debut, std::deque<TLigne>::const_iterator Fin);
-  // A piece of the old lines taken from the pane's top; Vue (where the user
-  // stands) follows the text. Returns how many went.
-  std::size_t CoupeMorceau(HWND Pane, TVue& Vue);
-  // Every line of the pane's window goes, with the window: a new one, with
-  // the notice only.
-  HWND Renouvelle();
-  // Every line of the pane's window goes, and the notice and Debut..Fin
-  // take their place in one edit (a few lines: far cheaper than a window).
-  void RemplaceTout(HWND Pane, std::deque<TLigne>::const_iterator Debut, std::deque<TLigne>::const_iterator Fin);
-  // Up to Plafond of the lines to lay out in place of the whole window
-  // (RemplaceTout while it holds few lines, else Renouvelle); returns the
-  // window.
-  HWND RemplaceFenetre(std::size_t Plafond);
-  // A window of at most this many lines is emptied in place.
-  static constexpr std::size_t RemplaceEnPlace = 200;
-  // The notice at the top counts the lines gone so far, when the pane's
-  // window still has to say so: put in, or its count brought up to date.
-  void MetAvis(HWND Pane);
-  // The pane's text from its start to Fin (-1: its end) replaced by the
-  // notice, with a paragraph break of its own when lines follow it.
-  void PoseAvis(HWND Pane, LONG Fin);
+  // Lines of no more than this many are rewritten in place.
+  static constexpr std::size_t RemplaceEnPlace = 100;
 
   TRichEdit* FPane;  // not owned
   mutable std::mutex FLock;
-  std::deque<TLigne> FFile;  // guarded by FLock
-  std::size_t FPerdues = 0;  // queued lines dropped before the pane saw them; guarded by FLock
-  std::size_t FPlace = TLimiteJournal::MaximumParDefaut;  // the queue's room; guarded by FLock
-  bool FPoste = false;       // a step is on its way (posted or on the timer); guarded by FLock
-  bool FParLots = false;     // guarded by FLock
-  bool FDernierLot = false;  // the next take is the last of a scan's or a deletion's; guarded by FLock
-  std::size_t FRattrapage = RattrapageSelonVue;  // guarded by FLock
-  bool FAPrendre = false;   // the next step takes the queue (with FParLots, only a tick's); guarded by FLock
+  TLimiteJournal FLimite;   // guarded by FLock
+  bool FPoste = false;      // a step is on its way (posted or on the timer); guarded by FLock
   HWND FFenetre = nullptr;  // guarded by FLock
-  std::size_t FLignes = 0;
-  TLimiteJournal FLimite;
-  std::size_t FDansFenetre = 0;          // lines of the dialogue in the pane's window (the notice not counted)
-  std::size_t FACouper = 0;              // of those and FAPoser, the oldest ones a trim has still to take
-  std::deque<TLigne> FAPoser;            // taken from the queue and counted, not laid out yet
-  std::atomic<UInt64> FAPoserDepuis{0};  // FAPoser's oldest line's tick (0: none)
+  std::atomic<bool> FParLots{false};
+  std::atomic<std::size_t> FVueFin{0};  // FPlan.Vue().Fin, for Retard
+  bool FStopScroll = false;
+  TPlanVue FPlan;
   TTravail FTravail;
-  std::size_t FAvis = 0;   // the count the notice shows (0: no notice)
   HWND FPaneVu = nullptr;  // the pane's window whose undo is off
   int FHauteurLigne = 0;   // FPaneVu's line height in pixels (0: not measured yet)
-  unsigned FBudgetMs = 15;
-  TAllurePane FAllure;       // lines per insertion
-  TAllurePane FAllureCoupe;  // lines per piece of a trim
-  // A piece of a trim costs more a line than an insertion, and the first
-  // of a trim has only the last trim's pace to go by.
-  static constexpr std::size_t MorceauCoupe = 20;
+  unsigned FBudgetMs = 25;
+  TAllurePane FAllure;      // lines per task at the bottom
+  TAllurePane FAllureHaut;  // lines per task above
   static constexpr UInt64 PeriodeVueMs = 100;
-  UInt64 FVueMs = 0;        // tick of the pane's last painting after lines went in
-  bool FVueAFaire = false;  // lines went in since
-  std::size_t FPerduesEnTout = 0;
-  bool FSuite = false;  // the steps' timer runs
+  UInt64 FVueMs = 0;        // tick of the pane's last painting after it changed
+  bool FVueAFaire = false;  // it changed since
+  bool FSuite = false;      // the steps' timer runs
+  bool FEnEtape = false;    // a step runs
 };

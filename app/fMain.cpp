@@ -1194,7 +1194,7 @@ void TMain::MsgStatut(TMessage& M) {
 
 void TMain::mStopScrollClick(TObject*) {
   FStopScroll = !FStopScroll;
-  FJournal.StopScroll = FStopScroll;
+  FJournal.SetStopScroll(FStopScroll);
   mStopScroll->SetChecked(FStopScroll);
 }
 

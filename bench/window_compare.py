@@ -368,18 +368,20 @@ def main():
         print('    scan %d: %s' % (i, v.get('fenetre_scan_boucle_%d' % i, '-')))
     for i in range(1, args.scans + 1):
         print('    deletion %d: %s' % (i, v.get('fenetre_suppression_%d_boucle' % i, '-')))
-    print('the log pane: its worst lag behind the dialogue (the oldest line not shown yet), the lines it laid out'
-          ' and took from its top, and their time:')
+    print('the log pane: its worst lag behind the dialogue (the oldest line not shown yet), the time from the end'
+          ' to the pane holding its whole record, the lines it laid out and took out, and their time:')
     for i in range(1, args.scans + 1):
-        print('  scan %d: lag %.0f ms; %.0f lines laid out in %.0f ms, %.0f taken out in %.0f ms' % (
-            i, g('fenetre_scan_retard_log_%d' % i), g('fenetre_scan_%d_log_posees' % i),
-            g('fenetre_scan_%d_log_ms_pose' % i), g('fenetre_scan_%d_log_coupees' % i),
-            g('fenetre_scan_%d_log_ms_coupe' % i)))
+        print('  scan %d: lag %.0f ms; whole record %.0f ms after the end; %.0f lines laid out in %.0f ms, %.0f taken'
+              ' out in %.0f ms' % (
+                  i, g('fenetre_scan_retard_log_%d' % i), g('fenetre_scan_remplissage_%d' % i),
+                  g('fenetre_scan_%d_log_posees' % i), g('fenetre_scan_%d_log_ms_pose' % i),
+                  g('fenetre_scan_%d_log_coupees' % i), g('fenetre_scan_%d_log_ms_coupe' % i)))
     for i in range(1, args.scans + 1):
         f = 'fenetre_suppression_%d' % i
-        print('  deletion %d: lag %.0f ms; %.0f lines laid out in %.0f ms, %.0f taken out in %.0f ms' % (
-            i, g(f + '_retard_log'), g(f + '_log_posees'), g(f + '_log_ms_pose'), g(f + '_log_coupees'),
-            g(f + '_log_ms_coupe')))
+        print('  deletion %d: lag %.0f ms; whole record %.0f ms after the end; %.0f lines laid out in %.0f ms, %.0f'
+              ' taken out in %.0f ms' % (
+                  i, g(f + '_retard_log'), g(f + '_remplissage'), g(f + '_log_posees'), g(f + '_log_ms_pose'),
+                  g(f + '_log_coupees'), g(f + '_log_ms_coupe')))
     print()
     print('memory (working set): start %.0f MB; after each scan %s; at the end %.0f MB'
           % (g('memoire_debut'), ', '.join('%.0f' % g('memoire_scan_%d' % i) for i in range(1, args.scans + 1)),
@@ -437,6 +439,13 @@ def summary(scans, g, paired, deletions, cpu_ratios, sampler):
     memory = [g('memoire_scan_%d' % i) for i in range(1, scans + 1)]
     memory = [m for m in memory if m == m]
     lags = [g('fenetre_scan_retard_log_%d' % i) for i in range(1, scans + 1)]
+    lags += [g('fenetre_suppression_%d_retard_log' % i) for i in range(1, scans + 1)]
+    lags = [x for x in lags if x == x]
+    fills = [g('fenetre_scan_remplissage_%d' % i) for i in range(1, scans + 1)]
+    fills = [x for x in fills if x == x]
+    waits = [g('fenetre_scan_attente_%d' % i) for i in range(1, scans + 1)]
+    waits += [g('fenetre_suppression_%d_attente' % i) for i in range(1, scans + 1)]
+    waits = [x for x in waits if x == x]
     cpu = [r for r in cpu_ratios if r == r]
     walks = [g('client_scan_%d' % i) for i in range(1, scans + 1)]
     drift = [a / b for a, b in zip(walks, walks[1:]) if a == a and b == b]
@@ -461,7 +470,11 @@ def summary(scans, g, paired, deletions, cpu_ratios, sampler):
     print('  processor time, window/client per scan: median %.2f, worst %.2f' % (median(cpu), max(cpu or [nan])))
     print('    each against the FTP server\'s time over the same span: median %.2f, worst %.2f (%s)'
           % (median(normalised), max(normalised or [nan]), ', '.join('%.2f' % r for r in normalised)))
-    print('  the log pane\'s lag: worst %.0f ms' % max(lags or [float('nan')]))
+    print('  the log pane\'s lag, scans and deletions: worst %.0f ms' % max(lags or [nan]))
+    print('  the log pane holding its whole record after a scan\'s end: median %.0f ms, worst %.0f ms'
+          % (median(fills), max(fills or [nan])))
+    print('  the window\'s longest wait for an answer, scans and deletions (the fill-in after each included):'
+          ' worst %.0f ms' % max(waits or [nan]))
     print('  memory after each scan: trend %+.1f MB a scan over scans 1-%d, %+.1f over scans 2-%d'
           % (slope(memory), len(memory), slope(memory[1:]), len(memory)))
 

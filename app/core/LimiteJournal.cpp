@@ -1,51 +1,103 @@
 #include "app/core/LimiteJournal.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/core/Messages.h"
 #include "rtl/Format.h"
 #include "rtl/SysUtils.h"
 
-TLimiteJournal::TLimiteJournal(std::size_t Maximum, std::size_t Bloc)
-    : FMaximum(Maximum), FBloc(std::min(Bloc, Maximum)) {}
+TLimiteJournal::TLimiteJournal(std::size_t Maximum) : FMaximum(std::max<std::size_t>(Maximum, 1)) {}
 
-TCoupeJournal TLimiteJournal::Ajoute(std::size_t Nombre, std::size_t Perdues) {
-  TCoupeJournal coupe;
-  const std::size_t garde = FMaximum - FBloc;
-  if (Perdues > 0) {
-    // As if the lost lines had come with the batch: the pane's lines go
-    // (kept, they would stand above a gap that the notice, at the top, does
-    // not tell of), and past the maximum the batch keeps Maximum - Bloc at
-    // most.
-    const bool trop = Nombre + Perdues > FMaximum;
-    coupe.DuPane = FLignes;
-    coupe.Perdues = Perdues;
-    coupe.DuLot = trop && Nombre > garde ? Nombre - garde : 0;
-    FRetirees += FLignes + Perdues + coupe.DuLot;
-    FLignes = Nombre - coupe.DuLot;
-    return coupe;
+void TLimiteJournal::Ajoute(TLigneJournal Ligne) {
+  FLignes.push_back(std::move(Ligne));
+  if (FLignes.size() > FMaximum) {
+    FLignes.pop_front();
+    ++FDebut;
+    ++FRetirees;
   }
-  if (Nombre <= FMaximum - std::min(FLignes, FMaximum)) {
-    FLignes += Nombre;
-    return coupe;
-  }
-  const std::size_t retirees = FLignes + Nombre - garde;
-  coupe.DuPane = std::min(retirees, FLignes);
-  coupe.DuLot = retirees - coupe.DuPane;
-  FRetirees += retirees;
-  FLignes = garde;
-  return coupe;
-}
-
-void TLimiteJournal::Oublie(std::size_t Nombre) {
-  Nombre = std::min(Nombre, FLignes);
-  FLignes -= Nombre;
-  FRetirees += Nombre;
 }
 
 void TLimiteJournal::Vide() {
-  FLignes = 0;
+  FDebut += FLignes.size();
+  FLignes.clear();
   FRetirees = 0;
+}
+
+TPlanVue::TCible TPlanVue::Cible(const TLimiteJournal& Journal, const TReglesVue& Regles) const {
+  const std::size_t debut = Journal.Debut(), fin = Journal.Fin();
+  if (Regles.Flux && !Regles.Suit) {
+    // Held: nothing goes, nothing comes under; older lines may come above.
+    if (FVue.Vide()) return {FVue.Debut, FVue.Fin, true};
+    return {std::min(debut, FVue.Debut), FVue.Fin, true};
+  }
+  if (Regles.Flux) return {std::max(debut, fin - std::min(fin, Regles.Vues)), fin, false};
+  return {debut, fin, false};
+}
+
+TTacheJournal TPlanVue::Prochaine(const TLimiteJournal& Journal, const TReglesVue& Regles) const {
+  const TCible cible = Cible(Journal, Regles);
+  const std::size_t fin = Journal.Fin();
+  const std::size_t morceau = std::max<std::size_t>(Regles.Morceau, 1);
+  auto Avis = [&](std::size_t Debut) { return Debut == Journal.Debut() ? Journal.Retirees() : 0; };
+  // The pane's lines all go: the newest first when it follows.
+  auto Remplace = [&](std::size_t Debut) {
+    if (Regles.Suit && fin - Debut > morceau) Debut = fin - morceau;
+    const std::size_t f = std::min(cible.Fin, Debut + morceau);
+    return TTacheJournal{TTacheJournal::Remplace, Debut, f, Avis(Debut)};
+  };
+  const bool petite = FVue.Fin - FVue.Debut <= Regles.EnPlace;
+  if (!cible.Fige) {
+    if (FVue.Vide()) {
+      if (cible.Debut < cible.Fin) return Remplace(cible.Debut);
+    } else if (FVue.Debut < cible.Debut) {
+      // Following a flow, the pane keeps none of its lines for long: it is
+      // written anew. Otherwise the lines the user may be reading stay.
+      if (FVue.Fin <= cible.Debut || Regles.Flux) return Remplace(cible.Debut);
+      return {TTacheJournal::Haut, cible.Debut, cible.Debut, Avis(cible.Debut)};
+    }
+    if (!FVue.Vide() && FVue.Fin < cible.Fin) {
+      // Far behind, a small pane shows the newest at once and fills in
+      // the rest above.
+      if (Regles.Suit && cible.Fin - FVue.Fin > morceau && petite) return Remplace(cible.Debut);
+      return {TTacheJournal::Ajoute, FVue.Fin, std::min(cible.Fin, FVue.Fin + morceau), FVue.Avis};
+    }
+  }
+  if (!FVue.Vide() && cible.Debut < FVue.Debut) {
+    const std::size_t d = FVue.Debut - std::min(FVue.Debut - cible.Debut, std::max<std::size_t>(Regles.MorceauHaut, 1));
+    return {TTacheJournal::Haut, d, FVue.Debut, Avis(d)};
+  }
+  if (!cible.Fige && !FVue.Vide() && FVue.Avis != Avis(FVue.Debut))
+    return {TTacheJournal::Haut, FVue.Debut, FVue.Debut, Avis(FVue.Debut)};
+  return {};
+}
+
+void TPlanVue::Fait(const TTacheJournal& Tache) {
+  switch (Tache.Genre) {
+    case TTacheJournal::Remplace:
+      FVue = {Tache.Debut, Tache.Fin, Tache.Avis};
+      break;
+    case TTacheJournal::Ajoute:
+      FVue.Fin = Tache.Fin;
+      break;
+    case TTacheJournal::Haut:
+      FVue.Debut = Tache.Debut;
+      FVue.Avis = Tache.Avis;
+      break;
+    case TTacheJournal::Rien:
+      break;
+  }
+}
+
+std::size_t TPlanVue::Reste(const TLimiteJournal& Journal, const TReglesVue& Regles) const {
+  const TCible cible = Cible(Journal, Regles);
+  const std::size_t debut = std::max(FVue.Debut, cible.Debut), fin = std::min(FVue.Fin, cible.Fin);
+  const std::size_t communes = fin > debut ? fin - debut : 0;
+  std::size_t n = cible.Fin - cible.Debut - communes;
+  if (!cible.Fige) n += FVue.Fin - FVue.Debut - communes;
+  if (n == 0 && !cible.Fige && !FVue.Vide() && FVue.Avis != (FVue.Debut == Journal.Debut() ? Journal.Retirees() : 0))
+    n = 1;
+  return n;
 }
 
 void TAllurePane::Note(std::size_t Lignes, double Ms) {

@@ -1,65 +1,116 @@
 #pragma once
-// How many lines the FTP log pane keeps. The pane shows the most recent
-// lines of the dialogue; once it holds more than Maximum, the oldest go in
-// one block, down to Maximum - Bloc, so that a trim comes once in a while and
-// not with every batch. The lines dropped since the start (or since the
-// user cleared the pane) are counted for the notice at the pane's top.
+// The FTP log's record and what its pane lays out of it.
+//
+// The record keeps the most recent lines of the dialogue, Maximum at most;
+// past it the oldest goes, counted for the notice at the pane's top. Lines
+// are numbered from the first one logged, and keep their number, so that
+// the pane can name the lines it holds while the record moves on.
+//
+// The pane holds a run of the record's lines (TVueJournal). TPlanVue says
+// what to lay out next to bring that run to the one the pane is to show,
+// one task of bounded size at a time, so that the window lays it out a
+// piece per message.
 #include <cstddef>
+#include <deque>
 
 #include "rtl/FormatSettings.h"
 #include "rtl/Types.h"
 
-// What a batch costs the pane: its oldest lines (DuPane), and the first
-// lines of the batch itself (DuLot) when the batch alone is longer than what
-// the pane keeps, which would go as soon as they were shown. Perdues lines
-// went before the batch without ever reaching the pane (the queue had no
-// room for them).
-struct TCoupeJournal {
-  std::size_t DuPane = 0;
-  std::size_t DuLot = 0;
-  std::size_t Perdues = 0;
-  bool operator==(const TCoupeJournal&) const = default;
-  // Lines go (some of the pane's, of the batch's, or lost ones): the
-  // notice has a new count.
-  bool Coupe() const { return DuPane + DuLot + Perdues > 0; }
+enum class TGenreLigne : unsigned char { Commande, Reponse, Note, Erreur };
+
+struct TLigneJournal {
+  TGenreLigne Genre = TGenreLigne::Note;
+  String Texte;     // as the client gave it: a command is masked when shown
+  UInt64 Tick = 0;  // when it was logged (ms)
 };
 
 class TLimiteJournal {
 public:
-  // A walk of 4,000 folders logs some 40,000 lines. Under Wine the rich
-  // edit needs about 10 KB a line, and the time it takes to lay itself out
-  // again (a Maximize, a Restore) grows faster than its length: about
-  // 0.5 s for 3,000 lines, 1 s for 4,000, 10 s for 10,000. So it keeps
-  // 2,000 to 3,000 lines.
-  static constexpr std::size_t MaximumParDefaut = 3000;
-  static constexpr std::size_t BlocParDefaut = 1000;
+  // A walk of 4,000 folders logs some 40,000 lines; the record keeps the
+  // last 2,000. Under Wine the rich edit lays itself out again at every
+  // change of its size, in a time that grows with its lines (about 0.2 s
+  // for 2,000 on a quick machine), so the pane keeps no more than that.
+  static constexpr std::size_t MaximumParDefaut = 2000;
 
-  // Bloc is at most Maximum.
-  explicit TLimiteJournal(std::size_t Maximum = MaximumParDefaut, std::size_t Bloc = BlocParDefaut);
+  explicit TLimiteJournal(std::size_t Maximum = MaximumParDefaut);
 
-  // Nombre lines are about to be appended: what to drop first. The counts
-  // then hold as after the drop and the append. Perdues lines came between
-  // the pane's last line and the batch and were dropped unseen: every line
-  // in the pane is older, so it goes as well, and the batch is cut as if
-  // they had come with it; all are counted.
-  TCoupeJournal Ajoute(std::size_t Nombre, std::size_t Perdues = 0);
-  // The pane was emptied: no line in it, none dropped.
+  void Ajoute(TLigneJournal Ligne);
+  // Every line goes, uncounted (the user cleared the log); numbers go on.
   void Vide();
-  // Nombre more of the oldest lines go (at most those in the pane).
-  void Oublie(std::size_t Nombre);
 
-  // Lines of the dialogue in the pane (the notice not counted).
-  std::size_t Lignes() const { return FLignes; }
-  // Lines dropped since the start or the last Vide.
+  // Numbers of the oldest line kept and one past the newest.
+  std::size_t Debut() const { return FDebut; }
+  std::size_t Fin() const { return FDebut + FLignes.size(); }
+  std::size_t Lignes() const { return FLignes.size(); }
+  // Lines that went past the maximum since the start or the last Vide.
   std::size_t Retirees() const { return FRetirees; }
   std::size_t Maximum() const { return FMaximum; }
-  std::size_t Bloc() const { return FBloc; }
+  // Debut() <= Numero < Fin().
+  const TLigneJournal& Ligne(std::size_t Numero) const { return FLignes[Numero - FDebut]; }
 
 private:
   std::size_t FMaximum;
-  std::size_t FBloc;
-  std::size_t FLignes = 0;
+  std::deque<TLigneJournal> FLignes;
+  std::size_t FDebut = 0;
   std::size_t FRetirees = 0;
+};
+
+// The lines the pane holds, [Debut, Fin) of the record, under a notice
+// counting Avis lines gone when Avis > 0.
+struct TVueJournal {
+  std::size_t Debut = 0, Fin = 0, Avis = 0;
+  bool operator==(const TVueJournal&) const = default;
+  bool Vide() const { return Debut == Fin; }
+};
+
+// One piece of the pane's work. Remplace: the pane's lines all go and
+// [Debut, Fin) take their place. Ajoute: [Debut, Fin) go in at the bottom.
+// Haut: the pane's first lines up to Debut go (Coupe), or [Debut, Fin) go
+// in above them; either way the notice then counts Avis (0: none).
+struct TTacheJournal {
+  enum TGenre { Rien, Remplace, Ajoute, Haut } Genre = Rien;
+  std::size_t Debut = 0, Fin = 0, Avis = 0;
+  bool operator==(const TTacheJournal&) const = default;
+};
+
+// How the pane is to show the record now.
+struct TReglesVue {
+  bool Flux = false;             // a scan or a deletion runs: lines come faster than anyone reads
+  bool Suit = true;              // the pane follows the dialogue (scrolling not stopped)
+  std::size_t Vues = 1;          // lines the pane shows at once, with a margin
+  std::size_t Morceau = 50;      // lines a task lays out at the bottom
+  std::size_t MorceauHaut = 50;  // lines a task lays out above
+  std::size_t EnPlace = 100;     // a pane of no more lines is rewritten in place
+};
+
+// The one rule for what the pane holds:
+// - following a flow, the newest lines it shows (older ones would scroll
+//   out of view unread);
+// - held by the user during a flow (scrolling stopped), the lines it holds,
+//   and the record's older ones above them; the newer ones join the record
+//   only;
+// - otherwise every line of the record, the newest laid out first while it
+//   follows, so that what the user sees comes first and the rest fills in
+//   above.
+class TPlanVue {
+public:
+  const TVueJournal& Vue() const { return FVue; }
+  // The next task toward what the pane is to hold (Rien: it holds it).
+  TTacheJournal Prochaine(const TLimiteJournal& Journal, const TReglesVue& Regles) const;
+  // The task was carried out.
+  void Fait(const TTacheJournal& Tache);
+  // The pane was emptied: it will hold the lines from Numero on.
+  void Vide(std::size_t Numero) { FVue = TVueJournal{Numero, Numero, 0}; }
+  // Lines the pane has still to take in or out (at most one for the notice).
+  std::size_t Reste(const TLimiteJournal& Journal, const TReglesVue& Regles) const;
+
+private:
+  struct TCible {
+    std::size_t Debut, Fin;
+    bool Fige;
+  };
+  TCible Cible(const TLimiteJournal& Journal, const TReglesVue& Regles) const;
+  TVueJournal FVue;
 };
 
 // How many lines one insertion into the pane takes: at most Maximum, and
@@ -84,7 +135,7 @@ private:
   double FMsParLigne = 0;  // smoothed; 0: not known yet
 };
 
-// The notice at the top of a trimmed pane: message "LignesRetirees" with the
+// The notice at the top of the pane: message "LignesRetirees" with the
 // count, its thousands separated as the status bar's sizes are (Settings:
 // the program's, FormatSettings, by default).
 String AvisLignesRetirees(std::size_t Nombre, const TFormatSettings& Settings);

@@ -1,5 +1,5 @@
-// The log pane's line accounting: when the oldest lines go, how many, and
-// the notice that counts them.
+// The log's record, what its pane lays out of it, and the notice that counts
+// the lines gone.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,134 +8,209 @@
 
 #include "app/core/LimiteJournal.h"
 #include "app/core/Messages.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 
-struct Etape {
-  std::size_t lot;       // lines appended
-  TCoupeJournal coupe;   // what goes first
-  std::size_t lignes;    // then in the pane
-  std::size_t retirees;  // dropped so far
-};
+TLigneJournal Ligne(int N) { return {TGenreLigne::Reponse, u"line " + IntToStr(N), 0}; }
 
-TEST(LimiteJournal, TheOldestGoInOneBlockOncePastTheMaximum) {
-  TLimiteJournal l(10, 4);
-  const Etape etapes[] = {
-      {6, {0, 0}, 6, 0},    {4, {0, 0}, 10, 0},  // exactly the maximum: nothing goes
-      {1, {5, 0}, 6, 5},                         // one more: down to 10 - 4, the batch kept whole
-      {0, {0, 0}, 6, 5},                         // an empty batch changes nothing
-      {3, {0, 0}, 9, 5},                         // no trim below the maximum again
-      {2, {5, 0}, 6, 10},                        //
-      {7, {6, 1}, 6, 17},                        // a batch longer than what stays: its own first line goes too
-      {25, {6, 19}, 6, 42},                      // far longer: the pane empties, the batch's last 6 stay
-  };
-  for (const Etape& e : etapes) {
-    SCOPED_TRACE(::testing::Message() << "batch of " << e.lot << " after " << l.Lignes() << " lines");
-    EXPECT_EQ(l.Ajoute(e.lot), e.coupe);
-    EXPECT_EQ(l.Lignes(), e.lignes);
-    EXPECT_EQ(l.Retirees(), e.retirees);
-  }
-  l.Vide();
-  EXPECT_EQ(l.Lignes(), 0u);
-  EXPECT_EQ(l.Retirees(), 0u);
-  // After Vide the count starts again from nothing.
-  EXPECT_EQ(l.Ajoute(11), (TCoupeJournal{0, 5}));
-  EXPECT_EQ(l.Retirees(), 5u);
+void Ajoute(TLimiteJournal& J, int Nombre) {
+  for (int i = 0; i < Nombre; ++i) J.Ajoute(Ligne(static_cast<int>(J.Fin())));
 }
 
-TEST(LimiteJournal, BlockSizesAtTheEdges) {
-  // No block: the pane stays at the maximum, dropping what passes it.
-  TLimiteJournal sansBloc(5, 0);
-  sansBloc.Ajoute(5);
-  EXPECT_EQ(sansBloc.Ajoute(2), (TCoupeJournal{2, 0}));
-  EXPECT_EQ(sansBloc.Lignes(), 5u);
-  // A block as large as the maximum, or larger, empties the pane.
-  for (std::size_t bloc : {5u, 9u}) {
-    TLimiteJournal tout(5, bloc);
-    EXPECT_EQ(tout.Bloc(), 5u);
-    tout.Ajoute(5);
-    EXPECT_EQ(tout.Ajoute(1), (TCoupeJournal{5, 1}));
-    EXPECT_EQ(tout.Lignes(), 0u);
-    EXPECT_EQ(tout.Retirees(), 6u);
-  }
-  // The program's own: thousands kept.
-  const TLimiteJournal defaut;
-  EXPECT_GE(defaut.Maximum() - defaut.Bloc(), 2000u);
-}
-
-// Lines that the queue dropped before the pane saw them: the pane's own
-// lines go with them (they would stand above a gap), and the batch is cut
-// as if the lost lines had come with it.
-TEST(LimiteJournal, LinesLostBeforeTheBatchEmptyThePane) {
-  TLimiteJournal l(10, 4);
-  l.Ajoute(7);
+TEST(LimiteJournal, KeepsExactlyTheLastLinesAndCountsTheOthers) {
+  TLimiteJournal j(10);
   struct Cas {
-    std::size_t lot, perdues;
-    TCoupeJournal coupe;
-    std::size_t lignes, retirees;
+    int ajoutees;
+    std::size_t debut, fin, retirees;
   };
   const Cas cas[] = {
-      {10, 15, {7, 4, 15}, 6, 26},  // a full queue after a loss: down to 10 - 4, as for a long batch
-      {3, 2, {6, 0, 2}, 3, 34},     // short of the maximum even with the lost ones: the batch stays whole
-      {0, 5, {3, 0, 5}, 0, 42},     // nothing left to show: only the notice
-      {4, 0, {0, 0, 0}, 4, 42},     // after which lines come as usual
+      {0, 0, 0, 0},    // nothing yet
+      {10, 0, 10, 0},  // exactly the maximum: nothing goes
+      {1, 1, 11, 1},   // one more: the oldest goes, one at a time
+      {25, 26, 36, 26},
   };
   for (const Cas& c : cas) {
-    SCOPED_TRACE(::testing::Message() << "batch of " << c.lot << " after " << c.perdues << " lost");
-    const TCoupeJournal coupe = l.Ajoute(c.lot, c.perdues);
-    EXPECT_EQ(coupe, c.coupe);
-    EXPECT_EQ(coupe.Coupe(), c.perdues > 0);
-    EXPECT_EQ(l.Lignes(), c.lignes);
-    EXPECT_EQ(l.Retirees(), c.retirees);
+    Ajoute(j, c.ajoutees);
+    SCOPED_TRACE(::testing::Message() << "after " << j.Fin() << " lines");
+    EXPECT_EQ(j.Debut(), c.debut);
+    EXPECT_EQ(j.Fin(), c.fin);
+    EXPECT_EQ(j.Retirees(), c.retirees);
+    EXPECT_EQ(j.Lignes(), c.fin - c.debut);
+    for (std::size_t n = j.Debut(); n < j.Fin(); ++n)
+      ASSERT_EQ(j.Ligne(n).Texte, u"line " + IntToStr(static_cast<int>(n)));
   }
+  // Cleared: the count starts again, the numbers go on.
+  j.Vide();
+  EXPECT_EQ(j.Lignes(), 0u);
+  EXPECT_EQ(j.Retirees(), 0u);
+  EXPECT_EQ(j.Debut(), 36u);
+  Ajoute(j, 12);
+  EXPECT_EQ(j.Retirees(), 2u);
+  EXPECT_EQ(j.Ligne(j.Debut()).Texte, u"line 38");
+  // The program's own keeps thousands; a maximum of nothing keeps one.
+  EXPECT_GE(TLimiteJournal().Maximum(), 2000u);
+  TLimiteJournal un(0);
+  Ajoute(un, 3);
+  EXPECT_EQ(un.Lignes(), 1u);
+  EXPECT_EQ(un.Retirees(), 2u);
 }
 
-// More of the oldest lines forgotten (the pane's whole window made anew):
-// counted, never more than the pane holds, and later batches count as usual.
-TEST(LimiteJournal, ForgottenLinesAreCounted) {
-  TLimiteJournal l(10, 4);
-  l.Ajoute(8);
-  l.Oublie(5);
-  EXPECT_EQ(l.Lignes(), 3u);
-  EXPECT_EQ(l.Retirees(), 5u);
-  l.Oublie(9);
-  EXPECT_EQ(l.Lignes(), 0u);
-  EXPECT_EQ(l.Retirees(), 8u);
-  EXPECT_EQ(l.Ajoute(11), (TCoupeJournal{0, 5, 0}));
-  EXPECT_EQ(l.Retirees(), 13u);
-  EXPECT_EQ(l.Lignes(), 6u);
-}
-
-// Whatever the batches, every line is either in the pane or counted as
-// dropped, the pane never holds more than the maximum, and a trim leaves
-// exactly maximum - block (or the batch's own lines after a loss, when
-// fewer).
-TEST(LimiteJournal, EveryLineIsKeptOrCounted) {
-  std::mt19937 alea(46);
-  for (const auto& [maximum, bloc] : std::vector<std::pair<std::size_t, std::size_t>>{{40, 15}, {7, 3}, {100, 0}}) {
-    TLimiteJournal l(maximum, bloc);
-    std::size_t total = 0;
-    for (int i = 0; i < 2000; ++i) {
-      const std::size_t lot = std::uniform_int_distribution<std::size_t>(0, maximum * 2)(alea);
-      // Now and then the queue lost lines before this batch.
-      const std::size_t perdues =
-          alea() % 4 == 0 ? std::uniform_int_distribution<std::size_t>(1, maximum * 2)(alea) : 0;
-      const std::size_t avant = l.Lignes(), retireesAvant = l.Retirees();
-      const TCoupeJournal c = l.Ajoute(lot, perdues);
-      total += lot + perdues;
-      ASSERT_LE(c.DuPane, avant);
-      ASSERT_LE(c.DuLot, lot);
-      ASSERT_EQ(c.Perdues, perdues);
-      ASSERT_TRUE(c.DuLot + c.Perdues == 0 || c.DuPane == avant) << "the batch loses lines while older ones stay";
-      ASSERT_EQ(l.Retirees() - retireesAvant, c.DuPane + c.DuLot + c.Perdues);
-      ASSERT_EQ(l.Lignes() + l.Retirees(), total);
-      ASSERT_LE(l.Lignes(), maximum);
-      if (perdues > 0 && lot + perdues <= maximum) {
-        ASSERT_EQ(l.Lignes(), lot);
-      } else if (c.Coupe()) {
-        ASSERT_EQ(l.Lignes(), std::min(maximum - bloc, perdues > 0 ? lot : maximum));
-      }
+// The plan's tasks carried out until the pane holds what it is to hold;
+// every task's size is checked against the rules on the way.
+struct TSimulation {
+  TLimiteJournal Journal;
+  TPlanVue Plan;
+  TReglesVue Regles;
+  std::vector<TTacheJournal> Taches;
+  explicit TSimulation(std::size_t Maximum) : Journal(Maximum) {}
+  void Termine(int Plafond = 1000) {
+    Taches.clear();
+    for (int i = 0; i < Plafond; ++i) {
+      const TTacheJournal t = Plan.Prochaine(Journal, Regles);
+      ASSERT_EQ(t.Genre == TTacheJournal::Rien, Plan.Reste(Journal, Regles) == 0) << "task " << i;
+      if (t.Genre == TTacheJournal::Rien) return;
+      ASSERT_LE(t.Debut, t.Fin);
+      ASSERT_GE(t.Debut, t.Genre == TTacheJournal::Haut && t.Debut == t.Fin ? Plan.Vue().Debut : Journal.Debut())
+          << "a task lays out a line the record no longer has";
+      ASSERT_LE(t.Fin, Journal.Fin());
+      const std::size_t plafond = t.Genre == TTacheJournal::Haut ? Regles.MorceauHaut : Regles.Morceau;
+      ASSERT_LE(t.Fin - t.Debut, plafond) << "task " << i;
+      ASSERT_EQ(t.Avis, t.Genre == TTacheJournal::Ajoute ? Plan.Vue().Avis
+                        : t.Debut == Journal.Debut()     ? Journal.Retirees()
+                                                         : 0u);
+      Taches.push_back(t);
+      Plan.Fait(t);
     }
+    FAIL() << "the pane never gets there";
+  }
+};
+
+using T = TTacheJournal;
+
+// Outside a flow the pane holds the whole record: while it follows, the
+// newest lines come first and the rest fills in above, the notice with the
+// oldest; with scrolling stopped, in order from the top.
+TEST(PlanVue, OutsideAFlowThePaneFillsInTheWholeRecord) {
+  TSimulation s(100);
+  s.Regles = {.Flux = false, .Suit = true, .Vues = 5, .Morceau = 30, .MorceauHaut = 40};
+  Ajoute(s.Journal, 130);
+  s.Termine();
+  const std::vector<T> suivi = {
+      {T::Remplace, 100, 130, 0}, {T::Haut, 60, 100, 0}, {T::Haut, 30, 60, 30}};  // the oldest, under the notice
+  EXPECT_EQ(s.Taches, suivi);
+  EXPECT_EQ(s.Plan.Vue(), (TVueJournal{30, 130, 30}));
+
+  TSimulation arrete(100);
+  arrete.Regles = {.Flux = false, .Suit = false, .Vues = 5, .Morceau = 30, .MorceauHaut = 40};
+  Ajoute(arrete.Journal, 70);
+  arrete.Termine();
+  const std::vector<T> enOrdre = {{T::Remplace, 0, 30, 0}, {T::Ajoute, 30, 60, 0}, {T::Ajoute, 60, 70, 0}};
+  EXPECT_EQ(arrete.Taches, enOrdre);
+}
+
+// A full pane outside a flow: new lines go in at the bottom, the record's
+// oldest go from the top, and the notice counts them, in one edit.
+TEST(PlanVue, AFullPaneTakesOutAtTheTopWhatTheRecordDropped) {
+  TSimulation s(100);
+  s.Regles = {.Flux = false, .Suit = true, .Vues = 5, .Morceau = 30, .MorceauHaut = 40, .EnPlace = 20};
+  Ajoute(s.Journal, 100);
+  s.Termine();
+  ASSERT_EQ(s.Plan.Vue(), (TVueJournal{0, 100, 0}));
+  Ajoute(s.Journal, 3);
+  s.Termine();
+  EXPECT_EQ(s.Taches, (std::vector<T>{{T::Haut, 3, 3, 3}, {T::Ajoute, 100, 103, 3}}));
+  EXPECT_EQ(s.Plan.Vue(), (TVueJournal{3, 103, 3}));
+  // More than a piece behind a large pane: appended a piece at a time, not
+  // written anew.
+  Ajoute(s.Journal, 70);
+  s.Termine();
+  EXPECT_EQ(
+      s.Taches,
+      (std::vector<T>{
+          {T::Haut, 73, 73, 73}, {T::Ajoute, 103, 133, 73}, {T::Ajoute, 133, 163, 73}, {T::Ajoute, 163, 173, 73}}));
+}
+
+// During a flow the following pane holds the newest lines it shows: each
+// take writes its few lines anew; a large pane goes whole. Enlarged, it
+// takes the lines above that it now shows.
+TEST(PlanVue, FollowingAFlowThePaneHoldsTheNewestItShows) {
+  TSimulation s(100);
+  s.Regles = {.Flux = false, .Suit = true, .Vues = 5, .Morceau = 30, .MorceauHaut = 40, .EnPlace = 20};
+  Ajoute(s.Journal, 60);
+  s.Termine();
+  ASSERT_EQ(s.Plan.Vue(), (TVueJournal{0, 60, 0}));
+  s.Regles.Flux = true;
+  Ajoute(s.Journal, 2);
+  s.Termine();
+  EXPECT_EQ(s.Taches, (std::vector<T>{{T::Remplace, 57, 62, 0}})) << "60 lines: the pane goes whole";
+  Ajoute(s.Journal, 300);  // far more than a piece: the newest only
+  s.Termine();
+  EXPECT_EQ(s.Taches, (std::vector<T>{{T::Remplace, 357, 362, 0}}));
+  Ajoute(s.Journal, 2);
+  s.Termine();
+  EXPECT_EQ(s.Taches, (std::vector<T>{{T::Remplace, 359, 364, 0}}));
+  s.Regles.Vues = 12;
+  s.Termine();
+  EXPECT_EQ(s.Taches, (std::vector<T>{{T::Haut, 352, 359, 0}}));
+  // The flow ends: the rest of the record fills in above.
+  s.Regles.Flux = false;
+  s.Termine();
+  EXPECT_EQ(s.Taches, (std::vector<T>{{T::Haut, 312, 352, 0}, {T::Haut, 272, 312, 0}, {T::Haut, 264, 272, 264}}));
+  EXPECT_EQ(s.Plan.Vue(), (TVueJournal{264, 364, 264}));
+}
+
+// Scrolling stopped during a flow: the pane keeps what the user reads,
+// nothing goes and nothing comes under it, even lines the record dropped;
+// the record's older lines still fill in above. Once the flow ends, the
+// pane comes to the record.
+TEST(PlanVue, HeldDuringAFlowThePaneKeepsItsLines) {
+  TSimulation s(100);
+  s.Regles = {.Flux = true, .Suit = true, .Vues = 5, .Morceau = 30, .MorceauHaut = 40, .EnPlace = 20};
+  Ajoute(s.Journal, 50);
+  s.Termine();
+  ASSERT_EQ(s.Plan.Vue(), (TVueJournal{45, 50, 0}));
+  s.Regles.Suit = false;
+  Ajoute(s.Journal, 10);
+  s.Termine();
+  EXPECT_EQ(s.Taches, (std::vector<T>{{T::Haut, 5, 45, 0}, {T::Haut, 0, 5, 0}}));
+  Ajoute(s.Journal, 200);  // the record moves on past the pane's lines
+  s.Termine();
+  EXPECT_TRUE(s.Taches.empty());
+  EXPECT_EQ(s.Plan.Vue(), (TVueJournal{0, 50, 0}));
+  s.Regles.Flux = false;  // the end: scrolling still stopped, the lines in order
+  s.Termine();
+  EXPECT_EQ(s.Taches, (std::vector<T>{{T::Remplace, 160, 190, 160},
+                                      {T::Ajoute, 190, 220, 160},
+                                      {T::Ajoute, 220, 250, 160},
+                                      {T::Ajoute, 250, 260, 160}}));
+}
+
+// Whatever the lines and the rules, each task keeps to its bounds and the
+// pane comes to hold exactly what the rules say.
+TEST(PlanVue, AnySequenceEndsOnWhatTheRulesSay) {
+  std::mt19937 alea(46);
+  TSimulation s(60);
+  for (int i = 0; i < 3000; ++i) {
+    Ajoute(s.Journal, static_cast<int>(alea() % 4 == 0 ? alea() % 200 : alea() % 5));
+    if (alea() % 5 == 0) s.Regles.Flux = !s.Regles.Flux;
+    if (alea() % 7 == 0) s.Regles.Suit = !s.Regles.Suit;
+    s.Regles.Vues = 1 + alea() % 15;
+    s.Regles.Morceau = 1 + alea() % 40;
+    s.Regles.MorceauHaut = 1 + alea() % 40;
+    s.Regles.EnPlace = alea() % 30;
+    if (alea() % 50 == 0) {
+      s.Journal.Vide();
+      s.Plan.Vide(s.Journal.Fin());
+    }
+    ASSERT_NO_FATAL_FAILURE(s.Termine()) << i;
+    const TVueJournal& v = s.Plan.Vue();
+    const std::size_t debut = s.Journal.Debut(), fin = s.Journal.Fin();
+    if (s.Regles.Flux && !s.Regles.Suit) continue;  // held
+    const std::size_t attendu = s.Regles.Flux ? std::max(debut, fin - std::min(fin, s.Regles.Vues)) : debut;
+    ASSERT_EQ(v.Debut, attendu) << i;
+    ASSERT_EQ(v.Fin, fin) << i;
+    ASSERT_EQ(v.Avis, v.Debut == debut && !v.Vide() ? s.Journal.Retirees() : 0u) << i;
   }
 }
 

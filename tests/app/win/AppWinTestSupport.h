@@ -356,9 +356,6 @@ protected:
     BoiteOptions = TCustomForm::Create<TBoiteOptions>(Application);
     Main->Parametres = std::move(Params);
     Main->ParametresLus = true;
-    // Tests compare the whole dialogue with the server's: during a scan
-    // every line goes into the pane (the log pane's tests set their own).
-    Main->Journal().SetRattrapage(0);
   }
   // Makes the forms and shows the main window (which may connect at once).
   void Demarre(std::vector<String> Params) {

@@ -1,9 +1,12 @@
 // The FTP log pane: labels, masking, colours, order of lines from another
 // thread, scrolling stopped, clearing, a text well past the rich edit's
-// default limit, and the oldest lines dropped past the pane's own limit.
+// default limit, the oldest lines dropped past the record's limit, and what
+// the pane holds during a scan and after it.
 #include <richedit.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 #include "AppWinTestSupport.h"
@@ -76,6 +79,49 @@ protected:
     worker.join();
     Envoyees += Nombre;
   }
+  // Lines logged by Travail on a worker thread as fast as it can while the
+  // scan's timer ticks; then a last tick, and with Fin the scan's end.
+  void Flux(const std::function<void()>& Travail, bool Fin = true) {
+    Main->Journal().SetParLots(true);
+    ASSERT_NE(::SetTimer(Main->Handle(), kTick, 250, &Tick), 0u);
+    std::atomic<bool> fini{false};
+    std::thread worker([&] {
+      Travail();
+      fini = true;
+    });
+    const bool fait = Pump([&] { return fini.load(); });
+    worker.join();
+    ::KillTimer(Main->Handle(), kTick);
+    ASSERT_TRUE(fait);
+    Main->Journal().Vide();
+    ASSERT_TRUE(Pump([] { return Main->Journal().EnAttente() == 0; }));
+    if (Fin) Main->Journal().SetParLots(false);
+  }
+  static constexpr UINT_PTR kTick = 0x4A32;
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { Main->Journal().VideEnSuite(); }
+  // Until the pane has done its work and scrolled where it goes.
+  void Calme() {
+    ASSERT_TRUE(Pump([this] {
+      MSG m;
+      return Main->Journal().EnAttente() == 0 && !::PeekMessageW(&m, Pane(), WM_VSCROLL, WM_VSCROLL, PM_NOREMOVE);
+    }));
+    PumpMessagesFor(100);
+  }
+  // The pane's last line at its bottom edge: in view, and no more than a
+  // line's height of blank space under it.
+  void DerniereLigneAuBas() {
+    RECT client{};
+    ::GetClientRect(Pane(), &client);
+    const int n = static_cast<int>(::SendMessageW(Pane(), EM_GETLINECOUNT, 0, 0));
+    ASSERT_GE(n, 2);
+    POINTL avant{}, derniere{};
+    ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&avant), Debut(n - 2));
+    ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&derniere), Debut(n - 1));
+    const LONG ligne = derniere.y - avant.y;
+    ASSERT_GT(ligne, 0);
+    EXPECT_LT(derniere.y, client.bottom) << "the last line is not in view";
+    EXPECT_GE(derniere.y + 2 * ligne, client.bottom) << "blank space under the last line";
+  }
   // The notice a trimmed pane starts with, its count's thousands separated
   // as the status bar's sizes are.
   static String Avis(std::size_t Retirees) {
@@ -144,14 +190,15 @@ TEST_F(JournalTest, NotesAndErrorsOfTheProgramHaveColoursOfTheirOwn) {
 }
 
 TEST_F(JournalTest, LinesFromAWorkerArriveInOrderInBatches) {
-  constexpr int kLignes = 3000;
+  constexpr int kLignes = 1900;
   std::thread worker([this] {
     for (int i = 0; i < kLignes; ++i) Main->OnStatus(nullptr, i % 2 == 0, u"line " + IntToStr(i));
   });
   worker.join();
   // The worker never waited for the screen: everything is still queued or
   // on its way in a few posted batches.
-  ASSERT_TRUE(Pump([&] { return Main->Journal().NombreLignes() == kLignes; }, 20000));
+  ASSERT_TRUE(
+      Pump([&] { return Main->Journal().NombreLignes() == kLignes && Main->Journal().EnAttente() == 0; }, 20000));
   const std::vector<String> lignes = LignesTelles();
   ASSERT_EQ(lignes.size(), static_cast<std::size_t>(kLignes));
   for (int i = 0; i < kLignes; ++i)
@@ -160,7 +207,6 @@ TEST_F(JournalTest, LinesFromAWorkerArriveInOrderInBatches) {
   std::thread encore([this] { Main->OnStatus(nullptr, true, u"queued"); });
   encore.join();
   Main->OnStatus(nullptr, false, u"NOOP");
-  // Two more lines pass the pane's limit: the oldest go over a few messages.
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   const std::vector<String> fin = LignesTelles();
   ASSERT_GE(fin.size(), 2u);
@@ -243,13 +289,6 @@ TEST_F(JournalTest, TheLogHoldsFarMoreThanTheDefaultLimit) {
 // user's place stays.
 TEST_F(JournalTest, EnlargedThePaneFillsWithItsLastLines) {
   for (int i = 0; i < 100; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(i));
-  auto Calme = [this] {
-    ASSERT_TRUE(Pump([this] {
-      MSG m;
-      return Main->Journal().EnAttente() == 0 && !::PeekMessageW(&m, Pane(), WM_VSCROLL, WM_VSCROLL, PM_NOREMOVE);
-    }));
-    PumpMessagesFor(100);
-  };
   Calme();
   const Integer hauteur = Main->meLog->Height();
   Main->meLog->SetHeight(hauteur * 5);
@@ -257,13 +296,7 @@ TEST_F(JournalTest, EnlargedThePaneFillsWithItsLastLines) {
   RECT client{};
   ::GetClientRect(Pane(), &client);
   ASSERT_GT(client.bottom, hauteur * 4);
-  POINTL avant{}, derniere{};
-  ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&avant), Debut(98));
-  ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&derniere), Debut(99));
-  const LONG ligne = derniere.y - avant.y;
-  ASSERT_GT(ligne, 0);
-  EXPECT_LT(derniere.y, client.bottom) << "the last line is not in view";
-  EXPECT_GE(derniere.y + 2 * ligne, client.bottom) << "blank space under the last line";
+  DerniereLigneAuBas();
 
   Main->meLog->SetHeight(hauteur);
   Calme();
@@ -276,12 +309,14 @@ TEST_F(JournalTest, EnlargedThePaneFillsWithItsLastLines) {
   Main->mStopScrollClick(nullptr);
 }
 
-// Past its limit the pane drops its oldest lines in a block: what stays is
-// the end of the dialogue, in order, masked and coloured, under a notice in
-// the notes' colour that counts what went; lines from a worker's queue and
-// from the window's own thread alike, and a batch longer than the pane keeps.
-TEST_F(JournalTest, OrderMaskingAndColoursHoldAcrossTrims) {
-  Main->Journal().SetLimite(10, 4);
+// Past the record's limit the oldest lines go, one for one: the pane holds
+// the last of the dialogue, in order, masked and coloured, under a notice in
+// the notes' colour that counts exactly what went; lines from a worker and
+// from the window's own thread alike, and a batch longer than the record
+// keeps.
+TEST_F(JournalTest, OrderMaskingAndColoursHoldPastTheLimit) {
+  constexpr std::size_t kLimite = 10;
+  Main->Journal().SetLimite(kLimite);
   std::vector<TEnvoi> envois;
   auto Envoie = [&](const TEnvoi& e) {
     envois.push_back(e);
@@ -301,60 +336,62 @@ TEST_F(JournalTest, OrderMaskingAndColoursHoldAcrossTrims) {
     });
     worker.join();
   };
-  auto Verifie = [&](std::size_t Retirees) {
+  auto Verifie = [&] {
     ASSERT_TRUE(
         Pump([&] { return Main->Journal().EnAttente() == 0 && Main->Journal().NombreLignes() == envois.size(); }));
-    const TLimiteJournal& limite = Main->Journal().Limite();
-    EXPECT_EQ(limite.Retirees(), Retirees);
-    ASSERT_EQ(limite.Retirees() + limite.Lignes(), envois.size());
+    const std::size_t retirees = envois.size() > kLimite ? envois.size() - kLimite : 0;
+    const std::size_t avis = retirees > 0 ? 1 : 0;
+    EXPECT_EQ(Main->Journal().Limite().Retirees(), retirees);
     const std::vector<String> lignes = LignesTelles();
-    ASSERT_EQ(lignes.size(), limite.Lignes() + 1);
-    EXPECT_EQ(lignes[0], Avis(Retirees));
-    EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
-    for (std::size_t i = 0; i < limite.Lignes(); ++i) {
-      const TEnvoi& e = envois[limite.Retirees() + i];
-      EXPECT_EQ(lignes[i + 1], e.Affichee()) << i;
-      EXPECT_EQ(Couleur(Debut(static_cast<int>(i + 1))), e.Couleur()) << i;
+    ASSERT_EQ(lignes.size(), envois.size() - retirees + avis);
+    if (avis) {
+      EXPECT_EQ(lignes[0], Avis(retirees));
+      EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
+    }
+    for (std::size_t i = 0; i + avis < lignes.size(); ++i) {
+      const TEnvoi& e = envois[retirees + i];
+      EXPECT_EQ(lignes[i + avis], e.Affichee()) << i;
+      EXPECT_EQ(Couleur(Debut(static_cast<int>(i + avis))), e.Couleur()) << i;
     }
   };
   for (int i = 0; i < 8; ++i) Envoie({i % 2 ? TEnvoi::Commande : TEnvoi::Reponse, u"ui " + IntToStr(i)});
   Envoie({TEnvoi::Commande, u"PASS secret"});
   Envoie({TEnvoi::Note, u"/a: 1 listing line(s) not understood"});
-  EXPECT_EQ(Main->Journal().Limite().Retirees(), 0u) << "ten lines: nothing dropped yet";
+  Verifie();  // exactly the limit: nothing goes
   EXPECT_EQ(LignesTelles().front(), u"Answer:\tui 0");
   Envoie({TEnvoi::Reponse, u"230 eleventh"});
-  Verifie(5);
+  Verifie();
   DuTravailleur(7, u"w");
-  Verifie(12);
+  Verifie();
   Envoie({TEnvoi::Commande, u"PASS x"});
-  Verifie(12);
-  // Longer than the pane keeps: the batch's own first lines go too.
+  Verifie();
+  // Longer than the record keeps: the batch's own first lines go too.
   DuTravailleur(25, u"long ");
-  Verifie(38);
+  Verifie();
   ::SendMessageW(Pane(), WM_VSCROLL, SB_TOP, 0);
   Capture(Main, DossierCaptures(), "log_trimmed_top");
 }
 
 TEST_F(JournalTest, TheNoticeCountsDroppedLinesAndClearStartsTheCountAgain) {
-  Main->Journal().SetLimite(10, 4);
+  Main->Journal().SetLimite(10);
   auto Lignes = [this](int Nombre, const String& Nom) {
     for (int i = 0; i < Nombre; ++i) Main->OnStatus(nullptr, true, Nom + IntToStr(i));
-    // A trim's pieces may come in later messages.
     ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   };
   Lignes(11, u"a");
-  EXPECT_EQ(LignesTelles().front(), Avis(5));
-  EXPECT_EQ(LignesTelles().size(), 7u);
-  Lignes(4, u"b");  // ten lines again: the notice stays as it was
-  EXPECT_EQ(LignesTelles().front(), Avis(5));
+  EXPECT_EQ(LignesTelles().front(), Avis(1));
   EXPECT_EQ(LignesTelles().size(), 11u);
+  Lignes(4, u"b");
+  EXPECT_EQ(LignesTelles().front(), Avis(5));
+  EXPECT_EQ(LignesTelles()[1], u"Answer:\ta5");
   Lignes(1, u"c");
-  EXPECT_EQ(LignesTelles().front(), Avis(10));
+  EXPECT_EQ(LignesTelles().front(), Avis(6));
+  EXPECT_EQ(LignesTelles().size(), 11u);
   EXPECT_EQ(LignesTelles().back(), u"Answer:\tc0");
 
-  // Clear empties the pane, notice and all, with the lines still queued
-  // (logged before the click), and the next lines count from nothing.
-  std::thread worker([this] { Main->OnStatus(nullptr, true, u"queued before Clear"); });
+  // Clear empties the pane, notice and all, with the lines a worker logged
+  // before the click, and the next lines count from nothing.
+  std::thread worker([this] { Main->OnStatus(nullptr, true, u"logged before Clear"); });
   worker.join();
   Main->mClearLogClick(nullptr);
   EXPECT_EQ(Main->meLog->Text(), u"");
@@ -364,20 +401,21 @@ TEST_F(JournalTest, TheNoticeCountsDroppedLinesAndClearStartsTheCountAgain) {
   Main->OnStatus(nullptr, false, u"NOOP");
   EXPECT_EQ(Main->meLog->Text(), u"Command:\tNOOP");
   Lignes(10, u"d");
-  EXPECT_EQ(LignesTelles().front(), Avis(5));
-  EXPECT_EQ(LignesTelles()[1], u"Answer:\td4");
+  EXPECT_EQ(LignesTelles().front(), Avis(1));
+  EXPECT_EQ(LignesTelles()[1], u"Answer:\td0");
 
   ChargeLangue(u"FR");
   Lignes(5, u"e");
-  EXPECT_EQ(LignesTelles().front(), u"10 ligne(s) plus ancienne(s) retir\u00e9e(s) du journal");
+  EXPECT_EQ(LignesTelles().front(), u"6 ligne(s) plus ancienne(s) retir\u00e9e(s) du journal");
 }
 
-// With scrolling stopped, a trim keeps the text the user was looking at in
-// view and the caret on the same character; what went is replaced by the
-// notice, at the top. The same when the old lines go in one message or
-// over several.
+// With scrolling stopped, the lines the record drops go from the pane's top
+// and the text the user looks at stays in view, the caret on the same
+// character; what went is replaced by the notice. Held during a scan, the
+// pane does not change at all until the scan ends, then comes to the record
+// the same way. The same when the lines go in one message or over several.
 TEST_F(JournalTest, StoppedScrollingKeepsTheSameTextInViewAcrossATrim) {
-  Main->Journal().SetLimite(80, 40);
+  Main->Journal().SetLimite(80);
   auto Regarde = [this](int Premiere, int LigneCaret, LONG Colonne) {
     POINT position{};
     ::SendMessageW(Pane(), EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&position));
@@ -389,37 +427,39 @@ TEST_F(JournalTest, StoppedScrollingKeepsTheSameTextInViewAcrossATrim) {
     ::SendMessageW(Pane(), EM_SETSEL, c, c);
     ASSERT_EQ(PremiereVisible(), Premiere);
   };
-  auto Termine = [this] { ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; })); };
-  // The same during a scan, when the timer's ticks take the lines, and the
-  // pane lays out the last of them only while it follows the dialogue.
-  Main->Journal().SetRattrapage(10);
-  for (const auto& [morceau, parLots] : {std::pair{100u, false}, std::pair{7u, false}, std::pair{7u, true}}) {
-    SCOPED_TRACE(::testing::Message() << morceau << " lines a message" << (parLots ? ", during a scan" : ""));
-    Main->Journal().SetParLots(parLots);
+  for (const auto& [morceau, flux] : {std::pair{100u, false}, std::pair{7u, false}, std::pair{7u, true}}) {
+    SCOPED_TRACE(::testing::Message() << morceau << " lines a message" << (flux ? ", during a scan" : ""));
     Main->mClearLogClick(nullptr);
     Main->Journal().SetMorceaux(morceau, 0);
     for (int i = 0; i < 80; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(i));
-    ASSERT_TRUE(Pump([this] {
-      MSG m;
-      return !::PeekMessageW(&m, Pane(), WM_VSCROLL, WM_VSCROLL, PM_NOREMOVE);
-    }));
+    Calme();
     Main->mStopScrollClick(nullptr);
+    Main->Journal().SetParLots(flux);
     Regarde(50, 51, 5);
     const std::vector<String> avant = LignesTelles();
-    Main->OnStatus(nullptr, false, u"NOOP");  // 81 lines: the first 41 go
-    Termine();
+    int envoyees = 80;
+    EnvoieDuFil(envoyees, 41);  // 121 lines: the first 41 go
+    Main->Journal().Vide();     // a tick of the scan's timer, or the step the lines posted
+    ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+    if (flux) {
+      EXPECT_EQ(LignesTelles(), avant) << "held during a scan, the pane changed";
+      EXPECT_EQ(PremiereVisible(), 50);
+      Main->Journal().SetParLots(false);
+      ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+    }
     const std::vector<String> apres = LignesTelles();
     ASSERT_EQ(apres.front(), Avis(41));
+    ASSERT_EQ(apres.size(), 81u);
     EXPECT_EQ(PremiereVisible(), 10);
     EXPECT_EQ(apres[PremiereVisible()], avant[50]);
     EXPECT_EQ(apres[Caret().first], avant[51]);
     EXPECT_EQ(Caret().second, 5);
-    EXPECT_EQ(apres.back(), u"Command:\tNOOP");
+    EXPECT_EQ(apres.back(), u"Answer:\tline 120");
 
     // Looking at lines that go: the view goes to the notice.
     Regarde(3, 4, 2);
     for (int i = 0; i < 41; ++i) Main->OnStatus(nullptr, true, u"more " + IntToStr(i));
-    Termine();
+    ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
     EXPECT_EQ(LignesTelles().front(), Avis(82));
     EXPECT_EQ(PremiereVisible(), 0);
     EXPECT_EQ(Caret(), (std::pair<int, LONG>{0, 0}));
@@ -427,135 +467,28 @@ TEST_F(JournalTest, StoppedScrollingKeepsTheSameTextInViewAcrossATrim) {
   }
 }
 
-// The queue of lines not shown yet holds no more than the pane keeps: older
-// ones could never be seen. They go at once, and the notice counts them
-// with the pane's lines, which go too (a gap would lie under them).
-TEST_F(JournalTest, TheQueueKeepsNoMoreLinesThanThePaneAndTheNoticeCountsTheRest) {
-  Main->Journal().SetLimite(10, 4);
-  for (int i = 0; i < 3; ++i) Main->OnStatus(nullptr, true, u"ui " + IntToStr(i));
-  // As during a scan: the worker's lines wait for the window's timer.
-  Main->Journal().SetParLots(true);
-  std::thread worker([this] {
-    for (int i = 0; i < 1000; ++i) Main->OnStatus(nullptr, i % 2 == 0, (i % 2 ? u"PASS w" : u"w") + IntToStr(i));
-  });
-  worker.join();
-  EXPECT_EQ(Main->Journal().EnAttente(), 10u);
-  EXPECT_EQ(LignesTelles().size(), 3u) << "the pane as it was until the timer comes";
-  Main->Journal().Vide();  // the timer's tick
-  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  Main->Journal().SetParLots(false);
-  // 3 + 990 dropped unseen + the 4 that a trim to 10 - 4 takes.
-  EXPECT_EQ(Main->Journal().Limite().Retirees(), 997u);
-  EXPECT_EQ(Main->Journal().NombreLignes(), 1003u);
-  const std::vector<String> lignes = LignesTelles();
-  const std::vector<String> attendues = {
-      Avis(997),        u"Answer:\tw994",       u"Command:\tPASS ****", u"Answer:\tw996", u"Command:\tPASS ****",
-      u"Answer:\tw998", u"Command:\tPASS ****",
-  };
-  EXPECT_EQ(lignes, attendues);
-  EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
-  EXPECT_EQ(Couleur(Debut(1)), static_cast<COLORREF>(CouleurLigneLog(true)));
-  EXPECT_EQ(Couleur(Debut(2)), static_cast<COLORREF>(CouleurLigneLog(false)));
-  // Clear forgets what was dropped, from the queue too.
-  std::thread encore([this] {
-    for (int i = 0; i < 30; ++i) Main->OnStatus(nullptr, true, u"x");
-  });
-  encore.join();
-  Main->mClearLogClick(nullptr);
-  Main->OnStatus(nullptr, false, u"NOOP");
-  EXPECT_EQ(LignesTelles(), std::vector<String>{u"Command:\tNOOP"});
-  EXPECT_EQ(Main->Journal().Limite().Retirees(), 0u);
-}
-
-// Lines logged before the log has a pane wait in its queue and are counted
-// once, when a pane takes them: each is then shown or counted by the notice.
-TEST_F(JournalTest, LinesBeforeAPaneAreCountedOnceAPaneTakesThem) {
+// Lines logged before the log has a pane wait in its record; once a pane
+// takes them it shows the last of them under the notice.
+TEST_F(JournalTest, LinesBeforeAPaneWaitInTheRecord) {
   Main->mClearLogClick(nullptr);
   TJournalFTP journal;  // no pane and no window yet
-  journal.SetLimite(10, 4);
+  journal.SetLimite(10);
   for (int i = 0; i < 15; ++i) journal.Ajoute(true, u"l" + IntToStr(i));
-  EXPECT_EQ(journal.EnAttente(), 10u);
-  EXPECT_EQ(journal.Limite().Lignes(), 0u);
-  EXPECT_EQ(journal.Limite().Retirees(), 0u);
+  EXPECT_EQ(journal.Limite().Lignes(), 10u);
+  EXPECT_EQ(journal.Limite().Retirees(), 5u);
   journal.SetPane(Main->meLog);
   journal.Ajoute(true, u"l15");
   EXPECT_EQ(journal.EnAttente(), 0u);
   EXPECT_EQ(journal.NombreLignes(), 16u);
-  const std::vector<String> lignes = LignesTelles();
-  ASSERT_GE(lignes.size(), 2u);
-  EXPECT_EQ(lignes.front(), Avis(journal.Limite().Retirees()));
-  EXPECT_EQ(lignes.back(), u"Answer:\tl15");
-  EXPECT_EQ(journal.Limite().Retirees() + lignes.size() - 1, 16u);
-  EXPECT_EQ(journal.Limite().Lignes(), lignes.size() - 1);
+  std::vector<String> attendues{Avis(6)};
+  for (int i = 6; i < 16; ++i) attendues.push_back(u"Answer:\tl" + IntToStr(i));
+  EXPECT_EQ(LignesTelles(), attendues);
 }
 
-// Lines logged steadily for longer than a trim takes: after every tick of
-// the window's timer the pane ends with the last line logged, trims or not,
-// and keeps no more than its limit and a piece; the lines in it are in
-// order. Lines that a trim would take before they could be read (a burst
-// longer than the pane keeps) are counted, never laid out.
-TEST_F(JournalTest, ThePaneFollowsTheDialogueThroughItsTrims) {
-  constexpr std::size_t kMaximum = 60, kBloc = 30, kMorceau = 5;
-  Main->Journal().SetLimite(kMaximum, kBloc);
-  Main->Journal().SetMorceaux(kMorceau, 0);  // a piece of each kind a message
-  Main->Journal().SetParLots(true);          // as during a scan
-  const String prefixe = u"Answer:\tline ";
-  int envoyees = 0;
-  auto Envoie = [&](int Nombre) { EnvoieDuFil(envoyees, Nombre); };
-  // The numbers of the pane's lines, the notice left out.
-  auto Numeros = [&] {
-    std::vector<int> n;
-    for (const String& l : LignesTelles())
-      if (l.rfind(prefixe, 0) == 0) n.push_back(StrToInt(l.substr(prefixe.size())));
-    return n;
-  };
-  auto Suit = [&](int Tick) {
-    const std::vector<int> n = Numeros();
-    ASSERT_FALSE(n.empty()) << "tick " << Tick;
-    EXPECT_EQ(n.back(), envoyees - 1) << "tick " << Tick << ": the pane is behind";
-    EXPECT_LE(n.size(), kMaximum + kMorceau) << "tick " << Tick;
-    EXPECT_TRUE(std::is_sorted(n.begin(), n.end())) << "tick " << Tick;
-  };
-  // 300 lines, a piece a tick: five trims of 31 lines, each over several
-  // ticks.
-  for (int tick = 0; tick < 60; ++tick) {
-    Envoie(static_cast<int>(kMorceau));
-    Main->Journal().Vide();  // the timer's tick; no other message comes
-    Suit(tick);
-  }
-  ASSERT_GT(Main->Journal().Limite().Retirees(), 4 * kBloc) << "too few trims to test";
-
-  // A burst longer than the pane keeps: only what stays after a trim is
-  // laid out.
-  const std::size_t posees = Main->Journal().Travail().Posees;
-  Envoie(200);
-  Main->Journal().Vide();
-  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  EXPECT_EQ(Main->Journal().Travail().Posees - posees, kMaximum - kBloc);
-  // A tick lays out the last of the lines it finds, as many as it may; the
-  // older ones are counted.
-  Main->Journal().SetRattrapage(20);
-  const std::size_t avant = Main->Journal().Travail().Posees;
-  Envoie(45);
-  Main->Journal().Vide();
-  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  EXPECT_EQ(Main->Journal().Travail().Posees - avant, 20u);
-  Main->Journal().SetParLots(false);
-  const std::vector<String> lignes = LignesTelles();
-  const TLimiteJournal& limite = Main->Journal().Limite();
-  ASSERT_EQ(lignes.size(), limite.Lignes() + 1);
-  EXPECT_EQ(lignes.front(), Avis(limite.Retirees()));
-  EXPECT_EQ(limite.Retirees() + limite.Lignes(), static_cast<std::size_t>(envoyees));
-  const std::vector<int> n = Numeros();
-  for (std::size_t i = 0; i < n.size(); ++i) EXPECT_EQ(n[i], envoyees - static_cast<int>(n.size() - i)) << i;
-}
-
-// During a scan a take lays out a screen of the newest lines and a little
-// more, whatever the pane's height; the older ones are counted in the
-// notice, none lost, and the pane's window stays the same (the few lines it
-// held go in the same edit as the new ones).
-TEST_F(JournalTest, DuringAScanATakeLaysOutAboutAScreenOfTheNewestLines) {
-  Main->Journal().SetRattrapage(TJournalFTP::RattrapageSelonVue);
+// During a scan the pane, following the dialogue, holds the newest lines it
+// shows and a couple more, whatever its height, and rewrites them in place;
+// the rest waits in the record.
+TEST_F(JournalTest, DuringAScanThePaneHoldsAboutAScreenOfTheNewestLines) {
   Main->Journal().SetParLots(true);
   const Integer hauteur = Main->meLog->Height();
   const String prefixe = u"Answer:\tline ";
@@ -566,13 +499,11 @@ TEST_F(JournalTest, DuringAScanATakeLaysOutAboutAScreenOfTheNewestLines) {
     PumpMessagesFor(100);
     const HWND fenetre = Pane();
     for (int prise = 0; prise < 3; ++prise) {
-      const std::size_t posees = Main->Journal().Travail().Posees;
       EnvoieDuFil(envoyees, 300);
       Main->Journal().Vide();  // the timer's tick
       ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
       const std::vector<String> lignes = LignesTelles();
       ASSERT_GE(lignes.size(), 3u);
-      EXPECT_EQ(lignes.back(), prefixe + IntToStr(envoyees - 1));
       // How many of the pane's lines its window shows, measured on them.
       POINTL a{}, b{};
       const auto n = static_cast<int>(lignes.size());
@@ -582,16 +513,11 @@ TEST_F(JournalTest, DuringAScanATakeLaysOutAboutAScreenOfTheNewestLines) {
       RECT r{};
       ::SendMessageW(Pane(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
       const auto vues = static_cast<std::size_t>((r.bottom - r.top) / (b.y - a.y));
-      const std::size_t nouvelles = Main->Journal().Travail().Posees - posees;
-      EXPECT_GE(nouvelles, vues) << "the pane shows blank space";
-      EXPECT_LE(nouvelles, vues + TJournalFTP::MargeVue + 1);
-      // The notice, then the lines laid out, the newest.
-      EXPECT_EQ(lignes.size(), nouvelles + 1);
-      EXPECT_EQ(lignes.front(), Avis(static_cast<std::size_t>(envoyees) - nouvelles));
-      EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
-      EXPECT_EQ(Couleur(Debut(1)), static_cast<COLORREF>(CouleurLigneLog(true)));
-      const TLimiteJournal& limite = Main->Journal().Limite();
-      EXPECT_EQ(limite.Retirees() + limite.Lignes(), static_cast<std::size_t>(envoyees));
+      EXPECT_GE(lignes.size(), vues) << "the pane shows blank space";
+      EXPECT_LE(lignes.size(), vues + TJournalFTP::MargeVue + 1);
+      for (std::size_t i = 0; i < lignes.size(); ++i)
+        EXPECT_EQ(lignes[i], prefixe + IntToStr(envoyees - static_cast<int>(lignes.size() - i))) << i;
+      EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurLigneLog(true)));
       EXPECT_EQ(Main->Journal().NombreLignes(), static_cast<std::size_t>(envoyees));
       EXPECT_EQ(Pane(), fenetre) << "the pane's window was made anew";
     }
@@ -600,18 +526,13 @@ TEST_F(JournalTest, DuringAScanATakeLaysOutAboutAScreenOfTheNewestLines) {
   Main->Journal().SetParLots(false);
 }
 
-// The take that ends a scan or a deletion is still one of its ticks: of a
-// backlog it lays out the newest screen only, and counts the rest; and when
-// the pane's whole window must go, it goes at once with the window, even
-// when the window holds more lines than are emptied in place, rather than a
-// piece at a time behind the new lines.
-TEST_F(JournalTest, AScansLastTakeAndAWholeWindowGoLikeATicks) {
+// A window too large to rewrite in place goes whole at a scan's first tick;
+// when the scan ends the pane fills in the whole record above the newest
+// lines, and lines go in one by one again after it.
+TEST_F(JournalTest, AScansFirstTickRenewsALargeWindowAndItsEndFillsInTheRecord) {
   Main->Journal().SetMorceaux(50, 0);  // one piece a message
-  Main->Journal().SetRattrapage(TJournalFTP::RattrapageSelonVue);
-  const std::size_t vues = Main->Journal().LignesVues();
   int envoyees = 0;
   auto Envoie = [&](int Nombre) { EnvoieDuFil(envoyees, Nombre); };
-  // Outside a scan every line goes in: a window of 500 lines.
   Envoie(500);
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
   ASSERT_EQ(LignesTelles().size(), 500u);
@@ -620,135 +541,215 @@ TEST_F(JournalTest, AScansLastTakeAndAWholeWindowGoLikeATicks) {
   Main->Journal().SetParLots(true);
   Envoie(300);
   Main->Journal().Vide();  // the tick
-  EXPECT_EQ(Main->Journal().ACouper(), 0u) << "the old lines are going a piece at a time";
   EXPECT_NE(Pane(), fenetre) << "500 lines deleted in place";
-  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  EXPECT_LE(LignesTelles().size(), Main->Journal().LignesVues() + TJournalFTP::MargeVue);
 
   Envoie(300);
-  const std::size_t posees = Main->Journal().Travail().Posees;
   Main->Journal().SetParLots(false);  // the scan's end
   Main->Journal().VideEnSuite();
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  EXPECT_LE(Main->Journal().Travail().Posees - posees, vues + TJournalFTP::MargeVue);
-  const std::vector<String> lignes = LignesTelles();
-  ASSERT_GE(lignes.size(), 2u);
-  EXPECT_EQ(lignes.front(), Avis(static_cast<std::size_t>(envoyees) - (lignes.size() - 1)));
-  EXPECT_EQ(lignes.back(), u"Answer:\tline " + IntToStr(envoyees - 1));
-  EXPECT_EQ(Main->Journal().NombreLignes(), static_cast<std::size_t>(envoyees));
+  std::vector<String> lignes = LignesTelles();
+  ASSERT_EQ(lignes.size(), 1100u);
+  for (int i = 0; i < 1100; ++i) ASSERT_EQ(lignes[i], u"Answer:\tline " + IntToStr(i)) << i;
+  DerniereLigneAuBas();
 
-  // After it, lines go in one by one again.
   Envoie(40);
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  EXPECT_EQ(LignesTelles().size(), lignes.size() + 40);
+  EXPECT_EQ(LignesTelles().size(), 1140u);
 }
 
-// A backlog goes into the pane a piece per message, in order; a line of the
-// window's own thread waits behind it.
-TEST_F(JournalTest, ACatchUpInPiecesKeepsTheOrder) {
+// A backlog goes into the pane a piece per message: the newest first, the
+// rest filled in above; a line of the window's own thread goes in at the
+// bottom meanwhile. The screen ends up showing the pane down to its last
+// line. Clear stops a fill-in under way.
+TEST_F(JournalTest, ABacklogFillsInAPieceAtATimeNewestFirst) {
   Main->Journal().SetMorceaux(7, 0);
-  Main->Journal().SetParLots(true);
+  Main->Journal().SetParLots(true);  // the lines wait, as during a scan
   std::thread worker([this] {
     for (int i = 0; i < 100; ++i) Main->OnStatus(nullptr, i % 2 == 0, u"w" + IntToStr(i));
   });
   worker.join();
+  auto Ligne = [](int i) { return (i % 2 == 0 ? u"Answer:\tw" : u"Command:\tw") + IntToStr(i); };
+  Main->Journal().SetParLots(false);
   Main->Journal().Vide();
-  EXPECT_EQ(LignesTelles().size(), 7u);
+  std::vector<String> attendues;
+  for (int i = 93; i < 100; ++i) attendues.push_back(Ligne(i));
+  EXPECT_EQ(LignesTelles(), attendues) << "the newest piece first";
   EXPECT_EQ(Main->Journal().EnAttente(), 93u);
   Main->OnStatus(nullptr, false, u"NOOP");
-  EXPECT_EQ(LignesTelles().size(), 14u) << "one more piece, and the line behind the queue";
-  // The rest follows by itself, with no timer's tick.
+  attendues.push_back(u"Command:\tNOOP");
+  EXPECT_EQ(LignesTelles(), attendues) << "the window's own line goes in at once";
+  Main->Journal().Vide();
+  EXPECT_EQ(LignesTelles().size(), 15u) << "one more piece, above";
+  EXPECT_EQ(LignesTelles().front(), Ligne(86));
+  // The rest follows by itself.
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  Main->Journal().SetParLots(false);
   const std::vector<String> lignes = LignesTelles();
   ASSERT_EQ(lignes.size(), 101u);
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(lignes[i], (i % 2 == 0 ? u"Answer:\tw" : u"Command:\tw") + IntToStr(i)) << i;
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(lignes[i], Ligne(i)) << i;
   EXPECT_EQ(lignes.back(), u"Command:\tNOOP");
+  for (int i = 0; i < 101; ++i)
+    EXPECT_EQ(Couleur(Debut(i)), static_cast<COLORREF>(CouleurLigneLog(lignes[i].rfind(u"Answer:", 0) == 0))) << i;
   // Painted only a few times a second on the way: the screen ends up
   // showing what the pane holds, down to its last line.
   EXPECT_EQ(PixelsPerimes(), 0);
-  RECT client{};
-  ::GetClientRect(Pane(), &client);
-  POINTL derniere{};
-  ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&derniere), Debut(100));
-  EXPECT_GE(derniere.y, 0);
-  EXPECT_LT(derniere.y, client.bottom) << "the last line is not in view";
-}
+  DerniereLigneAuBas();
+  Capture(Main, DossierCaptures(), "log_filled_in");
 
-// A trim in pieces, one per message: the oldest lines go from the top, the
-// notice counting those gone so far, while the lines that come meanwhile
-// go in after the others; at the end the pane holds exactly the notice and
-// the kept lines, and the screen shows them. Clear stops a trim under way.
-TEST_F(JournalTest, ATrimInSeveralMessagesEndsWithExactlyTheKeptLines) {
-  Main->Journal().SetLimite(40, 20);
-  Main->Journal().SetMorceaux(5, 0);
-  for (int i = 0; i < 40; ++i) Main->OnStatus(nullptr, i % 2 == 0, u"line " + IntToStr(i));
-  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  auto Ligne = [](int i) { return (i % 2 == 0 ? u"Answer:\tline " : u"Command:\tline ") + IntToStr(i); };
-
-  Main->OnStatus(nullptr, false, u"NOOP");  // 41 lines: 21 go, 5 a message
-  EXPECT_EQ(Main->Journal().ACouper(), 21u);
-  EXPECT_EQ(LignesTelles().size(), 41u);
-  Main->Journal().Vide();
-  EXPECT_EQ(Main->Journal().ACouper(), 16u);
-  std::vector<String> attendues{Avis(5)};
-  for (int i = 5; i < 40; ++i) attendues.push_back(Ligne(i));
-  attendues.push_back(u"Command:\tNOOP");
-  EXPECT_EQ(LignesTelles(), attendues) << "the first piece gone, under the notice";
-  EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
-  EXPECT_EQ(Couleur(Debut(1)), static_cast<COLORREF>(CouleurLigneLog(false))) << "line 5 keeps its colour";
-  Main->Journal().Vide();
-  EXPECT_EQ(Main->Journal().ACouper(), 11u);
-  EXPECT_EQ(LignesTelles().front(), Avis(10));
-  EXPECT_EQ(LignesTelles()[1], Ligne(10));
-
-  std::thread worker([this] {
-    for (int i = 0; i < 3; ++i) Main->OnStatus(nullptr, true, u"during " + IntToStr(i));
+  std::thread encore([this] {
+    for (int i = 0; i < 100; ++i) Main->OnStatus(nullptr, true, u"again " + IntToStr(i));
   });
-  worker.join();
-  Main->OnStatus(nullptr, true, u"ui during");
-  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
-  attendues = {Avis(21)};
-  for (int i = 21; i < 40; ++i) attendues.push_back(Ligne(i));
-  attendues.push_back(u"Command:\tNOOP");
-  for (int i = 0; i < 3; ++i) attendues.push_back(u"Answer:\tduring " + IntToStr(i));
-  attendues.push_back(u"Answer:\tui during");
-  EXPECT_EQ(LignesTelles(), attendues);
-  for (std::size_t i = 1; i < attendues.size(); ++i)
-    EXPECT_EQ(Couleur(Debut(static_cast<int>(i))),
-              static_cast<COLORREF>(CouleurLigneLog(attendues[i].rfind(u"Answer:", 0) == 0)))
-        << i;
-  EXPECT_EQ(PixelsPerimes(), 0);
-  Capture(Main, DossierCaptures(), "log_trim_done");
-
-  // Clear during a trim.
-  for (int i = 0; i < 17; ++i) Main->OnStatus(nullptr, true, u"again " + IntToStr(i));
-  ASSERT_GT(Main->Journal().ACouper(), 0u);
+  encore.join();
+  Main->Journal().Vide();
+  ASSERT_GT(Main->Journal().EnAttente(), 0u);
   Main->mClearLogClick(nullptr);
-  EXPECT_EQ(Main->Journal().ACouper(), 0u);
   EXPECT_EQ(Main->Journal().EnAttente(), 0u);
   Main->OnStatus(nullptr, false, u"NOOP");
   PumpMessagesFor(100);
   EXPECT_EQ(LignesTelles(), std::vector<String>{u"Command:\tNOOP"});
 }
 
-// A real scan through the window whose log passes the pane's limit: the
+// 10,000 lines logged by a worker as fast as it can while the scan's timer
+// ticks: when the flow ends the pane holds exactly the record's last lines,
+// in order, masked and coloured, under a notice counting exactly the rest;
+// enlarged, it shows its last line at its bottom edge.
+TEST_F(JournalTest, AFastFlowEndsWithTheWholeRecordInThePane) {
+  constexpr int kLignes = 10000;
+  const auto limite = static_cast<int>(Main->Journal().Limite().Maximum());
+  ASSERT_GE(limite, 2000);
+  auto Texte = [](int i) { return (i % 3 == 1 ? u"PASS w" : u"w") + IntToStr(i); };
+  auto Affichee = [&](int i) {
+    return i % 3 == 1 ? u"Command:\t" + MasqueCommande(Texte(i)) : u"Answer:\t" + Texte(i);
+  };
+  Flux([&] {
+    for (int i = 0; i < kLignes; ++i) Main->OnStatus(nullptr, i % 3 != 1, Texte(i));
+  });
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  DerniereLigneAuBas();  // before the colours are read, which moves the caret
+  const std::vector<String> lignes = LignesTelles();
+  ASSERT_EQ(lignes.size(), static_cast<std::size_t>(limite) + 1);
+  EXPECT_EQ(lignes[0], Avis(kLignes - limite));
+  EXPECT_EQ(Main->Journal().Limite().Retirees(), static_cast<std::size_t>(kLignes - limite));
+  for (int i = 0; i < limite; ++i) ASSERT_EQ(lignes[i + 1], Affichee(kLignes - limite + i)) << i;
+  EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
+  for (int i = 1; i < 4; ++i)
+    EXPECT_EQ(Couleur(Debut(i)), static_cast<COLORREF>(CouleurLigneLog(lignes[i].rfind(u"Answer:", 0) == 0)));
+
+  ::SendMessageW(Pane(), WM_VSCROLL, SB_BOTTOM, 0);
+  Main->meLog->SetHeight(Main->meLog->Height() * 5);
+  Calme();
+  DerniereLigneAuBas();
+  Capture(Main, DossierCaptures(), "log_enlarged_after_flow");
+}
+
+// Scrolling stopped during such a flow: the pane keeps the lines the user
+// reads, the same line at the top of the view and the caret where it was,
+// the record's older lines filled in above them; the new lines join the
+// record only. Once the flow ends the pane comes to the record: the lines
+// the user read went from it, and the view goes to its top.
+TEST_F(JournalTest, HeldDuringAFlowTheViewStaysAndTheRecordGoesOn) {
+  int envoyees = 0;
+  EnvoieDuFil(envoyees, 300);
+  Calme();
+  Main->Journal().SetParLots(true);
+  EnvoieDuFil(envoyees, 100);
+  Main->Journal().Vide();  // a tick: the newest lines only
+  Calme();
+  const std::size_t tenues = LignesTelles().size();
+  ASSERT_LT(tenues, 100u);
+  Main->mStopScrollClick(nullptr);
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  std::vector<String> lignes = LignesTelles();
+  ASSERT_EQ(lignes.size(), 400u) << "the older lines did not fill in above";
+  // The user looks a little higher, the caret on a line of the view.
+  ::SendMessageW(Pane(), WM_VSCROLL, SB_LINEUP, 0);
+  const int premiere = PremiereVisible();
+  const LONG caret = Debut(premiere + 1) + 3;
+  ::SendMessageW(Pane(), EM_SETSEL, caret, caret);
+  const String enHaut = lignes[premiere], ligneCaret = lignes[premiere + 1];
+  const String derniere = lignes.back();
+
+  Flux(
+      [&] {
+        for (int i = 0; i < 5000; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(envoyees + i));
+      },
+      false);
+  envoyees += 5000;
+  lignes = LignesTelles();
+  EXPECT_EQ(lignes.size(), 400u);
+  EXPECT_EQ(lignes.back(), derniere) << "new lines came under the view";
+  EXPECT_EQ(lignes[PremiereVisible()], enHaut) << "the view moved";
+  EXPECT_EQ(lignes[Caret().first], ligneCaret);
+  EXPECT_EQ(Caret().second, 3);
+  EXPECT_EQ(Main->Journal().NombreLignes(), static_cast<std::size_t>(envoyees));
+  EXPECT_EQ(Main->Journal().Limite().Ligne(envoyees - 1).Texte, u"line " + IntToStr(envoyees - 1));
+
+  Main->Journal().SetParLots(false);
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  lignes = LignesTelles();
+  const auto limite = static_cast<int>(Main->Journal().Limite().Maximum());
+  ASSERT_EQ(lignes.size(), static_cast<std::size_t>(limite) + 1);
+  EXPECT_EQ(lignes.front(), Avis(envoyees - limite));
+  EXPECT_EQ(lignes[1], u"Answer:\tline " + IntToStr(envoyees - limite));
+  EXPECT_EQ(lignes.back(), u"Answer:\tline " + IntToStr(envoyees - 1));
+  EXPECT_EQ(PremiereVisible(), 0);
+  Main->mStopScrollClick(nullptr);
+}
+
+// A scan through the window at the server's full speed, one folder refused:
+// afterwards the pane holds the whole dialogue line for line, from the
+// server's greeting to the closing note, with the refusal, and no notice;
+// at its default size its last line sits at its bottom edge.
+TEST_F(JournalTest, AfterAScanThePaneHoldsItsWholeDialogue) {
+  FtpServer server({.generate = 1, .refuseCwd = {"/empty"}});
+  server.Start();
+  Ferme();
+  Cree(Params(server, {u"-passive", u"-US"}));
+  Main->Show();
+  ASSERT_TRUE(AttendScan());
+  const std::vector<String> lignes = LignesLog();
+  ASSERT_GT(lignes.size(), 60u) << "too short a dialogue to test";
+  EXPECT_EQ(lignes.front().rfind(u"Answer:\t220", 0), 0u) << "the greeting is gone";
+  EXPECT_EQ(lignes.back(), u"Finished; 1 folder(s) could not be read (partial totals)");
+  EXPECT_EQ(Couleur(Debut(static_cast<int>(lignes.size() - 1))), static_cast<COLORREF>(CouleurNoteLog));
+  // Every command the server received, in order, each with its reply.
+  std::vector<String> commandes;
+  std::size_t refus = 0;
+  for (std::size_t i = 0; i < lignes.size(); ++i) {
+    EXPECT_EQ(lignes[i].find(u"removed from the log"), String::npos) << i;
+    EXPECT_EQ(lignes[i].find(server.Password()), String::npos) << i;
+    if (lignes[i].rfind(u"Command:\t", 0) != 0) continue;
+    commandes.push_back(lignes[i].substr(9));
+    ASSERT_LT(i + 1, lignes.size());
+    EXPECT_EQ(lignes[i + 1].rfind(u"Answer:\t", 0), 0u) << "no reply after " << Utf8Text(lignes[i]);
+    if (lignes[i].rfind(u"Command:\tCWD ", 0) == 0 && lignes[i].ends_with(u"empty") &&
+        lignes[i + 1].rfind(u"Answer:\t550", 0) == 0)
+      ++refus;
+  }
+  std::vector<String> serveur;
+  for (const String& c : server.Commands()) serveur.push_back(MasqueCommande(scantest::Wire(Utf8Text(c))));
+  EXPECT_EQ(commandes, serveur);
+  EXPECT_EQ(refus, 1u) << "the refusal is not in the pane";
+  DerniereLigneAuBas();
+  Capture(Main, DossierCaptures(), "log_after_scan");
+}
+
+// A real scan through the window whose log passes the record's limit: the
 // pane keeps the last of the dialogue, the commands exactly the last the
 // server received, in order, under the notice that counts the rest.
-TEST_F(JournalTest, AScanLongerThanThePaneKeepsItsLastLinesInOrder) {
+TEST_F(JournalTest, AScanLongerThanTheRecordKeepsItsLastLinesInOrder) {
   FtpServer server({.generate = 2});
   server.Start();
   Ferme();
   Cree(Params(server, {u"-passive", u"-US"}));
-  Main->Journal().SetLimite(30, 10);
+  Main->Journal().SetLimite(30);
   Main->Show();
   ASSERT_TRUE(AttendScan());
-  // The pane may still be catching up, a piece per message.
-  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  const std::vector<String> lignes = LignesLog();
   const TLimiteJournal& limite = Main->Journal().Limite();
   ASSERT_GT(limite.Retirees(), 30u) << "the scan logs too few lines to test the limit";
   EXPECT_EQ(limite.Retirees() + limite.Lignes(), Main->Journal().NombreLignes());
-  const std::vector<String> lignes = LignesTelles();
-  ASSERT_EQ(lignes.size(), limite.Lignes() + 1);
+  ASSERT_EQ(lignes.size(), 31u);
   EXPECT_EQ(lignes.front(), Avis(limite.Retirees()));
   std::vector<String> commandes;
   for (std::size_t i = 1; i < lignes.size(); ++i) {

@@ -1,11 +1,10 @@
 // The log pane's cost in the real main window: prints, never asserts.
 //
 // Usage:
-//   appwin_journal feed [scans [lines [max block]]]   a scan's dialogue fed to the pane in
+//   appwin_journal feed [scans [lines [max]]]   a scan's dialogue fed to the pane in
 //       the batches the scan timer hands over (200 lines each), scans times
-//       (5, of 40,000 lines each, as a 4,000-folder walk logs); the pane
-//       keeps max lines, dropping block at a time (the program's own limit
-//       when not given)
+//       (5, of 40,000 lines each, as a 4,000-folder walk logs); the record
+//       keeps max lines (the program's own limit when not given)
 //   appwin_journal raw [undo0] [mono] [lines]   the same lines streamed
 //       straight into the rich edit, to tell its memory apart: with undo0 the
 //       rich edit keeps no undo, with mono the lines have one colour and no tab
@@ -15,7 +14,11 @@
 //       dialogue at that rate (3,000 by default, for 10 s) while the window's
 //       timer takes the queue four times a second, as during a scan; a
 //       thread asks the window for an answer every 50 ms and keeps the
-//       longest wait; then how many lines the pane shows and dropped
+//       longest wait; then how many lines the record keeps and dropped
+//   appwin_journal ops [height]   the rich edit's own costs, by the lines it
+//       holds: one stream of them all, 30 appended, 30 taken from the top,
+//       100 to 500 put in at the top, scrolling, a change of size, Maximize
+//       and Restore, its text replaced, its window destroyed
 // Each mode prints the time of the batches and the memory (working set and
 // private bytes, MB) after each round, then the time Maximize, Restore and
 // the log's Clear take with the pane as it stands.
@@ -203,9 +206,9 @@ int Termine(int& Dossier) {
   return Ferme();
 }
 
-int Alimentation(int Scans, int Lignes, int Maximum, int Bloc) {
+int Alimentation(int Scans, int Lignes, int Maximum) {
   CreeFenetres();
-  if (Maximum > 0) Main->Journal().SetLimite(Maximum, Bloc);
+  if (Maximum > 0) Main->Journal().SetLimite(Maximum);
   ::SetForegroundWindow(Main->Handle());
   AfficheMemoire("at start");
   int dossier = 0;
@@ -318,6 +321,111 @@ int Brut(bool SansUndo, bool Mono, int Lignes, int Haut, int Morceau, bool ParLa
   return Ferme();
 }
 
+// ---------------------------------------------------------------- ops
+
+std::string RtfLignes(int Debut, int Nombre, bool Vide) {
+  std::vector<std::pair<bool, String>> d;
+  for (int f = Debut / 10; static_cast<int>(d.size()) < Nombre + 10; ++f) DialogueDossier(d, f);
+  std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Tahoma;}}{\\colortbl;\\red0\\green128\\blue0;"
+      "\\red0\\green0\\blue128;}\\f0\\fs16 ";
+  for (int i = 0; i < Nombre; ++i) {
+    if (!Vide) rtf += "\\par ";
+    Vide = false;
+    const auto& [reponse, texte] = d[static_cast<std::size_t>(i)];
+    rtf += reponse ? "\\cf1 Answer:\\tab " : "\\cf2 Command:\\tab ";
+    rtf += "#" + std::to_string(Debut + i) + " ";
+    for (Char c : texte) rtf += static_cast<char>(c);
+  }
+  rtf += "}";
+  return rtf;
+}
+
+void Flux(HWND pane, const std::string& rtf, LONG d, LONG f, bool Selection = true) {
+  CHARRANGE r{d, f};
+  ::SendMessageW(pane, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  TLecture lecture{&rtf, 0};
+  EDITSTREAM es{};
+  es.dwCookie = reinterpret_cast<DWORD_PTR>(&lecture);
+  es.pfnCallback = &LitRtf;
+  ::SendMessageW(pane, EM_STREAMIN, SF_RTF | (Selection ? SFF_SELECTION : 0), reinterpret_cast<LPARAM>(&es));
+}
+
+int Operations(int Haut) {
+  CreeFenetres();
+  const HWND h = Main->Handle();
+  if (Haut > 0) Main->meLog->SetHeight(Haut);
+  for (int L : {30, 500, 1000, 2000, 3000}) {
+    Main->mClearLogClick(nullptr);
+    HWND pane = Main->meLog->Handle();
+    ::SendMessageW(pane, EM_SETUNDOLIMIT, 0, 0);
+    auto Edit = [&](const std::function<void()>& f) {
+      return Chrono(h, [&] {
+        ::SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
+        f();
+        ::SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(pane, nullptr, TRUE);
+      });
+    };
+    auto DebutL = [&](LRESULT l) { return static_cast<LONG>(::SendMessageW(pane, EM_LINEINDEX, l, 0)); };
+    auto Bas = [&] { ::SendMessageW(pane, WM_VSCROLL, SB_BOTTOM, 0); };
+    std::printf("L=%d:", L);
+    const std::string tout = RtfLignes(0, L, true);
+    std::printf(" stream all %.1f;", Edit([&] {
+                  Flux(pane, tout, -1, -1);
+                  Bas();
+                }));
+    const std::string trente = RtfLignes(L, 30, false);
+    std::printf(" append30 %.1f;", Edit([&] {
+                  Flux(pane, trente, -1, -1);
+                  Bas();
+                }));
+    std::printf(" deltop30 %.1f;", Edit([&] {
+                  Flux(pane, "{\\rtf1 }", 0, DebutL(30));
+                  Bas();
+                }));
+    std::printf(" deltop30b %.1f;", Edit([&] {
+                  CHARRANGE r{0, DebutL(30)};
+                  ::SendMessageW(pane, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+                  ::SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+                  Bas();
+                }));
+    for (int K : {100, 250, 500}) {
+      const std::string haut = RtfLignes(0, K, true);
+      std::printf(" instop%d %.1f;", K, Edit([&] {
+                    // K lines and a break before the old first line.
+                    std::string r = haut;
+                    r.insert(r.size() - 1, "\\par ");
+                    Flux(pane, r, 0, 0);
+                    Bas();
+                  }));
+    }
+    std::printf(" lines now %d;", static_cast<int>(::SendMessageW(pane, EM_GETLINECOUNT, 0, 0)));
+    std::printf(" scrolltop %.1f;", Chrono(h, [&] { ::SendMessageW(pane, WM_VSCROLL, SB_TOP, 0); }));
+    std::printf(" scrollbottom %.1f;", Chrono(h, [&] { Bas(); }));
+    const Integer hh = Main->meLog->Height();
+    std::printf(" enlarge %.1f;", Chrono(h, [&] { Main->meLog->SetHeight(hh * 5); }));
+    std::printf(" shrink %.1f;", Chrono(h, [&] { Main->meLog->SetHeight(hh); }));
+    std::printf(" max %.1f;", Chrono(h, [h] { ::ShowWindow(h, SW_MAXIMIZE); }));
+    std::printf(" restore %.1f;", Chrono(h, [h] { ::ShowWindow(h, SW_RESTORE); }));
+    const std::string peu = RtfLignes(0, 30, true);
+    std::printf(" replaceall30 %.1f;", Edit([&] {
+                  Flux(pane, peu, 0, -1);
+                  Bas();
+                }));
+    std::printf(" restream all %.1f;", Edit([&] {
+                  Flux(pane, tout, 0, -1, false);
+                  Bas();
+                }));
+    std::printf(" destroy %.1f\n", Chrono(h, [&] {
+                  ::DestroyWindow(pane);
+                  Main->meLog->SetText(String());
+                }));
+    AfficheMemoire("after");
+  }
+  return Ferme();
+}
+
 // ---------------------------------------------------------------- rate
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { Main->Journal().Vide(); }
@@ -386,8 +494,8 @@ int Cadence(int ParSeconde, int Secondes) {
       static_cast<int>(dialogue.size()), ParSeconde, envoi, total, processeur, processeur * 100 / total);
   std::printf("  longest wait for the window %.0f ms, %d of %d waits over 100 ms\n", pire.load(), lentes.load(),
               sondes.load());
-  std::printf("  the pane holds the last %zu lines, %zu dropped before (%zu of them from the queue, unseen)\n",
-              limite.Lignes(), limite.Retirees(), Main->Journal().NombrePerdues());
+  std::printf("  the record holds the last %zu lines, %zu dropped before; the pane lays out %zu\n", limite.Lignes(),
+              limite.Retirees(), Main->Journal().Vue().Fin - Main->Journal().Vue().Debut);
   FenetreEtJournal();
   delete BoiteOptions;
   delete BoiteAPropos;
@@ -466,7 +574,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "feed";
   if (mode == "feed")
     return Alimentation(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? std::atoi(argv[3]) : 40000,
-                        argc > 4 ? std::atoi(argv[4]) : 0, argc > 5 ? std::atoi(argv[5]) : 0);
+                        argc > 4 ? std::atoi(argv[4]) : 0);
   if (mode == "raw") {
     bool sansUndo = false, mono = false, parLaFin = false, detruit = false;
     int lignes = 40000, haut = 0, morceau = 0;
@@ -488,10 +596,11 @@ int main(int argc, char** argv) {
     }
     return Brut(sansUndo, mono, lignes, haut, morceau, parLaFin, detruit);
   }
+  if (mode == "ops") return Operations(argc > 2 ? std::atoi(argv[2]) : 0);
   if (mode == "scan") return Scans(argc > 2 ? std::atoi(argv[2]) : 5);
   if (mode == "rate") return Cadence(argc > 2 ? std::atoi(argv[2]) : 3000, argc > 3 ? std::atoi(argv[3]) : 10);
   std::fprintf(stderr,
-               "usage: appwin_journal feed [scans [lines [max block]]] | raw [undo0] [mono] [lines] | scan [scans] | "
-               "rate [lines/s [seconds]]\n");
+               "usage: appwin_journal feed [scans [lines [max]]] | raw [undo0] [mono] [lines] | scan [scans] | "
+               "rate [lines/s [seconds]] | ops [height]\n");
   return 2;
 }

@@ -116,8 +116,9 @@ TEST_F(SuppressionTest, AFolderAndFilesAreDeletedOnTheServerAndFromTheTotals) {
 // A large folder deleted while it is shown: the worker does not wait for
 // the window, which takes its removals in batches; when the server holds
 // one DELE and the window has caught up, the list shows exactly the files
-// still on the server, and the log holds a DELE line for each file gone,
-// in the order the server received them. At the end nothing is missing.
+// still on the server, and the log's record holds a DELE line for each
+// file gone, in the order the server received them (the pane shows the
+// newest while the deletion runs). At the end the pane holds them all.
 TEST_F(SuppressionTest, ABatchedDeletionKeepsTheListTheLogAndTheCountExact) {
   constexpr int N = 300;
   auto nom = [](int i) {
@@ -169,7 +170,12 @@ TEST_F(SuppressionTest, ABatchedDeletionKeepsTheListTheLogAndTheCountExact) {
     montres.insert(Main->listeFichiers->TCustomVastStringTree::GetText(n, 0));
   EXPECT_EQ(montres, restants);
   EXPECT_EQ(static_cast<std::size_t>(lot->Fichiers.size()), restants.size());
-  std::vector<String> journal = dele();
+  // The worker waits for the held DELE's reply: the record stands still.
+  std::vector<String> journal;
+  const TLimiteJournal& record = Main->Journal().Limite();
+  for (std::size_t n = record.Debut(); n < record.Fin(); ++n)
+    if (record.Ligne(n).Genre == TGenreLigne::Commande && record.Ligne(n).Texte.rfind(u"DELE ", 0) == 0)
+      journal.push_back(record.Ligne(n).Texte);
   // The held DELE was sent and logged; the rest of the log is what went.
   ASSERT_FALSE(journal.empty());
   EXPECT_EQ(journal.back(), u"DELE " + UTF8ToUTF16(nom(N / 2)));

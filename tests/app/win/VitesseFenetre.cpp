@@ -453,6 +453,7 @@ void Suppression(const TServeur& S, TSonde& Sonde, const std::string& N, bool Pr
   Heure("heure_debut_suppression_" + N);
   Main->SupprimeDossierChoisi(suppr);
   Attend([&] { return Main->SuppressionsTerminees() != fini; });
+  const auto fin = Clock::now();
   Heure("heure_fin_suppression_" + N);
   Sortie(fenetre.c_str(), DepuisMs(t0));
   Sortie((fenetre + "_processeur").c_str(), ProcesseurMs() - cpu);
@@ -460,6 +461,10 @@ void Suppression(const TServeur& S, TSonde& Sonde, const std::string& N, bool Pr
   SortieTemps("suppression_" + N, temps);
   SortieTempsMessages(fenetre + "_boucle");
   if (Premiere) Appels("fenetre_fichier", appels, FichiersSuppr);
+  // The log pane fills in its record after the deletion's end: the
+  // window's answers meanwhile count with the deletion's.
+  Attend([&] { return Main->Journal().EnAttente() == 0; });
+  Sortie((fenetre + "_remplissage").c_str(), DepuisMs(fin));
   Sortie((fenetre + "_attente").c_str(), Sonde.Pire());
   Sortie((fenetre + "_retard_log").c_str(), Sonde.Retard());
   SortieJournal(fenetre, travail);
@@ -524,6 +529,7 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
       Attend([&] { return Main->ScansTermines() != avant; });
     }
     const double ms = fini ? DepuisMs(t0) : -1;
+    const auto fin = Clock::now();
     Heure("heure_fin_scan_" + n);
     Sortie(("fenetre_scan_processeur_" + n).c_str(), ProcesseurMs() - cpu);
     Sortie(("fenetre_scan_processeur_fil_" + n).c_str(), ProcesseurFilMs() - cpuFenetre);
@@ -533,6 +539,11 @@ void Fenetre(const TServeur& S, int Scans, bool Journal, int LimiteS, const std:
     const double dossiers = static_cast<double>(Main->Session()->Modele().NombreDossiers());
     Sortie(("fenetre_scan_dossiers_" + n).c_str(), dossiers);
     if (i == 1) Appels("fenetre_dossier", appels, dossiers);
+    // The log pane fills in its record after the scan's end: the time until
+    // it holds it all, and the window's answers meanwhile count with the
+    // scan's.
+    Attend([&] { return Main->Journal().EnAttente() == 0; });
+    Sortie(("fenetre_scan_remplissage_" + n).c_str(), DepuisMs(fin));
     Sortie(("fenetre_scan_attente_" + n).c_str(), sonde.Pire());
     Sortie(("fenetre_scan_retard_log_" + n).c_str(), sonde.Retard());
     SortieJournal("fenetre_scan_" + n, travail);
