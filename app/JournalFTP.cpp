@@ -66,14 +66,28 @@ void Insere(HWND Pane, const std::string& Rtf) {
 LONG DebutLigne(HWND Pane, LRESULT Ligne) { return static_cast<LONG>(::SendMessageW(Pane, EM_LINEINDEX, Ligne, 0)); }
 LRESULT NombreLignesPane(HWND Pane) { return ::SendMessageW(Pane, EM_GETLINECOUNT, 0, 0); }
 
-// The last line in view, the caret at its start: left at
-// the end of a line wider than the pane, it would scroll the view sideways
-// and cut the start of every line.
+// The last line at the pane's bottom edge and the view at its left, the
+// caret at the line's start: left at the end of a line wider than the pane,
+// it would scroll the view sideways and cut the start of every line. Set
+// by position, which holds while the pane does not draw.
 void VaALaFin(HWND Pane) {
-  const LRESULT derniere = NombreLignesPane(Pane) - 1;
-  const LONG debut = DebutLigne(Pane, derniere < 0 ? 0 : derniere);
+  const LRESULT derniere = std::max<LRESULT>(NombreLignesPane(Pane) - 1, 0);
+  const LONG debut = DebutLigne(Pane, derniere);
   Selectionne(Pane, debut, debut);
-  ::SendMessageW(Pane, EM_SCROLLCARET, 0, 0);
+  RECT cadre{};
+  ::SendMessageW(Pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&cadre));
+  POINT position{};
+  ::SendMessageW(Pane, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&position));
+  POINTL ligne{}, avant{};
+  ::SendMessageW(Pane, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&ligne), debut);
+  LONG hauteur = 0;
+  if (derniere > 0) {
+    ::SendMessageW(Pane, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&avant), DebutLigne(Pane, derniere - 1));
+    hauteur = ligne.y - avant.y;
+  }
+  const LONG fin = position.y + ligne.y - cadre.top + hauteur;  // the last line's bottom, in the text
+  POINT vers{0, std::max<LONG>(fin - (cadre.bottom - cadre.top), 0)};
+  ::SendMessageW(Pane, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&vers));
 }
 
 using THorloge = std::chrono::steady_clock;
@@ -339,7 +353,7 @@ HWND TJournalFTP::Execute(HWND Pane, const TTacheJournal& Tache, const std::stri
   auto debut = THorloge::now();
   const TVueJournal& vue = FPlan.Vue();
   const std::size_t n = Tache.Fin - Tache.Debut;
-  TAllurePane* allure = &FAllure;
+  TAllurePane* allure = n > 0 ? &FAllure : nullptr;
   switch (Tache.Genre) {
     case TTacheJournal::Remplace:
       FTravail.Coupees += vue.Fin - vue.Debut;
@@ -360,7 +374,7 @@ HWND TJournalFTP::Execute(HWND Pane, const TTacheJournal& Tache, const std::stri
       const std::size_t coupees = Tache.Debut > vue.Debut ? Tache.Debut - vue.Debut : 0;
       Selectionne(Pane, 0, DebutLigne(Pane, static_cast<LRESULT>((vue.Avis > 0 ? 1 : 0) + coupees)));
       FTravail.Coupees += coupees;
-      allure = n > 0 ? &FAllureHaut : nullptr;
+      allure = nullptr;
       break;
     }
     case TTacheJournal::Rien:
@@ -368,8 +382,8 @@ HWND TJournalFTP::Execute(HWND Pane, const TTacheJournal& Tache, const std::stri
   }
   Insere(Pane, Rtf);
   const double ms = DepuisMs(debut);
-  if (allure) {
-    allure->Note(n, ms);
+  if (allure) allure->Note(n, ms);
+  if (n > 0) {
     FTravail.Posees += n;
     FTravail.MsPose += ms;
   } else {
@@ -399,10 +413,12 @@ void TJournalFTP::Etape() {
   }
   if (!FPane) return;  // the lines wait in the record
   const TFlagScope enEtape(FEnEtape);
-  HWND pane = nullptr;  // the pane's window, once its drawing is off for this step
-  TVue vue;             // where the user stood
-  bool bas = false;     // lines went in at the bottom
-  bool reste = false;   // the budget ran out with work left
+  HWND pane = nullptr;     // the pane's window, once its drawing is off for this step
+  TVue vue;                // where the user stood
+  bool bas = false;        // lines went in at the bottom
+  bool reste = false;      // the budget ran out with work left
+  std::size_t dessus = 0;  // lines put in above: once a step, timed with the view put back
+  auto debutDessus = debut;
   try {
     for (bool premier = true;; premier = false) {
       const TReglesVue regles = Regles();
@@ -414,7 +430,7 @@ void TJournalFTP::Etape() {
         std::lock_guard<std::mutex> lock(FLock);
         tache = FPlan.Prochaine(FLimite, regles);
         reste = tache.Genre != TTacheJournal::Rien;
-        if (!reste || (!premier && borne && DepuisMs(debut) >= FBudgetMs)) break;
+        if (!reste || (!premier && borne && (dessus > 0 || DepuisMs(debut) >= FBudgetMs))) break;
         const bool ajoute = tache.Genre == TTacheJournal::Ajoute;
         rtf = Rtf(tache.Debut, tache.Fin, ajoute ? 0 : tache.Avis, ajoute, tache.Genre == TTacheJournal::Haut);
       }
@@ -422,6 +438,10 @@ void TJournalFTP::Etape() {
         pane = PaneSansUndo();
         vue = LitVue(pane);
         ::SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
+      }
+      if (tache.Genre == TTacheJournal::Haut && tache.Debut < tache.Fin) {
+        dessus = tache.Fin - tache.Debut;
+        debutDessus = THorloge::now();
       }
       pane = Execute(pane, tache, rtf);
       FPlan.Fait(tache);
@@ -435,12 +455,15 @@ void TJournalFTP::Etape() {
   }
   if (pane) {
     // The view put back at once: a request posted for later would be
-    // overtaken by the next step.
-    const bool fin = !FStopScroll && (bas || vue.AuBas);
-    if (!fin) RemetVue(pane, vue);
+    // overtaken by the next step. Following the dialogue, a pane that showed
+    // its last line shows it at its bottom edge.
+    if (!FStopScroll && (bas || vue.AuBas))
+      VaALaFin(pane);
+    else
+      RemetVue(pane, vue);
     ::SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
-    // The rich edit scrolls to its caret only while it draws.
-    if (fin) VaALaFin(pane);
+    // What a piece above costs shows once the pane lays it out.
+    if (dessus > 0) FAllureHaut.Note(dessus, DepuisMs(debutDessus));
     FVueAFaire = true;
     if (bas) ++FTravail.Prises;
   }

@@ -486,8 +486,8 @@ TEST_F(JournalTest, LinesBeforeAPaneWaitInTheRecord) {
 }
 
 // During a scan the pane, following the dialogue, holds the newest lines it
-// shows and a couple more, whatever its height, and rewrites them in place;
-// the rest waits in the record.
+// shows and a couple more, whatever its height, the last at its bottom
+// edge, and rewrites them in place; the rest waits in the record.
 TEST_F(JournalTest, DuringAScanThePaneHoldsAboutAScreenOfTheNewestLines) {
   Main->Journal().SetParLots(true);
   const Integer hauteur = Main->meLog->Height();
@@ -502,6 +502,7 @@ TEST_F(JournalTest, DuringAScanThePaneHoldsAboutAScreenOfTheNewestLines) {
       EnvoieDuFil(envoyees, 300);
       Main->Journal().Vide();  // the timer's tick
       ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+      DerniereLigneAuBas();
       const std::vector<String> lignes = LignesTelles();
       ASSERT_GE(lignes.size(), 3u);
       // How many of the pane's lines its window shows, measured on them.

@@ -351,6 +351,38 @@ void Flux(HWND pane, const std::string& rtf, LONG d, LONG f, bool Selection = tr
   ::SendMessageW(pane, EM_STREAMIN, SF_RTF | (Selection ? SFF_SELECTION : 0), reinterpret_cast<LPARAM>(&es));
 }
 
+// Cycles times: Lignes lines logged and laid out in the pane, then the
+// log's Clear (a new window); the memory after each. With Flux, the lines
+// come as during a scan (a tick every 200 lines) and the pane fills in
+// its record at the end, without Clear: the next flow makes a new window.
+int Cycles(int Nombre, int Lignes, bool Flux) {
+  CreeFenetres();
+  AfficheMemoire("at start");
+  int dossier = 0;
+  for (int c = 1; c <= Nombre; ++c) {
+    std::vector<std::pair<bool, String>> d;
+    while (static_cast<int>(d.size()) < Lignes) DialogueDossier(d, dossier++);
+    Main->Journal().SetParLots(Flux);
+    for (std::size_t i = 0; i < d.size(); ++i) {
+      Main->Journal().Enfile(d[i].first, d[i].second);
+      if (Flux && i % 200 == 199) {
+        Main->Journal().Vide();
+        Termine(Main->Handle());
+      }
+    }
+    Main->Journal().SetParLots(false);
+    Main->Journal().Vide();
+    Rattrape();
+    const TMemoire plein = Memoire();
+    if (!Flux) Main->mClearLogClick(nullptr);
+    Termine(Main->Handle());
+    const TMemoire m = Memoire();
+    std::printf("cycle %d: %.1f MB full, %.1f MB after (private %.1f)\n", c, plein.Travail, m.Travail, m.Prive);
+    std::fflush(stdout);
+  }
+  return Ferme();
+}
+
 int Operations(int Haut) {
   CreeFenetres();
   const HWND h = Main->Handle();
@@ -596,6 +628,9 @@ int main(int argc, char** argv) {
     }
     return Brut(sansUndo, mono, lignes, haut, morceau, parLaFin, detruit);
   }
+  if (mode == "cycles")
+    return Cycles(argc > 2 ? std::atoi(argv[2]) : 20, argc > 3 ? std::atoi(argv[3]) : 2100,
+                  argc > 4 && std::strcmp(argv[4], "flow") == 0);
   if (mode == "ops") return Operations(argc > 2 ? std::atoi(argv[2]) : 0);
   if (mode == "scan") return Scans(argc > 2 ? std::atoi(argv[2]) : 5);
   if (mode == "rate") return Cadence(argc > 2 ? std::atoi(argv[2]) : 3000, argc > 3 ? std::atoi(argv[3]) : 10);
