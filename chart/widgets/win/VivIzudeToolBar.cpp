@@ -801,6 +801,11 @@ String TVivIzudeCustomToolBar::GetHintString() const {
   return FQuickMenuButtonHover ? QuickMenuButtonHint : TVivIzudeCustomControl::GetHintString();
 }
 
+void TVivIzudeCustomToolBar::SetAdaptToStyle(bool Value) {
+  TVivIzudeCustomControl::SetAdaptToStyle(Value);
+  UpdateControls();
+}
+
 void TVivIzudeCustomToolBar::ApplyStyle() {
   TVivIzudeCustomControl::ApplyStyle();
   TColor C;
@@ -1304,6 +1309,11 @@ void TVivIzudeCustomDockPanel::Draw(TVivIzudeGraphics* G, const TRectF&) {
   G->SetFill(FAppearance->Fill());
   G->SetStroke(FAppearance->Stroke());
   G->DrawRectangle(LocalRect(), gcrmShrinkAll);
+}
+
+void TVivIzudeCustomDockPanel::SetAdaptToStyle(bool Value) {
+  TVivIzudeCustomControl::SetAdaptToStyle(Value);
+  UpdateControls();
 }
 
 void TVivIzudeCustomDockPanel::ApplyStyle() {

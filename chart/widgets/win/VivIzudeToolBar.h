@@ -254,6 +254,9 @@ public:
   void ToggleControl(TControl* AControl);
   void OptionsMenuButtonClick(TObject* Sender);
   void OptionsMenuItemClick(TObject* Sender);
+  // A switch to or from the style lays the elements out again (and so
+  // fires OnUpdateControls).
+  void SetAdaptToStyle(bool Value) override;
   void ApplyStyle() override;
   void ResetToDefaultStyle() override;
   bool HasHint() const override;
@@ -439,6 +442,8 @@ public:
   virtual void UpdateControls();
   virtual void ClampControls();
   virtual void SeparateControls();
+  // A switch to or from the style arranges the children again.
+  void SetAdaptToStyle(bool Value) override;
   void ApplyStyle() override;
 
 protected:

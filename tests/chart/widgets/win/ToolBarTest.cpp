@@ -4,6 +4,7 @@
 // person to look at.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -506,6 +507,68 @@ TEST_F(ToolBarTest, DockPanelClampsSeparatesAndFollowsTheGrip) {
   ::SendMessageW(W, WM_LBUTTONUP, 0, At(4, 10));
   testsupport::PumpMessagesFor(50);
   BarShot(Form->Handle(), "dock-back");
+}
+
+// A bar or a panel switched to the style, and back, lays its children out
+// again: a child moved by hand goes back to its place, and the bar tells of
+// the layout.
+TEST_F(ToolBarTest, SwitchingToOrFromTheStyleLaysTheChildrenOutAgain) {
+  struct Placed {
+    TVivIzudeCustomControl* Container;
+    TControl* Child;  // the one moved by hand
+    TPoint Hand;      // where the hand puts it
+    bool Tells;       // a bar tells of each layout (Layouts counts them)
+  };
+  struct Case {
+    const char* Name;
+    std::function<Placed(ToolBarTest&, int& Layouts)> Make;
+  };
+  const Case Cases[] = {
+      {"tool bar",
+       [](ToolBarTest& Test, int& Layouts) {
+         auto* T = Test.NewToolBar(Test.Form.get(), 10, 10);
+         T->AddButton(-1, -1, u"", u"", u"Open");
+         auto* Cut = T->AddButton(40, 24, u"", u"", u"Cut");
+         T->OnUpdateControls = [&Layouts](TObject*) { ++Layouts; };
+         return Placed{T, Cut, {Cut->Left() + 25, Cut->Top() + 7}, true};
+       }},
+      {"dock panel",
+       [](ToolBarTest& Test, int&) {
+         auto* Panel = new TVivIzudeCustomDockPanel(Test.Form.get());
+         Panel->SetParent(Test.Form.get());
+         auto* A = Panel->AddToolBar();
+         Test.AddThree(A, u"A");
+         auto* B = Panel->AddToolBar();
+         Test.AddThree(B, u"B");
+         // Dropped over A's upper half: the panel would push it right of A.
+         return Placed{Panel, B, {A->Left() + 10, A->Top() + 2}, false};
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Form = NewForm(640, 300);
+    int Layouts = 0;
+    const Placed P = C.Make(*this, Layouts);
+    ShowForm();
+    const TPoint LaidOut{P.Child->Left(), P.Child->Top()};
+    for (const bool Adapt : {true, false}) {
+      SCOPED_TRACE(Adapt ? "to the style" : "from the style");
+      const int Before = Layouts;
+      P.Child->SetBounds(P.Hand.X, P.Hand.Y, P.Child->Width(), P.Child->Height());
+      // Moving a child by hand lays nothing out.
+      ASSERT_EQ(P.Child->Left(), P.Hand.X);
+      ASSERT_EQ(P.Child->Top(), P.Hand.Y);
+      ASSERT_EQ(Layouts, Before);
+      P.Container->SetAdaptToStyle(Adapt);
+      EXPECT_EQ(P.Container->AdaptToStyle(), Adapt);
+      EXPECT_EQ(P.Child->Left(), LaidOut.X);
+      EXPECT_EQ(P.Child->Top(), LaidOut.Y);
+      if (P.Tells) {
+        EXPECT_EQ(Layouts, Before + 1);
+      }
+    }
+    Form.reset();  // before Layouts, which the bar's handler counts in
+  }
 }
 
 namespace {
