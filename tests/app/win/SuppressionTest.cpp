@@ -1,10 +1,17 @@
 // Deleting remote folders and files from the main window after a scan:
-// the confirmation, the commands, the files on disk, the totals shown.
+// the confirmation, the commands, the files on disk, the totals shown,
+// and the line the log closes a deletion with.
+#include <richedit.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include "AppWinTestSupport.h"
+#include "app/core/Affichage.h"
 #include "tests/app/core/ScanTestSupport.h"
 #include "tests/fixture/FtpFixture.h"
 
@@ -996,6 +1003,171 @@ TEST_F(QuitterPendantSuppressionTest, DisconnectStopsTheDeletion) {
   // Nothing goes on behind the window's back.
   PumpMessagesFor(500);
   EXPECT_EQ(Restants("big", N), restants);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace apptest;
+
+// The log's closing line of a deletion says how it ended: an error, in the
+// errors' colour, when the connection was lost under it; a note, in the
+// notes' colour, when the user stopped it. The server holds the DELE of the
+// middle file while the connection drops or the user stops.
+class BilanSuppressionTest : public QuitterPendantSuppressionTest {
+protected:
+  static constexpr int N = 20;
+
+  // Scans a folder "lot" of N files, then deletes it through its menu until
+  // the server holds the DELE of the file in the middle of the deletion's
+  // order (the model's). Answers that file's path on the server.
+  std::string SupprimeJusquAuMilieu(FtpServer& server) {
+    Serveur = &server;
+    server.Start();
+    for (int i = 0; i < N; ++i) server.MakeFile("lot/" + Nom(i), 1024);
+    server.MakeFile("autre/a.bin", 4096);
+    Demarre(Params(server, {u"-passive", u"-US"}));
+    EXPECT_TRUE(AttendScan());
+    ::SetForegroundWindow(Main->Handle());
+    TDossier* lot = scantest::Child(Main->Racine(), u"lot");
+    if (!lot || lot->Fichiers.size() != static_cast<std::size_t>(N)) {
+      ADD_FAILURE() << "the scan did not find the N files of lot";
+      return {};
+    }
+    const std::string tenu = "lot/" + Utf8Text(lot->Fichiers[N / 2]->Nom);
+    server.HoldDele(tenu);
+    Monde.Reponses = {IDYES};
+    EXPECT_TRUE(ClicDroitPremiereCommande(Main->listeDossier, Main->NoeudDossier(lot)));
+    EXPECT_TRUE(Pump([&] { return server.DeleHeld(tenu); }));
+    EXPECT_TRUE(Main->Session()->SuppressionEnCours());
+    return tenu;
+  }
+  // Esc, as the control that has the focus gets it.
+  void Echap() {
+    HWND focus = ::GetFocus();
+    if (!focus || !::IsChild(Main->Handle(), focus)) focus = Main->listeDossier->Handle();
+    Touche(focus, VK_ESCAPE);
+  }
+  // Disconnect from the menu while the server holds Tenu's DELE: the hold
+  // is let go once the window waits for the deletion to stop (it asked it
+  // to before), by a thread that asks the window through its dispatcher.
+  void DeconnecteEtRelache(FtpServer& server, const std::string& Tenu) {
+    // The stop must not give up on the held DELE before it is let go, on
+    // however slow a machine.
+    Main->Session()->ToursArret = 300;
+    IDispatcher& fenetre = Main->Session()->Dispatcher();
+    std::atomic<bool> abandon{false}, fini{false}, relachee{false};
+    std::thread relache([&] {
+      try {
+        bool arret = false;
+        while (!arret && !abandon) {
+          fenetre.Send([&] { arret = Main->ArretEnCours(); });
+          if (!arret) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (arret) {
+          server.ReleaseDele(Tenu);
+          relachee = true;
+        }
+      } catch (...) {
+      }
+      fini = true;
+    });
+    EXPECT_TRUE(ClicDeconnexion());
+    abandon = true;
+    // The thread may be in a Send: served until it has ended.
+    EXPECT_TRUE(Pump([&] { return fini.load(); }));
+    relache.join();
+    EXPECT_TRUE(relachee) << "the held DELE was not let go during the stop";
+  }
+  // The colour of the log pane's character at Position; the pane's
+  // selection is put back after.
+  COLORREF CouleurJournal(LONG Position) {
+    const HWND pane = Main->meLog->Handle();
+    CHARRANGE avant{};
+    ::SendMessageW(pane, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&avant));
+    CHARRANGE r{Position, Position + 1};
+    ::SendMessageW(pane, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    CHARFORMAT2W cf{};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_COLOR;
+    ::SendMessageW(pane, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    ::SendMessageW(pane, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&avant));
+    return cf.crTextColor;
+  }
+  // The colours of the first and the last character of the pane's line
+  // Ligne (the pane does not wrap its lines).
+  std::pair<COLORREF, COLORREF> CouleursLigne(std::size_t Ligne, const String& Texte) {
+    const LONG debut =
+        static_cast<LONG>(::SendMessageW(Main->meLog->Handle(), EM_LINEINDEX, static_cast<WPARAM>(Ligne), 0));
+    return {CouleurJournal(debut), CouleurJournal(debut + static_cast<LONG>(Texte.size()) - 1)};
+  }
+};
+
+TEST_F(BilanSuppressionTest, TheClosingLineIsAnErrorWhenTheConnectionIsLostAndANoteWhenTheUserStops) {
+  enum class TGeste { Fermee, Reponse421, Echap, Deconnexion };
+  struct Cas {
+    const char* Nom;
+    TGeste Geste;
+    TIssueSuppression Issue;
+    bool Erreur;  // the closing line: an error, or a note
+  };
+  const Cas cas[] = {
+      {"the server closes the connection", TGeste::Fermee, TIssueSuppression::EchecConnexion, true},
+      {"the server answers 421 and closes", TGeste::Reponse421, TIssueSuppression::EchecConnexion, true},
+      {"Esc", TGeste::Echap, TIssueSuppression::Arretee, false},
+      {"Disconnect", TGeste::Deconnexion, TIssueSuppression::Arretee, false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    FtpServer server;
+    const std::string tenu = SupprimeJusquAuMilieu(server);
+    ASSERT_FALSE(tenu.empty());
+    switch (c.Geste) {
+      case TGeste::Fermee:
+        server.FaultSessions(FtpServer::SessionFault::Close);
+        break;
+      case TGeste::Reponse421:
+        server.FaultSessions(FtpServer::SessionFault::Reply421);
+        break;
+      case TGeste::Echap:
+        // The worker is asked to stop at once; it sees it once the held
+        // DELE is answered, before the next command.
+        Echap();
+        server.ReleaseDele(tenu);
+        break;
+      case TGeste::Deconnexion:
+        DeconnecteEtRelache(server, tenu);
+        break;
+    }
+    AttendSuppression();
+    const TRapportSuppression& r = Main->DerniereSuppression();
+    EXPECT_EQ(r.Issue, c.Issue);
+    // The files before the held one went; the held one only when its DELE
+    // was answered.
+    EXPECT_EQ(r.Supprimes, N / 2 + (c.Erreur ? 0 : 1));
+    EXPECT_EQ(server.Exists(tenu), c.Erreur);
+    const String bilan = c.Erreur ? u"Deletion in \"/lot\": " + IntToStr(r.Supprimes) + u" item(s) deleted"
+                                  : u"Deletion in \"/lot\" stopped: " + IntToStr(r.Supprimes) +
+                                        u" item(s) deleted, the rest is still on the server";
+    // Disconnect logs out after the deletion has ended: its QUIT and the
+    // reply follow the closing line.
+    const std::size_t apres = c.Geste == TGeste::Deconnexion ? 2 : 0;
+    std::vector<String> lignes;
+    ASSERT_TRUE(Pump([&] {
+      lignes = LignesTelles();
+      return lignes.size() > apres && lignes[lignes.size() - 1 - apres] == bilan;
+    })) << Utf8Text(lignes.empty() ? String() : lignes.back());
+    if (apres > 0) {
+      EXPECT_EQ(lignes[lignes.size() - 2], u"Command:\tQUIT");
+    }
+    const std::size_t ligne = lignes.size() - 1 - apres;
+    const COLORREF attendue = static_cast<COLORREF>(c.Erreur ? CouleurErreurLog : CouleurNoteLog);
+    const auto [premiere, derniere] = CouleursLigne(ligne, bilan);
+    EXPECT_EQ(premiere, attendue);
+    EXPECT_EQ(derniere, attendue);
+    Ferme();
+  }
 }
 
 }  // namespace
