@@ -15,6 +15,9 @@
 //       timer takes the queue four times a second, as during a scan; a
 //       thread asks the window for an answer every 50 ms and keeps the
 //       longest wait; then how many lines the record keeps and dropped
+//   appwin_journal cycles [n [lines [flow]]]   n times: the lines logged
+//       and laid out, then the log's Clear; with flow, as during a scan and
+//       filled in at its end, the next flow making a new window
 //   appwin_journal ops [height]   the rich edit's own costs, by the lines it
 //       holds: one stream of them all, 30 appended, 30 taken from the top,
 //       100 to 500 put in at the top, scrolling, a change of size, Maximize
@@ -636,6 +639,6 @@ int main(int argc, char** argv) {
   if (mode == "rate") return Cadence(argc > 2 ? std::atoi(argv[2]) : 3000, argc > 3 ? std::atoi(argv[3]) : 10);
   std::fprintf(stderr,
                "usage: appwin_journal feed [scans [lines [max]]] | raw [undo0] [mono] [lines] | scan [scans] | "
-               "rate [lines/s [seconds]] | ops [height]\n");
+               "rate [lines/s [seconds]] | cycles [n [lines [flow]]] | ops [height]\n");
   return 2;
 }
