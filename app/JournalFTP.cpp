@@ -405,11 +405,13 @@ TReglesVue TJournalFTP::Regles() {
 
 void TJournalFTP::Etape() {
   const auto debut = THorloge::now();
-  bool borne;  // with no window to come back through, everything now
+  bool borne;          // with no window to come back through, everything now
+  std::size_t jusqua;  // the record's end as the step begins
   {
     std::lock_guard<std::mutex> lock(FLock);
     FPoste = false;
     borne = FFenetre != nullptr;
+    jusqua = FLimite.Fin();
   }
   if (!FPane) return;  // the lines wait in the record
   const TFlagScope enEtape(FEnEtape);
@@ -421,7 +423,10 @@ void TJournalFTP::Etape() {
   auto debutDessus = debut;
   try {
     for (bool premier = true;; premier = false) {
-      const TReglesVue regles = Regles();
+      TReglesVue regles = Regles();
+      // Lines logged meanwhile wait for the next step (a post of their own,
+      // or the next tick during a flow), and go in together.
+      if (borne) regles.Jusqua = jusqua;
       TTacheJournal tache;
       std::string rtf;
       {

@@ -24,8 +24,14 @@ void TLimiteJournal::Vide() {
   FRetirees = 0;
 }
 
+std::size_t TPlanVue::Fin(const TLimiteJournal& Journal, const TReglesVue& Regles) {
+  // Past a step's start the record may have dropped all it had then: the
+  // newest lines, then.
+  return Regles.Jusqua < Journal.Debut() ? Journal.Fin() : std::min(Journal.Fin(), Regles.Jusqua);
+}
+
 TPlanVue::TCible TPlanVue::Cible(const TLimiteJournal& Journal, const TReglesVue& Regles) const {
-  const std::size_t debut = Journal.Debut(), fin = Journal.Fin();
+  const std::size_t debut = Journal.Debut(), fin = Fin(Journal, Regles);
   if (Regles.Flux && !Regles.Suit) {
     // Held: nothing goes, nothing comes under; older lines may come above.
     if (FVue.Vide()) return {FVue.Debut, FVue.Fin, true};
@@ -37,7 +43,7 @@ TPlanVue::TCible TPlanVue::Cible(const TLimiteJournal& Journal, const TReglesVue
 
 TTacheJournal TPlanVue::Prochaine(const TLimiteJournal& Journal, const TReglesVue& Regles) const {
   const TCible cible = Cible(Journal, Regles);
-  const std::size_t fin = Journal.Fin();
+  const std::size_t fin = Fin(Journal, Regles);
   const std::size_t morceau = std::max<std::size_t>(Regles.Morceau, 1);
   auto Avis = [&](std::size_t Debut) { return Debut == Journal.Debut() ? Journal.Retirees() : 0; };
   // The pane's lines all go: the newest first when it follows.

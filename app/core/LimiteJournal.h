@@ -82,6 +82,11 @@ struct TReglesVue {
   std::size_t Morceau = 50;      // lines a task lays out at the bottom
   std::size_t MorceauHaut = 50;  // lines a task lays out above
   std::size_t EnPlace = 100;     // a pane of no more lines is rewritten in place
+  // The record's lines up to this number only (unless the record no longer
+  // has it): those logged since a step began wait for the next; during a
+  // flow the step would otherwise write the few lines it shows anew again
+  // and again.
+  std::size_t Jusqua = static_cast<std::size_t>(-1);
 };
 
 // The one rule for what the pane holds:
@@ -111,6 +116,8 @@ private:
     bool Fige;
   };
   TCible Cible(const TLimiteJournal& Journal, const TReglesVue& Regles) const;
+  // One past the last line the rules let the pane take.
+  static std::size_t Fin(const TLimiteJournal& Journal, const TReglesVue& Regles);
   TVueJournal FVue;
 };
 

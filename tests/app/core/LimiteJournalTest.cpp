@@ -186,6 +186,34 @@ TEST(PlanVue, HeldDuringAFlowThePaneKeepsItsLines) {
                                       {T::Ajoute, 250, 260, 160}}));
 }
 
+// Lines logged while a step runs wait for the next step: the plan goes no
+// further than the record's end as the step began, unless the record has
+// dropped every line it had then.
+TEST(PlanVue, LinesLoggedDuringAStepWaitForTheNext) {
+  TSimulation s(100);
+  s.Regles = {.Flux = true, .Suit = true, .Vues = 5, .Morceau = 30, .MorceauHaut = 40, .EnPlace = 20};
+  Ajoute(s.Journal, 50);
+  s.Termine();
+  ASSERT_EQ(s.Plan.Vue(), (TVueJournal{45, 50, 0}));
+  s.Regles.Jusqua = 55;
+  Ajoute(s.Journal, 10);  // five of them during the step
+  s.Termine();
+  EXPECT_EQ(s.Taches, (std::vector<T>{{T::Remplace, 50, 55, 0}}));
+  EXPECT_EQ(s.Plan.Reste(s.Journal, s.Regles), 0u);
+  s.Regles.Jusqua = static_cast<std::size_t>(-1);  // the next step
+  s.Termine();
+  EXPECT_EQ(s.Taches, (std::vector<T>{{T::Remplace, 55, 60, 0}}));
+  // The record dropped every line it had as the step began: the newest.
+  s.Regles.Jusqua = 60;
+  Ajoute(s.Journal, 300);
+  s.Termine();
+  EXPECT_EQ(s.Taches, (std::vector<T>{{T::Remplace, 355, 360, 0}}));
+  s.Regles.Flux = false;
+  s.Regles.Jusqua = static_cast<std::size_t>(-1);
+  s.Termine();
+  EXPECT_EQ(s.Plan.Vue(), (TVueJournal{260, 360, 260}));
+}
+
 // Whatever the lines and the rules, each task keeps to its bounds and the
 // pane comes to hold exactly what the rules say.
 TEST(PlanVue, AnySequenceEndsOnWhatTheRulesSay) {

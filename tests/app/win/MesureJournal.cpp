@@ -8,8 +8,10 @@
 //   appwin_journal raw [undo0] [mono] [lines]   the same lines streamed
 //       straight into the rich edit, to tell its memory apart: with undo0 the
 //       rich edit keeps no undo, with mono the lines have one colour and no tab
-//   appwin_journal scan [scans]   real scans of a 4,020-folder tree on the
-//       loopback FTP server through the window (5 by default)
+//   appwin_journal scan [scans [max [nolog]]]   real scans of a 4,020-folder
+//       tree on the loopback FTP server through the window (5 by default),
+//       the record keeping max lines (0: the program's own limit); nolog
+//       leaves the dialogue out of the log
 //   appwin_journal rate [lines/s [seconds]]   a worker logs a scan's
 //       dialogue at that rate (3,000 by default, for 10 s) while the window's
 //       timer takes the queue four times a second, as during a scan; a
@@ -561,12 +563,14 @@ fs::path Arbre4000() {
   return racine;
 }
 
-int Scans(int Nombre) {
+int Scans(int Nombre, int Maximum, bool SansJournal) {
   FtpServerOptions o;
   o.root = Arbre4000();
   FtpServer serveur(o);
   serveur.Start();
   CreeFenetres();
+  if (Maximum > 0) Main->Journal().SetLimite(Maximum);
+  if (SansJournal) Main->FTP()->OnStatus = nullptr;
   Main->edHost->SetText(serveur.Host());
   Main->SetPort(serveur.Port());
   Main->edUser->SetText(serveur.User());
@@ -586,10 +590,16 @@ int Scans(int Nombre) {
         std::numeric_limits<int>::max());
     if (Main->ScansTermines() == avant)
       std::printf("scan %d: none started (%s)\n", s, Utf8(Main->SBar->Panels()->Items(0)->Text()).c_str());
+    // The pane fills in its record after the scan's end.
+    Rattrape();
     std::printf("scan %d: %zu folders in %.0f ms (end %d %s), %d lines in the pane\n", s,
                 Main->Session()->Modele().NombreDossiers(), Ms(t0), static_cast<int>(Main->DernierResultat().Fin),
                 Utf8(Main->DernierResultat().Message).c_str(),
                 static_cast<int>(::SendMessageW(Main->meLog->Handle(), EM_GETLINECOUNT, 0, 0)));
+    const TJournalFTP::TTravail& t = Main->Journal().Travail();
+    std::printf(
+        "  the pane so far: %zu steps laid out new lines, %zu lines laid out in %.0f ms, %zu taken out in %.0f ms\n",
+        t.Prises, t.Posees, t.MsPose, t.Coupees, t.MsCoupe);
     AfficheMemoire("after it");
   }
   FenetreEtJournal(false);
@@ -635,10 +645,13 @@ int main(int argc, char** argv) {
     return Cycles(argc > 2 ? std::atoi(argv[2]) : 20, argc > 3 ? std::atoi(argv[3]) : 2100,
                   argc > 4 && std::strcmp(argv[4], "flow") == 0);
   if (mode == "ops") return Operations(argc > 2 ? std::atoi(argv[2]) : 0);
-  if (mode == "scan") return Scans(argc > 2 ? std::atoi(argv[2]) : 5);
+  if (mode == "scan")
+    return Scans(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? std::atoi(argv[3]) : 0,
+                 argc > 4 && std::strcmp(argv[4], "nolog") == 0);
   if (mode == "rate") return Cadence(argc > 2 ? std::atoi(argv[2]) : 3000, argc > 3 ? std::atoi(argv[3]) : 10);
-  std::fprintf(stderr,
-               "usage: appwin_journal feed [scans [lines [max]]] | raw [undo0] [mono] [lines] | scan [scans] | "
-               "rate [lines/s [seconds]] | cycles [n [lines [flow]]] | ops [height]\n");
+  std::fprintf(
+      stderr,
+      "usage: appwin_journal feed [scans [lines [max]]] | raw [undo0] [mono] [lines] | scan [scans [max [nolog]]] | "
+      "rate [lines/s [seconds]] | cycles [n [lines [flow]]] | ops [height]\n");
   return 2;
 }
