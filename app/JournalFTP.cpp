@@ -66,14 +66,27 @@ void Insere(HWND Pane, const std::string& Rtf) {
 LONG DebutLigne(HWND Pane, LRESULT Ligne) { return static_cast<LONG>(::SendMessageW(Pane, EM_LINEINDEX, Ligne, 0)); }
 LRESULT NombreLignesPane(HWND Pane) { return ::SendMessageW(Pane, EM_GETLINECOUNT, 0, 0); }
 
+// The pane's text length in character positions (a paragraph break counts
+// one, as the selection counts it).
+LONG Longueur(HWND Pane) {
+  GETTEXTLENGTHEX g{GTL_PRECISE | GTL_NUMCHARS, 1200};
+  return static_cast<LONG>(::SendMessageW(Pane, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&g), 0));
+}
+
+// The caret at the last line's start: left at the end of a line wider than
+// the pane, it would scroll the view sideways and cut the start of every
+// line.
+void CaretALaFin(HWND Pane) {
+  const LONG debut = DebutLigne(Pane, std::max<LRESULT>(NombreLignesPane(Pane) - 1, 0));
+  Selectionne(Pane, debut, debut);
+}
+
 // The last line at the pane's bottom edge and the view at its left, the
-// caret at the line's start: left at the end of a line wider than the pane,
-// it would scroll the view sideways and cut the start of every line. Set
-// by position, which holds while the pane does not draw.
-void VaALaFin(HWND Pane) {
+// selection left as it is. Set by position, which holds while the pane
+// does not draw.
+void DefileAuBas(HWND Pane) {
   const LRESULT derniere = std::max<LRESULT>(NombreLignesPane(Pane) - 1, 0);
   const LONG debut = DebutLigne(Pane, derniere);
-  Selectionne(Pane, debut, debut);
   RECT cadre{};
   ::SendMessageW(Pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&cadre));
   POINT position{};
@@ -88,6 +101,23 @@ void VaALaFin(HWND Pane) {
   const LONG fin = position.y + ligne.y - cadre.top + hauteur;  // the last line's bottom, in the text
   POINT vers{0, std::max<LONG>(fin - (cadre.bottom - cadre.top), 0)};
   ::SendMessageW(Pane, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&vers));
+}
+
+// Whether the pane, HauteurVue pixels high, shows its last line (the view's
+// top where it stands).
+bool MontreLaFin(HWND Pane, LONG HauteurVue) {
+  const LRESULT derniere = std::max<LRESULT>(NombreLignesPane(Pane) - 1, 0);
+  RECT cadre{};
+  ::SendMessageW(Pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&cadre));
+  POINTL ligne{};
+  ::SendMessageW(Pane, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&ligne), DebutLigne(Pane, derniere));
+  return ligne.y - cadre.top < HauteurVue;
+}
+
+LONG HauteurTexte(HWND Pane) {
+  RECT cadre{};
+  ::SendMessageW(Pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&cadre));
+  return cadre.bottom - cadre.top;
 }
 
 using THorloge = std::chrono::steady_clock;
@@ -205,36 +235,56 @@ void TJournalFTP::AjouteNote(const String& Texte, bool Erreur) {
   AjouteIci(Erreur ? TGenreLigne::Erreur : TGenreLigne::Note, Texte);
 }
 
-TJournalFTP::TVue TJournalFTP::LitVue(HWND Pane) {
+std::ptrdiff_t TJournalFTP::Origine() const {
   const TVueJournal& plan = FPlan.Vue();
-  const auto origine = static_cast<std::ptrdiff_t>(plan.Debut) - (plan.Avis > 0 ? 1 : 0);
+  return static_cast<std::ptrdiff_t>(plan.Debut) - (plan.Avis > 0 ? 1 : 0);
+}
+
+TJournalFTP::TPlace TJournalFTP::Place(HWND Pane, LONG Position) const {
+  const LRESULT ligne = ::SendMessageW(Pane, EM_EXLINEFROMCHAR, 0, Position);
+  return {Origine() + ligne, Position - DebutLigne(Pane, ligne)};
+}
+
+LONG TJournalFTP::Position(HWND Pane, const TPlace& Place) const {
+  const std::ptrdiff_t origine = Origine();
+  const LRESULT derniere = std::max<LRESULT>(NombreLignesPane(Pane) - 1, 0);
+  // What went leaves the top in its place.
+  const LRESULT ligne = std::clamp<LRESULT>(static_cast<LRESULT>(Place.Ligne - origine), 0, derniere);
+  const LONG debut = DebutLigne(Pane, ligne);
+  if (debut < 0) return 0;
+  const LONG fin = ligne < derniere ? DebutLigne(Pane, ligne + 1) - 1 : Longueur(Pane);
+  const LONG colonne = Place.Ligne < origine ? 0 : Place.Colonne;
+  return std::min(debut + colonne, std::max(debut, fin));
+}
+
+TJournalFTP::TVue TJournalFTP::LitVue(HWND Pane) {
   TVue v;
   CHARRANGE r{};
   ::SendMessageW(Pane, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
   const LRESULT premiere = ::SendMessageW(Pane, EM_GETFIRSTVISIBLELINE, 0, 0);
-  const LRESULT caret = ::SendMessageW(Pane, EM_EXLINEFROMCHAR, 0, r.cpMin);
-  v.Premiere = origine + premiere;
-  v.LigneCaret = origine + caret;
-  v.ColonneCaret = r.cpMin - DebutLigne(Pane, caret);
+  v.Premiere = Origine() + premiere;
+  v.Debut = Place(Pane, r.cpMin);
+  v.Fin = r.cpMax == r.cpMin ? v.Debut : Place(Pane, r.cpMax);
+  v.Tout = r.cpMin == 0 && r.cpMax != 0 && (r.cpMax < 0 || r.cpMax >= Longueur(Pane));
   v.AuBas = premiere + static_cast<LRESULT>(LignesVues()) >= NombreLignesPane(Pane);
   return v;
 }
 
+void TJournalFTP::RemetSelection(HWND Pane, const TVue& Vue) {
+  if (Vue.Tout) {
+    // Select all holds whatever the pane holds now: lines filled in above
+    // are copied with the rest.
+    Selectionne(Pane, 0, -1);
+    return;
+  }
+  const LONG debut = Position(Pane, Vue.Debut);
+  Selectionne(Pane, debut, Vue.Fin == Vue.Debut ? debut : Position(Pane, Vue.Fin));
+}
+
 void TJournalFTP::RemetVue(HWND Pane, const TVue& Vue) {
-  const TVueJournal& plan = FPlan.Vue();
-  const auto origine = static_cast<std::ptrdiff_t>(plan.Debut) - (plan.Avis > 0 ? 1 : 0);
-  const LRESULT derniere = NombreLignesPane(Pane) - 1;
-  // What went leaves the top in its place.
-  auto Ligne = [&](std::ptrdiff_t Numero) {
-    return std::clamp<LRESULT>(static_cast<LRESULT>(Numero - origine), 0, std::max<LRESULT>(derniere, 0));
-  };
-  const LRESULT ligneCaret = Ligne(Vue.LigneCaret);
-  const LONG debut = DebutLigne(Pane, ligneCaret);
-  const LONG fin = ligneCaret < derniere ? DebutLigne(Pane, ligneCaret + 1) - 1 : ::GetWindowTextLengthW(Pane);
-  const LONG colonne = Vue.LigneCaret < origine ? 0 : Vue.ColonneCaret;
-  const LONG caret = debut < 0 ? 0 : std::min(debut + colonne, std::max(debut, fin));
-  Selectionne(Pane, caret, caret);
-  const LRESULT premiere = Ligne(Vue.Premiere);
+  RemetSelection(Pane, Vue);
+  const LRESULT premiere = std::clamp<LRESULT>(static_cast<LRESULT>(Vue.Premiere - Origine()), 0,
+                                               std::max<LRESULT>(NombreLignesPane(Pane) - 1, 0));
   if (::SendMessageW(Pane, EM_GETFIRSTVISIBLELINE, 0, 0) == premiere) return;
   // Scrolled to the line's own position: a scroll by a number of lines
   // moves by a line height of the rich edit's own, not always the pane's.
@@ -462,10 +512,17 @@ void TJournalFTP::Etape() {
     // The view put back at once: a request posted for later would be
     // overtaken by the next step. Following the dialogue, a pane that showed
     // its last line shows it at its bottom edge.
-    if (!FStopScroll && (bas || vue.AuBas))
-      VaALaFin(pane);
-    else
+    if (!FStopScroll && (bas || vue.AuBas)) {
+      // The caret follows; a selection stays on its lines.
+      if (vue.Selection())
+        RemetSelection(pane, vue);
+      else
+        CaretALaFin(pane);
+      DefileAuBas(pane);
+    } else {
       RemetVue(pane, vue);
+    }
+    FHauteurVue = HauteurTexte(pane);
     ::SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
     // What a piece above costs shows once the pane lays it out.
     if (dessus > 0) FAllureHaut.Note(dessus, DepuisMs(debutDessus));
@@ -481,7 +538,9 @@ void TJournalFTP::Etape() {
   } else if (peindre) {
     FVueMs = maintenant;
     FVueAFaire = false;
-    ::InvalidateRect(PaneSansUndo(), nullptr, TRUE);
+    // The frame too: the scroll bar the rich edit showed or moved while it
+    // did not draw is never drawn otherwise, until the user scrolls.
+    ::RedrawWindow(PaneSansUndo(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   }
   // The next step comes no sooner than this one took: the pane has at most
   // about half of the window's time, whatever the line rate.
@@ -521,7 +580,13 @@ void TJournalFTP::Redimensionnee() {
   // A new window of the pane, during a step, is sized: the step's end puts
   // the view in place.
   if (FEnEtape || !FPane || !FPane->HandleAllocated()) return;
-  if (!FStopScroll) ::SendMessageW(FPane->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  const HWND pane = PaneSansUndo();
+  const LONG avant = FHauteurVue > 0 ? FHauteurVue : HauteurTexte(pane);
+  FHauteurVue = HauteurTexte(pane);
+  // The rich edit keeps the view's top where it was: a pane that showed its
+  // last line shows it at its bottom edge again, one the user had scrolled
+  // up keeps its first line.
+  if (!FStopScroll && FHauteurVue != avant && MontreLaFin(pane, avant)) DefileAuBas(pane);
   // Taller, it may show lines not laid out yet.
   if (!FSuite) Suite(true, 0);
 }

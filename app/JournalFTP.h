@@ -65,8 +65,9 @@ public:
   // a flow the new lines join the record only.
   void SetStopScroll(bool Value);
   bool StopScroll() const { return FStopScroll; }
-  // The pane changed size: while it follows, its last line goes to its
-  // bottom edge, and the lines it now shows are laid out.
+  // The pane changed size: while it follows, a pane that showed its last
+  // line shows it at its bottom edge (one scrolled up keeps its first line),
+  // and the lines it now shows are laid out.
   void Redimensionnee();
   // User-interface thread: the record and the pane emptied, the count of
   // lines gone started again.
@@ -100,14 +101,30 @@ public:
   std::size_t NombreLignes() const;
 
 private:
-  // Where the user stands, in record numbers (the notice: the pane's first
-  // line less one), and whether the last line was in view.
-  struct TVue {
-    std::ptrdiff_t Premiere = 0, LigneCaret = 0;
-    LONG ColonneCaret = 0;
-    bool AuBas = true;
+  // A place in the pane's text, by record number (the notice: the pane's
+  // first line less one) and column, so that it holds while lines come and
+  // go around it.
+  struct TPlace {
+    std::ptrdiff_t Ligne = 0;
+    LONG Colonne = 0;
+    bool operator==(const TPlace&) const = default;
   };
+  // Where the user stands: the first line in view, the selection (a caret
+  // when its ends meet; Tout: the whole pane, as Select all leaves it), and
+  // whether the last line was in view.
+  struct TVue {
+    std::ptrdiff_t Premiere = 0;
+    TPlace Debut, Fin;
+    bool Tout = false;
+    bool AuBas = true;
+    bool Selection() const { return Tout || !(Debut == Fin); }
+  };
+  // The record number of the pane's first line less one, as the plan has it.
+  std::ptrdiff_t Origine() const;
+  TPlace Place(HWND Pane, LONG Position) const;
+  LONG Position(HWND Pane, const TPlace& Place) const;
   TVue LitVue(HWND Pane);
+  void RemetSelection(HWND Pane, const TVue& Vue);
   void RemetVue(HWND Pane, const TVue& Vue);
   void AjouteIci(TGenreLigne Genre, const String& Valeur);
   // Guarded by FLock.
@@ -148,6 +165,7 @@ private:
   TTravail FTravail;
   HWND FPaneVu = nullptr;  // the pane's window whose undo is off
   int FHauteurLigne = 0;   // FPaneVu's line height in pixels (0: not measured yet)
+  LONG FHauteurVue = 0;    // the pane's text area's height as last seen (0: not yet)
   unsigned FBudgetMs = 25;
   TAllurePane FAllure;      // lines per task at the bottom
   TAllurePane FAllureHaut;  // lines per task above

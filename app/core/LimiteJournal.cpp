@@ -25,9 +25,10 @@ void TLimiteJournal::Vide() {
 }
 
 std::size_t TPlanVue::Fin(const TLimiteJournal& Journal, const TReglesVue& Regles) {
-  // Past a step's start the record may have dropped all it had then: the
-  // newest lines, then.
-  return Regles.Jusqua < Journal.Debut() ? Journal.Fin() : std::min(Journal.Fin(), Regles.Jusqua);
+  // Past a step's start the record may have dropped all it had then (the
+  // last of them included: its first line is then the first logged after
+  // the step began): the newest lines, then, never none.
+  return Regles.Jusqua <= Journal.Debut() ? Journal.Fin() : std::min(Journal.Fin(), Regles.Jusqua);
 }
 
 TPlanVue::TCible TPlanVue::Cible(const TLimiteJournal& Journal, const TReglesVue& Regles) const {

@@ -188,7 +188,7 @@ TEST(PlanVue, HeldDuringAFlowThePaneKeepsItsLines) {
 
 // Lines logged while a step runs wait for the next step: the plan goes no
 // further than the record's end as the step began, unless the record has
-// dropped every line it had then.
+// dropped every line it had then (exactly all of them included).
 TEST(PlanVue, LinesLoggedDuringAStepWaitForTheNext) {
   TSimulation s(100);
   s.Regles = {.Flux = true, .Suit = true, .Vues = 5, .Morceau = 30, .MorceauHaut = 40, .EnPlace = 20};
@@ -212,6 +212,19 @@ TEST(PlanVue, LinesLoggedDuringAStepWaitForTheNext) {
   s.Regles.Jusqua = static_cast<std::size_t>(-1);
   s.Termine();
   EXPECT_EQ(s.Plan.Vue(), (TVueJournal{260, 360, 260}));
+  // Exactly every line it had: the newest too, never the notice alone.
+  s.Regles.Flux = true;
+  s.Regles.Jusqua = 360;
+  Ajoute(s.Journal, 100);
+  ASSERT_EQ(s.Journal.Debut(), 360u);
+  s.Termine();
+  EXPECT_EQ(s.Taches, (std::vector<T>{{T::Remplace, 455, 460, 0}}));
+  // Outside a flow, the whole record.
+  s.Regles.Flux = false;
+  s.Regles.Jusqua = 460;
+  Ajoute(s.Journal, 100);
+  s.Termine();
+  EXPECT_EQ(s.Plan.Vue(), (TVueJournal{460, 560, 460}));
 }
 
 // Whatever the lines and the rules, each task keeps to its bounds and the

@@ -37,6 +37,19 @@ protected:
   }
   LONG Debut(int Ligne) { return static_cast<LONG>(::SendMessageW(Pane(), EM_LINEINDEX, Ligne, 0)); }
   int PremiereVisible() { return static_cast<int>(::SendMessageW(Pane(), EM_GETFIRSTVISIBLELINE, 0, 0)); }
+  // Line Ligne at the top of the view (set by position: a scroll by lines
+  // goes by a line height of the rich edit's own).
+  void AuHaut(int Ligne) {
+    POINT position{};
+    ::SendMessageW(Pane(), EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&position));
+    POINTL ligne{};
+    ::SendMessageW(Pane(), EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&ligne), Debut(Ligne));
+    RECT cadre{};
+    ::SendMessageW(Pane(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&cadre));
+    position.y += ligne.y - cadre.top;
+    ::SendMessageW(Pane(), EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&position));
+    ASSERT_EQ(PremiereVisible(), Ligne);
+  }
   // The caret as a line and a column.
   std::pair<int, LONG> Caret() {
     CHARRANGE r{};
@@ -121,6 +134,71 @@ protected:
     ASSERT_GT(ligne, 0);
     EXPECT_LT(derniere.y, client.bottom) << "the last line is not in view";
     EXPECT_GE(derniere.y + 2 * ligne, client.bottom) << "blank space under the last line";
+  }
+  // The pane holds more lines than it shows: its vertical scroll bar is
+  // there and true (range, page and position those of its text), and the
+  // screen shows it as the pane would draw it now (a bar left undrawn shows
+  // whatever was there before).
+  void BarreVraie(const char* Quand) {
+    SCOPED_TRACE(Quand);
+    const HWND pane = Pane();
+    const int n = static_cast<int>(::SendMessageW(pane, EM_GETLINECOUNT, 0, 0));
+    ASSERT_GT(static_cast<std::size_t>(n), Main->Journal().LignesVues()) << "too few lines to test";
+    SCROLLBARINFO sbi{};
+    sbi.cbSize = sizeof(sbi);
+    ASSERT_TRUE(::GetScrollBarInfo(pane, OBJID_VSCROLL, &sbi));
+    EXPECT_EQ(sbi.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u) << "no vertical scroll bar";
+    SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(::GetScrollInfo(pane, SB_VERT, &si));
+    // The text's height, from the last line's top in the text.
+    POINT position{};
+    ::SendMessageW(pane, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&position));
+    POINTL avant{}, derniere{};
+    ::SendMessageW(pane, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&avant), Debut(n - 2));
+    ::SendMessageW(pane, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&derniere), Debut(n - 1));
+    const LONG ligne = derniere.y - avant.y;
+    ASSERT_GT(ligne, 0);
+    RECT cadre{};
+    ::SendMessageW(pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&cadre));
+    const LONG texte = position.y + derniere.y - cadre.top + ligne, vue = cadre.bottom - cadre.top;
+    const LONG etendue = si.nMax - si.nMin + 1;
+    EXPECT_GE(etendue, texte - ligne) << "the range does not cover the lines";
+    EXPECT_LE(etendue, texte + ligne);
+    EXPECT_GE(static_cast<LONG>(si.nPage), vue - ligne);
+    EXPECT_LE(static_cast<LONG>(si.nPage), vue + ligne);
+    EXPECT_EQ(si.nPos, position.y);
+    // What the screen shows of the bar, against the bar drawn again.
+    PumpMessagesFor(200);
+    const auto vu = testsupport::ScreenImage(sbi.rcScrollBar);
+    ::RedrawWindow(pane, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpMessagesFor(200);
+    const auto peint = testsupport::ScreenImage(sbi.rcScrollBar);
+    int differents = 0;
+    for (LONG y = 0; y < sbi.rcScrollBar.bottom - sbi.rcScrollBar.top; ++y)
+      for (LONG x = 0; x < sbi.rcScrollBar.right - sbi.rcScrollBar.left; ++x)
+        differents += ::GetPixel(vu->Canvas()->Handle(), x, y) != ::GetPixel(peint->Canvas()->Handle(), x, y);
+    EXPECT_EQ(differents, 0) << "the scroll bar is not drawn as it is";
+  }
+  // The clipboard emptied, and its text as lines.
+  static void VidePressePapiers() {
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+  }
+  static std::vector<String> PressePapiers() {
+    String texte;
+    if (::OpenClipboard(nullptr)) {
+      if (HANDLE h = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* p = static_cast<const Char*>(::GlobalLock(h))) {
+          texte = p;
+          ::GlobalUnlock(h);
+        }
+      }
+      ::CloseClipboard();
+    }
+    return Lignes(texte);
   }
   // The notice a trimmed pane starts with, its count's thousands separated
   // as the status bar's sizes are.
@@ -307,6 +385,108 @@ TEST_F(JournalTest, EnlargedThePaneFillsWithItsLastLines) {
   Calme();
   EXPECT_EQ(PremiereVisible(), 0) << "scrolling stopped: the view stays where the user put it";
   Main->mStopScrollClick(nullptr);
+}
+
+// A change of size keeps the reader's place: a pane scrolled up keeps its
+// first line, enlarged or made smaller, whether scrolling is stopped or not;
+// one that showed its last line shows it at its bottom edge.
+TEST_F(JournalTest, AChangeOfSizeKeepsTheReadersPlace) {
+  for (int i = 0; i < 100; ++i) Main->OnStatus(nullptr, true, u"line " + IntToStr(i));
+  Calme();
+  const Integer hauteur = Main->meLog->Height();
+  auto Taille = [&](Integer Hauteur) {
+    Main->meLog->SetHeight(Hauteur);
+    Calme();
+  };
+  for (const bool arrete : {false, true}) {
+    SCOPED_TRACE(arrete ? "scrolling stopped" : "following");
+    if (arrete) Main->mStopScrollClick(nullptr);
+    for (const int premiere : {0, 40}) {
+      SCOPED_TRACE(premiere);
+      AuHaut(premiere);
+      Taille(hauteur * 4);
+      EXPECT_EQ(PremiereVisible(), premiere) << "enlarged";
+      Taille(hauteur);
+      EXPECT_EQ(PremiereVisible(), premiere) << "made smaller";
+    }
+    if (arrete) Main->mStopScrollClick(nullptr);
+  }
+  ::SendMessageW(Pane(), WM_VSCROLL, SB_BOTTOM, 0);
+  Calme();
+  Taille(hauteur * 4);
+  DerniereLigneAuBas();
+  Taille(hauteur);
+  DerniereLigneAuBas();
+  // The main window maximized and restored, the pane at its last line.
+  ::ShowWindow(Main->Handle(), SW_MAXIMIZE);
+  Calme();
+  ASSERT_GT(Main->meLog->Height(), hauteur);
+  DerniereLigneAuBas();
+  ::SendMessageW(Pane(), WM_VSCROLL, SB_TOP, 0);
+  ::ShowWindow(Main->Handle(), SW_RESTORE);
+  Calme();
+  EXPECT_EQ(PremiereVisible(), 0) << "restored";
+}
+
+// Select all, then Copy, while the pane fills in a backlog: the clipboard
+// holds what the pane holds when Copy comes, and once the fill-in is done,
+// the whole record.
+TEST_F(JournalTest, SelectAllAndCopyDuringAFillInCopyWhatThePaneHolds) {
+  Main->Journal().SetMorceaux(7, 0);
+  Main->Journal().SetParLots(true);
+  int envoyees = 0;
+  EnvoieDuFil(envoyees, 100);
+  Main->Journal().SetParLots(false);
+  Main->Journal().Vide();  // the newest piece
+  ASSERT_EQ(LignesTelles().size(), 7u);
+  ::SetFocus(Pane());
+  Touche(Pane(), 'A', false, true);
+  Main->Journal().Vide();  // a piece above, meanwhile
+  ASSERT_GT(Main->Journal().EnAttente(), 0u) << "the fill-in ended too soon to test";
+  VidePressePapiers();
+  Touche(Pane(), 'C', false, true);
+  const std::vector<String> tenues = LignesTelles();
+  EXPECT_EQ(tenues.size(), 14u);
+  EXPECT_EQ(PressePapiers(), tenues);
+  ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  VidePressePapiers();
+  Touche(Pane(), 'C', false, true);
+  const std::vector<String> copiees = PressePapiers();
+  ASSERT_EQ(copiees.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(copiees[i], u"Answer:\tline " + IntToStr(i)) << i;
+  // A selection of a few lines stays on them while more fill in above.
+  Main->mClearLogClick(nullptr);
+  Main->Journal().SetParLots(true);
+  EnvoieDuFil(envoyees, 100);
+  Main->Journal().SetParLots(false);
+  Main->Journal().Vide();
+  ::SendMessageW(Pane(), EM_SETSEL, Debut(2) + 3, Debut(4) + 5);
+  Main->Journal().Vide();
+  VidePressePapiers();
+  Touche(Pane(), 'C', false, true);
+  EXPECT_EQ(PressePapiers(), (std::vector<String>{u"wer:\tline 195", u"Answer:\tline 196", u"Answe"}));
+}
+
+// During a flow the pane, enlarged, shows its newest lines at once down to
+// its bottom edge, with its scroll bar; no tick of the flow comes meanwhile.
+TEST_F(JournalTest, EnlargedDuringAFlowThePaneFillsAtOnce) {
+  Main->Journal().SetParLots(true);
+  int envoyees = 0;
+  EnvoieDuFil(envoyees, 300);
+  Main->Journal().Vide();  // the tick
+  Calme();
+  const Integer hauteur = Main->meLog->Height();
+  Main->meLog->SetHeight(hauteur * 4);
+  ASSERT_TRUE(Pump([] { return Main->Journal().EnAttente() == 0; }, 10000)) << "the lines now in view never came";
+  Calme();
+  DerniereLigneAuBas();
+  const std::vector<String> lignes = LignesTelles();
+  ASSERT_GE(lignes.size(), Main->Journal().LignesVues());
+  EXPECT_EQ(lignes.back(), u"Answer:\tline 299");
+  EXPECT_EQ(lignes.front(), u"Answer:\tline " + IntToStr(300 - static_cast<int>(lignes.size())));
+  BarreVraie("enlarged during a flow");
+  Main->meLog->SetHeight(hauteur);
+  Main->Journal().SetParLots(false);
 }
 
 // Past the record's limit the oldest lines go, one for one: the pane holds
@@ -626,6 +806,7 @@ TEST_F(JournalTest, AFastFlowEndsWithTheWholeRecordInThePane) {
     for (int i = 0; i < kLignes; ++i) Main->OnStatus(nullptr, i % 3 != 1, Texte(i));
   });
   ASSERT_TRUE(Pump([this] { return Main->Journal().EnAttente() == 0; }));
+  BarreVraie("after the fill-in");
   DerniereLigneAuBas();  // before the colours are read, which moves the caret
   const std::vector<String> lignes = LignesTelles();
   ASSERT_EQ(lignes.size(), static_cast<std::size_t>(limite) + 1);
@@ -640,6 +821,7 @@ TEST_F(JournalTest, AFastFlowEndsWithTheWholeRecordInThePane) {
   Main->meLog->SetHeight(Main->meLog->Height() * 5);
   Calme();
   DerniereLigneAuBas();
+  BarreVraie("enlarged after the fill-in");
   Capture(Main, DossierCaptures(), "log_enlarged_after_flow");
 }
 
@@ -732,7 +914,12 @@ TEST_F(JournalTest, AfterAScanThePaneHoldsItsWholeDialogue) {
   EXPECT_EQ(commandes, serveur);
   EXPECT_EQ(refus, 1u) << "the refusal is not in the pane";
   DerniereLigneAuBas();
+  BarreVraie("after the scan");
   Capture(Main, DossierCaptures(), "log_after_scan");
+  Main->meLog->SetHeight(Main->meLog->Height() * 4);
+  Calme();
+  BarreVraie("enlarged");
+  DerniereLigneAuBas();
 }
 
 // A real scan through the window whose log passes the record's limit: the
