@@ -16,10 +16,12 @@
 #include "rtl/Unicode.h"
 
 String MessageTraduit(const String& Cle, std::initializer_list<TVarRec> Args, const String& Repli) {
+  const String texte = AppMsg(Cle);
+  if (texte.find(u'%') == String::npos) return texte + u" " + Repli;
   try {
-    return Format(AppMsg(Cle), Args);
+    return Format(texte, Args);
   } catch (const Exception&) {
-    return AppMsg(Cle) + u" " + Repli;
+    return texte + u" " + Repli;
   }
 }
 
@@ -207,12 +209,8 @@ void TScanSession::ScanTermine(ThreadScan* Thread) {
   r.DossiersIllisibles = MarqueDossiersPartiels(r.Racine);
   r.Partiel = r.Racine && r.Racine->Partiel;
   if (r.ConnexionPerdue) {
-    // The worker has returned: nothing drives the client now. Nothing more
-    // can be asked on this connection, and a later log-in must not QUIT
-    // into it first.
-    if (TTCPBlockSocket* s = FFTP.Sock()) s->CloseSocket();
-    FSink.ConnectionChanged(false);
-    Statut(Panneau::Connexion, AppMsg(u"ConnexionPerdue"));
+    // The worker has returned: nothing drives the client now.
+    ConnexionPerdue();
   } else if (r.Racine && r.Racine->Etat == TEtatDossier::AccesRefuse) {
     Statut(Panneau::Connexion, AppMsg(u"RacineIntrouvable"));
   }
@@ -223,7 +221,10 @@ void TScanSession::ScanTermine(ThreadScan* Thread) {
     Statut(Panneau::Progression, texte);
     FSink.LogError(texte);
   } else if (r.Fin == TFinScan::Annule) {
-    Statut(Panneau::Progression, AppMsg(r.Partiel ? u"AnnulePartiel" : u"Annule"));
+    // The log's dialogue ends on a line of the scan's own, as after any end.
+    const String texte = AppMsg(r.Partiel ? u"AnnulePartiel" : u"Annule");
+    Statut(Panneau::Progression, texte);
+    FSink.LogText(texte);
   } else if (r.DossiersIllisibles > 0) {
     const String texte =
         MessageTraduit(u"TerminePartiel", {IntToStr(r.DossiersIllisibles)}, IntToStr(r.DossiersIllisibles));
@@ -334,18 +335,31 @@ bool TScanSession::Reconnecte(String& Raison) {
     Raison.clear();
     return false;
   }
-  return ReconnecteAvec(Raison, [](const std::function<void()>& Work) { Work(); });
+  return ReconnecteAvec(
+      Raison, [](const std::function<void()>& Work) { Work(); }, String());
 }
 
-bool TScanSession::ReconnecteDuTravail(String& Raison) {
-  return ReconnecteAvec(Raison, [this](std::function<void()> Work) { Remet(std::move(Work)); });
+bool TScanSession::ReconnecteDuTravail(String& Raison, const String& Pourquoi) {
+  return ReconnecteAvec(
+      Raison, [this](std::function<void()> Work) { Remet(std::move(Work)); }, Pourquoi);
 }
 
-bool TScanSession::ReconnecteAvec(String& Raison, const std::function<void(std::function<void()>)>& Visible) {
+void TScanSession::ConnexionPerdue() {
+  if (TTCPBlockSocket* s = FFTP.Sock()) s->CloseSocket();
+  FSink.ConnectionChanged(false);
+  Statut(Panneau::Connexion, AppMsg(u"ConnexionPerdue"));
+}
+
+bool TScanSession::ReconnecteAvec(String& Raison, const std::function<void(std::function<void()>)>& Visible,
+                                  const String& Pourquoi) {
   if (!FReconnexionPermise) {
     Raison = AppMsg(u"Deco");
     return false;
   }
+  // Said before the log-in's own lines: a hand-over that waits keeps the
+  // worker's lines and this note in order.
+  if (!Pourquoi.empty())
+    Visible([this, note = MessageTraduit(u"Reconnexion", {Pourquoi}, Pourquoi)] { FSink.LogText(note); });
   auto echec = [this, &Visible](const String& Why) {
     Visible([this] {
       FSink.ConnectionChanged(false);

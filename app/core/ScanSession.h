@@ -83,8 +83,9 @@
 
 QUORVEL_DECLARE_EXCEPTION(EScanError, Exception);
 
-// A translated text with its arguments; a text Format refuses shows the
-// text and the arguments after it.
+// A translated text with its arguments; a text without a place for them
+// (a missing translation) or one Format refuses shows the text and Repli
+// after it.
 String MessageTraduit(const String& Cle, std::initializer_list<TVarRec> Args, const String& Repli);
 
 // The client's time-out, shortened while it stands: a silent host must
@@ -245,8 +246,16 @@ public:
   // failed, and its message.
   bool RemiseEchouee(String& Message);
   // A deletion's worker, at its first command: Reconnecte, its sink calls
-  // handed over to the user-interface thread.
-  bool ReconnecteDuTravail(String& Raison);
+  // handed over to the user-interface thread. Pourquoi (the command that
+  // found the connection gone, and why) goes to the log first, in a note
+  // ("Reconnexion"), so that the new greeting does not read as its reply.
+  bool ReconnecteDuTravail(String& Raison, const String& Pourquoi);
+  // User-interface thread, no worker driving the client: the server dropped
+  // the control connection under a scan or a deletion. It is closed (nothing
+  // more can be asked on it, and a later log-in must not QUIT into it
+  // first); panel 0 reads "ConnexionPerdue" and ConnectionChanged(false):
+  // neither Disconnect nor Delete is offered until the next Connect.
+  void ConnexionPerdue();
   // The worker's body has returned (its DoTerminate, on its thread): the
   // session takes the next step on the user-interface thread and returns
   // once it is done. Raises EDispatcherShutdown when the dispatcher was
@@ -283,7 +292,8 @@ private:
   void Statut(int Panel, const String& Text);
   // Reconnecte's work; Visible carries out the sink calls (at once on the
   // user-interface thread, as hand-overs from a worker).
-  bool ReconnecteAvec(String& Raison, const std::function<void(std::function<void()>)>& Visible);
+  bool ReconnecteAvec(String& Raison, const std::function<void(std::function<void()>)>& Visible,
+                      const String& Pourquoi);
 
   TFTPSend& FFTP;
   IScanSink& FSink;

@@ -191,7 +191,7 @@ void FinCommune(TScanSession& S, const TRapportSuppression& R, const String& Bil
 // for DelaiSondeMs is logged in again once, and the CWD sent again. False
 // when it failed: R says why (EchecCwd or EchecConnexion).
 bool PremierCwd(TScanSession& S, const AnsiString& Octets, const String& Chemin, TRapportSuppression& R,
-                const std::function<bool(String&)>& Reconnecte) {
+                const std::function<bool(String&, const String&)>& Reconnecte) {
   TFTPSend& ftp = S.FTP();
   const TTCPBlockSocket* sock = ftp.Sock();
   if (sock && sock->Socket() != INVALID_SOCKET_HANDLE) {
@@ -201,6 +201,11 @@ bool PremierCwd(TScanSession& S, const AnsiString& Octets, const String& Chemin,
       fait = ftp.ChangeWorkingDirRaw(Octets);
     }
     if (fait) return true;
+    if (const TTCPBlockSocket* s = ftp.Sock(); s && s->LastError() == WirraErr::Stopped) {
+      // The user's stop broke the wait: nothing more is sent.
+      R.Issue = TIssueSuppression::Arretee;
+      return false;
+    }
     if (!ConnexionTombee(ftp)) {
       R.Issue = TIssueSuppression::EchecCwd;
       R.Reponse = Reponse(ftp);
@@ -208,8 +213,10 @@ bool PremierCwd(TScanSession& S, const AnsiString& Octets, const String& Chemin,
       return false;
     }
   }
+  // The CWD got no reply (or a closing one): the log says so before the
+  // new log-in's greeting.
   String raison;
-  if (!Reconnecte(raison)) {
+  if (!Reconnecte(raison, u"CWD " + Chemin + u": " + Reponse(ftp))) {
     R.Issue = TIssueSuppression::EchecConnexion;
     R.Reponse = raison;
     return false;
@@ -289,9 +296,12 @@ protected:
       const AnsiString premier = lien ? ParentOctets() : FPlan.Octets;
       const String premierChemin = lien ? ParentChemin() : FPlan.Chemin;
       if (Arret()) return;
-      auto reconnecte = [this](String& Raison) { return FSession.ReconnecteDuTravail(Raison); };
+      auto reconnecte = [this](String& Raison, const String& Pourquoi) {
+        return FSession.ReconnecteDuTravail(Raison, Pourquoi);
+      };
       if (!PremierCwd(s, premier, premierChemin, FRapport, reconnecte)) {
         FEchecPremier = true;
+        FArretee = FRapport.Issue == TIssueSuppression::Arretee;
         return;
       }
       if (FDossier)
@@ -322,6 +332,10 @@ protected:
       FPanne = true;
     }
     s.SetTailleTotale(s.Modele().Total());
+    // The server dropped the connection under the deletion: told as a scan
+    // tells it (panel 0, nothing more offered on it until the next Connect).
+    const bool perdue = FPerdue && !FArretee && !FPanne;
+    if (perdue) s.ConnexionPerdue();
     if (!FEchecPremier || FArretee || FPanne) {
       r.Issue = FArretee          ? TIssueSuppression::Arretee
                 : FPanne          ? TIssueSuppression::EchecProgramme
@@ -339,6 +353,10 @@ protected:
     // a note when all went as asked or the user stopped it, an error, in
     // the errors' colour, when something was refused or failed.
     if (r.Issue == TIssueSuppression::EchecProgramme) s.Sink().LogError(TexteErreurProgramme(r));
+    // Why the connection failed (the command and the socket's error, or why
+    // the log-in again failed): the dialogue alone does not say it.
+    if (r.Issue == TIssueSuppression::EchecConnexion)
+      s.Sink().LogError(TexteErreur(perdue && !FPerte.empty() ? FPerte : r.Reponse));
     if (r.Issue == TIssueSuppression::Faite || r.Issue == TIssueSuppression::Arretee)
       s.Sink().LogText(bilan);
     else
@@ -372,7 +390,7 @@ private:
     if (FPerdue || Arret()) return false;
     Progression(u"DelFile", F.Nom);
     if (!FFTP().DeleteFileRaw(F.Octets)) {
-      Refuse(F.Nom);
+      Refuse(F.Nom, u"DELE " + F.Nom);
       return false;
     }
     RetirePlusTard(F.Fichier);
@@ -396,7 +414,7 @@ private:
     if (!Entre) {
       if (Arret()) return false;
       if (!FFTP().ChangeWorkingDirRaw(D.Octets)) {
-        Refuse(u"CWD " + D.Chemin);
+        Refuse(u"CWD " + D.Chemin, u"CWD " + D.Chemin);
         return false;
       }
     }
@@ -413,7 +431,7 @@ private:
     if (!vide || Arret()) return false;
     Progression(u"DelFolder", D.Nom);
     if (!FFTP().DeleteDirRaw(D.Octets)) {
-      Refuse(D.Nom);
+      Refuse(D.Nom, u"RMD " + D.Chemin);
       return false;
     }
     Retire(D.Dossier);
@@ -425,7 +443,7 @@ private:
     Progression(u"DelFolder", D.Nom);
     if (Arret()) return false;
     if (!FFTP().DeleteFileRaw(D.Octets)) {
-      Refuse(D.Nom);
+      Refuse(D.Nom, u"DELE " + D.Chemin);
       return false;
     }
     Retire(D.Dossier);
@@ -440,10 +458,19 @@ private:
     ++FRapport.Supprimes;
   }
 
-  void Refuse(const String& Quoi) {
+  // Quoi names the entry in the report; Commande is the command that failed.
+  void Refuse(const String& Quoi, const String& Commande) {
     FRapport.Reponse = Reponse(FFTP());
     FRapport.Refus.push_back(Quoi + u": " + FRapport.Reponse);
-    if (ConnexionTombee(FFTP())) FPerdue = true;
+    if (!ConnexionTombee(FFTP())) return;
+    const TTCPBlockSocket* sock = FFTP().Sock();
+    if (sock && sock->LastError() == WirraErr::Stopped) {
+      // A wait the user's stop broke (StopScan), not the server's doing.
+      FArretee = true;
+      return;
+    }
+    FPerdue = true;
+    FPerte = Commande + u": " + FRapport.Reponse;
   }
 
   TFTPSend& FFTP() { return FSession.FTP(); }
@@ -453,6 +480,7 @@ private:
   TFinSuppression FFin;
   TRapportSuppression FRapport;
   bool FPerdue = false;  // the connection was lost
+  String FPerte;         // the command it was lost under, and why
   bool FPanne = false;   // the program failed (an exception)
   bool FArretee = false;
   bool FEchecPremier = false;

@@ -167,6 +167,7 @@ const std::vector<String>& MessageKeys() {
       u"Introuvable",
       u"RacineIntrouvable",
       u"ConnexionPerdue",
+      u"Reconnexion",
       u"ConnexionA",
       u"SansAccueil",
       u"ProtocoleNonFTP",

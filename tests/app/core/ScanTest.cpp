@@ -206,8 +206,9 @@ TEST(Scan, WithoutStartFolderAnchorsOnLoginFolderAndMatchesDisk) {
   EXPECT_EQ(r.Fin, TFinScan::Termine) << UTF16ToUTF8(r.Message);
   // Walked to the end, but one folder could not be read: the totals above
   // it are lower bounds, and the end says so.
-  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"TerminePartiel"));
-  EXPECT_EQ(h.sink.log.back(), AppMsg(u"TerminePartiel"));
+  // (No translation table here: the count follows the text.)
+  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"TerminePartiel") + u" 1");
+  EXPECT_EQ(h.sink.log.back(), AppMsg(u"TerminePartiel") + u" 1");
   EXPECT_EQ(r.DossiersIllisibles, 1);
   EXPECT_TRUE(r.Partiel);
   ASSERT_GE(h.sink.panel3.size(), 2u);  // after the log-in's "ConnexionA"
@@ -567,6 +568,10 @@ TEST(Scan, CancelMidWalkKeepsConsistentPartialTotals) {
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
   EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"AnnulePartiel"));  // not "Termine": the totals are partial
+  // The log ends on the same, in a note.
+  ASSERT_FALSE(h.sink.log.empty());
+  EXPECT_EQ(h.sink.log.back(), AppMsg(u"AnnulePartiel"));
+  EXPECT_TRUE(h.sink.errors.empty());
   TDossier* root = h.session.Racine();
   EXPECT_TRUE(h.sink.result->Partiel);
   EXPECT_TRUE(root->Partiel);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "ScanTestSupport.h"
 #include "app/core/Suppression.h"
@@ -630,6 +631,14 @@ TEST_F(DroppedConnection, IsLoggedInAgainOnceAndTheDeletionGoesOn) {
     EXPECT_EQ(std::count_if(c.begin(), c.end(), [](const String& x) { return x.rfind(u"USER", 0) == 0; }), 1);
     EXPECT_EQ(h.sink.panel0, std::vector<String>{AppMsg(u"Connecte")});
     EXPECT_EQ(h.sink.connected, std::optional<bool>(true));
+    // The log said why it logged in again, naming the CWD that found the
+    // connection gone, once.
+    const String modele = MessageTraduit(u"Reconnexion", {u"\u0001"}, u"\u0001");
+    const String debut = modele.substr(0, modele.find(u'\u0001')) + u"CWD /site/tree: ";
+    EXPECT_EQ(
+        std::count_if(h.sink.log.begin(), h.sink.log.end(), [&](const String& l) { return l.rfind(debut, 0) == 0; }),
+        1);
+    h.sink.log.clear();
   }
   // A folder with its contents after a drop too.
   ASSERT_TRUE(h.session.LanceScan(u"/site", server->Host(), server->Port()));
@@ -668,6 +677,51 @@ TEST_F(DroppedConnection, AnotherLoginFolderDeletesNothingUntilItIsTheSameAgain)
   EXPECT_EQ(r.Issue, TIssueSuppression::Faite);
   EXPECT_FALSE(server->Exists("site/tree"));
   EXPECT_EQ(h.sink.panel[Panneau::Connexion], AppMsg(u"Connecte"));
+}
+
+// The connection lost under a deletion (closed, reset, or closed after a
+// 421): the deletion stops there, the log says why before the closing line,
+// and the connection is told lost and closed: Delete is no longer offered.
+TEST_F(DroppedConnection, ALossUnderADeletionIsToldAndNothingMoreIsSentOnIt) {
+  using F = FtpServer::SessionFault;
+  const std::tuple<const char*, F, const char16_t*> cas[] = {
+      {"closed", F::Close, u"127.0.0.1:"}, {"reset", F::Reset, u"(10054)"}, {"421", F::Reply421, u": 421 "}};
+  for (const auto& [name, fault, pourquoi] : cas) {
+    SCOPED_TRACE(name);
+    const String premier = Wire(name) + u"-1.bin", second = Wire(name) + u"-2.bin";
+    server->MakeFile("site/tree/" + Bytes(premier), 1024);
+    server->MakeFile("site/tree/" + Bytes(second), 1024);
+    ASSERT_TRUE(h.Connect(h.Params(*server, u"/site")));
+    ASSERT_TRUE(h.RunToEnd());
+    TDossier* t = Child(h.session.Racine(), u"tree");
+    const std::string tenu = "site/tree/" + Bytes(second);
+    server->HoldDele(tenu);
+    h.sink.log.clear();
+    h.sink.errors.clear();
+    std::optional<TRapportSuppression> fin;
+    const TRapportSuppression r = LanceSuppressionFichiers(h.session, t, {FileOf(t, premier), FileOf(t, second)}, Yes,
+                                                           [&](const TRapportSuppression& R) { fin = R; });
+    ASSERT_EQ(r.Issue, TIssueSuppression::EnCours);
+    ASSERT_TRUE(h.PumpUntil([&] { return server->DeleHeld(tenu); }));
+    server->FaultSessions(fault);
+    ASSERT_TRUE(h.PumpUntil([&] { return fin.has_value(); }));
+    EXPECT_EQ(fin->Issue, TIssueSuppression::EchecConnexion);
+    EXPECT_EQ(fin->Supprimes, 1);
+    ASSERT_GE(h.sink.errors.size(), 2u);
+    const String raison = h.sink.errors[h.sink.errors.size() - 2];
+    EXPECT_EQ(raison.rfind(TexteErreur(u"DELE " + second + u": "), 0), 0u) << Bytes(raison);
+    EXPECT_NE(raison.find(pourquoi), String::npos) << Bytes(raison);
+    EXPECT_EQ(h.sink.errors.back(), AppMsg(u"SupprBilan") + u" /site/tree 1");
+    EXPECT_EQ(h.sink.log.back(), h.sink.errors.back()) << "the closing line is not the last";
+    EXPECT_EQ(h.sink.panel[Panneau::Connexion], AppMsg(u"ConnexionPerdue"));
+    EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
+    EXPECT_FALSE(PeutSupprimerDossier(h.session, t));
+    EXPECT_FALSE(PeutSupprimerFichiers(h.session, 1));
+    server->ClearCommands();
+    EXPECT_EQ(SupprimeDossier(h.session, t, Yes).Issue, TIssueSuppression::Impossible);
+    EXPECT_TRUE(server->Commands().empty());
+    server->ReleaseDele(tenu);
+  }
 }
 
 // Without an open connection (after Disconnect, after a failed log-in)

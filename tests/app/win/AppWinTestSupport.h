@@ -4,6 +4,7 @@
 // update check), a recording stand-in for the shell and the message boxes,
 // message pumping, and screenshots saved under the build folder.
 #include <gtest/gtest.h>
+#include <richedit.h>
 
 #include <chrono>
 #include <deque>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/APropos.h"
@@ -402,6 +404,28 @@ protected:
   }
   // The pane's lines as they stand, for tests that follow it step by step.
   std::vector<String> LignesTelles() { return Lignes(Main->meLog->Text()); }
+  // The colour of the log pane's character at Position; the pane's
+  // selection is put back after.
+  COLORREF CouleurLog(LONG Position) {
+    const HWND pane = Main->meLog->Handle();
+    CHARRANGE avant{};
+    ::SendMessageW(pane, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&avant));
+    CHARRANGE r{Position, Position + 1};
+    ::SendMessageW(pane, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    CHARFORMAT2W cf{};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_COLOR;
+    ::SendMessageW(pane, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    ::SendMessageW(pane, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&avant));
+    return cf.crTextColor;
+  }
+  // The colours of the first and the last character of the pane's line
+  // Ligne (the pane does not wrap its lines).
+  std::pair<COLORREF, COLORREF> CouleursLigneLog(std::size_t Ligne, const String& Texte) {
+    const LONG debut =
+        static_cast<LONG>(::SendMessageW(Main->meLog->Handle(), EM_LINEINDEX, static_cast<WPARAM>(Ligne), 0));
+    return {CouleurLog(debut), CouleurLog(debut + static_cast<LONG>(Texte.size()) - 1)};
+  }
 
   // Where screenshots go: the test's folder in the build tree.
   fs::path DossierCaptures() const { return Dossier_ / "captures"; }

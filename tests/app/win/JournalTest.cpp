@@ -25,16 +25,6 @@ protected:
     ChargeLangue(u"US");
   }
   HWND Pane() { return Main->meLog->Handle(); }
-  // The colour of the character at Position.
-  COLORREF Couleur(LONG Position) {
-    CHARRANGE r{Position, Position + 1};
-    ::SendMessageW(Pane(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
-    CHARFORMAT2W cf{};
-    cf.cbSize = sizeof(cf);
-    cf.dwMask = CFM_COLOR;
-    ::SendMessageW(Pane(), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
-    return cf.crTextColor;
-  }
   LONG Debut(int Ligne) { return static_cast<LONG>(::SendMessageW(Pane(), EM_LINEINDEX, Ligne, 0)); }
   int PremiereVisible() { return static_cast<int>(::SendMessageW(Pane(), EM_GETFIRSTVISIBLELINE, 0, 0)); }
   // Line Ligne at the top of the view (set by position: a scroll by lines
@@ -245,7 +235,7 @@ TEST_F(JournalTest, LinesAreLabelledMaskedAndColouredByKind) {
   EXPECT_EQ(::SendMessageW(Pane(), EM_GETLINECOUNT, 0, 0), static_cast<LRESULT>(std::size(cas)));
   for (std::size_t i = 0; i < std::size(cas); ++i) {
     EXPECT_EQ(lignes[i], cas[i].ligne) << i;
-    EXPECT_EQ(Couleur(Debut(static_cast<int>(i))), cas[i].reponse ? 0x008000u : 0x800000u) << i;
+    EXPECT_EQ(CouleurLog(Debut(static_cast<int>(i))), cas[i].reponse ? 0x008000u : 0x800000u) << i;
   }
   // The first line has no line break before it.
   EXPECT_EQ(Main->meLog->Text().rfind(u"Answer:", 0), 0u);
@@ -258,8 +248,8 @@ TEST_F(JournalTest, NotesAndErrorsOfTheProgramHaveColoursOfTheirOwn) {
   Main->LogText(u"Deletion in \"/a\": 1 item(s) deleted");
   Main->LogError(u"Error: 530 Login incorrect.");
   ASSERT_EQ(LignesTelles().size(), 3u);
-  EXPECT_EQ(Couleur(Debut(1)), static_cast<COLORREF>(CouleurNoteLog));
-  EXPECT_EQ(Couleur(Debut(2)), static_cast<COLORREF>(CouleurErreurLog));
+  EXPECT_EQ(CouleurLog(Debut(1)), static_cast<COLORREF>(CouleurNoteLog));
+  EXPECT_EQ(CouleurLog(Debut(2)), static_cast<COLORREF>(CouleurErreurLog));
   EXPECT_NE(CouleurNoteLog, CouleurErreurLog);
   for (const TColor dialogue : {CouleurLigneLog(true), CouleurLigneLog(false)}) {
     EXPECT_NE(CouleurNoteLog, dialogue);
@@ -526,12 +516,12 @@ TEST_F(JournalTest, OrderMaskingAndColoursHoldPastTheLimit) {
     ASSERT_EQ(lignes.size(), envois.size() - retirees + avis);
     if (avis) {
       EXPECT_EQ(lignes[0], Avis(retirees));
-      EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
+      EXPECT_EQ(CouleurLog(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
     }
     for (std::size_t i = 0; i + avis < lignes.size(); ++i) {
       const TEnvoi& e = envois[retirees + i];
       EXPECT_EQ(lignes[i + avis], e.Affichee()) << i;
-      EXPECT_EQ(Couleur(Debut(static_cast<int>(i + avis))), e.Couleur()) << i;
+      EXPECT_EQ(CouleurLog(Debut(static_cast<int>(i + avis))), e.Couleur()) << i;
     }
   };
   for (int i = 0; i < 8; ++i) Envoie({i % 2 ? TEnvoi::Commande : TEnvoi::Reponse, u"ui " + IntToStr(i)});
@@ -698,7 +688,7 @@ TEST_F(JournalTest, DuringAScanThePaneHoldsAboutAScreenOfTheNewestLines) {
       EXPECT_LE(lignes.size(), vues + TJournalFTP::MargeVue + 1);
       for (std::size_t i = 0; i < lignes.size(); ++i)
         EXPECT_EQ(lignes[i], prefixe + IntToStr(envoyees - static_cast<int>(lignes.size() - i))) << i;
-      EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurLigneLog(true)));
+      EXPECT_EQ(CouleurLog(Debut(0)), static_cast<COLORREF>(CouleurLigneLog(true)));
       EXPECT_EQ(Main->Journal().NombreLignes(), static_cast<std::size_t>(envoyees));
       EXPECT_EQ(Pane(), fenetre) << "the pane's window was made anew";
     }
@@ -770,7 +760,7 @@ TEST_F(JournalTest, ABacklogFillsInAPieceAtATimeNewestFirst) {
   for (int i = 0; i < 100; ++i) EXPECT_EQ(lignes[i], Ligne(i)) << i;
   EXPECT_EQ(lignes.back(), u"Command:\tNOOP");
   for (int i = 0; i < 101; ++i)
-    EXPECT_EQ(Couleur(Debut(i)), static_cast<COLORREF>(CouleurLigneLog(lignes[i].rfind(u"Answer:", 0) == 0))) << i;
+    EXPECT_EQ(CouleurLog(Debut(i)), static_cast<COLORREF>(CouleurLigneLog(lignes[i].rfind(u"Answer:", 0) == 0))) << i;
   // Painted only a few times a second on the way: the screen ends up
   // showing what the pane holds, down to its last line.
   EXPECT_EQ(PixelsPerimes(), 0);
@@ -813,9 +803,9 @@ TEST_F(JournalTest, AFastFlowEndsWithTheWholeRecordInThePane) {
   EXPECT_EQ(lignes[0], Avis(kLignes - limite));
   EXPECT_EQ(Main->Journal().Limite().Retirees(), static_cast<std::size_t>(kLignes - limite));
   for (int i = 0; i < limite; ++i) ASSERT_EQ(lignes[i + 1], Affichee(kLignes - limite + i)) << i;
-  EXPECT_EQ(Couleur(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
+  EXPECT_EQ(CouleurLog(Debut(0)), static_cast<COLORREF>(CouleurNoteLog));
   for (int i = 1; i < 4; ++i)
-    EXPECT_EQ(Couleur(Debut(i)), static_cast<COLORREF>(CouleurLigneLog(lignes[i].rfind(u"Answer:", 0) == 0)));
+    EXPECT_EQ(CouleurLog(Debut(i)), static_cast<COLORREF>(CouleurLigneLog(lignes[i].rfind(u"Answer:", 0) == 0)));
 
   ::SendMessageW(Pane(), WM_VSCROLL, SB_BOTTOM, 0);
   Main->meLog->SetHeight(Main->meLog->Height() * 5);
@@ -894,7 +884,7 @@ TEST_F(JournalTest, AfterAScanThePaneHoldsItsWholeDialogue) {
   ASSERT_GT(lignes.size(), 60u) << "too short a dialogue to test";
   EXPECT_EQ(lignes.front().rfind(u"Answer:\t220", 0), 0u) << "the greeting is gone";
   EXPECT_EQ(lignes.back(), u"Finished; 1 folder(s) could not be read (partial totals)");
-  EXPECT_EQ(Couleur(Debut(static_cast<int>(lignes.size() - 1))), static_cast<COLORREF>(CouleurNoteLog));
+  EXPECT_EQ(CouleurLog(Debut(static_cast<int>(lignes.size() - 1))), static_cast<COLORREF>(CouleurNoteLog));
   // Every command the server received, in order, each with its reply.
   std::vector<String> commandes;
   std::size_t refus = 0;

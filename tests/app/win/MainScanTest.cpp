@@ -375,6 +375,13 @@ TEST_F(MainScanTest, CancelKeepsPartialTotalsAndConnectAgainRestarts) {
   ASSERT_TRUE(AttendScan(1));
   EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Annule);
   EXPECT_EQ(Panneau(3), u"Cancelled (partial totals)");
+  // The log's dialogue ends on the scan's own closing note.
+  const std::vector<String> lignes = LignesLog();
+  ASSERT_FALSE(lignes.empty());
+  EXPECT_EQ(lignes.back(), u"Cancelled (partial totals)");
+  const auto [debut, fin] = CouleursLigneLog(lignes.size() - 1, lignes.back());
+  EXPECT_EQ(debut, static_cast<COLORREF>(CouleurNoteLog));
+  EXPECT_EQ(fin, static_cast<COLORREF>(CouleurNoteLog));
   EXPECT_EQ(scantest::CheckConsistent(Main->Racine()), Main->Racine()->OctetsTotal());
   EXPECT_EQ(Main->TailleTotale(), Main->Racine()->Total());
 

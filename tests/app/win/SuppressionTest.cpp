@@ -241,7 +241,9 @@ TEST_F(SuppressionTest, AfterTheServerDroppedTheConnectionItLogsInAgain) {
   ASSERT_NE(a, nullptr);
   Main->SBar->Panels()->Items(0)->SetText(String());
 
-  // Closed by the server while idle: logged in again, and deleted.
+  // Closed by the server while idle: logged in again, and deleted. The log
+  // says so between the CWD that found the connection gone and the new
+  // greeting, which does not read as that CWD's reply.
   server.FaultSessions(FtpServer::SessionFault::Close);
   Monde.Reponses = {IDYES};
   std::vector<TFichier*> one = {scantest::FileOf(a, u"one.bin")};
@@ -249,6 +251,20 @@ TEST_F(SuppressionTest, AfterTheServerDroppedTheConnectionItLogsInAgain) {
   EXPECT_FALSE(server.Exists("a/one.bin"));
   EXPECT_EQ(Main->SBar->Panels()->Items(0)->Text(), u"Connected");
   EXPECT_TRUE(Main->aDeco->Enabled());
+  const std::vector<String> lignes = LignesLog();
+  const auto note = std::find_if(lignes.begin(), lignes.end(), [](const String& l) {
+    return l.rfind(u"Connection lost (CWD /a: 127.0.0.1:", 0) == 0 && l.ends_with(u"): logging in again");
+  });
+  ASSERT_NE(note, lignes.end()) << "no note before the log-in again";
+  const auto i = static_cast<std::size_t>(note - lignes.begin());
+  ASSERT_GT(i, 0u);
+  ASSERT_LT(i + 1, lignes.size());
+  EXPECT_EQ(lignes[i - 1], u"Command:\tCWD /a");
+  EXPECT_EQ(CouleursLigneLog(i, lignes[i]).first, static_cast<COLORREF>(CouleurNoteLog));
+  EXPECT_EQ(lignes[i + 1].rfind(u"Answer:\t220", 0), 0u) << Utf8Text(lignes[i + 1]);
+  for (std::size_t n = 0; n + 1 < lignes.size(); ++n)
+    EXPECT_FALSE(lignes[n].rfind(u"Command:\tCWD", 0) == 0 && lignes[n + 1].rfind(u"Answer:\t220", 0) == 0)
+        << "a CWD answered by a greeting, line " << n;
 
   // Logged in elsewhere this time: nothing is deleted, and the user is told.
   server.FaultSessions(FtpServer::SessionFault::Close, {.loginFolder = "/a"});
@@ -1080,32 +1096,14 @@ protected:
     relache.join();
     EXPECT_TRUE(relachee) << "the held DELE was not let go during the stop";
   }
-  // The colour of the log pane's character at Position; the pane's
-  // selection is put back after.
-  COLORREF CouleurJournal(LONG Position) {
-    const HWND pane = Main->meLog->Handle();
-    CHARRANGE avant{};
-    ::SendMessageW(pane, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&avant));
-    CHARRANGE r{Position, Position + 1};
-    ::SendMessageW(pane, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
-    CHARFORMAT2W cf{};
-    cf.cbSize = sizeof(cf);
-    cf.dwMask = CFM_COLOR;
-    ::SendMessageW(pane, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
-    ::SendMessageW(pane, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&avant));
-    return cf.crTextColor;
-  }
-  // The colours of the first and the last character of the pane's line
-  // Ligne (the pane does not wrap its lines).
-  std::pair<COLORREF, COLORREF> CouleursLigne(std::size_t Ligne, const String& Texte) {
-    const LONG debut =
-        static_cast<LONG>(::SendMessageW(Main->meLog->Handle(), EM_LINEINDEX, static_cast<WPARAM>(Ligne), 0));
-    return {CouleurJournal(debut), CouleurJournal(debut + static_cast<LONG>(Texte.size()) - 1)};
-  }
 };
 
+// A connection lost under a deletion is told as lost: the log says why (the
+// command and the socket's error, or the server's closing reply) on an
+// error line before the closing line, panel 0 reads "Connection lost", and
+// neither Disconnect nor Delete is offered until the next Connect.
 TEST_F(BilanSuppressionTest, TheClosingLineIsAnErrorWhenTheConnectionIsLostAndANoteWhenTheUserStops) {
-  enum class TGeste { Fermee, Reponse421, Echap, Deconnexion };
+  enum class TGeste { Fermee, Reset, Reponse421, Echap, Deconnexion };
   struct Cas {
     const char* Nom;
     TGeste Geste;
@@ -1114,6 +1112,7 @@ TEST_F(BilanSuppressionTest, TheClosingLineIsAnErrorWhenTheConnectionIsLostAndAN
   };
   const Cas cas[] = {
       {"the server closes the connection", TGeste::Fermee, TIssueSuppression::EchecConnexion, true},
+      {"the server resets the connection", TGeste::Reset, TIssueSuppression::EchecConnexion, true},
       {"the server answers 421 and closes", TGeste::Reponse421, TIssueSuppression::EchecConnexion, true},
       {"Esc", TGeste::Echap, TIssueSuppression::Arretee, false},
       {"Disconnect", TGeste::Deconnexion, TIssueSuppression::Arretee, false},
@@ -1126,6 +1125,9 @@ TEST_F(BilanSuppressionTest, TheClosingLineIsAnErrorWhenTheConnectionIsLostAndAN
     switch (c.Geste) {
       case TGeste::Fermee:
         server.FaultSessions(FtpServer::SessionFault::Close);
+        break;
+      case TGeste::Reset:
+        server.FaultSessions(FtpServer::SessionFault::Reset);
         break;
       case TGeste::Reponse421:
         server.FaultSessions(FtpServer::SessionFault::Reply421);
@@ -1163,9 +1165,38 @@ TEST_F(BilanSuppressionTest, TheClosingLineIsAnErrorWhenTheConnectionIsLostAndAN
     }
     const std::size_t ligne = lignes.size() - 1 - apres;
     const COLORREF attendue = static_cast<COLORREF>(c.Erreur ? CouleurErreurLog : CouleurNoteLog);
-    const auto [premiere, derniere] = CouleursLigne(ligne, bilan);
+    const auto [premiere, derniere] = CouleursLigneLog(ligne, bilan);
     EXPECT_EQ(premiere, attendue);
     EXPECT_EQ(derniere, attendue);
+    Main->Actions->UpdateActions();
+    if (c.Erreur) {
+      // Why, before the closing line: the command the connection was lost
+      // under, and the socket's error or the server's reply.
+      const String nom = UTF8ToUTF16(tenu.substr(tenu.find('/') + 1));
+      const String pourquoi = lignes[ligne - 1];
+      EXPECT_EQ(pourquoi.rfind(u"Error: DELE " + nom + u": ", 0), 0u) << Utf8Text(pourquoi);
+      const String attendu = c.Geste == TGeste::Reponse421 ? u": 421 "
+                             : c.Geste == TGeste::Reset    ? u"(10054)"
+                                                           : u"127.0.0.1:";
+      EXPECT_NE(pourquoi.find(attendu), String::npos) << Utf8Text(pourquoi);
+      const auto [debut, fin] = CouleursLigneLog(ligne - 1, pourquoi);
+      EXPECT_EQ(debut, static_cast<COLORREF>(CouleurErreurLog));
+      EXPECT_EQ(fin, static_cast<COLORREF>(CouleurErreurLog));
+      EXPECT_EQ(Panneau(0), u"Connection lost");
+      EXPECT_FALSE(Main->aDeco->Enabled());
+      EXPECT_FALSE(Main->SuppressionOfferte(true));
+      EXPECT_FALSE(Main->SuppressionOfferte(false));
+      // Nothing is asked or sent on a connection known lost.
+      server.ClearCommands();
+      Monde.Reponses = {IDYES};
+      EXPECT_EQ(Main->SupprimeDossierChoisi(scantest::Child(Main->Racine(), u"autre")).Issue,
+                TIssueSuppression::Impossible);
+      PumpMessagesFor(200);
+      EXPECT_TRUE(server.Commands().empty());
+      Capture(Main, DossierCaptures(), "main_deletion_connection_lost_us");
+    } else {
+      EXPECT_NE(Panneau(0), u"Connection lost");
+    }
     Ferme();
   }
 }
