@@ -100,7 +100,10 @@ void DefileAuBas(HWND Pane) {
   }
   const LONG fin = position.y + ligne.y - cadre.top + hauteur;  // the last line's bottom, in the text
   POINT vers{0, std::max<LONG>(fin - (cadre.bottom - cadre.top), 0)};
-  ::SendMessageW(Pane, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&vers));
+  // Not asked when there already: the rich edit lays out and paints itself
+  // again at every position set.
+  if (vers.x != position.x || vers.y != position.y)
+    ::SendMessageW(Pane, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&vers));
 }
 
 // Whether the pane, HauteurVue pixels high, shows its last line (the view's
