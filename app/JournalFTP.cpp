@@ -123,6 +123,30 @@ LONG HauteurTexte(HWND Pane) {
   return cadre.bottom - cadre.top;
 }
 
+// What the pane's vertical scroll bar shows: whether it is there, its
+// range, page and position.
+struct TBarre {
+  bool Visible = false;
+  int Min = 0, Max = 0, Pos = 0;
+  UINT Page = 0;
+  bool operator==(const TBarre&) const = default;
+};
+
+TBarre LitBarre(HWND Pane) {
+  TBarre b;
+  b.Visible = (::GetWindowLongW(Pane, GWL_STYLE) & WS_VSCROLL) != 0;
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
+  if (b.Visible && ::GetScrollInfo(Pane, SB_VERT, &si)) {
+    b.Min = si.nMin;
+    b.Max = si.nMax;
+    b.Pos = si.nPos;
+    b.Page = si.nPage;
+  }
+  return b;
+}
+
 using THorloge = std::chrono::steady_clock;
 
 double DepuisMs(THorloge::time_point Debut) {
@@ -469,6 +493,8 @@ void TJournalFTP::Etape() {
   if (!FPane) return;  // the lines wait in the record
   const TFlagScope enEtape(FEnEtape);
   HWND pane = nullptr;     // the pane's window, once its drawing is off for this step
+  HWND avant = nullptr;    // the same as the step began
+  TBarre barre;            // its scroll bar then
   TVue vue;                // where the user stood
   bool bas = false;        // lines went in at the bottom
   bool reste = false;      // the budget ran out with work left
@@ -493,8 +519,9 @@ void TJournalFTP::Etape() {
         rtf = Rtf(tache.Debut, tache.Fin, ajoute ? 0 : tache.Avis, ajoute, tache.Genre == TTacheJournal::Haut);
       }
       if (!pane) {
-        pane = PaneSansUndo();
+        pane = avant = PaneSansUndo();
         vue = LitVue(pane);
+        barre = LitBarre(pane);
         ::SendMessageW(pane, WM_SETREDRAW, FALSE, 0);
       }
       if (tache.Genre == TTacheJournal::Haut && tache.Debut < tache.Fin) {
@@ -526,6 +553,10 @@ void TJournalFTP::Etape() {
       RemetVue(pane, vue);
     }
     FHauteurVue = HauteurTexte(pane);
+    // A scroll bar the rich edit showed or moved while it did not draw is
+    // never drawn otherwise, until the user scrolls; the frame is painted
+    // again only then (a painting of it costs a few milliseconds).
+    if (pane != avant || !(LitBarre(pane) == barre)) FCadreAFaire = true;
     ::SendMessageW(pane, WM_SETREDRAW, TRUE, 0);
     // What a piece above costs shows once the pane lays it out.
     if (dessus > 0) FAllureHaut.Note(dessus, DepuisMs(debutDessus));
@@ -541,9 +572,8 @@ void TJournalFTP::Etape() {
   } else if (peindre) {
     FVueMs = maintenant;
     FVueAFaire = false;
-    // The frame too: the scroll bar the rich edit showed or moved while it
-    // did not draw is never drawn otherwise, until the user scrolls.
-    ::RedrawWindow(PaneSansUndo(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    ::RedrawWindow(PaneSansUndo(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | (FCadreAFaire ? RDW_FRAME : 0));
+    FCadreAFaire = false;
   }
   // The next step comes no sooner than this one took: the pane has at most
   // about half of the window's time, whatever the line rate.
@@ -602,6 +632,7 @@ void TJournalFTP::Efface() {
     FVueFin.store(FLimite.Fin());
   }
   FVueAFaire = false;
+  FCadreAFaire = false;
   // A new window rather than a deletion, which the rich edit makes slowly
   // for a long text.
   if (FPane) PaneNeuve();

@@ -170,8 +170,9 @@ private:
   TAllurePane FAllure;      // lines per task at the bottom
   TAllurePane FAllureHaut;  // lines per task above
   static constexpr UInt64 PeriodeVueMs = 100;
-  UInt64 FVueMs = 0;        // tick of the pane's last painting after it changed
-  bool FVueAFaire = false;  // it changed since
-  bool FSuite = false;      // the steps' timer runs
-  bool FEnEtape = false;    // a step runs
+  UInt64 FVueMs = 0;          // tick of the pane's last painting after it changed
+  bool FVueAFaire = false;    // it changed since
+  bool FCadreAFaire = false;  // its scroll bar too, while it did not draw
+  bool FSuite = false;        // the steps' timer runs
+  bool FEnEtape = false;      // a step runs
 };
