@@ -614,8 +614,9 @@ void TJournalFTP::Redimensionnee() {
   // the view in place.
   if (FEnEtape || !FPane || !FPane->HandleAllocated()) return;
   const HWND pane = PaneSansUndo();
-  const LONG avant = FHauteurVue > 0 ? FHauteurVue : HauteurTexte(pane);
-  FHauteurVue = HauteurTexte(pane);
+  const LONG hauteur = HauteurTexte(pane);
+  const LONG avant = FHauteurVue > 0 ? FHauteurVue : hauteur;
+  FHauteurVue = hauteur;
   // The rich edit keeps the view's top where it was: a pane that showed its
   // last line shows it at its bottom edge again, one the user had scrolled
   // up keeps its first line.

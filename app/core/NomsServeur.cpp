@@ -19,6 +19,11 @@ String RaisonConnexion(const TFTPSend& FTP) {
   return ServeurFTP(FTP) + u": no reply";
 }
 
+bool AttenteArretee(const TFTPSend& FTP) {
+  const TTCPBlockSocket* sock = FTP.Sock();
+  return sock && sock->LastError() == WirraErr::Stopped;
+}
+
 String RaisonEchec(const TFTPSend& FTP) {
   // The socket's error first: after a refused connect or a time-out the
   // reply fields still hold an earlier connection's last reply.

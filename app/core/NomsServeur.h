@@ -16,6 +16,9 @@ String ServeurFTP(const TFTPSend& FTP);
 // socket's error text and code, or "no reply" when the connection ended
 // without one.
 String RaisonConnexion(const TFTPSend& FTP);
+// Whether the client's last wait was broken by the user's stop
+// (TScanSession::StopScan), not by the server.
+bool AttenteArretee(const TFTPSend& FTP);
 // Which server and account a connection reaches: host (in any case), port
 // and user.
 String CleServeur(const String& Host, const String& Port, const String& User);

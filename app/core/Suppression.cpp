@@ -201,7 +201,7 @@ bool PremierCwd(TScanSession& S, const AnsiString& Octets, const String& Chemin,
       fait = ftp.ChangeWorkingDirRaw(Octets);
     }
     if (fait) return true;
-    if (const TTCPBlockSocket* s = ftp.Sock(); s && s->LastError() == WirraErr::Stopped) {
+    if (AttenteArretee(ftp)) {
       // The user's stop broke the wait: nothing more is sent.
       R.Issue = TIssueSuppression::Arretee;
       return false;
@@ -355,8 +355,7 @@ protected:
     if (r.Issue == TIssueSuppression::EchecProgramme) s.Sink().LogError(TexteErreurProgramme(r));
     // Why the connection failed (the command and the socket's error, or why
     // the log-in again failed): the dialogue alone does not say it.
-    if (r.Issue == TIssueSuppression::EchecConnexion)
-      s.Sink().LogError(TexteErreur(perdue && !FPerte.empty() ? FPerte : r.Reponse));
+    if (r.Issue == TIssueSuppression::EchecConnexion) s.Sink().LogError(TexteErreur(perdue ? FPerte : r.Reponse));
     if (r.Issue == TIssueSuppression::Faite || r.Issue == TIssueSuppression::Arretee)
       s.Sink().LogText(bilan);
     else
@@ -463,8 +462,7 @@ private:
     FRapport.Reponse = Reponse(FFTP());
     FRapport.Refus.push_back(Quoi + u": " + FRapport.Reponse);
     if (!ConnexionTombee(FFTP())) return;
-    const TTCPBlockSocket* sock = FFTP().Sock();
-    if (sock && sock->LastError() == WirraErr::Stopped) {
+    if (AttenteArretee(FFTP())) {
       // A wait the user's stop broke (StopScan), not the server's doing.
       FArretee = true;
       return;

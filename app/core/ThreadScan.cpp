@@ -41,9 +41,8 @@ TDossier* ThreadScan::Numerote(std::size_t Numero) const {
 }
 
 void ThreadScan::ConnexionPerdue(const String& Commande) {
-  const TTCPBlockSocket* sock = FFTP.Sock();
   // A wait that StopScan broke is not the server's doing.
-  FResultat.ConnexionPerdue = !(sock && sock->LastError() == WirraErr::Stopped);
+  FResultat.ConnexionPerdue = !AttenteArretee(FFTP);
   throw EScanError(Commande + u": " + RaisonConnexion(FFTP));
 }
 
