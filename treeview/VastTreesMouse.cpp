@@ -17,6 +17,24 @@ TAlignment MouseMirrored(TAlignment A) {
   return A == taLeftJustify ? taRightJustify : A == taRightJustify ? taLeftJustify : A;
 }
 
+// The part of the span [L, R) a label NodeWidth wide takes when aligned in
+// it; a label wider than the span takes all of it.
+void AlignLabelSpan(TAlignment Alignment, Integer NodeWidth, Integer& L, Integer& R) {
+  if (NodeWidth >= R - L) return;
+  switch (Alignment) {
+    case taRightJustify:
+      L = R - NodeWidth;
+      break;
+    case taCenter:
+      L += (R - L - NodeWidth) / 2;
+      R = L + NodeWidth;
+      break;
+    default:
+      R = L + NodeWidth;
+      break;
+  }
+}
+
 }  // namespace
 
 Integer TBaseVastTree::LevelDifference(PVastNode Node1, PVastNode Node2) const {
@@ -486,38 +504,12 @@ bool TBaseVastTree::HandleDrawSelection(Integer X, Integer Y) {
       // LabelStart is where the label ends, on the right.
       if (WholeRow) return R.Right > 0 && R.Left < LabelStart;
       Integer L = ColumnLeft, Rt = LabelStart;
-      if (NodeWidth < Rt - L) {
-        switch (Alignment) {
-          case taRightJustify:
-            L = Rt - NodeWidth;
-            break;
-          case taCenter:
-            L = L + (Rt - L - NodeWidth) / 2;
-            Rt = L + NodeWidth;
-            break;
-          default:
-            Rt = L + NodeWidth;
-            break;
-        }
-      }
+      AlignLabelSpan(Alignment, NodeWidth, L, Rt);
       return R.Left < Rt && R.Right > L;
     }
     if (WholeRow) return (TotalWidth == 0 || R.Left < TotalWidth) && R.Right > LabelStart;
     Integer L = LabelStart, Rt = ColumnRight;
-    if (NodeWidth < Rt - LabelStart) {
-      switch (Alignment) {
-        case taRightJustify:
-          L = Rt - NodeWidth;
-          break;
-        case taCenter:
-          L = LabelStart + (Rt - LabelStart - NodeWidth) / 2;
-          Rt = L + NodeWidth;
-          break;
-        default:
-          Rt = LabelStart + NodeWidth;
-          break;
-      }
-    }
+    AlignLabelSpan(Alignment, NodeWidth, L, Rt);
     return R.Left < Rt && R.Right > L;
   };
   while (Run && NodeTop < Bottom) {
