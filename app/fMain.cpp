@@ -1024,11 +1024,7 @@ void TMain::ScanFinished(const TResultatScan& Result) {
   if (Screen) Screen->SetCursor(crDefault);
 }
 
-bool TMain::UsageMesuree() const {
-  // A start folder that was missing (or never listed) measured nothing: no
-  // "0%" box for it, as after a cleared result.
-  return Racine() && Racine()->Etat == TEtatDossier::Normal;
-}
+bool TMain::UsageMesuree() const { return FSession && FSession->ResultatEtabli(); }
 
 void TMain::VideResultat() {
   listeFichiers->Clear();
@@ -1215,11 +1211,13 @@ void TMain::RemplitGraphique(TDossier* Dossier) {
 
 void TMain::seDispoChange(TObject*) {
   const Int64 autorise = EspaceAutorise();
-  // With no total there is nothing to tell: the panel is emptied rather
-  // than left showing the free space of an earlier account.
-  const std::optional<String> libre =
-      TexteEspaceLibre(TailleTotale(), autorise, FormatSettings, Racine() && Racine()->Partiel);
-  SBar->Panels()->Items(Panneau::EspaceLibre)->SetText(libre ? *libre : String());
+  // Without a result there is nothing to tell: the panel is emptied rather
+  // than left showing the free space of an earlier account. An emptied
+  // account has the whole allowance free.
+  SBar->Panels()
+      ->Items(Panneau::EspaceLibre)
+      ->SetText(UsageMesuree() ? TexteEspaceLibre(TailleTotale(), autorise, FormatSettings, Racine()->Partiel)
+                               : String());
   const Int64 pourcent = PourcentageOccupation(TailleTotale(), autorise);
   // The bar keeps the value within its range; an Integer must hold it first.
   pbOccupe->SetPosition(static_cast<Integer>(pourcent > 1000 ? 1000 : pourcent < -1000 ? -1000 : pourcent));

@@ -146,9 +146,7 @@ Int64 EspaceAutoriseKio(Int64 Dispo, Integer UniteIndex) {
   return kio;
 }
 
-std::optional<String> TexteEspaceLibre(Int64 TailleTotale, Int64 AutoriseKio, const TFormatSettings& Settings,
-                                       bool Partiel) {
-  if (TailleTotale <= 0) return std::nullopt;
+String TexteEspaceLibre(Int64 TailleTotale, Int64 AutoriseKio, const TFormatSettings& Settings, bool Partiel) {
   return AppMsg(u"Free") + (Partiel ? String(PrefixeAuPlus) : String()) +
          FormatTaille(AutoriseKio - TailleTotale, Settings);
 }

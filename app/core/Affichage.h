@@ -3,7 +3,6 @@
 // slices of a folder with their colours, the allowed space, the free-space
 // text and the usage percentage. Texts come through AppMsg (Messages.h).
 #include <array>
-#include <optional>
 #include <vector>
 
 #include "app/core/Dossiers.h"
@@ -81,11 +80,11 @@ TGraphique CalculeGraphique(const TDossier& D, Int64 TailleTotale, Int64 Autoris
 // The allowed space in KiB: Dispo x 1024, x 1024 again when the unit's item
 // index is 1 or more ("Gio").
 Int64 EspaceAutoriseKio(Int64 Dispo, Integer UniteIndex);
-// Panel 2's text: "Free" followed by FormatTaille(allowed - TailleTotale);
-// nothing (the panel keeps its text) when TailleTotale is not above 0. From
-// a partial total (Partiel) the free space is at most that: "≤ " before it.
-std::optional<String> TexteEspaceLibre(Int64 TailleTotale, Int64 AutoriseKio, const TFormatSettings& Settings,
-                                       bool Partiel = false);
+// Panel 2's text while a scan's result stands (TScanSession::ResultatEtabli):
+// "Free" followed by FormatTaille(allowed - TailleTotale), a total of 0
+// included (the whole allowance is free). From a partial total (Partiel)
+// the free space is at most that: "≤ " before it.
+String TexteEspaceLibre(Int64 TailleTotale, Int64 AutoriseKio, const TFormatSettings& Settings, bool Partiel = false);
 // What comes before a total that is a lower bound, and before the free
 // space computed from one.
 inline constexpr const Char* PrefixePartiel = u"\u2265 ";

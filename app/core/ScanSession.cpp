@@ -411,6 +411,10 @@ void TScanSession::LitDossierLogin() {
 
 String TScanSession::DossierLogin() const { return DecodeWireText(FDossierLogin); }
 
+bool TScanSession::ResultatEtabli() const {
+  return !FThread && FModele.Racine() && FModele.Racine()->Etat == TEtatDossier::Normal;
+}
+
 bool TScanSession::ConnexionOuverte() const {
   if (Occupee()) return false;
   const TTCPBlockSocket* sock = FFTP.Sock();

@@ -171,6 +171,10 @@ public:
   bool Reconnecte(String& Raison);
 
   bool ScanEnCours() const { return FThread != nullptr; }
+  // Whether a scan's result stands: its walk has ended after the root was
+  // listed, and the result was not dropped since (its total may be 0). A
+  // start folder that was missing, or never listed, measured nothing.
+  bool ResultatEtabli() const;
   bool LoginEnCours() const { return FLogin != nullptr; }
   bool SuppressionEnCours() const { return FSuppression != nullptr; }
   // Whether a scan, a log-in or a deletion runs.

@@ -398,13 +398,13 @@ TEST_F(Affichage, UsageAndFreeSpace) {
   Pie p;
   p.root->Octets = total * 1024;
   EXPECT_TRUE(CalculeGraphique(*p.root, total, oneGio, true, true, TFormatSettings::English()).Parts.size() == 1);
-  EXPECT_EQ(*TexteEspaceLibre(total, oneGio, TFormatSettings::French()), u"** Free **-2,00 Gio");
-  EXPECT_EQ(*TexteEspaceLibre(total, oneGio, TFormatSettings::English()), u"** Free **-2.00 Gio");
+  EXPECT_EQ(TexteEspaceLibre(total, oneGio, TFormatSettings::French()), u"** Free **-2,00 Gio");
+  EXPECT_EQ(TexteEspaceLibre(total, oneGio, TFormatSettings::English()), u"** Free **-2.00 Gio");
   // From a partial total the free space is an upper bound.
-  EXPECT_EQ(*TexteEspaceLibre(1024, oneGio, TFormatSettings::English(), true), u"** Free **\u2264 1,023.00 Mio");
+  EXPECT_EQ(TexteEspaceLibre(1024, oneGio, TFormatSettings::English(), true), u"** Free **\u2264 1,023.00 Mio");
   EXPECT_EQ(PourcentageOccupation(total, oneGio), 300);
-  // Before any scan: no text, position 0.
-  EXPECT_FALSE(TexteEspaceLibre(0, oneGio, TFormatSettings::English()).has_value());
+  // An emptied account: the whole allowance is free; position 0.
+  EXPECT_EQ(TexteEspaceLibre(0, oneGio, TFormatSettings::English()), u"** Free **1,024.00 Mio");
   EXPECT_EQ(PourcentageOccupation(0, oneGio), 0);
   EXPECT_EQ(PourcentageOccupation(50, 0), 0);
   EXPECT_EQ(PourcentageOccupation(1, 8), 12);  // 12.5 to even

@@ -1314,6 +1314,7 @@ TEST(Scan, ALogInToAnotherServerDropsTheOldResult) {
     ASSERT_TRUE(h.RunToEnd());
     ASSERT_NE(h.session.Racine(), nullptr);
     ASSERT_EQ(h.session.TailleTotale(), 4);
+    ASSERT_TRUE(h.session.ResultatEtabli());
   };
   const struct {
     const char* cas;
@@ -1357,7 +1358,41 @@ TEST(Scan, ALogInToAnotherServerDropsTheOldResult) {
     EXPECT_EQ(h.sink.resultsDropped - avant, c.efface ? 1 : 0);
     EXPECT_EQ(h.session.Racine() == nullptr, c.efface);
     EXPECT_EQ(h.session.TailleTotale(), c.efface ? 0 : 4);
+    EXPECT_EQ(h.session.ResultatEtabli(), !c.efface);
   }
+}
+
+// A result stands (the free space and the usage are shown) once a walk has
+// listed its root and ended, an empty account's total of 0 included; not
+// before any scan, not while one runs, not for a start folder not found.
+TEST(Scan, AResultStandsOnceTheWalkEndsAnEmptyAccountIncluded) {
+  FtpServer server({.holdList = {"/"}});
+  server.Start();
+  server.MakeDir("sub");
+  Harness<> h;
+  EXPECT_FALSE(h.session.ResultatEtabli());
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/"); }));
+  EXPECT_FALSE(h.session.ResultatEtabli());
+  server.ReleaseList("/");
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.sink.result->Fin, TFinScan::Termine);
+  EXPECT_EQ(h.session.TailleTotale(), 0);
+  EXPECT_TRUE(h.session.ResultatEtabli());
+  // A rescan runs: the last result no longer stands until it ends.
+  server.HoldList("/");
+  h.sink.result.reset();
+  ASSERT_TRUE(h.session.LanceScan(String(), server.Host(), server.Port()));
+  ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/"); }));
+  EXPECT_FALSE(h.session.ResultatEtabli());
+  server.ReleaseList("/");
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_TRUE(h.session.ResultatEtabli());
+  h.sink.result.reset();
+  ASSERT_TRUE(h.session.LanceScan(u"/nope", server.Host(), server.Port()));
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.sink.result->Fin, TFinScan::Erreur);
+  EXPECT_FALSE(h.session.ResultatEtabli());
 }
 
 }  // namespace

@@ -85,6 +85,19 @@ TEST_F(Deletions, AFileIsDeletedAndEveryTotalLowered) {
   CheckConsistent(root);
 }
 
+// Deleting the last file leaves a result of 0 that still stands: the whole
+// allowance is free, not unknown.
+TEST_F(Deletions, AnEmptiedAccountKeepsItsResult) {
+  Scan(u"/site/a");
+  TDossier* root = h.session.Racine();
+  ASSERT_EQ(h.session.TailleTotale(), 4);
+  const TRapportSuppression r = SupprimeFichiers(h.session, root, {FileOf(root, u"a.bin")}, Yes());
+  EXPECT_EQ(r.Issue, TIssueSuppression::Faite);
+  EXPECT_FALSE(server->Exists("site/a/a.bin"));
+  EXPECT_EQ(h.session.TailleTotale(), 0);
+  EXPECT_TRUE(h.session.ResultatEtabli());
+}
+
 TEST_F(Deletions, FilesInASubFolderLowerEveryAncestor) {
   Scan();
   TDossier* root = h.session.Racine();

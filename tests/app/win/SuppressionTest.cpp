@@ -118,6 +118,22 @@ TEST_F(SuppressionTest, AFolderAndFilesAreDeletedOnTheServerAndFromTheTotals) {
   EXPECT_EQ(Main->SBar->Panels()->Items(3)->Text(), u"Deletion in \"/gone\": 2 item(s) deleted");
   // The root cannot be deleted.
   EXPECT_EQ(Fin(Main->SupprimeDossierChoisi(Main->Racine())).Issue, TIssueSuppression::Impossible);
+
+  // The last folder goes: the account is empty, and the whole allowance
+  // free, in panel 2 and the usage bar, also after a rescan.
+  const String toutLibre = u"Free: " + FormatTaille(10LL * 1024 * 1024);
+  Monde.Reponses = {IDYES};
+  EXPECT_EQ(Fin(Main->SupprimeDossierChoisi(keep)).Issue, TIssueSuppression::Faite);
+  EXPECT_EQ(Main->TailleTotale(), 0);
+  EXPECT_EQ(Main->SBar->Panels()->Items(2)->Text(), toutLibre);
+  EXPECT_TRUE(Main->pbOccupe->Visible());
+  EXPECT_EQ(Main->pbOccupe->Position(), 0);
+  Capture(Main, DossierCaptures(), "main_account_emptied_us");
+  Main->aConnectExecute(nullptr);
+  ASSERT_TRUE(AttendScan(2));
+  EXPECT_EQ(Main->TailleTotale(), 0);
+  EXPECT_EQ(Main->SBar->Panels()->Items(2)->Text(), toutLibre);
+  EXPECT_TRUE(Main->pbOccupe->Visible());
 }
 
 // A large folder deleted while it is shown: the worker does not wait for
