@@ -184,6 +184,20 @@ void TScanSession::ScanFini(ThreadScan& Worker) {
   Remet([this, &Worker] { ScanTermine(&Worker); });
 }
 
+namespace {
+
+// The status text of a scan that ended without an error.
+String TexteFinScan(const TResultatScan& R) {
+  if (R.Fin == TFinScan::Annule) return AppMsg(R.Partiel ? u"AnnulePartiel" : u"Annule");
+  if (R.DossiersIllisibles > 0)
+    return MessageTraduit(u"TerminePartiel", {IntToStr(R.DossiersIllisibles)}, IntToStr(R.DossiersIllisibles));
+  if (R.LignesNonComprises > 0)
+    return MessageTraduit(u"TermineIncomplet", {IntToStr(R.LignesNonComprises)}, IntToStr(R.LignesNonComprises));
+  return AppMsg(u"Termine");
+}
+
+}  // namespace
+
 void TScanSession::ScanTermine(ThreadScan* Thread) {
   if (!Thread || FThread.get() != Thread) return;
   ExecuteRemises(0);
@@ -220,21 +234,11 @@ void TScanSession::ScanTermine(ThreadScan* Thread) {
                                            : TexteErreur(r.Message);
     Statut(Panneau::Progression, texte);
     FSink.LogError(texte);
-  } else if (r.Fin == TFinScan::Annule) {
-    // The log's dialogue ends on a line of the scan's own, as after any end.
-    const String texte = AppMsg(r.Partiel ? u"AnnulePartiel" : u"Annule");
-    Statut(Panneau::Progression, texte);
-    FSink.LogText(texte);
-  } else if (r.DossiersIllisibles > 0) {
-    const String texte =
-        MessageTraduit(u"TerminePartiel", {IntToStr(r.DossiersIllisibles)}, IntToStr(r.DossiersIllisibles));
-    Statut(Panneau::Progression, texte);
-    FSink.LogText(texte);
-  } else if (r.LignesNonComprises > 0) {
-    Statut(Panneau::Progression,
-           MessageTraduit(u"TermineIncomplet", {IntToStr(r.LignesNonComprises)}, IntToStr(r.LignesNonComprises)));
   } else {
-    Statut(Panneau::Progression, AppMsg(u"Termine"));
+    // The log's dialogue ends on a line of the scan's own, as after any end.
+    const String texte = TexteFinScan(r);
+    Statut(Panneau::Progression, texte);
+    FSink.LogText(texte);
   }
   FSink.ScanFinished(r);
 }

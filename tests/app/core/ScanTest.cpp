@@ -530,9 +530,43 @@ TEST(Scan, LinesNotUnderstoodAreReported) {
   EXPECT_EQ(h.sink.result->LignesNonComprises, 2);
   EXPECT_EQ(h.session.Racine()->LignesNonComprises, 1);
   EXPECT_EQ(h.session.TailleTotale(), 8);
+  // The end's text closes the log too.
   EXPECT_EQ(h.sink.log, (std::vector<String>{u"[/x] 1 line(s): " + UTF8ToUTF16(o.extraListLine),
-                                             u"[/x/sub] 1 line(s): " + UTF8ToUTF16(o.extraListLine)}));
+                                             u"[/x/sub] 1 line(s): " + UTF8ToUTF16(o.extraListLine),
+                                             u"Finished, 2 not understood"}));
   EXPECT_EQ(h.sink.panel3.back(), u"Finished, 2 not understood");
+}
+
+// Whatever way a scan ends without an error, the log's dialogue ends on the
+// status text, as a note: read back later, the log says the walk ended and
+// how.
+TEST(Scan, EveryEndClosesTheLogWithItsStatusText) {
+  struct Cas {
+    const char* Nom;
+    FtpServerOptions Options;
+    String Texte;
+  };
+  const Cas cas[] = {
+      {"every folder read", {}, AppMsg(u"Termine")},
+      {"a folder unreadable", {.refuseCwd = {"/x/sub"}}, AppMsg(u"TerminePartiel") + u" 1"},
+      {"a line not understood", {.extraListLine = "?? not a listing line"}, AppMsg(u"TermineIncomplet") + u" 2"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    FtpServer server(c.Options);
+    server.Start();
+    server.MakeFile("x/a.bin", 4096);
+    server.MakeFile("x/sub/b.bin", 4096);
+    Harness<> h;
+    ASSERT_TRUE(h.Connect(h.Params(server, u"/x")));
+    ASSERT_TRUE(h.RunToEnd());
+    EXPECT_EQ(h.sink.result->Fin, TFinScan::Termine);
+    EXPECT_EQ(h.sink.panel3.back(), c.Texte);
+    ASSERT_FALSE(h.sink.log.empty());
+    EXPECT_EQ(h.sink.log.back(), c.Texte);
+    EXPECT_EQ(std::count(h.sink.log.begin(), h.sink.log.end(), c.Texte), 1);
+    EXPECT_TRUE(h.sink.errors.empty());
+  }
 }
 
 TEST(Scan, DepthLimitStopsTheDescent) {

@@ -85,10 +85,16 @@ TEST_F(MainScanTest, EnglishScanShowsTheTreeTotalsPanelsAndMaskedLog) {
   Main->SetDispo(10);
   Main->seDispoChange(nullptr);
 
-  // The log pane: every line labelled, the password masked, and the
-  // commands exactly those the server received, in the same order.
-  const std::vector<String> lignes = LignesLog();
+  // The log pane: every line of the dialogue labelled, the password
+  // masked, and the commands exactly those the server received, in the
+  // same order; the scan's own closing line last, in the notes' colour.
+  std::vector<String> lignes = LignesLog();
   ASSERT_FALSE(lignes.empty());
+  EXPECT_EQ(lignes.back(), u"Finished");
+  const auto [debutFin, finFin] = CouleursLigneLog(lignes.size() - 1, lignes.back());
+  EXPECT_EQ(debutFin, static_cast<COLORREF>(CouleurNoteLog));
+  EXPECT_EQ(finFin, static_cast<COLORREF>(CouleurNoteLog));
+  lignes.pop_back();
   for (const String& l : lignes) {
     EXPECT_TRUE(l.rfind(u"Answer:\t", 0) == 0 || l.rfind(u"Command:\t", 0) == 0) << Utf8Text(l);
     EXPECT_EQ(l.find(server.Password()), String::npos) << Utf8Text(l);
