@@ -1207,6 +1207,12 @@ bool TBlockSocket::CanRead(Integer Timeout) {
     if (FHeartbeatRate > 0 && Timeout != -1) {
       waits = Timeout / FHeartbeatRate;
       first = Timeout % FHeartbeatRate;
+      // A whole number of beats: the first one waits too, rather than
+      // asking the system once more for nothing.
+      if (first == 0 && waits > 0) {
+        first = FHeartbeatRate;
+        --waits;
+      }
     }
     result = InternalCanRead(first);
     if (!result && FLastError == 0) {

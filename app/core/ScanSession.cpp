@@ -28,6 +28,11 @@ String MessageTraduit(const String& Cle, std::initializer_list<TVarRec> Args, co
 TScanSession::TScanSession(TFTPSend& FTP, IScanSink& Sink, IDispatcher* Dispatcher)
     : FFTP(FTP), FSink(Sink), FDispatcher(Dispatcher ? Dispatcher : MainDispatcher()) {
   if (!FDispatcher) throw EArgumentException(u"TScanSession needs a dispatcher");
+  for (TTCPBlockSocket* s : {FFTP.Sock(), FFTP.DSock()}) {
+    if (!s) continue;
+    s->OnHeartbeat = [this, s](TObject*) { Battement(*s); };
+    s->SetHeartbeatRate(PasBattementMs);
+  }
 }
 
 TScanSession::~TScanSession() {
@@ -37,6 +42,11 @@ TScanSession::~TScanSession() {
     // A destructor cannot report; Reap below still waits for the thread.
   }
   Reap();
+  for (TTCPBlockSocket* s : {FFTP.Sock(), FFTP.DSock()}) {
+    if (!s) continue;
+    s->OnHeartbeat = nullptr;
+    s->SetHeartbeatRate(0);
+  }
 }
 
 // ---------------------------------------------------------------- connect
@@ -83,6 +93,7 @@ void TScanSession::TravailTermine(TTravailSession* Worker) {
   const bool login = Worker && FLogin.get() == Worker;
   if (!Worker || (!login && FSuppression.get() != Worker)) return;
   ExecuteRemises(0);
+  FArretDemande.store(0);
   // The worker waits for this step: it is deleted later (Reap).
   FTravailFini.reset();
   if (login) {
@@ -92,6 +103,7 @@ void TScanSession::TravailTermine(TTravailSession* Worker) {
     FinLogin(static_cast<const ThreadLogin&>(*Worker));
   } else {
     FTravailFini = std::move(FSuppression);
+    FinArret();
     Worker->Termine();
   }
 }
@@ -172,6 +184,8 @@ bool TScanSession::DemarreScan(const String& StartFolder, const String& Host, In
   auto worker = std::make_unique<ThreadScan>(*this, depart);
   worker->strRacine = racine->Nom;
   NouvellesRemises();
+  FArretDemande.store(0);
+  FAttenteCoupee.store(false);
   FSink.FolderAdded(racine);
   FThread = std::move(worker);
   FThread->Start();
@@ -213,6 +227,7 @@ void TScanSession::ScanTermine(ThreadScan* Thread) {
   }
   FFini.reset();  // an older finished worker, long done
   FFini = std::move(FThread);
+  FinArret();
   FTailleTotale = FModele.Total();
   Thread->Taille = FTailleTotale;
   r.TailleTotale = FTailleTotale;
@@ -246,7 +261,30 @@ void TScanSession::ScanTermine(ThreadScan* Thread) {
 // ---------------------------------------------------------------- stop and disconnect
 
 void TScanSession::WaitClick() {
-  if (TThread* t = Travailleur()) t->Terminate();
+  TThread* t = Travailleur();
+  if (!t) return;
+  // A log-in's waits end at once (ThreadLogin); the others at their next
+  // step, or once the heartbeat finds the stop overdue.
+  if (!FLogin && FArretDemande.load() == 0) FArretDemande.store(std::max<UInt64>(TThread::GetTickCount64(), 1));
+  t->Terminate();
+}
+
+void TScanSession::Battement(TTCPBlockSocket& Socket) {
+  const UInt64 demande = FArretDemande.load();
+  if (demande == 0 || TThread::GetTickCount64() - demande < DelaiArretMs()) return;
+  // The server sits on the command: its reply, should it come, would
+  // answer the next one, so the connection is closed at the worker's end.
+  FAttenteCoupee.store(true);
+  Socket.SetStopFlag(true);
+}
+
+void TScanSession::FinArret() {
+  FArretDemande.store(0);
+  if (!FAttenteCoupee.exchange(false)) return;
+  FermeSockets();
+  FReconnexionPermise = false;
+  FSink.ConnectionChanged(false);
+  Statut(Panneau::Connexion, AppMsg(u"Deco"));
 }
 
 TThread* TScanSession::Travailleur() const {
@@ -298,16 +336,15 @@ void TScanSession::StopScan() {
     }
   }
   Reap();
-  if (FDernierArretForce) {
-    // The control connection is out of step with the server now.
-    if (TTCPBlockSocket* s = FFTP.Sock()) {
-      s->CloseSocket();
-      s->SetStopFlag(false);
-    }
-    if (TTCPBlockSocket* s = FFTP.DSock()) {
-      s->CloseSocket();
-      s->SetStopFlag(false);
-    }
+  // The control connection is out of step with the server now.
+  if (FDernierArretForce) FermeSockets();
+}
+
+void TScanSession::FermeSockets() {
+  for (TTCPBlockSocket* s : {FFTP.Sock(), FFTP.DSock()}) {
+    if (!s) continue;
+    s->CloseSocket();
+    s->SetStopFlag(false);
   }
 }
 
@@ -403,6 +440,8 @@ bool TScanSession::LanceTravail(std::unique_ptr<TTravailSession> Worker) {
   if (Occupee() || FDansRemise > 0 || !Worker) return false;
   Reap();
   NouvellesRemises();
+  FArretDemande.store(0);
+  FAttenteCoupee.store(false);
   FSuppression = std::move(Worker);
   FSuppression->Start();
   return true;

@@ -64,6 +64,7 @@
 //   Scan.ALinkBackIsFoundByWhereTheServerSaysItLeads,
 //   WalkHelpers.LinkTargetsAgainstTheFoldersBeingWalked,
 //   Scan.FoldersWithAlikeListingsAreAllCounted, Scan.DepthLimitStopsTheDescent.
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -144,8 +145,12 @@ public:
   // The folder the server logged the connection into, as shown ("/" when
   // PWD was refused); empty before a log-in.
   String DossierLogin() const;
-  // Busy-bar click: asks the running worker (scan, log-in or deletion) to
-  // end; nothing when none runs.
+  // Busy-bar click and Esc: asks the running worker (scan, log-in or
+  // deletion) to end, at its next step; nothing when none runs. A scan or a
+  // deletion still waiting for the server DelaiArretMs() later has that
+  // wait stopped, as StopScan stops it; the control connection, out of step
+  // with the server then, is closed at the worker's end and the window
+  // told (ConnectionChanged(false), panel 0 "Deco").
   void WaitClick();
   // Asks the running worker (scan, log-in or deletion) to end and waits for
   // it (ToursArret rounds of
@@ -198,9 +203,16 @@ public:
   // Whether the last StopScan had to stop a pending FTP command.
   bool DernierArretForce() const { return FDernierArretForce; }
 
+  // How often the client's sockets look at a stop while they wait (ms).
+  static constexpr Integer PasBattementMs = 250;
   // Tuning: 26 rounds of 200 ms give a stuck worker about five seconds.
   int ToursArret = 26;
   Cardinal DureeTourMs = 200;
+  // How long a worker asked to end (WaitClick, StopScan) may go on waiting
+  // for the server before its wait is stopped.
+  UInt64 DelaiArretMs() const {
+    return static_cast<UInt64>(std::max(ToursArret, 0)) * static_cast<UInt64>(DureeTourMs);
+  }
   int ProfondeurMax = 128;
   // How long a deletion waits for the reply to its first command before it
   // takes the connection for lost (Suppression.h); the client's own
@@ -294,6 +306,14 @@ private:
   TThread* Travailleur() const;
   void Reap();
   void Statut(int Panel, const String& Text);
+  // The client's sockets' heartbeat, on the thread that waits: once a
+  // WaitClick is DelaiArretMs() old, it stops the socket's wait.
+  void Battement(TTCPBlockSocket& Socket);
+  // User-interface thread, the worker ended: the stop asked of it is over;
+  // when the heartbeat had to stop a wait, the connection is closed.
+  void FinArret();
+  // Closes both of the client's sockets, their stop requests dropped.
+  void FermeSockets();
   // Reconnecte's work; Visible carries out the sink calls (at once on the
   // user-interface thread, as hand-overs from a worker).
   bool ReconnecteAvec(String& Raison, const std::function<void(std::function<void()>)>& Visible,
@@ -312,6 +332,10 @@ private:
   std::unique_ptr<TTravailSession> FSuppression;  // the running deletion
   std::unique_ptr<TTravailSession> FTravailFini;  // ended, deleted later
   bool FDernierArretForce = false;
+  // When WaitClick asked the running worker to end (TThread::GetTickCount64,
+  // 0: not asked), and whether the heartbeat then stopped a wait.
+  std::atomic<UInt64> FArretDemande{0};
+  std::atomic<bool> FAttenteCoupee{false};
   String FDerniereErreur;
   int FDansRemise = 0;  // > 0 while a hand-over of the worker runs
   // The queued hand-overs; guarded by FRemisesLock.

@@ -896,6 +896,50 @@ TEST(Scan, DisconnectAfterAForcedStopSaysDisconnected) {
   EXPECT_FALSE(h.session.ConnexionOuverte());
 }
 
+// The user's stop while the server sits on a folder's LIST and never
+// answers: once the stop has waited its rounds it breaks the client's
+// wait, and the scan ends cancelled, not on a lost connection: its note
+// closes the log, panel 0 never reads "Connection lost", nothing more is
+// sent, and the connection, out of step, closes.
+TEST(Scan, TheUsersStopWhileAListWaitsIsAStop) {
+  enum class TGeste { Echap, Deconnexion };
+  for (const TGeste geste : {TGeste::Echap, TGeste::Deconnexion}) {
+    SCOPED_TRACE(geste == TGeste::Echap ? "Esc" : "Disconnect");
+    FtpServer server({.holdList = {"/b"}});
+    server.Start();
+    server.MakeFile("a/x.bin", 4096);
+    server.MakeFile("b/y.bin", 4096);
+    Harness<> h;
+    h.session.ToursArret = 1;
+    ASSERT_TRUE(h.Connect(h.Params(server)));
+    ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/b"); }));
+    const std::size_t envoyees = server.Commands().size();
+    h.sink.panel0.clear();
+    if (geste == TGeste::Echap) {
+      h.session.WaitClick();
+      ASSERT_TRUE(h.RunToEnd());
+    } else {
+      h.session.Deconnecte();
+      ASSERT_TRUE(h.sink.result.has_value());
+    }
+    EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
+    EXPECT_FALSE(h.sink.result->ConnexionPerdue);
+    ASSERT_FALSE(h.sink.log.empty());
+    EXPECT_EQ(h.sink.log.back(), AppMsg(u"AnnulePartiel"));
+    EXPECT_TRUE(h.sink.errors.empty()) << Bytes(h.sink.errors.front());
+    EXPECT_EQ(std::count(h.sink.panel0.begin(), h.sink.panel0.end(), AppMsg(u"ConnexionPerdue")), 0);
+    ASSERT_FALSE(h.sink.panel0.empty());
+    EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
+    EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
+    EXPECT_FALSE(h.session.ConnexionOuverte());
+    // What the walk had read stays; the held folder is not scanned.
+    EXPECT_EQ(h.session.TailleTotale(), 4);
+    EXPECT_EQ(Child(h.session.Racine(), u"b")->Etat, TEtatDossier::NonParcouru);
+    const std::vector<String> commandes = server.Commands();
+    EXPECT_EQ(commandes.size(), envoyees) << Bytes(commandes.back());
+  }
+}
+
 // The data connection goes to a host that drops every packet: stopping the
 // scan ends the pending connect at once instead of after the system's
 // connect time-out.

@@ -737,6 +737,85 @@ TEST_F(DroppedConnection, ALossUnderADeletionIsToldAndNothingMoreIsSentOnIt) {
   }
 }
 
+// The user's stop (Esc, the busy bar, Disconnect) while the server sits on
+// a command and never answers it: once the stop has waited its rounds it
+// breaks the client's wait, and the deletion ends as stopped, not as a
+// connection lost: a note closes the log, panel 0 never reads "Connection
+// lost", and nothing more is sent (no log-in again, no CWD again, no DELE
+// after the one the server sits on). The connection, out of step, closes.
+TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
+  enum class TGeste { Echap, Deconnexion };
+  enum class TOu { PremierCwd, Dele };
+  const struct {
+    const char* Nom;
+    TGeste Geste;
+    TOu Ou;
+  } cas[] = {
+      {"Esc while the server sits on a DELE", TGeste::Echap, TOu::Dele},
+      {"Disconnect while the server sits on a DELE", TGeste::Deconnexion, TOu::Dele},
+      {"Esc while the first CWD waits", TGeste::Echap, TOu::PremierCwd},
+      {"Disconnect while the first CWD waits", TGeste::Deconnexion, TOu::PremierCwd},
+  };
+  // Short rounds; the first CWD waits as long as the client's own time-out.
+  h.session.ToursArret = 1;
+  h.session.DelaiSondeMs = 0;
+  int n = 0;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const String premier = u"stop" + IntToStr(n) + u"-1.bin", second = u"stop" + IntToStr(n) + u"-2.bin";
+    ++n;
+    server->MakeFile("site/tree/" + Bytes(premier), 1024);
+    server->MakeFile("site/tree/" + Bytes(second), 1024);
+    ASSERT_TRUE(h.Connect(h.Params(*server, u"/site")));
+    ASSERT_TRUE(h.RunToEnd());
+    TDossier* t = Child(h.session.Racine(), u"tree");
+    const std::string tenu = "site/tree/" + Bytes(second);
+    if (c.Ou == TOu::Dele)
+      server->HoldDele(tenu);
+    else
+      server->FaultSessions(FtpServer::SessionFault::Mute);
+    server->ClearCommands();
+    h.sink.log.clear();
+    h.sink.errors.clear();
+    h.sink.panel0.clear();
+    std::optional<TRapportSuppression> fin;
+    ASSERT_EQ(LanceSuppressionFichiers(h.session, t, {FileOf(t, premier), FileOf(t, second)}, Yes,
+                                       [&](const TRapportSuppression& R) { fin = R; })
+                  .Issue,
+              TIssueSuppression::EnCours);
+    if (c.Ou == TOu::Dele)
+      ASSERT_TRUE(h.PumpUntil([&] { return server->DeleHeld(tenu); }));
+    else
+      ASSERT_TRUE(h.PumpUntil([&] { return HasCommand(server->Commands(), u"CWD /site/tree"); }));
+    if (c.Geste == TGeste::Echap) {
+      h.session.WaitClick();
+      ASSERT_TRUE(h.PumpUntil([&] { return fin.has_value(); }));
+    } else {
+      h.session.Deconnecte();
+      ASSERT_TRUE(fin.has_value());
+    }
+    EXPECT_EQ(fin->Issue, TIssueSuppression::Arretee);
+    EXPECT_EQ(fin->Supprimes, c.Ou == TOu::Dele ? 1 : 0);
+    EXPECT_TRUE(server->Exists(tenu));
+    // The closing line is the stop's note, and no error precedes it.
+    ASSERT_FALSE(h.sink.log.empty());
+    EXPECT_EQ(h.sink.log.back(), AppMsg(u"SupprBilanArret") + u" /site/tree " + IntToStr(fin->Supprimes));
+    EXPECT_TRUE(h.sink.errors.empty()) << Bytes(h.sink.errors.front());
+    EXPECT_EQ(std::count(h.sink.panel0.begin(), h.sink.panel0.end(), AppMsg(u"ConnexionPerdue")), 0);
+    ASSERT_FALSE(h.sink.panel0.empty());
+    EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
+    EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
+    EXPECT_FALSE(h.session.ConnexionOuverte());
+    const std::vector<String> commandes = server->Commands();
+    EXPECT_EQ(std::count(commandes.begin(), commandes.end(), u"CWD /site/tree"), 1);
+    EXPECT_EQ(
+        std::count_if(commandes.begin(), commandes.end(), [](const String& x) { return x.rfind(u"DELE", 0) == 0; }),
+        c.Ou == TOu::Dele ? 2 : 0);
+    for (const String& x : commandes) EXPECT_NE(x.rfind(u"USER", 0), 0u) << Bytes(x);
+    if (c.Ou == TOu::Dele) server->ReleaseDele(tenu);
+  }
+}
+
 // Without an open connection (after Disconnect, after a failed log-in)
 // Delete is not offered, and nothing is asked or sent.
 TEST_F(DroppedConnection, WithoutAConnectionDeleteIsNotOffered) {

@@ -1119,19 +1119,21 @@ protected:
 // error line before the closing line, panel 0 reads "Connection lost", and
 // neither Disconnect nor Delete is offered until the next Connect.
 TEST_F(BilanSuppressionTest, TheClosingLineIsAnErrorWhenTheConnectionIsLostAndANoteWhenTheUserStops) {
-  enum class TGeste { Fermee, Reset, Reponse421, Echap, Deconnexion };
+  enum class TGeste { Fermee, Reset, Reponse421, Echap, EchapSansReponse, Deconnexion };
   struct Cas {
     const char* Nom;
     TGeste Geste;
     TIssueSuppression Issue;
-    bool Erreur;  // the closing line: an error, or a note
+    bool Erreur;   // the closing line: an error, or a note
+    bool Repondu;  // the server answered the held DELE
   };
   const Cas cas[] = {
-      {"the server closes the connection", TGeste::Fermee, TIssueSuppression::EchecConnexion, true},
-      {"the server resets the connection", TGeste::Reset, TIssueSuppression::EchecConnexion, true},
-      {"the server answers 421 and closes", TGeste::Reponse421, TIssueSuppression::EchecConnexion, true},
-      {"Esc", TGeste::Echap, TIssueSuppression::Arretee, false},
-      {"Disconnect", TGeste::Deconnexion, TIssueSuppression::Arretee, false},
+      {"the server closes the connection", TGeste::Fermee, TIssueSuppression::EchecConnexion, true, false},
+      {"the server resets the connection", TGeste::Reset, TIssueSuppression::EchecConnexion, true, false},
+      {"the server answers 421 and closes", TGeste::Reponse421, TIssueSuppression::EchecConnexion, true, false},
+      {"Esc", TGeste::Echap, TIssueSuppression::Arretee, false, true},
+      {"Esc, the server never answering", TGeste::EchapSansReponse, TIssueSuppression::Arretee, false, false},
+      {"Disconnect", TGeste::Deconnexion, TIssueSuppression::Arretee, false, true},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.Nom);
@@ -1154,6 +1156,13 @@ TEST_F(BilanSuppressionTest, TheClosingLineIsAnErrorWhenTheConnectionIsLostAndAN
         Echap();
         server.ReleaseDele(tenu);
         break;
+      case TGeste::EchapSansReponse:
+        // The server sits on the DELE: once the stop has waited its round,
+        // it breaks the wait; nothing more is sent.
+        Main->Session()->ToursArret = 1;
+        server.ClearCommands();
+        Echap();
+        break;
       case TGeste::Deconnexion:
         DeconnecteEtRelache(server, tenu);
         break;
@@ -1163,8 +1172,8 @@ TEST_F(BilanSuppressionTest, TheClosingLineIsAnErrorWhenTheConnectionIsLostAndAN
     EXPECT_EQ(r.Issue, c.Issue);
     // The files before the held one went; the held one only when its DELE
     // was answered.
-    EXPECT_EQ(r.Supprimes, N / 2 + (c.Erreur ? 0 : 1));
-    EXPECT_EQ(server.Exists(tenu), c.Erreur);
+    EXPECT_EQ(r.Supprimes, N / 2 + (c.Repondu ? 1 : 0));
+    EXPECT_EQ(server.Exists(tenu), !c.Repondu);
     const String bilan = c.Erreur ? u"Deletion in \"/lot\": " + IntToStr(r.Supprimes) + u" item(s) deleted"
                                   : u"Deletion in \"/lot\" stopped: " + IntToStr(r.Supprimes) +
                                         u" item(s) deleted, the rest is still on the server";
@@ -1212,6 +1221,17 @@ TEST_F(BilanSuppressionTest, TheClosingLineIsAnErrorWhenTheConnectionIsLostAndAN
       Capture(Main, DossierCaptures(), "main_deletion_connection_lost_us");
     } else {
       EXPECT_NE(Panneau(0), u"Connection lost");
+      if (c.Geste == TGeste::EchapSansReponse) {
+        // The log's last error line, if any, is not this deletion's.
+        EXPECT_NE(lignes[ligne - 1].rfind(u"Error: ", 0), 0u) << Utf8Text(lignes[ligne - 1]);
+        // The connection, out of step with the server, was closed as the
+        // stop's doing: disconnected, and nothing more was sent.
+        EXPECT_EQ(Panneau(0), u"Disconnected");
+        EXPECT_FALSE(Main->aDeco->Enabled());
+        EXPECT_FALSE(Main->SuppressionOfferte(false));
+        EXPECT_TRUE(server.Commands().empty()) << Utf8Text(server.Commands().front());
+        Capture(Main, DossierCaptures(), "main_deletion_stopped_server_silent_us");
+      }
     }
     Ferme();
   }
