@@ -28,9 +28,8 @@ class TLimiteJournal {
 public:
   // A walk of 4,000 folders logs some 40,000 lines; the record keeps the
   // last 2,000. Under Wine the rich edit lays itself out again at every
-  // change of its size, in a time that grows with its lines: with 2,000 in
-  // the pane a Restore of the main window took 0.22 to 0.35 s, against 0.11
-  // to 0.13 with a few (two busy processors).
+  // change of its size, in a time that grows with its lines: the limit
+  // keeps a Maximize or a Restore of the main window short.
   static constexpr std::size_t MaximumParDefaut = 2000;
 
   explicit TLimiteJournal(std::size_t Maximum = MaximumParDefaut);

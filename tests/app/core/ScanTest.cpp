@@ -924,14 +924,7 @@ TEST(Scan, TheUsersStopWhileAListWaitsIsAStop) {
     }
     EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
     EXPECT_FALSE(h.sink.result->ConnexionPerdue);
-    ASSERT_FALSE(h.sink.log.empty());
-    EXPECT_EQ(h.sink.log.back(), AppMsg(u"AnnulePartiel"));
-    EXPECT_TRUE(h.sink.errors.empty()) << Bytes(h.sink.errors.front());
-    EXPECT_EQ(std::count(h.sink.panel0.begin(), h.sink.panel0.end(), AppMsg(u"ConnexionPerdue")), 0);
-    ASSERT_FALSE(h.sink.panel0.empty());
-    EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
-    EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
-    EXPECT_FALSE(h.session.ConnexionOuverte());
+    ExpectStoppedNotLost(h, AppMsg(u"AnnulePartiel"));
     // What the walk had read stays; the held folder is not scanned.
     EXPECT_EQ(h.session.TailleTotale(), 4);
     EXPECT_EQ(Child(h.session.Racine(), u"b")->Etat, TEtatDossier::NonParcouru);

@@ -4,6 +4,7 @@
 // expected totals from the files on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -143,6 +144,22 @@ struct Harness {
     return PumpUntil([this] { return sink.result.has_value(); }, timeoutMs);
   }
 };
+
+// The user's stop ended the work, not a lost connection: Closing, a note,
+// closed the log with no error before it; panel 0 never read "Connection
+// lost" and ends on "Disconnected": the connection, out of step with the
+// server after its wait was stopped, was closed.
+template <class Client>
+void ExpectStoppedNotLost(Harness<Client>& h, const String& Closing) {
+  ASSERT_FALSE(h.sink.log.empty());
+  EXPECT_EQ(h.sink.log.back(), Closing);
+  EXPECT_TRUE(h.sink.errors.empty()) << Bytes(h.sink.errors.front());
+  EXPECT_EQ(std::count(h.sink.panel0.begin(), h.sink.panel0.end(), AppMsg(u"ConnexionPerdue")), 0);
+  ASSERT_FALSE(h.sink.panel0.empty());
+  EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
+  EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
+  EXPECT_FALSE(h.session.ConnexionOuverte());
+}
 
 struct Expected {
   Int64 own = 0;    // bytes

@@ -589,6 +589,16 @@ struct DroppedConnection : testing::Test {
 
   static bool Yes(const String&) { return true; }
 
+  // Premier and Second made in tree, then a new connection and scan: tree
+  // as the new model holds it.
+  TDossier* TwoFilesScanned(const String& Premier, const String& Second) {
+    server->MakeFile("site/tree/" + Bytes(Premier), 1024);
+    server->MakeFile("site/tree/" + Bytes(Second), 1024);
+    EXPECT_TRUE(h.Connect(h.Params(*server, u"/site")));
+    EXPECT_TRUE(h.RunToEnd());
+    return Child(h.session.Racine(), u"tree");
+  }
+
   // Nothing was deleted, on the server or in the model, and the user was told.
   void NothingDeleted(const TRapportSuppression& r) {
     EXPECT_EQ(r.Issue, TIssueSuppression::EchecConnexion);
@@ -702,11 +712,8 @@ TEST_F(DroppedConnection, ALossUnderADeletionIsToldAndNothingMoreIsSentOnIt) {
   for (const auto& [name, fault, pourquoi] : cas) {
     SCOPED_TRACE(name);
     const String premier = Wire(name) + u"-1.bin", second = Wire(name) + u"-2.bin";
-    server->MakeFile("site/tree/" + Bytes(premier), 1024);
-    server->MakeFile("site/tree/" + Bytes(second), 1024);
-    ASSERT_TRUE(h.Connect(h.Params(*server, u"/site")));
-    ASSERT_TRUE(h.RunToEnd());
-    TDossier* t = Child(h.session.Racine(), u"tree");
+    TDossier* t = TwoFilesScanned(premier, second);
+    ASSERT_NE(t, nullptr);
     const std::string tenu = "site/tree/" + Bytes(second);
     server->HoldDele(tenu);
     h.sink.log.clear();
@@ -764,11 +771,8 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
     SCOPED_TRACE(c.Nom);
     const String premier = u"stop" + IntToStr(n) + u"-1.bin", second = u"stop" + IntToStr(n) + u"-2.bin";
     ++n;
-    server->MakeFile("site/tree/" + Bytes(premier), 1024);
-    server->MakeFile("site/tree/" + Bytes(second), 1024);
-    ASSERT_TRUE(h.Connect(h.Params(*server, u"/site")));
-    ASSERT_TRUE(h.RunToEnd());
-    TDossier* t = Child(h.session.Racine(), u"tree");
+    TDossier* t = TwoFilesScanned(premier, second);
+    ASSERT_NE(t, nullptr);
     const std::string tenu = "site/tree/" + Bytes(second);
     if (c.Ou == TOu::Dele)
       server->HoldDele(tenu);
@@ -797,15 +801,7 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
     EXPECT_EQ(fin->Issue, TIssueSuppression::Arretee);
     EXPECT_EQ(fin->Supprimes, c.Ou == TOu::Dele ? 1 : 0);
     EXPECT_TRUE(server->Exists(tenu));
-    // The closing line is the stop's note, and no error precedes it.
-    ASSERT_FALSE(h.sink.log.empty());
-    EXPECT_EQ(h.sink.log.back(), AppMsg(u"SupprBilanArret") + u" /site/tree " + IntToStr(fin->Supprimes));
-    EXPECT_TRUE(h.sink.errors.empty()) << Bytes(h.sink.errors.front());
-    EXPECT_EQ(std::count(h.sink.panel0.begin(), h.sink.panel0.end(), AppMsg(u"ConnexionPerdue")), 0);
-    ASSERT_FALSE(h.sink.panel0.empty());
-    EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
-    EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
-    EXPECT_FALSE(h.session.ConnexionOuverte());
+    ExpectStoppedNotLost(h, AppMsg(u"SupprBilanArret") + u" /site/tree " + IntToStr(fin->Supprimes));
     const std::vector<String> commandes = server->Commands();
     EXPECT_EQ(std::count(commandes.begin(), commandes.end(), u"CWD /site/tree"), 1);
     EXPECT_EQ(
