@@ -93,7 +93,7 @@ void TScanSession::TravailTermine(TTravailSession* Worker) {
   const bool login = Worker && FLogin.get() == Worker;
   if (!Worker || (!login && FSuppression.get() != Worker)) return;
   ExecuteRemises(0);
-  FArretDemande.store(0);
+  FArretEcheance.store(0);
   // The worker waits for this step: it is deleted later (Reap).
   FTravailFini.reset();
   if (login) {
@@ -184,7 +184,7 @@ bool TScanSession::DemarreScan(const String& StartFolder, const String& Host, In
   auto worker = std::make_unique<ThreadScan>(*this, depart);
   worker->strRacine = racine->Nom;
   NouvellesRemises();
-  FArretDemande.store(0);
+  FArretEcheance.store(0);
   FAttenteCoupee.store(false);
   FSink.FolderAdded(racine);
   FThread = std::move(worker);
@@ -265,13 +265,13 @@ void TScanSession::WaitClick() {
   if (!t) return;
   // A log-in's waits end at once (ThreadLogin); the others at their next
   // step, or once the heartbeat finds the stop overdue.
-  if (!FLogin && FArretDemande.load() == 0) FArretDemande.store(std::max<UInt64>(TThread::GetTickCount64(), 1));
+  if (!FLogin && FArretEcheance.load() == 0) FArretEcheance.store(TThread::GetTickCount64() + DelaiArretMs() + 1);
   t->Terminate();
 }
 
 void TScanSession::Battement(TTCPBlockSocket& Socket) {
-  const UInt64 demande = FArretDemande.load();
-  if (demande == 0 || TThread::GetTickCount64() - demande < DelaiArretMs()) return;
+  const UInt64 echeance = FArretEcheance.load();
+  if (echeance == 0 || TThread::GetTickCount64() < echeance) return;
   // The server sits on the command: its reply, should it come, would
   // answer the next one, so the connection is closed at the worker's end.
   FAttenteCoupee.store(true);
@@ -279,7 +279,7 @@ void TScanSession::Battement(TTCPBlockSocket& Socket) {
 }
 
 void TScanSession::FinArret() {
-  FArretDemande.store(0);
+  FArretEcheance.store(0);
   if (!FAttenteCoupee.exchange(false)) return;
   FermeSockets();
   FReconnexionPermise = false;
@@ -440,7 +440,7 @@ bool TScanSession::LanceTravail(std::unique_ptr<TTravailSession> Worker) {
   if (Occupee() || FDansRemise > 0 || !Worker) return false;
   Reap();
   NouvellesRemises();
-  FArretDemande.store(0);
+  FArretEcheance.store(0);
   FAttenteCoupee.store(false);
   FSuppression = std::move(Worker);
   FSuppression->Start();

@@ -332,9 +332,10 @@ private:
   std::unique_ptr<TTravailSession> FSuppression;  // the running deletion
   std::unique_ptr<TTravailSession> FTravailFini;  // ended, deleted later
   bool FDernierArretForce = false;
-  // When WaitClick asked the running worker to end (TThread::GetTickCount64,
-  // 0: not asked), and whether the heartbeat then stopped a wait.
-  std::atomic<UInt64> FArretDemande{0};
+  // When a wait of the worker WaitClick asked to end is to be stopped
+  // (TThread::GetTickCount64, 0: not asked), and whether the heartbeat then
+  // stopped one. Set on the user-interface thread, read at each beat.
+  std::atomic<UInt64> FArretEcheance{0};
   std::atomic<bool> FAttenteCoupee{false};
   String FDerniereErreur;
   int FDansRemise = 0;  // > 0 while a hand-over of the worker runs
