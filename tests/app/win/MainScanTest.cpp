@@ -748,8 +748,12 @@ TEST_F(MainMoteurTest, NoStartFolderScansTheLoginFolderWithHiddenAndUtf8Names) {
   EXPECT_EQ(TitreGraphique(Main->zolChart), u"Folder " + FormatOctets(Main->Racine()->OctetsTotal()) + u"\r\n/home/u");
 
   // The lines not understood: one note per folder listed, in the log
-  // among the dialogue, and the end says the totals may be short.
-  const std::vector<String> notes = Notes();
+  // among the dialogue, and the end says the totals may be short, in the
+  // status bar and in the log's closing note.
+  std::vector<String> notes = Notes();
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.back(), Panneau(3));
+  notes.pop_back();
   EXPECT_EQ(notes.size(), Main->Session()->Modele().NombreDossiers());
   ASSERT_FALSE(notes.empty());
   EXPECT_EQ(notes[0],
@@ -772,7 +776,8 @@ TEST_F(MainMoteurTest, AStartFolderWithoutSlashLiesBelowTheLoginFolder) {
   scantest::CompareWithDisk(Main->Racine(), Attendu(server, "home/u/www"));
   EXPECT_EQ(Main->TailleTotale(), 5);
   EXPECT_EQ(Panneau(3), u"Terminé");
-  EXPECT_TRUE(Notes().empty());
+  // No note but the scan's closing one.
+  EXPECT_EQ(Notes(), std::vector<String>{u"Terminé"});
   // The next scan of the same field takes the corrected path as it is.
   Main->aConnectExecute(nullptr);
   ASSERT_TRUE(AttendScan(2));
