@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rtl/Streams.h"
+#include "rtl/Unicode.h"
 #include "xml/KelStringConversions.h"
 
 namespace {
@@ -223,10 +226,72 @@ TEST(AnsiConversions, CodePagesAndDefaultCharacter) {
   EXPECT_EQ(UnicodeToCodePage(u"\u20AC\u3042", 1252), "\x80?");
 }
 
+// Code pages the platform converts (iconv natively, the system under
+// Windows), against the bytes of the code pages' own tables.
+TEST(AnsiConversions, PlatformCodePagesMatchTheirTables) {
+  struct TCase {
+    Word CodePage;
+    String Text;
+    std::string Bytes;
+    bool Encode, Decode;
+  } Cases[] = {
+      {1251, u"\u041F\u0440\u0438\u0432\u0435\u0442", "\xCF\xF0\xE8\xE2\xE5\xF2", true, true},
+      {1251, u"\u20AC\u2116\u0451", "\x88\xB9\xB8", true, true},
+      // A byte the code page leaves undefined is the C1 control of its value.
+      {1251, u"\u0098", "\x98", true, true},
+      {1251, u"\u00E9", "?", true, false},
+      {1250, u"\u0141\u00F3d\u017A", "\xA3\xF3\x64\x9F", true, true},
+      {1250, u"\u0160\u0165astn\u00FD", "\x8A\x9D\x61stn\xFD", true, true},
+      {1250, u"\u0081", "\x81", true, true},
+      {1250, u"\u0101", "?", true, false},  // no best fit to 'a'
+      {866, u"\u041F\u0440\u0438\u0432\u0435\u0442", "\x8F\xE0\xA8\xA2\xA5\xE2", true, true},
+      {866, u"\u0401\u2116\u256C", "\xF0\xFC\xCE", true, true},
+      {866, u"\u20AC", "?", true, false},
+      {932, u"\u65E5\u672C\u8A9E", "\x93\xFA\x96\x7B\x8C\xEA", true, true},
+      {932, u"\uFF71\u2460\uFF5E\\", "\xB1\x87\x40\x81\x60\x5C", true, true},
+      {932, u"\u0080", "\x80", true, true},
+      {932, u"\u00A5", "?", true, false},          // no best fit to the backslash's byte
+      {932, u"a\U0001F600b", "a?b", true, false},  // a pair outside is one default character
+      {932, u"A\uFFFD", "A\x82", false, true},     // a lead byte cut by the end
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.CodePage << " " << UTF16ToUTF8(C.Text));
+    if (C.Encode) {
+      EXPECT_EQ(UnicodeToCodePage(C.Text, C.CodePage), C.Bytes);
+    }
+    if (C.Decode) {
+      EXPECT_EQ(CodePageToUnicode(C.Bytes, C.CodePage), C.Text);
+    }
+  }
+}
+
+// A converter serves one thread at a time: threads converting at once each
+// get their own and the same bytes as one thread alone.
+TEST(CodePageThreads, ThreadsConvertingAtOnceAgree) {
+  const String Text = u"\u041F\u0440\u0438\u0432\u0435\u0442 \u65E5\u672C \u00E9";
+  const String Back = u"\u041F\u0440\u0438\u0432\u0435\u0442 \u65E5\u672C ?";
+  const std::string Cp1251 = UnicodeToCodePage(Text, 1251);
+  const std::string Cp932 = UnicodeToCodePage(Text, 932);
+  ASSERT_EQ(Cp1251, "\xCF\xF0\xE8\xE2\xE5\xF2 ?? ?");
+  ASSERT_EQ(CodePageToUnicode(Cp932, 932), Back);
+  std::atomic<int> Wrong{0};
+  std::vector<std::thread> Threads;
+  for (int T = 0; T < 4; ++T) {
+    Threads.emplace_back([&] {
+      for (int I = 0; I < 200; ++I) {
+        if (UnicodeToCodePage(Text, 1251) != Cp1251 || UnicodeToCodePage(Text, 932) != Cp932) ++Wrong;
+        if (CodePageToUnicode(Cp932, 932) != Back) ++Wrong;
+      }
+    });
+  }
+  for (std::thread& T : Threads) T.join();
+  EXPECT_EQ(Wrong.load(), 0);
+}
+
 TEST(AnsiConversions, ChunkedReadingMatchesSingleReading) {
   TBytes Input;
   for (int I = 0; I < 700; ++I) Input.push_back(static_cast<Byte>((I * 37) & 0xFF));
-  for (Word CodePage : {Word(0), Word(1252), Word(28591)}) {
+  for (Word CodePage : {Word(0), Word(1252), Word(28591), Word(1250), Word(1251), Word(866)}) {
     SCOPED_TRACE(CodePage);
     auto Single = [CodePage](TStream& S, Cardinal& Ch) {
       return CodePage == 0 ? AnsiReadCodePoint(S, Ch) : CodePageReadCodePoint(S, CodePage, Ch);

@@ -179,6 +179,10 @@ TEST(KelSimpleXmlWriter, NonAsciiElementNamesRoundTrip) {
       {"UTF-8", seUTF8, 0, "\xE6\x97\xA5\xE6\x9C\xAC"},
       {"UTF-16", seUTF16, 0, "\xC3\x89t\xC3\xA9"},
       {"Windows-1252", seAnsi, 1252, "Cl\xC3\xA9"},
+      {"Windows-1251", seAnsi, 1251, "\xD0\x98\xD0\xBC\xD1\x8F"},
+      {"ibm866", seAnsi, 866, "\xD0\x98\xD0\xBC\xD1\x8F"},
+      {"windows-1250", seAnsi, 1250, "\xC5\x81\xC3\xB3\x64\xC5\xBA"},
+      {"shift_jis", seAnsi, 932, "\xE6\x97\xA5\xE6\x9C\xAC"},
   };
   for (const auto& c : Cases) {
     SCOPED_TRACE(c.Name + " in " + c.Declared);
