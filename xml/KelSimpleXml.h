@@ -576,6 +576,9 @@ public:
   void LoadFromStream(TStream* Stream, TKelStringEncoding Encoding = seAuto, Word CodePage = 0);
   void LoadFromStringStream(TKelStringStream* StringStream);
   void LoadFromString(const String& Value);
+  // The saves raise EKelCharsetError, before writing anything, when the
+  // declaration names no charset of the table, or a code page whose text
+  // would not read back here (see CodePageReadsBack).
   // Writes a temporary file beside FileName and renames it over the old one,
   // so a failed save never leaves a truncated file behind.
   void SaveToFile(const String& FileName, TKelStringEncoding Encoding = seAuto, Word CodePage = 0);

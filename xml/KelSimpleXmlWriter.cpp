@@ -55,13 +55,17 @@ void TKelSimpleXML::ResolveAutoEncoding(TKelStringEncoding& Encoding, Word& Code
 }
 
 void TKelSimpleXML::SaveToStream(TStream* Stream, TKelStringEncoding Encoding, Word CodePage) {
+  ResolveAutoEncoding(Encoding, CodePage);
+  // Written in a code page this platform cannot write, the text would come
+  // out as default characters (or not as ASCII) and never load again:
+  // refused before anything is written, so a caller can choose UTF-8.
+  if (Encoding == seAnsi && !CodePageReadsBack(CodePage)) throw EKelCharsetError(u"No matching charset");
   TStream* Target = Stream;
   std::unique_ptr<TMemoryStream> Raw;
   if (OnEncodeStream) {
     Raw = std::make_unique<TMemoryStream>();
     Target = Raw.get();
   }
-  ResolveAutoEncoding(Encoding, CodePage);
   std::unique_ptr<TKelStringStream> Text;
   if (Encoding == seUTF8) {
     Text = std::make_unique<TKelUTF8Stream>(Target, false);

@@ -527,6 +527,19 @@ Cardinal AnsiCharToCodePoint(char Ch) {
 
 // ---------------------------------------------------------------- whole texts
 
+bool CodePageReadsBack(Word CodePage) {
+  CodePage = ResolveCodePage(CodePage);
+  if (CodePage == CP_KEL_UTF8) return true;
+  if (CodePage == CP_KEL_UTF16LE || CodePage == CP_KEL_UTF16BE) return false;
+  std::string Ascii = "\t\n\r";
+  for (char C = 0x20; C < 0x7F; ++C) Ascii += C;
+  const String Units(Ascii.begin(), Ascii.end());
+  AnsiString Bytes;
+  String Back;
+  return KelPlatformEncode(CodePage, Units, Bytes) && Bytes == Ascii && KelPlatformDecode(CodePage, Bytes, Back) &&
+         Back == Units;
+}
+
 String CodePageToUnicode(std::string_view Bytes, Word CodePage) {
   switch (ResolveCodePage(CodePage)) {
     case CP_KEL_UTF8:

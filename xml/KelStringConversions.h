@@ -91,6 +91,13 @@ Cardinal CharToCodePoint(Char Ch);
 char CodePointToAnsiChar(Cardinal Ch);
 Cardinal AnsiCharToCodePoint(char Ch);
 
+// Whether text written in CodePage without a byte-order mark reads back
+// whole: the platform has the code page, and writes ASCII (the markup, and
+// the XML declaration that is read before its encoding is known) as ASCII.
+// False for a code page the platform lacks, the EBCDIC ones, UTF-7 and the
+// UTF-16 forms.
+bool CodePageReadsBack(Word CodePage);
+
 // Whole-text conversions with a code page (0 = system ANSI code page), for
 // callers that convert a buffer at once. Same replacement rules as above.
 String CodePageToUnicode(std::string_view Bytes, Word CodePage);

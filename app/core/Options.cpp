@@ -308,8 +308,9 @@ TSettingsSave SaveSettingsDocument(TOxSimpleXML& Xml, const String& FileName, co
     try {
       Xml.SaveToFile(FileName);
     } catch (const EKelCharsetError&) {
-      // The declaration of a file that did not read names a charset the
-      // table lacks: the file is written back as UTF-8.
+      // The declaration names a charset the table lacks, or a code page
+      // this platform cannot write so that the file reads back: the file
+      // is written as UTF-8, which holds every value.
       Xml.Prolog()->SetEncoding(u"UTF-8");
       Xml.SaveToFile(FileName);
     }

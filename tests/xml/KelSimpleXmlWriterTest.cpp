@@ -324,6 +324,41 @@ TEST(KelSimpleXmlWriter, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path), fs::directory_iterator()), 1);
 }
 
+// A code page whose text would not read back is refused as an unknown
+// charset is, before anything is written: the caller can save in UTF-8.
+TEST(KelSimpleXmlWriter, CodePageThatWouldNotReadBackIsRefused) {
+  const struct {
+    const char16_t* Declared;
+    Word CodePage;
+  } Cases[] = {
+      {u"x-iscii-de", 57002},  // ISCII: neither glibc's iconv nor Wine has it
+      {u"ebcdic-cp-us", 37},   // EBCDIC: ASCII comes out as other bytes
+      {u"utf-7", 65000},       // '+' comes out as "+-"
+      {u"unicodeFFFE", 1201},  // UTF-16 without a mark
+  };
+  TempDir Dir;
+  const fs::path File = Dir.Path / "Quorvel.xml";
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(UTF16ToUTF8(C.Declared));
+    WriteAll(File, "<old/>");
+    TKelSimpleXML Doc;
+    Doc.Root()->SetName(u"r");
+    Doc.Root()->Items()->Add(u"v", u"a+b");
+    Doc.Prolog()->SetEncoding(C.Declared);
+    EXPECT_THROW(Doc.SaveToFile(PathText(File)), EKelCharsetError);
+    EXPECT_EQ(ReadAll(File), "<old/>");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path), fs::directory_iterator()), 1);
+    EXPECT_THROW(SaveBytes(Doc), EKelCharsetError);
+    EXPECT_THROW(Doc.SaveToString(), EKelCharsetError);
+    Doc.Prolog()->SetEncoding(u"utf-8");
+    EXPECT_THROW(SaveBytes(Doc, seAnsi, C.CodePage), EKelCharsetError);
+    Doc.SaveToFile(PathText(File));
+    TKelSimpleXML Back;
+    Back.LoadFromFile(PathText(File));
+    EXPECT_EQ(Back.Root()->Items()->Value(u"v"), u"a+b");
+  }
+}
+
 TEST(KelSimpleXmlWriter, SaveIntoMissingFolderRaisesAndWritesNothing) {
   TempDir Dir;
   TKelSimpleXML Doc;

@@ -371,6 +371,57 @@ TEST_F(SettingsFile, UnknownDeclaredEncodingIsReadAndWrittenBack) {
   EXPECT_EQ(ChargeOptions(Back, kNow, Format, File).State, TSettingsFileState::Loaded);
 }
 
+// A file with a UTF-8 byte-order mark under a declaration of a code page
+// (as the 89-byte file below) loads; at exit it is written so that it loads
+// again whole, with every value: in the declared code page when this
+// platform can write it, else as UTF-8. ISCII (x-iscii-de) is a code page
+// of the charset table that neither glibc's iconv nor Wine has.
+TEST_F(SettingsFile, DeclaredCodePageIsWrittenSoThatTheFileLoadsAgain) {
+  const struct {
+    const char* Declared;
+    const char* Written;
+    const char* Start;  // the written file's first bytes
+  } Cases[] = {
+      {"Windows-1251", "Windows-1251", "<?xml"},
+      {"x-iscii-de", "UTF-8", "\xEF\xBB\xBF<?xml"},
+  };
+  const String Folder = u"/\u0414\u043E\u043A\u0443\u043C\u0435\u043D\u0442\u044B/\u65E5\u672C/\U0001F600 \u00E9";
+  const String Host = u"ftp.\u043F\u0440\u0438\u043C\u0435\u0440.\u0440\u0444";
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Declared);
+    const std::string Bytes = std::string("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"") + C.Declared +
+                              "\" standalone=\"no\"?>\r\n<Quorvel>\r\n</Quorvel>\r\n";
+    if (std::string(C.Declared) == "Windows-1251") {
+      ASSERT_EQ(Bytes.size(), 89u);
+    }
+    TSettingsLoad State;
+    TQuorvelOptions O = Load(Bytes, &State);
+    ASSERT_EQ(State.State, TSettingsFileState::Loaded) << UTF16ToUTF8(State.Error);
+    O.SaveLastConnect = true;
+    O.Last.Host = Host;
+    O.Last.Dir = Folder;
+    O.OptionLangue = u"FR";
+    for (int Exit = 0; Exit < 2; ++Exit) {
+      SCOPED_TRACE(Exit);
+      const TSettingsSave Saved = SauveOptions(O, Format, File);
+      ASSERT_TRUE(Saved.Ok) << UTF16ToUTF8(Saved.Error);
+      const std::string Written = ReadAll(Dir.File("Quorvel.xml"));
+      EXPECT_EQ(Written.rfind(C.Start, 0), 0u) << Written;
+      EXPECT_NE(Written.find(std::string("encoding=\"") + C.Written + "\""), std::string::npos) << Written;
+      EXPECT_NE(Written.find("<Quorvel>"), std::string::npos) << Written;
+      TQuorvelOptions Back;
+      const TSettingsLoad Again = ChargeOptions(Back, kNow, Format, File);
+      EXPECT_EQ(Again.State, TSettingsFileState::Loaded) << Written;
+      EXPECT_EQ(Back.Last.Host, Host);
+      EXPECT_EQ(Back.Last.Dir, Folder);
+      EXPECT_EQ(Back.OptionLangue, u"FR");
+      EXPECT_EQ(Saved.BackupFile, u"");
+      O = Back;
+    }
+    EXPECT_TRUE(Backups().empty());
+  }
+}
+
 // A file that declares UTF-8 (by its declaration, by another program's
 // spelling of it or by its byte-order mark) but holds bytes that are not
 // UTF-8, such as Latin-1 text: those lines are read in the ANSI code page,
