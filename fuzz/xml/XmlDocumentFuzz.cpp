@@ -20,6 +20,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
+#include "xml/KelCharsets.h"
 #include "xml/KelSimpleXml.h"
 
 namespace {
@@ -96,8 +97,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (HoldsXmlInstruction(Doc.Root())) return 0;
   const std::string Was = Describe(Doc.Root());
 
-  TKelSimpleXML Again;
-  Reload(Again, Doc.SaveToString(), Was, "as text");
+  // A declared code page that would not read back is refused before
+  // anything is written; the document still goes through UTF-8 below.
+  String AsText;
+  bool Refused = false;
+  try {
+    AsText = Doc.SaveToString();
+  } catch (const EKelCharsetError&) {
+    Refused = true;
+  }
+  if (!Refused) {
+    TKelSimpleXML Again;
+    Reload(Again, AsText, Was, "as text");
+  }
 
   // Through bytes, as the settings file is written: UTF-8 with a mark.
   TBytesStream Bytes;
