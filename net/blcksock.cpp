@@ -360,6 +360,7 @@ void TBlockSocket::InternalConnect(const TVarSin& Sin) {
     ResetLastError();
     const UInt64 deadline = MillisecondTick64() + static_cast<UInt64>(FConnectTimeout > 0 ? FConnectTimeout : 0);
     for (;;) {
+      DoHeartbeat();
       if (TakeStopRequest()) {
         FLastError = WirraErr::Stopped;
         break;

@@ -152,7 +152,8 @@ public:
   void Bind(const String& IP, const String& Port);
   // Waits for the connection at most ConnectTimeout milliseconds (10060)
   // and ends early when StopFlag is set (10053), in either case without
-  // the system's own connect wait; in NonBlockMode it only starts it.
+  // the system's own connect wait; in NonBlockMode it only starts it. The
+  // heartbeat beats at each step of the wait.
   virtual void Connect(const String& IP, const String& Port);
   virtual void Listen();
   virtual TSocket Accept();

@@ -957,6 +957,28 @@ TEST(Scan, StopWhileTheDataConnectionHangs) {
   EXPECT_FALSE(HasCommand(server.Commands(), u"LIST"));
 }
 
+// Esc while the data connection hangs: once the stop has waited its round
+// the connect is given up, and the scan ends cancelled, not lost.
+TEST(Scan, EscWhileTheDataConnectionHangsIsAStop) {
+  FtpServerOptions o;
+  o.pasvToBlackhole = true;
+  FtpServer server(o);
+  server.Start();
+  server.MakeFile("one.bin", 4096);
+  Harness<> h;
+  h.ftp.Timeout = 300000;
+  h.session.ToursArret = 1;
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.PumpUntil([&] { return HasCommand(server.Commands(), u"PASV") || h.sink.result; }));
+  ASSERT_FALSE(h.sink.result.has_value());
+  h.sink.panel0.clear();
+  h.session.WaitClick();
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
+  ExpectStoppedNotLost(h, h.sink.panel3.back());
+  EXPECT_FALSE(HasCommand(server.Commands(), u"LIST"));
+}
+
 TEST(Scan, RefusedStartFolderIsAnError) {
   FtpServer server;
   server.Start();
