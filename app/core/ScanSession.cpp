@@ -93,7 +93,6 @@ void TScanSession::TravailTermine(TTravailSession* Worker) {
   const bool login = Worker && FLogin.get() == Worker;
   if (!Worker || (!login && FSuppression.get() != Worker)) return;
   ExecuteRemises(0);
-  FArretEcheance.store(0);
   // The worker waits for this step: it is deleted later (Reap).
   FTravailFini.reset();
   if (login) {
@@ -184,8 +183,6 @@ bool TScanSession::DemarreScan(const String& StartFolder, const String& Host, In
   auto worker = std::make_unique<ThreadScan>(*this, depart);
   worker->strRacine = racine->Nom;
   NouvellesRemises();
-  FArretEcheance.store(0);
-  FAttenteCoupee.store(false);
   FSink.FolderAdded(racine);
   FThread = std::move(worker);
   FThread->Start();
@@ -440,8 +437,6 @@ bool TScanSession::LanceTravail(std::unique_ptr<TTravailSession> Worker) {
   if (Occupee() || FDansRemise > 0 || !Worker) return false;
   Reap();
   NouvellesRemises();
-  FArretEcheance.store(0);
-  FAttenteCoupee.store(false);
   FSuppression = std::move(Worker);
   FSuppression->Start();
   return true;

@@ -933,20 +933,25 @@ TEST(Scan, TheUsersStopWhileAListWaitsIsAStop) {
   }
 }
 
-// The data connection goes to a host that drops every packet: stopping the
-// scan ends the pending connect at once instead of after the system's
-// connect time-out.
-TEST(Scan, StopWhileTheDataConnectionHangs) {
-  FtpServerOptions o;
-  o.pasvToBlackhole = true;
-  FtpServer server(o);
-  server.Start();
+// Connects to a server whose passive data connections go to a host that
+// drops every packet, and returns once the client has asked for one: its
+// connect is then pending, and never completes by itself.
+void ConnectUntilDataConnectionHangs(Harness<>& h, FtpServer& server) {
   server.MakeFile("one.bin", 4096);
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.PumpUntil([&] { return HasCommand(server.Commands(), u"PASV") || h.sink.result; }));
+  ASSERT_FALSE(h.sink.result.has_value());
+}
+
+// Stopping the scan ends the pending connect at once instead of after the
+// system's connect time-out.
+TEST(Scan, StopWhileTheDataConnectionHangs) {
+  FtpServer server({.pasvToBlackhole = true});
+  server.Start();
   Harness<> h;
   h.ftp.Timeout = 60000;
   h.session.ToursArret = 2;
-  ASSERT_TRUE(h.Connect(h.Params(server)));
-  ASSERT_TRUE(h.PumpUntil([&] { return HasCommand(server.Commands(), u"PASV") || h.sink.result; }));
+  ASSERT_NO_FATAL_FAILURE(ConnectUntilDataConnectionHangs(h, server));
   const auto t0 = std::chrono::steady_clock::now();
   h.session.StopScan();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
@@ -960,17 +965,12 @@ TEST(Scan, StopWhileTheDataConnectionHangs) {
 // Esc while the data connection hangs: once the stop has waited its round
 // the connect is given up, and the scan ends cancelled, not lost.
 TEST(Scan, EscWhileTheDataConnectionHangsIsAStop) {
-  FtpServerOptions o;
-  o.pasvToBlackhole = true;
-  FtpServer server(o);
+  FtpServer server({.pasvToBlackhole = true});
   server.Start();
-  server.MakeFile("one.bin", 4096);
   Harness<> h;
   h.ftp.Timeout = 300000;
   h.session.ToursArret = 1;
-  ASSERT_TRUE(h.Connect(h.Params(server)));
-  ASSERT_TRUE(h.PumpUntil([&] { return HasCommand(server.Commands(), u"PASV") || h.sink.result; }));
-  ASSERT_FALSE(h.sink.result.has_value());
+  ASSERT_NO_FATAL_FAILURE(ConnectUntilDataConnectionHangs(h, server));
   h.sink.panel0.clear();
   h.session.WaitClick();
   ASSERT_TRUE(h.RunToEnd());
