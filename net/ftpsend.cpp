@@ -146,15 +146,18 @@ Integer TFTPSend::NoReply() {
 }
 
 Integer TFTPSend::SendCommandLine(const AnsiString& Line, const String& Shown) {
-  // An aborted transfer sends nothing more.
-  if (HoldsLineBreak(Line) || FStopSignal.load()) return NoReply();
+  // An aborted transfer, or a caller that asked for no more commands,
+  // sends nothing more.
+  if (HoldsLineBreak(Line) || FStopSignal.load() || (FCommandStop && FCommandStop->load())) return NoReply();
   if (FOwedReplies > 0 && !SettleOwedReplies()) return NoReply();
   FSock->Purge();
   // A flood Purge gave up on has closed the connection.
   if (FSock->LastError() != 0) return NoReply();
   FSock->SendString(Line + "\r\n");
-  // Stopped before anything was written: there is no reply to wait for.
-  if (FSock->LastError() == WirraErr::Stopped) return NoReply();
+  // Not written (stopped first, or the connection is gone): there is no
+  // reply to wait for, and the status tells only of commands sent.
+  if (FSock->LastError() != 0) return NoReply();
+  FReplyOwed = true;
   NotifyStatus(false, Shown);
   const Integer Code = ReadResult();
   if (ReplyCut()) ++FOwedReplies;
@@ -215,6 +218,8 @@ Integer TFTPSend::ReadResult() {
   Int64 Value = 0;
   FResultCode =
       (!Flooded && Code.size() == 3 && TryDecimal(Code, Value) && Value >= 0) ? static_cast<Integer>(Value) : 0;
+  // A preliminary reply promises the command's last one.
+  FReplyOwed = FResultCode == 0 || ReplyClass(FResultCode) == 1;
   return FResultCode;
 }
 
@@ -303,6 +308,7 @@ Boolean TFTPSend::Login() {
   FHiddenListing = THiddenListing::Unknown;
   FHiddenRefusals = 0;
   FOwedReplies = 0;  // a new connection owes nothing
+  FReplyOwed = false;
   if (!OpenControlConnection()) return false;
   FIsTLS = FullSSL;
   FIsDataTLS = false;

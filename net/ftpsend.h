@@ -139,6 +139,16 @@ public:
   // The bytes a command text is sent as (UTF-8 or the ANSI code page).
   AnsiString EncodeText(const String& Value) const;
   TFTPList* FtpList() const { return FFtpList.get(); }
+  // A command went out on the control connection and its last reply has
+  // not been read (silence, a cut wait, a preliminary reply only): should
+  // it come, it would answer the next command. Cleared by a complete reply
+  // and by a new log-in.
+  bool ReplyOwed() const { return FReplyOwed || FOwedReplies > 0; }
+  // While Signal (not owned; nullptr: none) is raised, no command line is
+  // sent: the command answers 0, as one that got no reply, and the
+  // connection stays in step. Any thread may raise it; a transfer under way
+  // then sends none of its remaining commands.
+  void SetCommandStop(const std::atomic<bool>* Signal) { FCommandStop = Signal; }
 
   // ---------------------------------------------------------------- control connection
   // Sends one command line; answers the reply's code (0 when the command
@@ -290,4 +300,6 @@ private:
   int FTransferDepth = 0;      // transfers running (StoreFile runs StoreFromStream)
   // Commands sent whose reply an abort did not wait for.
   Integer FOwedReplies = 0;
+  bool FReplyOwed = false;                          // see ReplyOwed
+  const std::atomic<bool>* FCommandStop = nullptr;  // see SetCommandStop
 };

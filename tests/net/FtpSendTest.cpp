@@ -597,6 +597,56 @@ TEST(FtpSendCommands, RefusedCommandLeavesNoStaleReply) {
   EXPECT_TRUE(R.Status.empty());
 }
 
+// A command owes its reply from the moment it goes out until its last
+// reply is read: a preliminary reply or silence leaves it owed (the late
+// reply would answer the next command), a complete one settles it.
+TEST(FtpSendCommands, AReplyIsOwedUntilTheCommandsLastReply) {
+  const struct {
+    const char* Name;
+    ftptest::FakeHandler Handler;
+    Integer Code;
+    bool Owed;
+  } Cases[] = {
+      {"answered", [](FakeFtpSession& S, const std::string&) { S.Send("200 Fine.\r\n"); }, 200, false},
+      {"refused", [](FakeFtpSession& S, const std::string&) { S.Send("550 No.\r\n"); }, 550, false},
+      {"preliminary reply only", [](FakeFtpSession& S, const std::string&) { S.Send("150 Coming.\r\n"); }, 150, true},
+      {"silence", [](FakeFtpSession&, const std::string&) {}, 0, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Rig R([&](FakeFtpServer& S) { S.On("SITE", C.Handler); });
+    ASSERT_TRUE(R.LoginAndClear());
+    EXPECT_FALSE(R.Client.ReplyOwed());
+    R.Client.Timeout = 300;
+    EXPECT_EQ(R.Client.FTPCommand(u"SITE X"), C.Code);
+    EXPECT_EQ(R.Client.ReplyOwed(), C.Owed);
+  }
+}
+
+// While the caller's command stop is raised nothing goes out: no line to
+// the server, no status, no reply owed; lowered, commands go again. A
+// command whose line could not be written (the connection closed) is not
+// reported sent either.
+TEST(FtpSendCommands, NothingIsSentOrReportedThatDidNotGoOut) {
+  Rig R;
+  ASSERT_TRUE(R.LoginAndClear());
+  std::atomic<bool> Stop{true};
+  R.Client.SetCommandStop(&Stop);
+  EXPECT_FALSE(R.Client.NoOp());
+  EXPECT_EQ(R.Client.ResultCode(), 0);
+  EXPECT_FALSE(R.Client.ReplyOwed());
+  EXPECT_TRUE(R.Status.empty());
+  Stop = false;
+  EXPECT_TRUE(R.Client.NoOp());
+  EXPECT_EQ(R.Server.Commands(), std::vector<std::string>{"NOOP"});
+  R.Client.SetCommandStop(nullptr);
+  R.Status.clear();
+  R.Client.Sock()->CloseSocket();
+  EXPECT_FALSE(R.Client.Logout());
+  EXPECT_TRUE(R.Status.empty()) << NarrowText(R.Status.front().second);
+  EXPECT_FALSE(R.Client.ReplyOwed());
+}
+
 TEST(FtpSendCommands, PasswordWithLineBreakFailsTheLogon) {
   Rig R;
   R.Client.Password = u"pass\r\nDELE secret";
