@@ -19,9 +19,13 @@ String RaisonConnexion(const TFTPSend& FTP) {
   return ServeurFTP(FTP) + u": no reply";
 }
 
-bool AttenteArretee(const TFTPSend& FTP) {
-  const TTCPBlockSocket* sock = FTP.Sock();
-  return sock && sock->LastError() == WirraErr::Stopped;
+String RaisonListe(const TFTPSend& FTP) {
+  const Integer classe = FTP.ResultCode() / 100;
+  const TTCPBlockSocket* donnees = FTP.DSock();
+  if ((classe != 1 && classe != 2) || !donnees || donnees->LastError() == 0) return FTP.ResultString();
+  // In the socket errors' own words, as RaisonConnexion: a worker's text.
+  return u"data connection " + FTP.DataIP() + u":" + FTP.DataPort() + u": " + donnees->LastErrorDesc() + u" (" +
+         IntToStr(donnees->LastError()) + u")";
 }
 
 String RaisonEchec(const TFTPSend& FTP) {

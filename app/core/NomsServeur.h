@@ -16,9 +16,10 @@ String ServeurFTP(const TFTPSend& FTP);
 // socket's error text and code, or "no reply" when the connection ended
 // without one.
 String RaisonConnexion(const TFTPSend& FTP);
-// Whether the client's last wait was broken by the user's stop
-// (TScanSession::StopScan), not by the server.
-bool AttenteArretee(const TFTPSend& FTP);
+// Why a listing failed: the server's reply, or, where the server had
+// accepted every command (PASV's 227, LIST's 150), the data connection's
+// error, naming where it went.
+String RaisonListe(const TFTPSend& FTP);
 // Which server and account a connection reaches: host (in any case), port
 // and user.
 String CleServeur(const String& Host, const String& Port, const String& User);

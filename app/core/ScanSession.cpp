@@ -33,6 +33,7 @@ TScanSession::TScanSession(TFTPSend& FTP, IScanSink& Sink, IDispatcher* Dispatch
     s->OnHeartbeat = [this, s](TObject*) { Battement(*s); };
     s->SetHeartbeatRate(PasBattementMs);
   }
+  FFTP.SetCommandStop(&FArretDemande);
 }
 
 TScanSession::~TScanSession() {
@@ -42,6 +43,7 @@ TScanSession::~TScanSession() {
     // A destructor cannot report; Reap below still waits for the thread.
   }
   Reap();
+  FFTP.SetCommandStop(nullptr);
   for (TTCPBlockSocket* s : {FFTP.Sock(), FFTP.DSock()}) {
     if (!s) continue;
     s->OnHeartbeat = nullptr;
@@ -97,6 +99,7 @@ void TScanSession::TravailTermine(TTravailSession* Worker) {
   FTravailFini.reset();
   if (login) {
     FTravailFini = std::move(FLogin);
+    FinArret();
     // The worker's body has returned: it holds nothing the session may
     // wait for, so this step may start the next one.
     FinLogin(static_cast<const ThreadLogin&>(*Worker));
@@ -110,7 +113,9 @@ void TScanSession::TravailTermine(TTravailSession* Worker) {
 void TScanSession::FinLogin(const ThreadLogin& Login) {
   const TResultatLogin& r = Login.Resultat();
   const bool connecte = r.Connecte;
-  const bool annule = Login.Terminated() && !connecte;
+  // Asked to end: a log-in that got through just before keeps its
+  // connection, and starts no scan.
+  const bool annule = Login.Terminated();
   const TParamsConnexion p = Login.Params();
   if (!r.DossierLogin.empty()) {
     FDossierLogin = r.DossierLogin;
@@ -118,10 +123,15 @@ void TScanSession::FinLogin(const ThreadLogin& Login) {
   }
   FSink.LoginFinished(connecte);
   FSink.ConnectionChanged(connecte);
-  if (!connecte) {
-    Statut(Panneau::Connexion, AppMsg(annule ? u"Deco" : u"Erreur"));
-    if (annule) Statut(Panneau::Progression, AppMsg(u"Annule"));
-    if (!annule) {
+  if (!connecte || annule) {
+    Statut(Panneau::Connexion, AppMsg(connecte ? u"Connecte" : annule ? u"Deco" : u"Erreur"));
+    if (connecte) FReconnexionPermise = true;
+    if (annule) {
+      // The dialogue ends on a line of the log-in's own, as a scan's does.
+      const String texte = AppMsg(u"Annule");
+      Statut(Panneau::Progression, texte);
+      FSink.LogText(texte);
+    } else {
       String raison = r.Raison;
       if (r.SansAccueil) {
         const String secondes = IntToStr((r.DelaiMs + 999) / 1000);
@@ -258,26 +268,37 @@ void TScanSession::ScanTermine(ThreadScan* Thread) {
 // ---------------------------------------------------------------- stop and disconnect
 
 void TScanSession::WaitClick() {
-  TThread* t = Travailleur();
-  if (!t) return;
-  // A log-in's waits end at once (ThreadLogin); the others at their next
-  // step, or once the heartbeat finds the stop overdue.
-  if (!FLogin && FArretEcheance.load() == 0) FArretEcheance.store(TThread::GetTickCount64() + DelaiArretMs() + 1);
-  t->Terminate();
+  if (TThread* t = Travailleur()) DemandeArret(*t);
+}
+
+void TScanSession::DemandeArret(TThread& T) {
+  FArretDemande.store(true);
+  // A log-in's waits end at once (ThreadLogin); the others once the
+  // heartbeat finds the stop overdue. The first request sets the deadline.
+  if (&T != FLogin.get() && FArretEcheance.load() == 0)
+    FArretEcheance.store(TThread::GetTickCount64() + DelaiArretMs() + 1);
+  T.Terminate();
 }
 
 void TScanSession::Battement(TTCPBlockSocket& Socket) {
   const UInt64 echeance = FArretEcheance.load();
   if (echeance == 0 || TThread::GetTickCount64() < echeance) return;
-  // The server sits on the command: its reply, should it come, would
-  // answer the next one, so the connection is closed at the worker's end.
   FAttenteCoupee.store(true);
   Socket.SetStopFlag(true);
 }
 
 void TScanSession::FinArret() {
+  const bool demande = FArretDemande.exchange(false);
   FArretEcheance.store(0);
-  if (!FAttenteCoupee.exchange(false)) return;
+  FDernierArretForce = FAttenteCoupee.exchange(false);
+  // A stop request no wait took must not cut the next command's.
+  for (TTCPBlockSocket* s : {FFTP.Sock(), FFTP.DSock()})
+    if (s) s->SetStopFlag(false);
+  if (!demande) return;
+  // A reply still owed would answer the next command: the connection the
+  // stop left out of step is closed. One that got its replies stays open.
+  const TTCPBlockSocket* sock = FFTP.Sock();
+  if (!sock || sock->Socket() == INVALID_SOCKET_HANDLE || !FFTP.ReplyOwed()) return;
   FermeSockets();
   FReconnexionPermise = false;
   FSink.ConnectionChanged(false);
@@ -294,33 +315,29 @@ void TScanSession::StopScan() {
   if (FDansRemise > 0) {
     // Called from a sink call during a hand-over: the worker waits for us,
     // so waiting for it would never end. Ask it to end; it will.
-    if (TThread* t = Travailleur()) t->Terminate();
+    if (TThread* t = Travailleur()) DemandeArret(*t);
     return;
   }
   if (!Travailleur()) {
     Reap();
     return;
   }
-  FDernierArretForce = false;
   Statut(Panneau::Connexion, AppMsg(u"WaitDeco"));
   // Only one worker runs at a time; the end step of a log-in may start a
   // scan, which is stopped in turn.
   while (TThread* t = Travailleur()) {
+    DemandeArret(*t);
     auto fini = [this, t] { return Travailleur() != t || t->Finished(); };
-    for (int round = 0; round < ToursArret && !fini(); ++round) {
-      t->Terminate();
-      FDispatcher->WaitServingSends(fini, DureeTourMs);
-    }
-    if (!fini()) {
-      // Stuck in an FTP command: stop the client's pending wait (the
-      // worker then fails at once and ends) and keep serving until it has.
-      FDernierArretForce = true;
-      while (!fini()) {
-        t->Terminate();
-        if (TTCPBlockSocket* s = FFTP.Sock()) s->SetStopFlag(true);
-        if (TTCPBlockSocket* s = FFTP.DSock()) s->SetStopFlag(true);
-        FDispatcher->WaitServingSends(fini, DureeTourMs);
+    while (!fini()) {
+      // The heartbeat cuts the client's waits once the stop is overdue; a
+      // wait that does not beat is cut from here.
+      const UInt64 echeance = FArretEcheance.load();
+      if (echeance != 0 && TThread::GetTickCount64() >= echeance) {
+        FAttenteCoupee.store(true);
+        for (TTCPBlockSocket* s : {FFTP.Sock(), FFTP.DSock()})
+          if (s) s->SetStopFlag(true);
       }
+      FDispatcher->WaitServingSends(fini, DureeTourMs);
     }
     // Finished without its end step (the dispatcher was shut down).
     if (Travailleur() == t) {
@@ -333,8 +350,6 @@ void TScanSession::StopScan() {
     }
   }
   Reap();
-  // The control connection is out of step with the server now.
-  if (FDernierArretForce) FermeSockets();
 }
 
 void TScanSession::FermeSockets() {
@@ -358,9 +373,12 @@ void TScanSession::Deconnecte() {
   // says what went before the connection closes.
   StopScan();
   FReconnexionPermise = false;
-  // QUIT fails where a forced stop closed the connection or the server has
-  // gone: the connection is closed either way, and the window says so.
-  FFTP.Logout();
+  // A server that answers gets its clean QUIT; a silent one (a box on the
+  // way that forgot the connection) holds the window a moment at most.
+  if (TTCPBlockSocket* s = FFTP.Sock(); s && s->Socket() != INVALID_SOCKET_HANDLE) {
+    TDelaiCourt delai(FFTP, DelaiFenetreMs);
+    FFTP.Logout();
+  }
   if (TTCPBlockSocket* s = FFTP.Sock()) s->CloseSocket();
   FSink.ConnectionChanged(false);
   Statut(Panneau::Connexion, AppMsg(u"Deco"));
@@ -399,9 +417,10 @@ bool TScanSession::ReconnecteAvec(String& Raison, const std::function<void(std::
   if (!Pourquoi.empty())
     Visible([this, note = MessageTraduit(u"Reconnexion", {Pourquoi}, Pourquoi)] { FSink.LogText(note); });
   auto echec = [this, &Visible](const String& Why) {
-    Visible([this] {
+    // Failed because the user's stop sent nothing more: not an error.
+    Visible([this, arret = FArretDemande.load()] {
       FSink.ConnectionChanged(false);
-      Statut(Panneau::Connexion, AppMsg(u"Erreur"));
+      Statut(Panneau::Connexion, AppMsg(arret ? u"Deco" : u"Erreur"));
     });
     return Why;
   };
@@ -443,7 +462,11 @@ bool TScanSession::LanceTravail(std::unique_ptr<TTravailSession> Worker) {
 }
 
 void TScanSession::LitDossierLogin() {
-  FDossierLogin = DossierLoginLu(FFTP.GetCurrentDirRaw());
+  // On the user-interface thread: a silent server fails it quickly.
+  {
+    TDelaiCourt delai(FFTP, DelaiFenetreMs);
+    FDossierLogin = DossierLoginLu(FFTP.GetCurrentDirRaw());
+  }
   FSocketLogin = FFTP.Sock() ? FFTP.Sock()->Socket() : INVALID_SOCKET_HANDLE;
 }
 

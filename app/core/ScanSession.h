@@ -146,23 +146,26 @@ public:
   // PWD was refused); empty before a log-in.
   String DossierLogin() const;
   // Busy-bar click and Esc: asks the running worker (scan, log-in or
-  // deletion) to end, at its next step; nothing when none runs. A scan or a
-  // deletion still waiting for the server DelaiArretMs() later has that
-  // wait stopped, as StopScan stops it; the control connection, out of step
-  // with the server then, is closed at the worker's end and the window
-  // told (ConnectionChanged(false), panel 0 "Deco").
+  // deletion) to end; nothing when none runs. From then on the stop is one
+  // rule, whoever asked it (WaitClick, StopScan): no command is sent any
+  // more; whatever ends the worker's wait (the reply, the stop's own cut
+  // once DelaiArretMs() has passed, the client's time-out, the server's
+  // close) ends the work as stopped, never as a lost connection; and a
+  // connection left out of step (a command whose reply never came) is
+  // closed at the worker's end and the window told (ConnectionChanged(false),
+  // panel 0 "Deco"). A reply within the grace leaves it open and in step.
+  // A log-in's waits end at once.
   void WaitClick();
-  // Asks the running worker (scan, log-in or deletion) to end and waits for
-  // it (ToursArret rounds of
-  // DureeTourMs, serving the worker's hand-overs). When it still runs after
-  // them (stuck in an FTP command up to the client's time-out), the pending
-  // wait of the client is stopped, the walk ends, and the control
-  // connection, no longer in step, is closed. Returns when the worker has
-  // ended and its completion step has run.
+  // The same stop, and waits for the worker's end serving its hand-overs:
+  // at most about DelaiArretMs() and one heartbeat while it waits for the
+  // server. Returns when the worker has ended and its completion step has
+  // run.
   void StopScan();
   // The Disconnect action: StopScan (a running deletion stops between two
   // commands, as at the busy bar's click, and its end tells what went),
-  // then QUIT.
+  // then, on a connection still open, QUIT, whose reply is waited for
+  // DelaiQuitMs at most; the connection is closed either way. No QUIT is
+  // sent (nor logged) on a connection the stop closed.
   void Deconnecte();
   // After the server dropped the control connection a Connect opened (an
   // idle session closed, a 421, a NAT box that forgot it): logs in once more
@@ -200,8 +203,13 @@ public:
   // Why the last Connect failed to log in (the server's reply or the
   // socket's error); empty after a successful one.
   const String& DerniereErreur() const { return FDerniereErreur; }
-  // Whether the last StopScan had to stop a pending FTP command.
+  // Whether the last stop had to cut a wait of the client (the server did
+  // not answer within the grace).
   bool DernierArretForce() const { return FDernierArretForce; }
+  // Whether the user asked the running worker to end (WaitClick,
+  // StopScan): its workers ask it before every command, and end as stopped
+  // whatever then ends their wait.
+  bool ArretDemande() const { return FArretDemande.load(); }
 
   // How often the client's sockets look at a stop while they wait (ms).
   static constexpr Integer PasBattementMs = 250;
@@ -221,6 +229,10 @@ public:
   // How long a log-in (connect, greeting, each reply) and the root's change
   // of folder may stay silent before they fail.
   Integer DelaiLoginMs = 30000;
+  // The longest the user-interface thread waits for the server itself
+  // (QUIT's reply at Disconnect, the login folder of a connection it did not
+  // log in): a silent server must not freeze the window.
+  Integer DelaiFenetreMs = 1000;
 
   // Starts a deletion's worker (Suppression.cpp); false while another
   // worker runs or from a hand-over.
@@ -306,11 +318,14 @@ private:
   TThread* Travailleur() const;
   void Reap();
   void Statut(int Panel, const String& Text);
-  // The client's sockets' heartbeat, on the thread that waits: once a
-  // WaitClick is DelaiArretMs() old, it stops the socket's wait.
+  // The user's stop of the running worker T: no more commands, the
+  // deadline of its waits armed (once), T asked to end.
+  void DemandeArret(TThread& T);
+  // The client's sockets' heartbeat, on the thread that waits: once the
+  // stop is DelaiArretMs() old, it stops the socket's wait.
   void Battement(TTCPBlockSocket& Socket);
   // User-interface thread, the worker ended: the stop asked of it is over;
-  // when the heartbeat had to stop a wait, the connection is closed.
+  // a connection it left out of step is closed.
   void FinArret();
   // Closes both of the client's sockets, their stop requests dropped.
   void FermeSockets();
@@ -332,9 +347,13 @@ private:
   std::unique_ptr<TTravailSession> FSuppression;  // the running deletion
   std::unique_ptr<TTravailSession> FTravailFini;  // ended, deleted later
   bool FDernierArretForce = false;
-  // When a wait of the worker WaitClick asked to end is to be stopped
-  // (TThread::GetTickCount64, 0: not asked), and whether the heartbeat then
-  // stopped one. Set on the user-interface thread, read at each beat.
+  // The user asked the running worker to end; given to the client as its
+  // command stop. Set on the user-interface thread, cleared at the
+  // worker's end (FinArret).
+  std::atomic<bool> FArretDemande{false};
+  // When a wait of the worker asked to end is to be stopped
+  // (TThread::GetTickCount64, 0: not asked), and whether one was. Set on
+  // the user-interface thread, read at each beat.
   std::atomic<UInt64> FArretEcheance{0};
   std::atomic<bool> FAttenteCoupee{false};
   String FDerniereErreur;

@@ -12,12 +12,15 @@
 #include "rtl/Unicode.h"
 
 String BilanArret(const TRapportSuppression& Rapport) {
-  const String texte = AppMsg(u"SupprBilanReste");
+  const bool inconnu = !Rapport.Inconnu.empty();
+  const String texte = AppMsg(inconnu ? u"SupprBilanResteInconnu" : u"SupprBilanReste");
   const String supprimes = IntToStr(Rapport.Supprimes), restants = IntToStr(Rapport.Restants);
-  const String brut = texte + u" " + Rapport.Chemin + u" " + supprimes + u" " + restants;
+  String brut = texte + u" " + Rapport.Chemin + u" " + supprimes + u" " + restants;
+  if (inconnu) brut += u" " + Rapport.Inconnu;
   // A text without its "%s" (a missing translation) still shows the figures.
   if (texte.find(u'%') == String::npos) return brut;
   try {
+    if (inconnu) return Format(texte, {Rapport.Chemin, supprimes, restants, Rapport.Inconnu});
     return Format(texte, {Rapport.Chemin, supprimes, restants});
   } catch (const Exception&) {
     return brut;
@@ -189,10 +192,23 @@ void FinCommune(TScanSession& S, const TRapportSuppression& R, const String& Bil
 // has lain idle since the scan, and servers close idle sessions (NAT boxes
 // forget them without a word): one found closed, answering 421, or silent
 // for DelaiSondeMs is logged in again once, and the CWD sent again. False
-// when it failed: R says why (EchecCwd or EchecConnexion).
+// when it failed: R says why (EchecCwd or EchecConnexion), or that the
+// user's stop (Arret) ended it, whatever ended its wait (Arretee): then
+// nothing more is sent, no log-in either.
 bool PremierCwd(TScanSession& S, const AnsiString& Octets, const String& Chemin, TRapportSuppression& R,
-                const std::function<bool(String&, const String&)>& Reconnecte) {
+                const std::function<bool(String&, const String&)>& Reconnecte, const std::function<bool()>& Arret) {
   TFTPSend& ftp = S.FTP();
+  auto arretee = [&] {
+    if (!Arret()) return false;
+    R.Issue = TIssueSuppression::Arretee;
+    return true;
+  };
+  auto echec = [&](bool Connexion, const String& Raison) {
+    R.Issue = Connexion ? TIssueSuppression::EchecConnexion : TIssueSuppression::EchecCwd;
+    R.Reponse = Raison;
+    if (!Connexion) R.Refus.push_back(u"CWD " + Chemin + u": " + Raison);
+    return false;
+  };
   const TTCPBlockSocket* sock = ftp.Sock();
   if (sock && sock->Socket() != INVALID_SOCKET_HANDLE) {
     bool fait;
@@ -201,31 +217,21 @@ bool PremierCwd(TScanSession& S, const AnsiString& Octets, const String& Chemin,
       fait = ftp.ChangeWorkingDirRaw(Octets);
     }
     if (fait) return true;
-    if (AttenteArretee(ftp)) {
-      // The user's stop broke the wait: nothing more is sent.
-      R.Issue = TIssueSuppression::Arretee;
-      return false;
-    }
-    if (!ConnexionTombee(ftp)) {
-      R.Issue = TIssueSuppression::EchecCwd;
-      R.Reponse = Reponse(ftp);
-      R.Refus.push_back(u"CWD " + Chemin + u": " + R.Reponse);
-      return false;
-    }
+    if (arretee()) return false;
+    if (!ConnexionTombee(ftp)) return echec(false, Reponse(ftp));
   }
+  if (arretee()) return false;
   // The CWD got no reply (or a closing one): the log says so before the
   // new log-in's greeting.
   String raison;
-  if (!Reconnecte(raison, u"CWD " + Chemin + u": " + Reponse(ftp))) {
-    R.Issue = TIssueSuppression::EchecConnexion;
-    R.Reponse = raison;
-    return false;
-  }
+  if (!Reconnecte(raison, u"CWD " + Chemin + u": " + Reponse(ftp))) return !arretee() && echec(true, raison);
   if (ftp.ChangeWorkingDirRaw(Octets)) return true;
-  R.Issue = ConnexionTombee(ftp) ? TIssueSuppression::EchecConnexion : TIssueSuppression::EchecCwd;
-  R.Reponse = Reponse(ftp);
-  R.Refus.push_back(u"CWD " + Chemin + u": " + R.Reponse);
-  return false;
+  if (arretee()) return false;
+  if (ConnexionTombee(ftp)) {
+    R.Refus.push_back(u"CWD " + Chemin + u": " + Reponse(ftp));
+    return echec(true, Reponse(ftp));
+  }
+  return echec(false, Reponse(ftp));
 }
 
 }  // namespace
@@ -299,7 +305,7 @@ protected:
       auto reconnecte = [this](String& Raison, const String& Pourquoi) {
         return FSession.ReconnecteDuTravail(Raison, Pourquoi);
       };
-      if (!PremierCwd(s, premier, premierChemin, FRapport, reconnecte)) {
+      if (!PremierCwd(s, premier, premierChemin, FRapport, reconnecte, [this] { return Arret(); })) {
         FEchecPremier = true;
         FArretee = FRapport.Issue == TIssueSuppression::Arretee;
         return;
@@ -345,9 +351,15 @@ protected:
                                   : TIssueSuppression::Refusee;
     }
     r.Chemin = FPlan.Chemin;
-    r.Restants = std::max(0, Entrees(FPlan, FDossier) - r.Supprimes);
-    const String bilan = FormatMsg2(r.Issue == TIssueSuppression::Arretee ? u"SupprBilanArret" : u"SupprBilan",
-                                    FPlan.Chemin, IntToStr(r.Supprimes));
+    r.Restants = std::max(0, Entrees(FPlan, FDossier) - r.Supprimes - (r.Inconnu.empty() ? 0 : 1));
+    const String bilan =
+        r.Issue != TIssueSuppression::Arretee ? FormatMsg2(u"SupprBilan", FPlan.Chemin, IntToStr(r.Supprimes))
+        : r.Inconnu.empty()
+            ? FormatMsg2(u"SupprBilanArret", FPlan.Chemin, IntToStr(r.Supprimes))
+            // The server may still carry out the removal it was never heard
+            // answering: the line names it rather than count it either way.
+            : MessageTraduit(u"SupprBilanArretInconnu", {FPlan.Chemin, IntToStr(r.Supprimes), r.Inconnu},
+                             FPlan.Chemin + u" " + IntToStr(r.Supprimes) + u" " + r.Inconnu);
     FinCommune(s, r, bilan);
     // The log keeps where and how much went, also after panel 3 moved on:
     // a note when all went as asked or the user stopped it, an error, in
@@ -389,7 +401,7 @@ private:
     if (FPerdue || Arret()) return false;
     Progression(u"DelFile", F.Nom);
     if (!FFTP().DeleteFileRaw(F.Octets)) {
-      Refuse(F.Nom, u"DELE " + F.Nom);
+      Refuse(F.Nom, u"DELE " + F.Nom, true);
       return false;
     }
     RetirePlusTard(F.Fichier);
@@ -413,7 +425,7 @@ private:
     if (!Entre) {
       if (Arret()) return false;
       if (!FFTP().ChangeWorkingDirRaw(D.Octets)) {
-        Refuse(u"CWD " + D.Chemin, u"CWD " + D.Chemin);
+        Refuse(u"CWD " + D.Chemin, u"CWD " + D.Chemin, false);
         return false;
       }
     }
@@ -430,7 +442,7 @@ private:
     if (!vide || Arret()) return false;
     Progression(u"DelFolder", D.Nom);
     if (!FFTP().DeleteDirRaw(D.Octets)) {
-      Refuse(D.Nom, u"RMD " + D.Chemin);
+      Refuse(D.Nom, u"RMD " + D.Chemin, true);
       return false;
     }
     Retire(D.Dossier);
@@ -442,7 +454,7 @@ private:
     Progression(u"DelFolder", D.Nom);
     if (Arret()) return false;
     if (!FFTP().DeleteFileRaw(D.Octets)) {
-      Refuse(D.Nom, u"DELE " + D.Chemin);
+      Refuse(D.Nom, u"DELE " + D.Chemin, true);
       return false;
     }
     Retire(D.Dossier);
@@ -457,16 +469,18 @@ private:
     ++FRapport.Supprimes;
   }
 
-  // Quoi names the entry in the report; Commande is the command that failed.
-  void Refuse(const String& Quoi, const String& Commande) {
+  // Quoi names the entry in the report; Commande is the command that
+  // failed, Entree whether it removes an entry (DELE, RMD).
+  void Refuse(const String& Quoi, const String& Commande, bool Entree) {
+    if (ConnexionTombee(FFTP()) && Arret()) {
+      // The user's stop, whatever ended the wait: no refusal, no loss. A
+      // removal sent and never answered may still be carried out.
+      if (Entree && FFTP().ReplyOwed()) FRapport.Inconnu = Quoi;
+      return;
+    }
     FRapport.Reponse = Reponse(FFTP());
     FRapport.Refus.push_back(Quoi + u": " + FRapport.Reponse);
     if (!ConnexionTombee(FFTP())) return;
-    if (AttenteArretee(FFTP())) {
-      // A wait the user's stop broke (StopScan), not the server's doing.
-      FArretee = true;
-      return;
-    }
     FPerdue = true;
     FPerte = Commande + u": " + FRapport.Reponse;
   }

@@ -89,11 +89,16 @@ struct TRapportSuppression {
                               // or why the connection could not be restored)
   String Chemin;              // the folder deleted, or whose files were
   int Restants = 0;           // entries asked for that are still on the
-                              // server (a folder's contents counted one by one)
+                              // server (a folder's contents counted one by one),
+                              // Inconnu aside
+  String Inconnu;             // stopped: the entry whose DELE or RMD was sent
+                              // and never answered (the server may still
+                              // remove it); counted neither way
 };
 
 // What a stopped deletion removed and left, in one sentence
-// ("SupprBilanReste").
+// ("SupprBilanReste", or "SupprBilanResteInconnu" naming the entry whose
+// reply never came).
 String BilanArret(const TRapportSuppression& Rapport);
 
 // The end of a deletion, on the user-interface thread, after the common end.

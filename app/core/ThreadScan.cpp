@@ -41,8 +41,9 @@ TDossier* ThreadScan::Numerote(std::size_t Numero) const {
 }
 
 void ThreadScan::ConnexionPerdue(const String& Commande) {
-  // A wait that StopScan broke is not the server's doing.
-  FResultat.ConnexionPerdue = !AttenteArretee(FFTP);
+  // Once the user asked the scan to end, whatever ended the wait (the
+  // stop's cut, a time-out, the server's close) ends it as cancelled.
+  FResultat.ConnexionPerdue = !Terminated();
   throw EScanError(Commande + u": " + RaisonConnexion(FFTP));
 }
 
@@ -71,7 +72,8 @@ void ThreadScan::Execute() {
         });
       return;
     }
-    TextePlusTard(Panneau::Progression, u"racine");
+    // Translated where the tables live, on the user-interface thread.
+    PlusTard([this] { FSession.Sink().StatusText(Panneau::Progression, AppMsg(u"Racine")); });
     TDossierAParcourir racine;
     racine.Chemin = FDepart.CheminRacine;
     racine.Octets = FDepart.OctetsRacine;
@@ -106,13 +108,17 @@ void ThreadScan::DoTerminate() {
 // check where a link led), list it, copy the entries, sort the folders,
 // hand the listing over, then walk each sub-folder.
 void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profondeur) {
+  if (Terminated()) return;
   AnsiString reel = D.Reel;
   // The root's change of folder was made before the walk.
   if (!Racine && !Entre(D, reel)) return;
   if (reel.empty()) reel = NormaliseChemin(D.Octets);
   if (!FFTP.List(String(), false)) {
+    // Cut by the user's stop, wherever it was (PASV, the data connection,
+    // LIST, the transfer): the folder was not read, nor refused.
+    if (Terminated()) return;
     if (FFTP.ResultCode() == 0) ConnexionPerdue(u"LIST " + D.Chemin);
-    Marque(D.Numero, TEtatDossier::ListeEchouee, FFTP.ResultString());
+    Marque(D.Numero, TEtatDossier::ListeEchouee, RaisonListe(FFTP));
     return;
   }
   // Being walked until its sub-folders are: links that lead back here are

@@ -184,7 +184,7 @@ TEST_F(IntlTables, TextsOfOneLanguageAreComposedAgainInTheOther) {
       {u"Erreur : 530 Login incorrect.", u"Error: 530 Login incorrect."},
       {UTF8ToUTF16("Libre : 1,50 Gio"), u"Free: 1,50 Gio"},
       {u"/pub/Dossier", u"/pub/Dossier"},
-      {u"racine", u"racine"},
+      {u"racine", u"root"},
       {u"", u""},
   };
   ASSERT_TRUE(ChargeLangue(u"US"));

@@ -15,6 +15,8 @@
 #include "rtl/Threads.h"
 #include "app/core/Affichage.h"
 #include "app/core/Suppression.h"
+#include "app/core/uIntl.h"
+#include "rtl/ScopeExit.h"
 
 using namespace scantest;
 
@@ -212,7 +214,7 @@ TEST(Scan, WithoutStartFolderAnchorsOnLoginFolderAndMatchesDisk) {
   EXPECT_EQ(r.DossiersIllisibles, 1);
   EXPECT_TRUE(r.Partiel);
   ASSERT_GE(h.sink.panel3.size(), 2u);  // after the log-in's "ConnexionA"
-  EXPECT_EQ(h.sink.panel3[1], u"racine");
+  EXPECT_EQ(h.sink.panel3[1], AppMsg(u"Racine"));
   EXPECT_FALSE(h.session.ScanEnCours());
 
   TDossier* root = h.session.Racine();
@@ -910,6 +912,7 @@ TEST(Scan, TheUsersStopWhileAListWaitsIsAStop) {
     server.MakeFile("a/x.bin", 4096);
     server.MakeFile("b/y.bin", 4096);
     Harness<> h;
+    CommandesRapportees rapportees(h.ftp);
     h.session.ToursArret = 1;
     ASSERT_TRUE(h.Connect(h.Params(server)));
     ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/b"); }));
@@ -930,6 +933,8 @@ TEST(Scan, TheUsersStopWhileAListWaitsIsAStop) {
     EXPECT_EQ(Child(h.session.Racine(), u"b")->Etat, TEtatDossier::NonParcouru);
     const std::vector<String> commandes = server.Commands();
     EXPECT_EQ(commandes.size(), envoyees) << Bytes(commandes.back());
+    // Nor does the log tell of a QUIT the closed connection never carried.
+    EXPECT_EQ(rapportees.Sent().size(), envoyees) << Bytes(rapportees.Sent().back());
   }
 }
 
@@ -963,7 +968,10 @@ TEST(Scan, StopWhileTheDataConnectionHangs) {
 }
 
 // Esc while the data connection hangs: once the stop has waited its round
-// the connect is given up, and the scan ends cancelled, not lost.
+// the connect is given up, and the scan ends cancelled, not lost. The
+// folder whose listing it cut was not read: "not scanned", not
+// "unreadable". Every command had its reply (PASV's 227): the connection
+// stays open and in step.
 TEST(Scan, EscWhileTheDataConnectionHangsIsAStop) {
   FtpServer server({.pasvToBlackhole = true});
   server.Start();
@@ -975,8 +983,111 @@ TEST(Scan, EscWhileTheDataConnectionHangsIsAStop) {
   h.session.WaitClick();
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
-  ExpectStoppedNotLost(h, h.sink.panel3.back());
+  ExpectStoppedNotLost(h, h.sink.panel3.back(), TApresArret::Ouverte);
   EXPECT_FALSE(HasCommand(server.Commands(), u"LIST"));
+  EXPECT_EQ(h.session.Racine()->Etat, TEtatDossier::NonParcouru);
+  EXPECT_TRUE(h.sink.marked.empty());
+  EXPECT_TRUE(h.ftp.NoOp());
+}
+
+// A data connection that really fails (here its connect times out) marks
+// the folder unreadable with the data connection's error, not with the
+// PASV reply that preceded it.
+TEST(Scan, AFailedDataConnectionIsTheFoldersReason) {
+  FtpServer server({.pasvToBlackhole = true});
+  server.Start();
+  server.MakeFile("one.bin", 4096);
+  Harness<> h;
+  h.ftp.Timeout = 1000;  // the data connection's connect time-out too
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.RunToEnd());
+  const TDossier* root = h.session.Racine();
+  EXPECT_EQ(root->Etat, TEtatDossier::ListeEchouee);
+  EXPECT_EQ(root->Reponse.rfind(u"data connection 127.0.0.1:", 0), 0u) << Bytes(root->Reponse);
+  EXPECT_NE(root->Reponse.find(u"(" + IntToStr(WirraErr::TimedOut) + u")"), String::npos) << Bytes(root->Reponse);
+  EXPECT_EQ(root->Reponse.find(u"227"), String::npos) << Bytes(root->Reponse);
+}
+
+// Once the user asked the scan to end, whatever ends the wait of the
+// command under way ends it as cancelled: here the client's own time-out,
+// well before the stop's grace. The connection, its reply still owed, is
+// closed and told disconnected; nothing more is sent.
+TEST(Scan, TheUsersStopIsAStopWhenTheTimeOutEndsTheWait) {
+  enum class TGeste { Echap, Deconnexion };
+  for (const TGeste geste : {TGeste::Echap, TGeste::Deconnexion}) {
+    SCOPED_TRACE(geste == TGeste::Echap ? "Esc" : "Disconnect");
+    FtpServer server({.holdList = {"/b"}});
+    server.Start();
+    server.MakeFile("a/x.bin", 4096);
+    server.MakeFile("b/y.bin", 4096);
+    Harness<> h;
+    ASSERT_GT(h.session.DelaiArretMs(), 4000u);
+    h.ftp.Timeout = 1500;
+    StopALEnvoi(h, u"LIST -a", [&h, geste] {
+      if (geste == TGeste::Echap)
+        h.session.WaitClick();
+      else
+        h.session.Deconnecte();
+    });
+    ASSERT_TRUE(h.Connect(h.Params(server, u"/b")));
+    h.sink.panel0.clear();
+    ASSERT_TRUE(h.RunToEnd());
+    EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
+    EXPECT_FALSE(h.sink.result->ConnexionPerdue);
+    EXPECT_FALSE(h.session.DernierArretForce());  // the time-out ended it
+    ExpectStoppedNotLost(h, AppMsg(u"Annule"));
+    const std::vector<String> commandes = server.Commands();
+    EXPECT_EQ(commandes.back(), u"LIST -a");
+    EXPECT_EQ(h.session.Racine()->Etat, TEtatDossier::NonParcouru);
+  }
+}
+
+// Esc while the root's first listing waits, answered within the grace: the
+// listing enters, then nothing more is sent (not the second listing that
+// checks "LIST -a", nor any folder's), and the connection, in step, stays
+// open.
+TEST(Scan, AfterTheStopNoCommandGoesOut) {
+  FtpServer server({.holdList = {"/"}});
+  server.Start();
+  server.MakeFile("a/x.bin", 4096);
+  server.MakeFile("top.bin", 8192);
+  Harness<> h;
+  h.session.ToursArret = 600;  // the grace outlasts any pace
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/"); }));
+  h.sink.panel0.clear();
+  h.session.WaitClick();
+  server.ReleaseList("/");
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
+  ExpectStoppedNotLost(h, AppMsg(u"AnnulePartiel"), TApresArret::Ouverte);
+  const std::vector<String> commandes = server.Commands();
+  EXPECT_EQ(commandes.back(), u"LIST -a");
+  EXPECT_FALSE(h.session.DernierArretForce());
+  // What the server sent entered: the root's file and its folder, unread.
+  EXPECT_EQ(h.session.Racine()->Etat, TEtatDossier::Normal);
+  EXPECT_EQ(h.session.Racine()->Octets, 8192);
+  EXPECT_EQ(Child(h.session.Racine(), u"a")->Etat, TEtatDossier::NonParcouru);
+  EXPECT_TRUE(h.ftp.NoOp());
+}
+
+// The stop's grace with its default rounds: a server that never answers
+// is given up on after it, not much later (nor sooner: a reply within it
+// would still count).
+TEST(Scan, TheStopEndsSoonAfterItsGrace) {
+  FtpServer server({.holdList = {"/"}});
+  server.Start();
+  Harness<> h;
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/"); }));
+  const auto debut = std::chrono::steady_clock::now();
+  h.session.WaitClick();
+  ASSERT_TRUE(h.RunToEnd());
+  const auto duree = std::chrono::steady_clock::now() - debut;
+  EXPECT_GE(duree, std::chrono::milliseconds(h.session.DelaiArretMs()));
+  EXPECT_LT(duree, std::chrono::milliseconds(26 * 200 + 10000));
+  EXPECT_TRUE(h.session.DernierArretForce());
+  EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
 }
 
 TEST(Scan, RefusedStartFolderIsAnError) {
@@ -1293,6 +1404,10 @@ TEST(LoginWorker, ASilentHostKeepsTheWindowRunningAndAClickCancels) {
     EXPECT_EQ(h.sink.loginsFinished, 1);
     EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
     EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
+    // The log's dialogue ends on the cancel, as panel 3 tells it.
+    ASSERT_FALSE(h.sink.log.empty());
+    EXPECT_EQ(h.sink.log.back(), AppMsg(u"Annule"));
+    EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"Annule"));
     EXPECT_EQ(h.sink.started, 0);
     EXPECT_FALSE(h.session.ConnexionOuverte());
     EXPECT_EQ(h.session.FTP().Timeout, TFTPSend().Timeout);
@@ -1302,6 +1417,51 @@ TEST(LoginWorker, ASilentHostKeepsTheWindowRunningAndAClickCancels) {
     EXPECT_EQ(h.sink.result->Fin, TFinScan::Termine);
     EXPECT_TRUE(h.session.ConnexionOuverte());
   }
+}
+
+// In English the scan's panel texts come from the English table, the
+// announce of the root's listing included.
+TEST(Scan, TheEnglishInterfaceShowsNoFrench) {
+  ASSERT_TRUE(ChargeLangue(u"US"));
+  const TScopeExit langue([] {
+    ListeTraduction().Clear();
+    SetGetMsgFunc(nullptr);
+  });
+  FtpServer server({.holdList = {"/"}});
+  server.Start();
+  server.MakeFile("x.bin", 2048);
+  Harness<> h;
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/") && h.sink.panel3.size() >= 2; }));
+  const String cible = u"127.0.0.1:" + IntToStr(server.Port());
+  EXPECT_EQ(h.sink.panel3, (std::vector<String>{u"Connecting to " + cible + u"...", u"root"}));
+  server.ReleaseList("/");
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.sink.panel3.back(), u"Finished");
+  EXPECT_EQ(h.sink.log.back(), u"Finished");
+  EXPECT_EQ(h.sink.panel0, (std::vector<String>{u"Connected"}));
+}
+
+// Disconnect on an idle connection whose server went silent (a box on the
+// way forgot it): QUIT goes, its reply is waited for a moment only, and the
+// connection is closed and told so.
+TEST(Scan, DisconnectOnASilentServerReturnsAtOnce) {
+  FtpServer server;
+  server.Start();
+  server.MakeFile("x.bin", 1);
+  Harness<> h;
+  ASSERT_EQ(h.ftp.Timeout, TFTPSend().Timeout);
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.RunToEnd());
+  server.FaultSessions(FtpServer::SessionFault::Mute);
+  const auto debut = std::chrono::steady_clock::now();
+  h.session.Deconnecte();
+  EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(2));
+  EXPECT_EQ(server.Commands().back(), u"QUIT");
+  EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
+  EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
+  EXPECT_FALSE(h.session.ConnexionOuverte());
+  EXPECT_EQ(h.ftp.Timeout, TFTPSend().Timeout);
 }
 
 TEST(Scan, DisconnectSendsQuit) {

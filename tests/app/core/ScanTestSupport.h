@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core/Dossiers.h"
@@ -145,20 +149,65 @@ struct Harness {
   }
 };
 
+// Where the user's stop left the control connection: closed, out of step
+// after a wait it cut (a reply still owed), or open and in step.
+enum class TApresArret { Fermee, Ouverte };
+
 // The user's stop ended the work, not a lost connection: Closing, a note,
 // closed the log with no error before it; panel 0 never read "Connection
-// lost" and ends on "Disconnected": the connection, out of step with the
-// server after its wait was stopped, was closed.
+// lost". A connection the stop left out of step was closed and panel 0
+// ends on "Disconnected"; one in step stays open, told nothing new.
 template <class Client>
-void ExpectStoppedNotLost(Harness<Client>& h, const String& Closing) {
+void ExpectStoppedNotLost(Harness<Client>& h, const String& Closing, TApresArret Apres = TApresArret::Fermee) {
   ASSERT_FALSE(h.sink.log.empty());
   EXPECT_EQ(h.sink.log.back(), Closing);
   EXPECT_TRUE(h.sink.errors.empty()) << Bytes(h.sink.errors.front());
   EXPECT_EQ(std::count(h.sink.panel0.begin(), h.sink.panel0.end(), AppMsg(u"ConnexionPerdue")), 0);
+  if (Apres == TApresArret::Ouverte) {
+    EXPECT_EQ(std::count(h.sink.panel0.begin(), h.sink.panel0.end(), AppMsg(u"Deco")), 0);
+    EXPECT_EQ(h.sink.connected, std::optional<bool>(true));
+    EXPECT_TRUE(h.session.ConnexionOuverte());
+    return;
+  }
   ASSERT_FALSE(h.sink.panel0.empty());
   EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
   EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
   EXPECT_FALSE(h.session.ConnexionOuverte());
+}
+
+// The commands the client reports sent (its status callback, on whichever
+// thread drives it), as the log pane shows them.
+struct CommandesRapportees {
+  template <class Client>
+  explicit CommandesRapportees(Client& ftp) {
+    ftp.OnStatus = [this](TObject*, bool Response, const String& Value) {
+      if (Response) return;
+      const std::lock_guard<std::mutex> lock(mutex);
+      sent.push_back(Value);
+    };
+  }
+  std::vector<String> Sent() const {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return sent;
+  }
+  mutable std::mutex mutex;
+  std::vector<String> sent;
+};
+
+// The first time the client reports Commande sent, holds the worker there
+// until Stop, posted to the test's thread, has asked it to end: whatever
+// then ends the command's wait (the reply, a time-out, the stop's cut)
+// comes after the user's stop, whatever the machine's pace.
+template <class Client>
+void StopALEnvoi(Harness<Client>& h, const String& Commande, std::function<void()> Stop) {
+  auto fait = std::make_shared<std::atomic<bool>>(false);
+  h.ftp.OnStatus = [&h, Commande, Stop, fait](TObject*, bool Response, const String& Value) {
+    if (Response || Value != Commande || fait->exchange(true)) return;
+    h.dispatcher.Post(Stop);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!h.session.ArretDemande() && std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
 }
 
 struct Expected {

@@ -801,7 +801,18 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
     EXPECT_EQ(fin->Issue, TIssueSuppression::Arretee);
     EXPECT_EQ(fin->Supprimes, c.Ou == TOu::Dele ? 1 : 0);
     EXPECT_TRUE(server->Exists(tenu));
-    ExpectStoppedNotLost(h, AppMsg(u"SupprBilanArret") + u" /site/tree " + IntToStr(fin->Supprimes));
+    if (c.Ou == TOu::Dele) {
+      // The DELE went and was never answered: the server may still carry
+      // it out, and the closing line names the file rather than count it.
+      EXPECT_EQ(fin->Inconnu, second);
+      EXPECT_EQ(fin->Restants, 0);
+      ExpectStoppedNotLost(
+          h, MessageTraduit(u"SupprBilanArretInconnu", {u"/site/tree", u"1", second}, u"/site/tree 1 " + second));
+      EXPECT_NE(BilanArret(*fin).find(second), String::npos) << Bytes(BilanArret(*fin));
+    } else {
+      EXPECT_TRUE(fin->Inconnu.empty());
+      ExpectStoppedNotLost(h, AppMsg(u"SupprBilanArret") + u" /site/tree 0");
+    }
     const std::vector<String> commandes = server->Commands();
     EXPECT_EQ(std::count(commandes.begin(), commandes.end(), u"CWD /site/tree"), 1);
     EXPECT_EQ(
@@ -809,6 +820,47 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
         c.Ou == TOu::Dele ? 2 : 0);
     for (const String& x : commandes) EXPECT_NE(x.rfind(u"USER", 0), 0u) << Bytes(x);
     if (c.Ou == TOu::Dele) server->ReleaseDele(tenu);
+  }
+}
+
+// Once the user asked the deletion to end, the probe's own time-out ending
+// the first CWD's wait, well before the stop's grace, ends it as stopped:
+// no log-in again, nothing more sent, and the connection, its reply still
+// owed, closed and told disconnected.
+TEST_F(DroppedConnection, TheUsersStopIsAStopWhenTheProbesTimeOutEndsTheWait) {
+  enum class TGeste { Echap, Deconnexion };
+  int n = 0;
+  for (const TGeste geste : {TGeste::Echap, TGeste::Deconnexion}) {
+    SCOPED_TRACE(geste == TGeste::Echap ? "Esc" : "Disconnect");
+    const String premier = u"sonde" + IntToStr(n) + u"-1.bin", second = u"sonde" + IntToStr(n) + u"-2.bin";
+    ++n;
+    TDossier* t = TwoFilesScanned(premier, second);
+    ASSERT_NE(t, nullptr);
+    h.session.DelaiSondeMs = 1500;
+    ASSERT_GT(h.session.DelaiArretMs(), 4000u);
+    server->FaultSessions(FtpServer::SessionFault::Mute);
+    server->ClearCommands();
+    h.sink.log.clear();
+    h.sink.errors.clear();
+    h.sink.panel0.clear();
+    StopALEnvoi(h, u"CWD /site/tree", [this, geste] {
+      if (geste == TGeste::Echap)
+        h.session.WaitClick();
+      else
+        h.session.Deconnecte();
+    });
+    std::optional<TRapportSuppression> fin;
+    ASSERT_EQ(LanceSuppressionFichiers(h.session, t, {FileOf(t, premier), FileOf(t, second)}, Yes,
+                                       [&](const TRapportSuppression& R) { fin = R; })
+                  .Issue,
+              TIssueSuppression::EnCours);
+    ASSERT_TRUE(h.PumpUntil([&] { return fin.has_value() && !h.session.Occupee(); }));
+    EXPECT_EQ(fin->Issue, TIssueSuppression::Arretee);
+    EXPECT_EQ(fin->Supprimes, 0);
+    EXPECT_TRUE(fin->Inconnu.empty());
+    ExpectStoppedNotLost(h, AppMsg(u"SupprBilanArret") + u" /site/tree 0");
+    EXPECT_EQ(server->Commands(), std::vector<String>{u"CWD /site/tree"});
+    EXPECT_FALSE(h.session.DernierArretForce());  // the time-out ended it
   }
 }
 
