@@ -739,6 +739,11 @@ void TMain::FormCreate(TObject*) {
   FFTP->OnStatus = [this](TObject* s, Boolean r, const String& v) { OnStatus(s, r, v); };
   if (Application) Application->Initialize();
   FSession = std::make_unique<TScanSession>(*FFTP, *this, Application ? Application->Dispatcher() : nullptr);
+  // Connect, Disconnect and Quit wait for a stopping worker with the window
+  // answering (their actions are off meanwhile: ArretEnCours).
+  FSession->ServiceFenetre = [] {
+    if (Application) Application->ProcessMessages();
+  };
   FMajWeb = std::make_unique<TMajWebCheck>(this, String());
 }
 
@@ -794,7 +799,11 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
 void TMain::FormDestroy(TObject*) {
   if (FMajWeb) FMajWeb->Abandon(MajWebAbandonWaitMs);
   FJournal.SetFenetre(nullptr);
-  if (FSession) FSession->StopScan();
+  if (FSession) {
+    // The window is going: no message of it may run now.
+    FSession->ServiceFenetre = nullptr;
+    FSession->StopScan();
+  }
   FCadence.Arrete();
   FSession.reset();
   // Closes an open control connection without QUIT.

@@ -337,7 +337,12 @@ void TScanSession::StopScan() {
         for (TTCPBlockSocket* s : {FFTP.Sock(), FFTP.DSock()})
           if (s) s->SetStopFlag(true);
       }
-      FDispatcher->WaitServingSends(fini, DureeTourMs);
+      if (ServiceFenetre) {
+        ServiceFenetre();
+        FDispatcher->WaitServingSends(fini, TrancheFenetreMs);
+      } else {
+        FDispatcher->WaitServingSends(fini, DureeTourMs);
+      }
     }
     // Finished without its end step (the dispatcher was shut down).
     if (Travailleur() == t) {

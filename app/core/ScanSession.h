@@ -211,6 +211,13 @@ public:
   // whatever then ends their wait.
   bool ArretDemande() const { return FArretDemande.load(); }
 
+  // Run between the slices of a stop's wait (StopScan) on the user-interface
+  // thread, every TrancheFenetreMs: the window's own messages (paints,
+  // input, timers), so that it answers while the stop waits for the server.
+  // Empty: only the worker's hand-overs are served meanwhile.
+  std::function<void()> ServiceFenetre;
+  static constexpr Cardinal TrancheFenetreMs = 50;
+
   // How often the client's sockets look at a stop while they wait (ms).
   static constexpr Integer PasBattementMs = 250;
   // Tuning: 26 rounds of 200 ms give a stuck worker about five seconds.

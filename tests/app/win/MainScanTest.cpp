@@ -411,6 +411,43 @@ TEST_F(MainScanTest, CancelKeepsPartialTotalsAndConnectAgainRestarts) {
   EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Termine);
 }
 
+// Disconnect while the server sits on a listing: the window answers its
+// own messages while the stop waits for the server (here a timer of the
+// window's thread keeps ticking), the scan ends cancelled, the connection,
+// its reply owed, is closed, and the log ends on the cancel: no QUIT is
+// sent or shown.
+namespace {
+std::atomic<int> gTicsPendantArret{0};
+void CALLBACK TicPendantArret(HWND, UINT, UINT_PTR, DWORD) {
+  if (Main && Main->ArretEnCours()) ++gTicsPendantArret;
+}
+}  // namespace
+
+TEST_F(MainScanTest, TheWindowAnswersWhileDisconnectWaitsForASilentServer) {
+  FtpServer server({.holdList = {"/b"}});
+  server.Start();
+  server.MakeFile("a/x.bin", 4096);
+  server.MakeFile("b/y.bin", 4096);
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  ASSERT_TRUE(PumpListeTenue(server, "/b"));
+  Main->Session()->ToursArret = 5;
+  gTicsPendantArret = 0;
+  const UINT_PTR minuterie = ::SetTimer(nullptr, 0, 50, &TicPendantArret);
+  Main->aDecoExecute(nullptr);
+  ::KillTimer(nullptr, minuterie);
+  EXPECT_GE(gTicsPendantArret.load(), 3);
+  ASSERT_EQ(Main->ScansTermines(), 1);
+  EXPECT_EQ(Main->DernierResultat().Fin, TFinScan::Annule);
+  EXPECT_EQ(Panneau(0), u"Disconnected");
+  EXPECT_FALSE(Main->Session()->ConnexionOuverte());
+  const std::vector<String> lignes = LignesLog();
+  ASSERT_FALSE(lignes.empty());
+  EXPECT_EQ(lignes.back(), u"Cancelled (partial totals)");
+  EXPECT_EQ(std::count(lignes.begin(), lignes.end(), u"Command:\tQUIT"), 0);
+  EXPECT_FALSE(scantest::HasCommand(server.Commands(), u"QUIT"));
+  server.ReleaseList("/b");
+}
+
 // Closing the window while a listing is pending stops the walk first: the
 // scan ends as cancelled with consistent partial totals, nothing more is
 // entered or listed once the close has returned, and the settings are

@@ -991,6 +991,31 @@ TEST_F(QuitterPendantSuppressionTest, AQuestionOpenWhenTheDeletionEndsSaysItHasE
   EXPECT_EQ(Monde.Boites.size(), boites);
 }
 
+// Disconnect on an idle connection whose server went silent (a box on the
+// way forgot it): QUIT goes out, its reply is waited for a moment only, and
+// the window says it is disconnected at once.
+TEST_F(QuitterPendantSuppressionTest, DisconnectOnASilentServerAnswersAtOnce) {
+  FtpServer server;
+  Serveur = &server;
+  server.Start();
+  server.MakeFile("a/x.bin", 4096);
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  ASSERT_TRUE(AttendScan());
+  ::SetForegroundWindow(Main->Handle());
+  server.FaultSessions(FtpServer::SessionFault::Mute);
+  const ULONGLONG debut = ::GetTickCount64();
+  ASSERT_TRUE(ClicDeconnexion());
+  // The menu's own pace (its item is chosen 300 ms after it opens) and the
+  // second given to QUIT's reply, not the client's minutes.
+  EXPECT_LT(::GetTickCount64() - debut, 4000u);
+  EXPECT_EQ(Panneau(0), u"Disconnected");
+  EXPECT_FALSE(Main->aDeco->Enabled());
+  EXPECT_FALSE(Main->Session()->ConnexionOuverte());
+  EXPECT_EQ(server.Commands().back(), u"QUIT");
+  const std::vector<String> log = LignesLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), u"Command:\tQUIT"), log.end());
+}
+
 // Disconnect during a deletion of 2,000 files stops it between two
 // commands, as the busy bar's click does, then logs out: the log says what
 // went, the window says it is disconnected, and nothing more is deleted.
@@ -1174,9 +1199,17 @@ TEST_F(BilanSuppressionTest, TheClosingLineIsAnErrorWhenTheConnectionIsLostAndAN
     // was answered.
     EXPECT_EQ(r.Supprimes, N / 2 + (c.Repondu ? 1 : 0));
     EXPECT_EQ(server.Exists(tenu), !c.Repondu);
+    // The held DELE the stop gave up on may still be carried out: the
+    // closing line names it.
+    const String nomTenu = UTF8ToUTF16(tenu.substr(tenu.find('/') + 1));
     const String bilan = c.Erreur ? u"Deletion in \"/lot\": " + IntToStr(r.Supprimes) + u" item(s) deleted"
-                                  : u"Deletion in \"/lot\" stopped: " + IntToStr(r.Supprimes) +
-                                        u" item(s) deleted, the rest is still on the server";
+                         : c.Geste == TGeste::EchapSansReponse
+                             ? u"Deletion in \"/lot\" stopped: " + IntToStr(r.Supprimes) + u" item(s) deleted; \"" +
+                                   nomTenu +
+                                   u"\" got no reply before the stop and may still be deleted by the server; the rest "
+                                   u"is still on the server"
+                             : u"Deletion in \"/lot\" stopped: " + IntToStr(r.Supprimes) +
+                                   u" item(s) deleted, the rest is still on the server";
     // Disconnect logs out after the deletion has ended: its QUIT and the
     // reply follow the closing line.
     const std::size_t apres = c.Geste == TGeste::Deconnexion ? 2 : 0;
@@ -1228,7 +1261,15 @@ TEST_F(BilanSuppressionTest, TheClosingLineIsAnErrorWhenTheConnectionIsLostAndAN
         // stop's doing: disconnected, and nothing more was sent.
         EXPECT_EQ(Panneau(0), u"Disconnected");
         EXPECT_FALSE(Main->aDeco->Enabled());
-        EXPECT_FALSE(Main->SuppressionOfferte(false));
+        // The folder is still chosen and still in the model: only the closed
+        // connection keeps Delete from being offered on it.
+        TDossier* lot = Main->DossierChoisi();
+        ASSERT_NE(lot, nullptr);
+        EXPECT_EQ(lot->Nom, u"lot");
+        EXPECT_EQ(Main->ActiveControl(), Main->listeDossier);
+        EXPECT_FALSE(Main->SuppressionOfferte(true));
+        Main->pmSupprPopup(nullptr);
+        EXPECT_FALSE(Main->aDel->Enabled());
         EXPECT_TRUE(server.Commands().empty()) << Utf8Text(server.Commands().front());
         Capture(Main, DossierCaptures(), "main_deletion_stopped_server_silent_us");
       }
