@@ -189,6 +189,9 @@ constexpr TCharsetRow CharsetTable[] = {
     {u"x-ms-cp932", 932},
     {u"x-sjis", 932},
     {u"MS932", 932},
+    // What other tools write for 932: its registered name and its own.
+    {u"Windows-31J", 932},
+    {u"cp932", 932},
     {u"ks_c_5601-1987", 949},
     {u"csKSC56011987", 949},
     {u"euc-kr", 949},
@@ -300,7 +303,7 @@ constexpr TCharsetRow CharsetTable[] = {
     {u"us-ascii", 1252},
     {u"x-ansi", 1252},
 };
-static_assert(std::size(CharsetTable) == 286);
+static_assert(std::size(CharsetTable) == 288);
 
 Char AsciiUpper(Char C) { return C >= u'a' && C <= u'z' ? Char(C - 32) : C; }
 

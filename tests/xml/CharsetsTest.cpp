@@ -21,6 +21,19 @@ TEST(Charsets, NameToCodePageTakesTheFirstRow) {
   }
 }
 
+// Code page 932 under the names other tools write (the registered name and
+// the code page's own), in any ASCII letter case; the name written for 932
+// stays the table's first.
+TEST(Charsets, Windows31JAndCp932NameCodePage932) {
+  for (const char16_t* Name : {u"Windows-31J", u"windows-31j", u"WINDOWS-31J", u"cp932", u"CP932", u"Cp932"}) {
+    SCOPED_TRACE(UTF16ToUTF8(Name));
+    EXPECT_EQ(CharsetNameToCodePage(Name), 932);
+  }
+  EXPECT_EQ(CodePageToCharsetName(932), u"shift_jis");
+  EXPECT_THROW(CharsetNameToCodePage(u"Windows-31"), EKelCharsetError);
+  EXPECT_THROW(CharsetNameToCodePage(u"cp9320"), EKelCharsetError);
+}
+
 TEST(Charsets, CodePageToNameTakesTheFirstRow) {
   const struct {
     Word CodePage;

@@ -300,6 +300,13 @@ TEST(KelSimpleXmlParser, ByteOrderMarkAndDeclaration) {
       {"bom beats a contradicting declaration",
        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA9</a>", "\xC3\xA9", 65001},
       {"latin-1 decl", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>", "\xC3\xA9", 28591},
+      // 山田, which the ANSI code page would read as four letters.
+      {"Windows-31J decl", "<?xml version=\"1.0\" encoding=\"Windows-31J\"?><a>\x8E\x52\x93\x63</a>",
+       "\xE5\xB1\xB1\xE7\x94\xB0", 932},
+      // 表 (a trail byte that is the backslash's), a one-byte katakana, and
+      // ① and ～, which cp932 has and plain Shift_JIS has not (or as 〜).
+      {"cp932 decl", "<?xml version=\"1.0\" encoding=\"cp932\"?><a>\x95\x5C\xB1\x87\x40\x81\x60</a>",
+       "\xE8\xA1\xA8\xEF\xBD\xB1\xE2\x91\xA0\xEF\xBD\x9E", 932},
       {"tab after <?xml: not a declaration", "<?xml\tencoding=\"UTF-8\"?><a>\xC3\xA9</a>", "\xC3\x83\xC2\xA9", 0},
   };
   for (const EncodingCase& C : Cases) {
