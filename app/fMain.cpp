@@ -107,9 +107,13 @@ String FormatMsgs(const String& Texte, std::initializer_list<String> Valeurs) {
 String TexteReglagesEndommages(const TSettingsLoad& Lecture, const String& Copie) {
   const String fichier = SettingsFullName(SettingsFileName);
   String texte;
-  if (Lecture.Cut || !Lecture.NotUtf8) texte = FormatMsgs(GetMsg(u"SettingsDamaged"), {fichier});
-  if (Lecture.NotUtf8)
-    texte += (texte.empty() ? String() : String(u"\r\n")) + FormatMsgs(GetMsg(u"SettingsNotUtf8"), {fichier});
+  auto ajoute = [&](const Char* Cle) {
+    texte += (texte.empty() ? String() : String(u"\r\n")) + FormatMsgs(GetMsg(Cle), {fichier});
+  };
+  const bool endommage = Lecture.State == TSettingsFileState::Damaged;
+  if (Lecture.Cut || (endommage && !Lecture.NotUtf8)) ajoute(u"SettingsDamaged");
+  if (Lecture.NotUtf8) ajoute(u"SettingsNotUtf8");
+  if (Lecture.UnknownEncoding) ajoute(u"SettingsUnknownEncoding");
   return texte + u"\r\n" + FormatMsgs(GetMsg(u"SettingsBackup"), {SettingsFullName(Copie)});
 }
 
@@ -1280,7 +1284,7 @@ void TMain::ChargeOptionsFichier() {
   const TSettingsLoad lecture = ChargeOptions(Options, Now(), FormatSettings);
   FReglagesLus = lecture;
   // Kept now: the user hears of it at start, not only at exit.
-  FReglagesASignaler = lecture.State == TSettingsFileState::Damaged;
+  FReglagesASignaler = lecture.State == TSettingsFileState::Damaged || lecture.UnknownEncoding;
   if (FReglagesASignaler) FReglagesEndommages = KeepSettingsBackup(SettingsFileName);
   AppliqueOptionsAuxChamps();
   FMajWeb->SetUrlUpdate(Options.UrlUpdate);

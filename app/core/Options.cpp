@@ -147,6 +147,18 @@ void LoadUnknownEncoding(TOxSimpleXML& Xml, std::string Bytes) {
   Xml.LoadFromString(Text);
 }
 
+// Whether a file whose declared encoding the charset table lacks had its
+// bytes outside ASCII read by a guess: nothing but a UTF-16 mark, or a UTF-8
+// mark or spelling of UTF-8 over bytes that are UTF-8, says what they are.
+bool ReadByAGuess(const std::string& Bytes) {
+  if (Bytes.size() >= 2 && static_cast<unsigned char>(Bytes[0]) == 0xFF && static_cast<unsigned char>(Bytes[1]) == 0xFE)
+    return false;
+  const std::size_t Mark = Bytes.rfind(kUtf8Mark, 0) == 0 ? 3 : 0;
+  const std::string_view Text = std::string_view(Bytes).substr(Mark);
+  if (DeclaresUtf8(Bytes) && IsValidUTF8(Text)) return false;
+  return std::any_of(Text.begin(), Text.end(), [](char B) { return (static_cast<unsigned char>(B) & 0x80) != 0; });
+}
+
 void LoadBytes(TOxSimpleXML& Xml, const std::string& Bytes) {
   TMemoryStream Stream;
   if (!Bytes.empty()) Stream.Write(Bytes.data(), static_cast<Integer>(Bytes.size()));
@@ -271,6 +283,7 @@ TSettingsLoad LoadSettingsDocument(TOxSimpleXML& Xml, const String& FileName) {
       try {
         LoadBytes(Xml, Bytes);
       } catch (const EKelCharsetError&) {
+        Result.UnknownEncoding = ReadByAGuess(Bytes);
         LoadUnknownEncoding(Xml, Bytes);
       }
       Result.State = TSettingsFileState::Loaded;
@@ -295,7 +308,9 @@ TSettingsSave SaveSettingsDocument(TOxSimpleXML& Xml, const String& FileName, co
     Result.Error = u"The settings to write hold an element without a name: \"" + FileName + u"\" was left as it was";
     return Result;
   }
-  if (Before.State == TSettingsFileState::Damaged && IsExistingFile(FileName)) {
+  // What was read by a guess may be wrong: the bytes stay, as a damaged
+  // file's do, so that it can be recovered.
+  if ((Before.State == TSettingsFileState::Damaged || Before.UnknownEncoding) && IsExistingFile(FileName)) {
     const TSettingsBackup Backup = KeepSettingsBackup(FileName);
     if (!Backup.Ok) {
       Result.Ok = false;

@@ -15,8 +15,10 @@
 // UTF-8 is damaged too: its lines that are not UTF-8 are read in the ANSI
 // code page, and it is written back as UTF-8. A file whose declaration
 // names another encoding the charset table does not know is no damage: it
-// is read in the ANSI code page and written back declaring UTF-8. Write
-// failures come back as results, not exceptions.
+// is read as UTF-8 when its bytes are, else in the ANSI code page, and
+// written back declaring UTF-8; when it holds bytes outside ASCII, so read
+// by a guess, it is kept as "<file>.bak" too before it is written over.
+// Write failures come back as results, not exceptions.
 #include "app/core/uOutils.h"
 #include "rtl/FormatSettings.h"
 #include "rtl/Types.h"
@@ -72,12 +74,15 @@ struct TSettingsLoad {
   String Error;          // the reader's message when Damaged
   bool Cut = false;      // the reading stopped at a fault: only what came before it was read
   bool NotUtf8 = false;  // declared UTF-8, but some bytes were not: read in the ANSI code page
+  // Declared an encoding the charset table lacks, over bytes outside ASCII
+  // that nothing names: read by a guess, and kept aside before a write.
+  bool UnknownEncoding = false;
 };
 
 struct TSettingsSave {
   bool Ok = true;
   String Error;          // when !Ok: what failed, for the window to show
-  String BackupFile;     // when a damaged file was kept aside now: the copy's name
+  String BackupFile;     // when the old file was kept aside now: the copy's name
   TSettingsLoad Before;  // how the file was found before this write
 };
 
@@ -87,7 +92,8 @@ struct TSettingsBackup {
   String BackupFile;  // "<file>.bak"
   String Error;       // when !Ok
 };
-// Keeps the bytes of the damaged FileName as "<file>.bak". Never raises.
+// Keeps the bytes of FileName (damaged, or read by a guess) as "<file>.bak".
+// Never raises.
 TSettingsBackup KeepSettingsBackup(const String& FileName);
 
 // FileName made absolute, as the user is told it.
@@ -105,10 +111,10 @@ void KeepWholeEntries(TOxSimpleXML& Xml);
 // document, a damaged one its entries read whole (KeepWholeEntries).
 TSettingsLoad LoadSettingsDocument(TOxSimpleXML& Xml, const String& FileName);
 // Writes Xml to FileName, first keeping a copy of the file when Before says
-// it was damaged (BackupFile is set only when that copy is new, so a copy
-// already reported at start-up is not reported again). A document holding
-// an element without a name, or a damaged file whose bytes cannot be read
-// to keep a copy, is not written. Never raises.
+// it was damaged or read by a guess (BackupFile is set only when that copy
+// is new, so a copy already reported at start-up is not reported again). A
+// document holding an element without a name, or a file to keep whose bytes
+// cannot be read, is not written. Never raises.
 TSettingsSave SaveSettingsDocument(TOxSimpleXML& Xml, const String& FileName, const TSettingsLoad& Before);
 
 // The text of Options/<Key> under the document's root, or Default when either

@@ -149,6 +149,7 @@ const std::vector<String>& MessageKeys() {
       u"SettingsSaveError",
       u"SettingsDamaged",
       u"SettingsNotUtf8",
+      u"SettingsUnknownEncoding",
       u"SettingsBackup",
       u"LignesNonComprises",
       u"LignesRetirees",

@@ -1,7 +1,7 @@
 // The settings file: any bytes are read without a crash, as options or as a
 // damaged file; the options are saved whatever was read, the file written
-// reads back clean with the same options, and damaged bytes are kept in
-// one backup at most.
+// reads back clean with the same options, and damaged bytes, or bytes read
+// by a guess, are kept in one backup at most.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -54,13 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   const TSettingsSave Save = SauveOptions(Options, Format, Name);
   FuzzCheck(Save.Ok, "saving the options failed: " + FuzzText(Save.Error));
-  if (Load.State == TSettingsFileState::Damaged) {
-    FuzzCheck(Read(Backup) == Bytes, "the damaged bytes were not kept");
+  if (Load.State == TSettingsFileState::Damaged || Load.UnknownEncoding) {
+    FuzzCheck(Read(Backup) == Bytes, "the damaged bytes, or those read by a guess, were not kept");
   } else {
     FuzzCheck(!std::filesystem::exists(Backup), "a backup of a file that read well");
   }
   TQuorvelOptions Back;
   const TSettingsLoad Again = ChargeOptions(Back, 45000.0, Format, Name);
+  FuzzCheck(!Again.UnknownEncoding, "the file written declares an encoding no table knows");
   // Whatever was read, damaged or not, what was written reads back whole.
   // Off Windows only three single-byte code pages are known: a file that
   // declares another is written as question marks here, markup included.

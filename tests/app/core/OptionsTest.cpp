@@ -9,6 +9,8 @@
 #include "app/core/SitesFZ.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Encoding.h"
+#include "xml/KelCharsets.h"
+#include "xml/KelStringConversions.h"
 #include "xml/OxSimpleXml.h"
 
 namespace {
@@ -315,8 +317,10 @@ TEST_F(SettingsFile, DamagedFileIsKeptWhenRead) {
 
 // Other programs declare encoding="utf8", a name the charset table lacks:
 // such a file is read, written back under a name the table knows, and
-// never counted as damaged, at any exit, when its bytes are UTF-8 (or the
-// name is not UTF-8's at all).
+// never counted as damaged, at any exit. Under a name that is not UTF-8's
+// the bytes outside ASCII were read by a guess: the file as it was is kept
+// aside, byte for byte, before the first save writes over it; one that is
+// ASCII throughout loses nothing and gets no copy.
 TEST_F(SettingsFile, UnknownDeclaredEncodingIsReadAndWrittenBack) {
   // What the ANSI code page makes of the byte E9 (é in Windows-1252).
   const String Ansi = TEncoding::ANSI()->GetString("/Donn\xE9\x65s", 8);
@@ -325,42 +329,61 @@ TEST_F(SettingsFile, UnknownDeclaredEncodingIsReadAndWrittenBack) {
     const char* Name;
     std::string Bytes;
     const String& Dir;
+    bool Kept;  // the file as it was is kept aside at the first save
   } Cases[] = {
       {"utf8, UTF-8 bytes",
        "<?xml version=\"1.0\" encoding=\"utf8\"?>\n<Quorvel><Options><SaveLastConnect>1</SaveLastConnect>"
        "<LastDir>/Donn\xC3\xA9\x65s</LastDir><Langue>FR</Langue></Options></Quorvel>\n",
-       Utf8},
+       Utf8, false},
       {"UTF8 with a byte-order mark, single quotes",
        "\xEF\xBB\xBF<?xml version='1.0' encoding = 'UTF8'?><Quorvel><Options><SaveLastConnect>1</SaveLastConnect>"
        "<LastDir>/Donn\xC3\xA9\x65s</LastDir><Langue>FR</Langue></Options></Quorvel>",
-       Utf8},
+       Utf8, false},
       {"an unknown name, ANSI bytes",
        "<?xml version=\"1.0\" encoding=\"x-quorvel\"?><Quorvel><Options><SaveLastConnect>1</SaveLastConnect>"
        "<LastDir>/Donn\xE9\x65s</LastDir><Langue>FR</Langue></Options></Quorvel>",
-       Ansi},
+       Ansi, true},
+      // Valid UTF-8 is read as UTF-8, but nothing says the file meant it.
+      {"an unknown name, UTF-8 bytes",
+       "<?xml version=\"1.0\" encoding=\"x-quorvel\"?><Quorvel><Options><SaveLastConnect>1</SaveLastConnect>"
+       "<LastDir>/Donn\xC3\xA9\x65s</LastDir><Langue>FR</Langue></Options></Quorvel>",
+       Utf8, true},
+      {"an unknown name, ASCII throughout",
+       "<?xml version=\"1.0\" encoding=\"x-quorvel\"?><Quorvel><Options><SaveLastConnect>1</SaveLastConnect>"
+       "<LastDir>/Donn&#xE9;es</LastDir><Langue>FR</Langue></Options></Quorvel>",
+       Utf8, false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
+    std::filesystem::remove(Dir.File("Quorvel.xml.bak"));
     TSettingsLoad State;
     TQuorvelOptions O = Load(C.Bytes, &State);
     EXPECT_EQ(State.State, TSettingsFileState::Loaded) << UTF16ToUTF8(State.Error);
+    EXPECT_EQ(State.UnknownEncoding, C.Kept);
     EXPECT_EQ(O.Last.Dir, C.Dir);
     EXPECT_EQ(O.OptionLangue, u"FR");
     for (int Exit = 0; Exit < 2; ++Exit) {
+      SCOPED_TRACE(Exit);
       TQuorvelOptions Read;
       ChargeOptions(Read, kNow, Format, File);
       const TSettingsSave Saved = SauveOptions(Read, Format, File);
       ASSERT_TRUE(Saved.Ok) << UTF16ToUTF8(Saved.Error);
-      EXPECT_EQ(Saved.BackupFile, u"");
+      EXPECT_EQ(Saved.BackupFile, C.Kept && Exit == 0 ? File + u".bak" : String());
     }
     // The plain reader takes the file now, and the text is intact.
     TOxSimpleXML Xml;
     Xml.LoadFromFile(File);
     EXPECT_EQ(LitOption(Xml, u"LastDir", String()), C.Dir);
     EXPECT_NE(ReadAll(Dir.File("Quorvel.xml")).find("encoding=\"UTF-8\""), std::string::npos);
-    EXPECT_TRUE(Backups().empty());
+    if (C.Kept) {
+      EXPECT_EQ(Backups(), std::vector<std::string>{"Quorvel.xml.bak"});
+      EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml.bak")), C.Bytes);
+    } else {
+      EXPECT_TRUE(Backups().empty());
+    }
   }
   // Damaged besides: kept aside, and the options are still written.
+  std::filesystem::remove(Dir.File("Quorvel.xml.bak"));
   TSettingsLoad State;
   Load("<?xml version=\"1.0\" encoding=\"utf8\"?><Quorvel><Options><Langue>FR", &State);
   EXPECT_EQ(State.State, TSettingsFileState::Damaged);
@@ -369,6 +392,110 @@ TEST_F(SettingsFile, UnknownDeclaredEncodingIsReadAndWrittenBack) {
   EXPECT_EQ(Saved.BackupFile, File + u".bak");
   TQuorvelOptions Back;
   EXPECT_EQ(ChargeOptions(Back, kNow, Format, File).State, TSettingsFileState::Loaded);
+}
+
+// Japanese text in code page 932 under a name the charset table lacks: it
+// is read by a guess (山田 as "ŽR“c" in Windows-1252), so the file as it
+// was is kept before the first save that writes over it, the site
+// manager's or the options' at exit, and reported by that save alone.
+TEST_F(SettingsFile, AnUnknownNameOverCp932IsKeptBeforeAnySaveWritesOverIt) {
+  const std::string Bytes =
+      "<?xml version=\"1.0\" encoding=\"x-quorvel\"?>\r\n<Quorvel>\r\n<MesSites>\r\n"
+      "<Server Nom=\"\x8E\x52\x93\x63\"><Host>ftp.example.jp</Host><User>\x8E\x52\x93\x63</User></Server>\r\n"
+      "</MesSites>\r\n<Options><SaveLastConnect>1</SaveLastConnect><LastUser>\x8E\x52\x93\x63</LastUser>"
+      "</Options>\r\n</Quorvel>\r\n";
+  const String Guess = TEncoding::ANSI()->GetString("\x8E\x52\x93\x63", 4);
+  for (const bool SiteManagerFirst : {true, false}) {
+    SCOPED_TRACE(SiteManagerFirst ? "site manager, then exit" : "exit");
+    std::filesystem::remove(Dir.File("Quorvel.xml.bak"));
+    TSettingsLoad State;
+    TQuorvelOptions O = Load(Bytes, &State);
+    EXPECT_EQ(State.State, TSettingsFileState::Loaded) << UTF16ToUTF8(State.Error);
+    EXPECT_TRUE(State.UnknownEncoding);
+    EXPECT_EQ(O.Last.User, Guess) << "read as before: by the ANSI code page";
+    TSitesLoad Sites = ChargeFichiersSites(File, Dir.Name("absent.xml"));
+    ASSERT_EQ(Sites.Racine->Contenu.size(), 1u);
+    EXPECT_EQ(Sites.Racine->Contenu[0]->Nom, Guess);
+    if (SiteManagerFirst) {
+      const TSettingsSave Saved = SauveFichierSites(*Sites.Racine, *Sites.RacineFZ, File);
+      ASSERT_TRUE(Saved.Ok) << UTF16ToUTF8(Saved.Error);
+      EXPECT_EQ(Saved.BackupFile, File + u".bak");
+      EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml.bak")), Bytes);
+    }
+    const TSettingsSave Saved = SauveOptions(O, Format, File);
+    ASSERT_TRUE(Saved.Ok) << UTF16ToUTF8(Saved.Error);
+    EXPECT_EQ(Saved.BackupFile, SiteManagerFirst ? String() : File + u".bak");
+    EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml.bak")), Bytes);
+    EXPECT_EQ(Backups(), std::vector<std::string>{"Quorvel.xml.bak"});
+    // The file written reads back as it was read, and needs no copy again.
+    TQuorvelOptions Back;
+    const TSettingsLoad Again = ChargeOptions(Back, kNow, Format, File);
+    EXPECT_EQ(Again.State, TSettingsFileState::Loaded);
+    EXPECT_FALSE(Again.UnknownEncoding);
+    EXPECT_EQ(Back.Last.User, Guess);
+    EXPECT_EQ(SauveOptions(Back, Format, File).BackupFile, u"");
+  }
+}
+
+// Code page 932 under the names other tools write for it: Japanese site
+// names, users and folders in cp932 bytes read as what they are, and stay
+// so through the options' save at exit and the site manager's save.
+TEST_F(SettingsFile, Cp932UnderTheNamesOtherToolsWriteIsReadAsWritten) {
+  // 山田 (8E 52 93 63); 表 ends in the backslash's byte, ｱ is one byte, and
+  // ① and ～ are cp932's own.
+  const String User = u"\u5C71\u7530";
+  const String Site = u"\u5C71\u7530\u306E\u30B5\u30A4\u30C8";
+  const String Folder = u"/\u8868\uFF71\u2460\uFF5E";
+  const std::string Body =
+      "<Quorvel>\r\n<MesSites>\r\n<Server Nom=\"\x8E\x52\x93\x63\x82\xCC\x83\x54\x83\x43\x83\x67\">"
+      "<Host>ftp.example.jp</Host><User>\x8E\x52\x93\x63</User><RemoteDir>/\x95\x5C\xB1\x87\x40\x81\x60</RemoteDir>"
+      "</Server>\r\n</MesSites>\r\n<Options><SaveLastConnect>1</SaveLastConnect><LastUser>\x8E\x52\x93\x63</LastUser>"
+      "<LastDir>/\x95\x5C\xB1\x87\x40\x81\x60</LastDir></Options>\r\n</Quorvel>\r\n";
+  auto CheckRead = [&](const char* When) {
+    SCOPED_TRACE(When);
+    TQuorvelOptions O;
+    const TSettingsLoad State = ChargeOptions(O, kNow, Format, File);
+    EXPECT_EQ(State.State, TSettingsFileState::Loaded) << UTF16ToUTF8(State.Error);
+    EXPECT_FALSE(State.UnknownEncoding);
+    EXPECT_EQ(O.Last.User, User);
+    EXPECT_EQ(O.Last.Dir, Folder);
+    TSitesLoad Sites = ChargeFichiersSites(File, Dir.Name("absent.xml"));
+    ASSERT_EQ(Sites.Racine->Contenu.size(), 1u);
+    auto* Server = dynamic_cast<TFZServer*>(Sites.Racine->Contenu[0].get());
+    ASSERT_NE(Server, nullptr);
+    EXPECT_EQ(Server->Nom, Site);
+    EXPECT_EQ(Server->User, User);
+    EXPECT_EQ(Server->RemoteDir, Folder);
+  };
+  for (const char* Name : {"Windows-31J", "cp932"}) {
+    SCOPED_TRACE(Name);
+    const std::string Bytes = std::string("<?xml version=\"1.0\" encoding=\"") + Name + "\"?>\r\n" + Body;
+    WriteAll(Dir.File("Quorvel.xml"), Bytes);
+    CheckRead("as written by the other tool");
+
+    // The options' save keeps the declaration; every character outside
+    // ASCII goes as a character reference.
+    TQuorvelOptions O;
+    ChargeOptions(O, kNow, Format, File);
+    TSettingsSave Saved = SauveOptions(O, Format, File);
+    ASSERT_TRUE(Saved.Ok) << UTF16ToUTF8(Saved.Error);
+    std::string Written = ReadAll(Dir.File("Quorvel.xml"));
+    EXPECT_NE(Written.find(std::string("encoding=\"") + Name + "\""), std::string::npos) << Written;
+    EXPECT_TRUE(std::all_of(Written.begin(), Written.end(), [](char B) { return (B & 0x80) == 0; })) << Written;
+    CheckRead("after the options' save");
+
+    // The site manager writes the file anew, in the ANSI code page.
+    TSitesLoad Sites = ChargeFichiersSites(File, Dir.Name("absent.xml"));
+    Saved = SauveFichierSites(*Sites.Racine, *Sites.RacineFZ, File);
+    ASSERT_TRUE(Saved.Ok) << UTF16ToUTF8(Saved.Error);
+    Written = ReadAll(Dir.File("Quorvel.xml"));
+    EXPECT_NE(Written.find("encoding=\"" + UTF16ToUTF8(CodePageToCharsetName(SystemAnsiCodePage())) + "\""),
+              std::string::npos)
+        << Written;
+    EXPECT_TRUE(std::all_of(Written.begin(), Written.end(), [](char B) { return (B & 0x80) == 0; })) << Written;
+    CheckRead("after the site manager's save");
+    EXPECT_TRUE(Backups().empty());
+  }
 }
 
 // A file with a UTF-8 byte-order mark under a declaration of a code page

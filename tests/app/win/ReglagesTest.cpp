@@ -1,7 +1,8 @@
 // The settings file as the main window reads it at start and writes it at
 // exit: a file declaring an encoding the charset table lacks is read and
-// written back without a box, and a damaged file is reported when it is
-// read, kept as one backup, and not reported again at exit.
+// written back without a box when none of its text was read by a guess, and
+// a damaged file, or one whose text was, is reported when it is read, kept
+// as one backup, and not reported again at exit.
 #include <algorithm>
 #include <functional>
 #include <fstream>
@@ -219,6 +220,48 @@ TEST_F(ReglagesTest, ACutFileClosedAtOnceKeepsItsSiteInPlace) {
   TOxSimpleXML xml;
   xml.LoadFromFile(u"Quorvel.xml");
   EXPECT_EQ(Forme(xml), "MesSites(Alpha) Options ") << Fichier();
+  EXPECT_TRUE(UnLancement().empty());
+}
+
+// Code page 932 under its registered name: the user reads 山田, with no box.
+TEST_F(ReglagesTest, Cp932UnderWindows31JIsReadWithoutABox) {
+  EcritReglages(
+      "<?xml version=\"1.0\" encoding=\"Windows-31J\"?>\r\n<Quorvel><Options><AutoCheck>0</AutoCheck>"
+      "<SaveLastConnect>1</SaveLastConnect><LastUser>\x8E\x52\x93\x63</LastUser></Options></Quorvel>\r\n");
+  for (int lancement = 0; lancement < 2; ++lancement) {
+    SCOPED_TRACE(lancement);
+    Monde.Boites.clear();
+    Demarre({u"-US"});
+    EXPECT_EQ(Main->edUser->Text(), u"\u5C71\u7530");
+    Ferme();
+    for (const TBoite& b : Monde.Boites) ADD_FAILURE() << Utf8Text(b.Caption) << ": " << Utf8Text(b.Text);
+  }
+  EXPECT_TRUE(Copies().empty());
+}
+
+// The same bytes under a name the charset table lacks are read by a guess:
+// told at start with where the file as it was is kept, written over at exit
+// without a second box, and the next start is quiet.
+TEST_F(ReglagesTest, AnUnknownEncodingOverOtherBytesIsReportedAndKeptOnce) {
+  const std::string inconnu =
+      "<?xml version=\"1.0\" encoding=\"x-quorvel\"?>\r\n<Quorvel><Options><AutoCheck>0</AutoCheck>"
+      "<SaveLastConnect>1</SaveLastConnect><LastUser>\x8E\x52\x93\x63</LastUser></Options></Quorvel>\r\n";
+  EcritReglages(inconnu);
+  Monde.Boites.clear();
+  Demarre({u"-US"});
+  ASSERT_EQ(Monde.Boites.size(), 1u);
+  EXPECT_EQ(Monde.Boites[0].Text, u"The settings file \"" + Complet(Travail / "Quorvel.xml") +
+                                      u"\" declares an encoding that this program does not know: its characters "
+                                      u"outside ASCII may have been misread.\r\nThe file as it was is kept in \"" +
+                                      Complet(Travail / "Quorvel.xml.bak") + u"\".");
+  EXPECT_EQ(Monde.Boites[0].Flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+  EXPECT_FALSE(Main->edUser->Text().empty()) << "the options are read all the same";
+  Ferme();
+  EXPECT_EQ(Monde.Boites.size(), 1u) << "reported again at exit";
+  EXPECT_EQ(Copies(), std::vector<std::string>{"Quorvel.xml.bak"});
+  std::ifstream in(Travail / "Quorvel.xml.bak", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), inconnu);
+  EXPECT_NE(Fichier().find("encoding=\"UTF-8\""), std::string::npos) << Fichier();
   EXPECT_TRUE(UnLancement().empty());
 }
 
