@@ -328,10 +328,10 @@ TEST(KelSimpleXmlWriter, FailedSaveKeepsTheOldFile) {
 // charset is, before anything is written: the caller can save in UTF-8.
 TEST(KelSimpleXmlWriter, CodePageThatWouldNotReadBackIsRefused) {
   const struct {
-    const char16_t* Declared;
+    const char16_t* Declared;  // none: asked for by number only
     Word CodePage;
   } Cases[] = {
-      {u"x-iscii-de", 57002},  // ISCII: neither glibc's iconv nor Wine has it
+      {nullptr, 12345},        // a number no system has as a code page
       {u"ebcdic-cp-us", 37},   // EBCDIC: ASCII comes out as other bytes
       {u"utf-7", 65000},       // '+' comes out as "+-"
       {u"unicodeFFFE", 1201},  // UTF-16 without a mark
@@ -339,19 +339,22 @@ TEST(KelSimpleXmlWriter, CodePageThatWouldNotReadBackIsRefused) {
   TempDir Dir;
   const fs::path File = Dir.Path / "Quorvel.xml";
   for (const auto& C : Cases) {
-    SCOPED_TRACE(UTF16ToUTF8(C.Declared));
+    SCOPED_TRACE(C.CodePage);
     WriteAll(File, "<old/>");
     TKelSimpleXML Doc;
     Doc.Root()->SetName(u"r");
     Doc.Root()->Items()->Add(u"v", u"a+b");
-    Doc.Prolog()->SetEncoding(C.Declared);
-    EXPECT_THROW(Doc.SaveToFile(PathText(File)), EKelCharsetError);
+    if (C.Declared) {
+      Doc.Prolog()->SetEncoding(C.Declared);
+      EXPECT_THROW(Doc.SaveToFile(PathText(File)), EKelCharsetError);
+      EXPECT_THROW(SaveBytes(Doc), EKelCharsetError);
+      EXPECT_THROW(Doc.SaveToString(), EKelCharsetError);
+    }
+    Doc.Prolog()->SetEncoding(u"utf-8");
+    EXPECT_THROW(Doc.SaveToFile(PathText(File), seAnsi, C.CodePage), EKelCharsetError);
+    EXPECT_THROW(SaveBytes(Doc, seAnsi, C.CodePage), EKelCharsetError);
     EXPECT_EQ(ReadAll(File), "<old/>");
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path), fs::directory_iterator()), 1);
-    EXPECT_THROW(SaveBytes(Doc), EKelCharsetError);
-    EXPECT_THROW(Doc.SaveToString(), EKelCharsetError);
-    Doc.Prolog()->SetEncoding(u"utf-8");
-    EXPECT_THROW(SaveBytes(Doc, seAnsi, C.CodePage), EKelCharsetError);
     Doc.SaveToFile(PathText(File));
     TKelSimpleXML Back;
     Back.LoadFromFile(PathText(File));

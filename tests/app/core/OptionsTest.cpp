@@ -501,8 +501,8 @@ TEST_F(SettingsFile, Cp932UnderTheNamesOtherToolsWriteIsReadAsWritten) {
 // A file with a UTF-8 byte-order mark under a declaration of a code page
 // (as the 89-byte file below) loads; at exit it is written so that it loads
 // again whole, with every value: in the declared code page when this
-// platform can write it, else as UTF-8. ISCII (x-iscii-de) is a code page
-// of the charset table that neither glibc's iconv nor Wine has.
+// platform can write it, else as UTF-8. No system writes EBCDIC
+// (ebcdic-cp-us) so that it reads back: its ASCII comes out as other bytes.
 TEST_F(SettingsFile, DeclaredCodePageIsWrittenSoThatTheFileLoadsAgain) {
   const struct {
     const char* Declared;
@@ -510,7 +510,7 @@ TEST_F(SettingsFile, DeclaredCodePageIsWrittenSoThatTheFileLoadsAgain) {
     const char* Start;  // the written file's first bytes
   } Cases[] = {
       {"Windows-1251", "Windows-1251", "<?xml"},
-      {"x-iscii-de", "UTF-8", "\xEF\xBB\xBF<?xml"},
+      {"ebcdic-cp-us", "UTF-8", "\xEF\xBB\xBF<?xml"},
   };
   const String Folder = u"/\u0414\u043E\u043A\u0443\u043C\u0435\u043D\u0442\u044B/\u65E5\u672C/\U0001F600 \u00E9";
   const String Host = u"ftp.\u043F\u0440\u0438\u043C\u0435\u0440.\u0440\u0444";
