@@ -904,13 +904,10 @@ TEST(Scan, DisconnectAfterAForcedStopSaysDisconnected) {
 // closes the log, panel 0 never reads "Connection lost", nothing more is
 // sent, and the connection, out of step, closes.
 TEST(Scan, TheUsersStopWhileAListWaitsIsAStop) {
-  enum class TGeste { Echap, Deconnexion };
   for (const TGeste geste : {TGeste::Echap, TGeste::Deconnexion}) {
-    SCOPED_TRACE(geste == TGeste::Echap ? "Esc" : "Disconnect");
+    SCOPED_TRACE(NomGeste(geste));
     FtpServer server({.holdList = {"/b"}});
-    server.Start();
-    server.MakeFile("a/x.bin", 4096);
-    server.MakeFile("b/y.bin", 4096);
+    ServeurTenantB(server);
     Harness<> h;
     CommandesRapportees rapportees(h.ftp);
     h.session.ToursArret = 1;
@@ -1013,22 +1010,14 @@ TEST(Scan, AFailedDataConnectionIsTheFoldersReason) {
 // well before the stop's grace. The connection, its reply still owed, is
 // closed and told disconnected; nothing more is sent.
 TEST(Scan, TheUsersStopIsAStopWhenTheTimeOutEndsTheWait) {
-  enum class TGeste { Echap, Deconnexion };
   for (const TGeste geste : {TGeste::Echap, TGeste::Deconnexion}) {
-    SCOPED_TRACE(geste == TGeste::Echap ? "Esc" : "Disconnect");
+    SCOPED_TRACE(NomGeste(geste));
     FtpServer server({.holdList = {"/b"}});
-    server.Start();
-    server.MakeFile("a/x.bin", 4096);
-    server.MakeFile("b/y.bin", 4096);
+    ServeurTenantB(server);
     Harness<> h;
     ASSERT_GT(h.session.DelaiArretMs(), 4000u);
     h.ftp.Timeout = 1500;
-    StopALEnvoi(h, u"LIST -a", [&h, geste] {
-      if (geste == TGeste::Echap)
-        h.session.WaitClick();
-      else
-        h.session.Deconnecte();
-    });
+    StopALEnvoi(h, u"LIST -a", [&h, geste] { Arrete(h, geste); });
     ASSERT_TRUE(h.Connect(h.Params(server, u"/b")));
     h.sink.panel0.clear();
     ASSERT_TRUE(h.RunToEnd());

@@ -194,6 +194,26 @@ struct CommandesRapportees {
   std::vector<String> sent;
 };
 
+// The user's stop as the user gives it: Esc (or the busy bar), or
+// Disconnect, which waits for the work's end.
+enum class TGeste { Echap, Deconnexion };
+inline const char* NomGeste(TGeste Geste) { return Geste == TGeste::Echap ? "Esc" : "Disconnect"; }
+template <class Client>
+void Arrete(Harness<Client>& h, TGeste Geste) {
+  if (Geste == TGeste::Echap)
+    h.session.WaitClick();
+  else
+    h.session.Deconnecte();
+}
+
+// A server holding every LIST of /b, beside a folder a that lists at once;
+// one file each.
+inline void ServeurTenantB(FtpServer& server) {
+  server.Start();
+  server.MakeFile("a/x.bin", 4096);
+  server.MakeFile("b/y.bin", 4096);
+}
+
 // The first time the client reports Commande sent, holds the worker there
 // until Stop, posted to the test's thread, has asked it to end: whatever
 // then ends the command's wait (the reply, a time-out, the stop's cut)

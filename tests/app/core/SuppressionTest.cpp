@@ -751,7 +751,6 @@ TEST_F(DroppedConnection, ALossUnderADeletionIsToldAndNothingMoreIsSentOnIt) {
 // lost", and nothing more is sent (no log-in again, no CWD again, no DELE
 // after the one the server sits on). The connection, out of step, closes.
 TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
-  enum class TGeste { Echap, Deconnexion };
   enum class TOu { PremierCwd, Dele };
   const struct {
     const char* Nom;
@@ -828,10 +827,9 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
 // no log-in again, nothing more sent, and the connection, its reply still
 // owed, closed and told disconnected.
 TEST_F(DroppedConnection, TheUsersStopIsAStopWhenTheProbesTimeOutEndsTheWait) {
-  enum class TGeste { Echap, Deconnexion };
   int n = 0;
   for (const TGeste geste : {TGeste::Echap, TGeste::Deconnexion}) {
-    SCOPED_TRACE(geste == TGeste::Echap ? "Esc" : "Disconnect");
+    SCOPED_TRACE(NomGeste(geste));
     const String premier = u"sonde" + IntToStr(n) + u"-1.bin", second = u"sonde" + IntToStr(n) + u"-2.bin";
     ++n;
     TDossier* t = TwoFilesScanned(premier, second);
@@ -843,12 +841,7 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhenTheProbesTimeOutEndsTheWait) {
     h.sink.log.clear();
     h.sink.errors.clear();
     h.sink.panel0.clear();
-    StopALEnvoi(h, u"CWD /site/tree", [this, geste] {
-      if (geste == TGeste::Echap)
-        h.session.WaitClick();
-      else
-        h.session.Deconnecte();
-    });
+    StopALEnvoi(h, u"CWD /site/tree", [this, geste] { Arrete(h, geste); });
     std::optional<TRapportSuppression> fin;
     ASSERT_EQ(LanceSuppressionFichiers(h.session, t, {FileOf(t, premier), FileOf(t, second)}, Yes,
                                        [&](const TRapportSuppression& R) { fin = R; })
