@@ -534,6 +534,7 @@ void TMain::listeDossierGetImageIndex(TBaseVastTree*, PVastNode Node, TVTImageKi
         break;
       case TEtatDossier::Normal:
       case TEtatDossier::NonParcouru:
+      case TEtatDossier::PasUnDossier:
         break;
     }
     return;

@@ -92,6 +92,11 @@ TGraphique CalculeGraphique(const TDossier& D, Int64 TailleTotale, Int64 Autoris
     g.Titre = AppMsg(cle) + u"\r\n" + D.Chemin;
     return g;
   }
+  // Nor does a link that leads to no folder hold anything.
+  if (D.Etat == TEtatDossier::PasUnDossier) {
+    g.Titre = AppMsg(u"LienPasUnDossier") + u"\r\n" + D.Chemin;
+    return g;
+  }
   // Slices in bytes, shown in KiB.
   const Int64 total = D.OctetsTotal();
   // The threshold of the KiB total, in bytes.

@@ -61,7 +61,8 @@ struct TGraphique {
   // A partial total (TDossier::Partiel) reads "FolderOf ≥ total (Partiel)".
   // A folder whose contents are unknown (not reached by the walk, or a root
   // that could not be entered) has no slices and the title
-  // "DossierNonParcouru" or "DossierIntrouvable", CR LF, Chemin.
+  // "DossierNonParcouru" or "DossierIntrouvable", CR LF, Chemin; a link
+  // that leads to no folder, "LienPasUnDossier", CR LF, Chemin.
   String Titre;
   std::vector<TPartGraphique> Parts;
 };

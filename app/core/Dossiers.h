@@ -51,6 +51,9 @@ enum class TEtatDossier {
   // a stop or an error ends the walk first, so that it does not pass for
   // an empty folder.
   NonParcouru,
+  // A link whose CWD the server refused saying it is not a folder (a link
+  // to a file, or one that leads nowhere): nothing is missing below it.
+  PasUnDossier,
 };
 
 // Signed 64-bit KiB; bytes / 1024 truncated toward zero, and a negative
@@ -86,9 +89,9 @@ public:
   // Listed as a symbolic link: what is below it belongs to its target,
   // which a deletion must not touch (it removes the link itself).
   bool Lien = false;
-  // The server's reply when Etat is AccesRefuse/ListeEchouee; for a Boucle
-  // that is a link back, the path of the folder it leads to (empty when the
-  // walk stopped for depth).
+  // The server's reply when Etat is AccesRefuse/ListeEchouee/PasUnDossier;
+  // for a Boucle that is a link back, the path of the folder it leads to
+  // (empty when the walk stopped for depth).
   String Reponse;
   // Lines of its listing that were not understood (their entries, if any,
   // are missing from the totals).

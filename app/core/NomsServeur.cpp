@@ -35,3 +35,11 @@ String RaisonEchec(const TFTPSend& FTP) {
   if (FTP.ResultCode() != 0) return FTP.ResultString();
   return RaisonConnexion(FTP);
 }
+
+bool RefusPasUnDossier(Integer Code, const String& Reponse) {
+  // A passing refusal (4xx) says nothing of what the path is.
+  if (Code / 100 != 5) return false;
+  // The system's own reasons (ENOTDIR, ENOENT), which servers pass on as
+  // they get them; a reply without them cannot tell.
+  return ContainsText(Reponse, u"Not a directory") || ContainsText(Reponse, u"No such file or directory");
+}

@@ -25,3 +25,9 @@ String RaisonListe(const TFTPSend& FTP);
 String CleServeur(const String& Host, const String& Port, const String& User);
 // The root name without a start folder: host, ":" and the port.
 String NomRacineHote(const String& Host, Integer Port);
+// Whether a refused CWD's reply (Code, and its text Reponse) says that the
+// path is not a folder: a permanent refusal (5xx) giving the system's
+// reason "Not a directory" or "No such file or directory", whatever its
+// case. A reply that gives no reason, or another one (permission), says
+// nothing of it.
+bool RefusPasUnDossier(Integer Code, const String& Reponse);

@@ -154,7 +154,10 @@ bool ThreadScan::Entre(const TDossierAParcourir& D, AnsiString& Reel) {
   TextePlusTard(Panneau::Progression, D.Chemin);
   if (!FFTP.ChangeWorkingDirRaw(D.Octets)) {
     if (FFTP.ResultCode() == 0) ConnexionPerdue(u"CWD " + D.Chemin);
-    Marque(D.Numero, TEtatDossier::AccesRefuse, FFTP.ResultString());
+    // A link to a file, or to nothing, is listed as a folder but is none:
+    // nothing is left unread below it.
+    const bool pasUnDossier = D.Lien && RefusPasUnDossier(FFTP.ResultCode(), FFTP.ResultString());
+    Marque(D.Numero, pasUnDossier ? TEtatDossier::PasUnDossier : TEtatDossier::AccesRefuse, FFTP.ResultString());
     return false;
   }
   if (!D.Lien) return true;

@@ -357,6 +357,8 @@ TEST_F(Affichage, PieOfPartialAndUnknownFolders) {
       // holds: no pie, not even the free space's.
       {"folder refused", TEtatDossier::AccesRefuse, false, false, u"** DossierIllisible **\r\n/site/d", 0},
       {"folder listing failed", TEtatDossier::ListeEchouee, false, false, u"** DossierIllisible **\r\n/site/d", 0},
+      // A link that leads to no folder holds nothing to show.
+      {"link not a folder", TEtatDossier::PasUnDossier, false, false, u"** LienPasUnDossier **\r\n/site/d", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nom);

@@ -221,6 +221,8 @@ TEST(Dossiers, PartialTotalsReachEveryAncestor) {
       // A link back is not entered on purpose: what it leads to is counted
       // where it is.
       {"a loop", {{u"b", TEtatDossier::Boucle, false}}, {}},
+      // Nor is a link that leads to no folder: there is nothing below it.
+      {"a link that is not a folder", {{u"a11", TEtatDossier::PasUnDossier, false}}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nom);

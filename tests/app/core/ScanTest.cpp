@@ -461,6 +461,97 @@ TEST(Scan, ALinkBackIsFoundByWhereTheServerSaysItLeads) {
   EXPECT_EQ(root->Total(), 48);  // big.bin once, not twice
 }
 
+// Links the server will not enter because they lead to no folder (to a
+// file, or nowhere) are told as such, beside a folder and a link it
+// refuses to open: only those two count as unread, and only the totals
+// above them are partial.
+TEST(Scan, LinksThatAreNotFoldersAreNotCountedAsUnreadable) {
+  FtpServerOptions o;
+  o.refuseCwd = {"/secret", "/verrou/to dir"};
+  o.symlinks = {{"liens/to file", "f.bin"}, {"liens/dangling", "missing.bin"}, {"verrou/to dir", "../dir"}};
+  FtpServer server(o);
+  server.Start();
+  server.MakeFile("liens/f.bin", 3000);
+  server.MakeFile("secret/s.bin", 4096);
+  server.MakeFile("dir/d.bin", 2048);
+  Harness<> h;
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.RunToEnd());
+  const TResultatScan& r = *h.sink.result;
+  EXPECT_EQ(r.Fin, TFinScan::Termine) << Bytes(r.Message);
+  EXPECT_EQ(r.DossiersIllisibles, 2);
+  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"TerminePartiel") + u" 2");
+  EXPECT_EQ(h.sink.log.back(), AppMsg(u"TerminePartiel") + u" 2");
+
+  TDossier* root = h.session.Racine();
+  TDossier* liens = Child(root, u"liens");
+  ASSERT_NE(liens, nullptr);
+  const struct {
+    const char16_t* nom;
+    const char16_t* raison;  // what the test server says of it
+  } links[] = {{u"to file", u"Not a directory"}, {u"dangling", u"No such file or directory"}};
+  for (const auto& l : links) {
+    SCOPED_TRACE(Bytes(l.nom));
+    TDossier* link = Child(liens, l.nom);
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->Lien);
+    EXPECT_EQ(link->Etat, TEtatDossier::PasUnDossier);
+    EXPECT_FALSE(link->Illisible());
+    EXPECT_EQ(link->Reponse.rfind(u"550", 0), 0u) << Bytes(link->Reponse);
+    EXPECT_NE(link->Reponse.find(l.raison), String::npos) << Bytes(link->Reponse);
+    EXPECT_FALSE(link->Partiel);
+    EXPECT_EQ(link->OctetsTotal(), 0);
+    const TGraphique g = CalculeGraphique(*link, 0, 0, true, false, TFormatSettings::English());
+    EXPECT_EQ(g.Titre, AppMsg(u"LienPasUnDossier") + u"\r\n/liens/" + l.nom);
+    EXPECT_TRUE(g.Parts.empty());
+  }
+  EXPECT_FALSE(liens->Partiel);
+  EXPECT_EQ(liens->OctetsTotal(), 3000);
+
+  // Refused for another reason, a folder and a link to one stay unreadable,
+  // and what is above them partial.
+  TDossier* secret = Child(root, u"secret");
+  TDossier* verrou = Child(root, u"verrou");
+  ASSERT_TRUE(secret && verrou);
+  TDossier* locked = Child(verrou, u"to dir");
+  ASSERT_NE(locked, nullptr);
+  EXPECT_TRUE(locked->Lien);
+  for (TDossier* d : {secret, locked}) {
+    SCOPED_TRACE(Bytes(d->Chemin));
+    EXPECT_EQ(d->Etat, TEtatDossier::AccesRefuse);
+    EXPECT_NE(d->Reponse.find(u"Permission denied"), String::npos) << Bytes(d->Reponse);
+  }
+  EXPECT_TRUE(verrou->Partiel);
+  EXPECT_TRUE(root->Partiel);
+  EXPECT_FALSE(Child(root, u"dir")->Partiel);
+}
+
+// The server's refusal of a CWD tells a link that is not a folder only when
+// it says so in the system's words; a refusal that gives no reason, or
+// another one, or a passing failure, is taken as before.
+TEST(NomsServeur, ARefusalSaysNotAFolderOnlyWhenItsReplyDoes) {
+  const struct {
+    Integer code;
+    const char16_t* reponse;
+    bool pasUnDossier;
+  } cases[] = {
+      {550, u"550 Not a directory.", true},
+      {550, u"550 No such file or directory.", true},
+      {550, u"550 /pub/to file: Not a directory", true},
+      {550, u"550 Can't change directory to dangling: No such file or directory", true},
+      {550, u"550 ENOTDIR: NOT A DIRECTORY", true},
+      {550, u"550 Permission denied.", false},
+      {550, u"550 Failed to change directory.", false},
+      {550, u"550 \"/\" points to a path which is outside the user's root directory.", false},
+      {450, u"450 No such file or directory.", false},
+      {0, u"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Bytes(c.reponse));
+    EXPECT_EQ(RefusPasUnDossier(c.code, c.reponse), c.pasUnDossier);
+  }
+}
+
 // Folders whose listings are alike byte for byte (same names, sizes and
 // times) are different folders: every one is walked and counted.
 TEST(Scan, FoldersWithAlikeListingsAreAllCounted) {
