@@ -512,6 +512,8 @@ void TMain::listeDossierGetText(TBaseVastTree*, PVastNode Node, TColumnIndex Col
     CellText = GetMsg(u"Introuvable");  // the start folder: nothing was measured
   else if (Column == 1 && d->Illisible())
     CellText = GetMsg(u"Illisible");  // not an empty folder's "0 Kio" either
+  else if (Column == 1 && d->Etat == TEtatDossier::PasUnDossier)
+    CellText = GetMsg(u"PasUnDossier");
   else if (Column == 1 && d->Partiel)
     CellText = PrefixePartiel + FormatOctets(d->OctetsTotal());
   else if (Column == 1)
@@ -539,12 +541,17 @@ void TMain::listeDossierGetImageIndex(TBaseVastTree*, PVastNode Node, TVTImageKi
     }
     return;
   }
-  Index = info && info->isDossier ? Image::Dossier : Image::Fichier;
+  // A link that leads to no folder (to a file, or nowhere) is not drawn as
+  // one.
+  const bool pasUnDossier =
+      info && info->Dossier && !Node->States.Contains(vsDeleting) && info->Dossier->Etat == TEtatDossier::PasUnDossier;
+  Index = info && info->isDossier && !pasUnDossier ? Image::Dossier : Image::Fichier;
 }
 
 namespace {
 // The folder of a folder-tree node the walk could not list or did not
-// enter, or whose total is partial (nullptr for any other).
+// enter (a link that is no folder included), or whose total is partial
+// (nullptr for any other).
 const TDossier* DossierMarque(TVastStringTree* Arbre, PVastNode Node) {
   const TInfoNoeud* info = Node ? Arbre->GetNodeData<TInfoNoeud>(Node) : nullptr;
   if (!info || !info->Dossier || Node->States.Contains(vsDeleting)) return nullptr;
@@ -555,8 +562,10 @@ const TDossier* DossierMarque(TVastStringTree* Arbre, PVastNode Node) {
 
 void TMain::listeDossierPaintText(TBaseVastTree*, TCanvas* Canvas, PVastNode Node, TColumnIndex) {
   // A selected row keeps the selection's text colour, which grey would not
-  // stand out against.
-  if (Canvas && DossierMarque(listeDossier, Node) && !listeDossier->GetSelected(Node))
+  // stand out against. A link that is no folder misses nothing: it keeps
+  // the tree's colour.
+  const TDossier* d = DossierMarque(listeDossier, Node);
+  if (Canvas && d && d->Etat != TEtatDossier::PasUnDossier && !listeDossier->GetSelected(Node))
     Canvas->Font()->SetColor(clGrayText);
 }
 
@@ -572,7 +581,8 @@ void TMain::listeDossierGetHint(TBaseVastTree*, PVastNode Node, TColumnIndex, St
     return;
   }
   if (!d || d->Reponse.empty()) return;
-  // The server's refusal as it gave it; for a link back, where it leads.
+  // The server's refusal as it gave it (for a link that is no folder, why);
+  // for a link back, where it leads.
   HintText = d->Etat == TEtatDossier::Boucle ? u"-> " + d->Reponse : d->Reponse;
 }
 

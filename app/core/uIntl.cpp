@@ -184,6 +184,7 @@ const std::vector<String>& MessageKeys() {
       u"QuitSuppr",
       u"QuitSupprFinie",
       u"LangueAuto",
+      u"PasUnDossier",
       u"LienPasUnDossier",
   };
   return Keys;

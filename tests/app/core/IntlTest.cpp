@@ -274,6 +274,7 @@ TEST_F(IntlTables, KnownTexts) {
       {"Messages.FZSite", "Sites de FileZilla", "FileZilla sites"},
       {"Messages.mySites", "Mes sites", "My sites"},
       {"Messages.Libre", "Libre", "Free"},
+      {"Messages.PasUnDossier", "non-dossier", "not a folder"},
       {"Messages.LienPasUnDossier", "Lien qui ne mène pas à un dossier", "Link that does not lead to a folder"},
   };
   for (const char* Langue : {"FR", "US"}) {

@@ -320,6 +320,74 @@ TEST_F(EtatsTest, AFolderTheServerRefusesIsUnreadableAndItsAncestorsPartial) {
   Capture(Main, DossierCaptures(), "main_refused_folder_partial_us");
 }
 
+// A link that leads to no folder (to a file, or nowhere) shows as what it
+// is: a file's picture, "not a folder", not greyed, the server's reason as its
+// hint, and a pie title of its own; nothing above it is partial, and the
+// scan ends plainly. A link to a folder looks as a folder does.
+TEST_F(EtatsTest, ALinkThatIsNotAFolderShowsAsSuchAndLeavesTheTotalsWhole) {
+  FtpServer server(
+      {.symlinks = {{"liens/to file", "f.bin"}, {"liens/dangling", "missing.bin"}, {"liens/to dir", "../dir"}}});
+  server.Start();
+  server.MakeFile("liens/f.bin", 3000);
+  server.MakeFile("dir/d.bin", 2048);
+  Demarre(Params(server, {u"-passive", u"-US"}));
+  ASSERT_TRUE(AttendScan());
+  EXPECT_EQ(Main->DernierResultat().DossiersIllisibles, 0);
+  EXPECT_EQ(Panneau(3), u"Finished");
+  EXPECT_EQ(Panneau(2).find(u"\u2264"), String::npos) << Utf8Text(Panneau(2));
+
+  TDossier* racine = Main->Racine();
+  TDossier* liens = scantest::Child(racine, u"liens");
+  ASSERT_NE(liens, nullptr);
+  Main->listeDossier->FullExpand(nullptr);
+  Main->SelectionneDossier(nullptr);
+  auto image = [](PVastNode Noeud) {
+    bool fantome = false;
+    TImageIndex i = -1;
+    Main->listeDossier->OnGetImageIndex(Main->listeDossier, Noeud, ikNormal, 0, fantome, i);
+    return i;
+  };
+  const struct {
+    const char16_t* nom;
+    const char16_t* raison;
+  } pasDossiers[] = {{u"to file", u"Not a directory"}, {u"dangling", u"No such file or directory"}};
+  for (const auto& l : pasDossiers) {
+    SCOPED_TRACE(Utf8Text(l.nom));
+    TDossier* lien = scantest::Child(liens, l.nom);
+    ASSERT_NE(lien, nullptr);
+    PVastNode noeud = Main->NoeudDossier(lien);
+    EXPECT_EQ(Taille(lien), u"not a folder");
+    EXPECT_EQ(image(noeud), Image::Fichier);
+    const Aspect a = AspectDe(Main->listeDossier, noeud);
+    EXPECT_NE(a.couleur, clGrayText);
+    EXPECT_EQ(a.overlay, -1);
+    EXPECT_EQ(a.hint.rfind(u"550", 0), 0u) << Utf8Text(a.hint);
+    EXPECT_NE(a.hint.find(l.raison), String::npos) << Utf8Text(a.hint);
+  }
+  TDossier* versDossier = scantest::Child(liens, u"to dir");
+  ASSERT_NE(versDossier, nullptr);
+  EXPECT_EQ(Taille(versDossier), FormatOctets(2048));
+  EXPECT_EQ(image(Main->NoeudDossier(versDossier)), Image::Dossier);
+  for (TDossier* d : {liens, racine}) {
+    SCOPED_TRACE(Utf8Text(d->Chemin));
+    EXPECT_FALSE(d->Partiel);
+    EXPECT_EQ(Taille(d), FormatOctets(d->OctetsTotal()));
+    EXPECT_NE(AspectDe(Main->listeDossier, Main->NoeudDossier(d)).couleur, clGrayText);
+  }
+
+  Main->SelectionneDossier(scantest::Child(liens, u"to file"));
+  EXPECT_EQ(TitreGraphique(Main->zolChart), u"Link that does not lead to a folder\r\n/liens/to file");
+  EXPECT_TRUE(PointsGraphique(Main->zolChart).empty());
+  Main->SelectionneDossier(liens);
+  Capture(Main, DossierCaptures(), "main_links_not_folders_us");
+
+  std::erase(Main->Parametres, String(u"-US"));
+  Main->Options.OptionLangue = u"FR";
+  Main->Traduire();
+  EXPECT_EQ(Taille(scantest::Child(liens, u"dangling")), u"non-dossier");
+  Capture(Main, DossierCaptures(), "main_links_not_folders_fr");
+}
+
 // A failed log-in to another server leaves nothing of the old one on
 // screen: the tree, the file list, the pie, the usage bar and the free
 // space go when it starts. A failed one to the same server keeps them:
