@@ -519,8 +519,11 @@ TRapportSuppression LanceSuppressionDossier(TScanSession& Session, TDossier* Dos
   const String nom = Dossier->Nom;
   const UInt64 generation = Session.Modele().Generation();
   // A link goes alone (one DELE of the link); what it leads to stays, and
-  // the question says so.
-  if (!Confirme || !Confirme(FormatMsg(Dossier->Lien ? u"ConfirmDelLien" : u"ConfirmDelFolder", nom))) {
+  // the question says so, calling it a folder only when it is one.
+  const Char* question = !Dossier->Lien                                ? u"ConfirmDelFolder"
+                         : Dossier->Etat == TEtatDossier::PasUnDossier ? u"ConfirmDelLienPasUnDossier"
+                                                                       : u"ConfirmDelLien";
+  if (!Confirme || !Confirme(FormatMsg(question, nom))) {
     r.Issue = TIssueSuppression::Abandonnee;
     return r;
   }

@@ -113,7 +113,8 @@ bool PeutSupprimerFichiers(const TScanSession& Session, std::size_t NbFichiers);
 
 // The folder branch, waiting for its end on the user-interface thread
 // (serving the worker's hand-overs only): asks "ConfirmDelFolder" with the
-// name ("ConfirmDelLien" for a link, which goes alone), then deletes
+// name ("ConfirmDelLien" for a link, which goes alone, and
+// "ConfirmDelLienPasUnDossier" for one that leads to no folder), then deletes
 // the folder with its contents (see the header comment). Panel 3 shows
 // "DelFolder" with each folder's name and "DelFile" with each file's. Each
 // 2xx removes its entry at once: the sink hears FileRemoving or

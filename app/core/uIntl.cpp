@@ -186,6 +186,7 @@ const std::vector<String>& MessageKeys() {
       u"LangueAuto",
       u"PasUnDossier",
       u"LienPasUnDossier",
+      u"ConfirmDelLienPasUnDossier",
   };
   return Keys;
 }

@@ -276,6 +276,9 @@ TEST_F(IntlTables, KnownTexts) {
       {"Messages.Libre", "Libre", "Free"},
       {"Messages.PasUnDossier", "non-dossier", "not a folder"},
       {"Messages.LienPasUnDossier", "Lien qui ne mène pas à un dossier", "Link that does not lead to a folder"},
+      {"Messages.ConfirmDelLienPasUnDossier",
+       "Voulez-vous vraiment supprimer le lien \"%s\" ? Il ne mène pas à un dossier : seul le lien est supprimé.",
+       "Do you really want to delete the \"%s\" link? It does not lead to a folder: only the link is removed."},
   };
   for (const char* Langue : {"FR", "US"}) {
     ASSERT_TRUE(ChargeLangue(UTF8ToUTF16(Langue)));

@@ -570,6 +570,45 @@ TEST(DeletionsOfFolders, ALinkIsAskedAboutAsALinkAndGoesAlone) {
   EXPECT_EQ(questions, std::vector<String>{FormatMsg(u"ConfirmDelFolder", u"b")});
 }
 
+// A link that leads to no folder (to a file, or nowhere) is asked about as
+// such, not as a link to "the folder it leads to", and goes alone with one
+// DELE, as any link; the file it leads to stays.
+TEST(DeletionsOfFolders, ALinkThatIsNotAFolderIsNotAskedAboutAsOne) {
+  FtpServerOptions o;
+  o.symlinks = {{"site/to file", "f.bin"}, {"site/dangling", "missing.bin"}};
+  FtpServer server(o);
+  server.Start();
+  server.MakeFile("site/f.bin", 3000);
+  // Whether the link itself is there (a dangling one does not "exist").
+  auto lienPresent = [&](const char16_t* Nom) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(server.PathOf("site/" + Bytes(Nom)), ec));
+  };
+  Harness<> h;
+  ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
+  ASSERT_TRUE(h.RunToEnd());
+  for (const char16_t* nom : {u"to file", u"dangling"}) {
+    SCOPED_TRACE(Bytes(nom));
+    TDossier* link = Child(h.session.Racine(), nom);
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(link->Lien);
+    ASSERT_TRUE(lienPresent(nom));
+    server.ClearCommands();
+    std::vector<String> questions;
+    const TRapportSuppression r = SupprimeDossier(h.session, link, [&](const String& q) {
+      questions.push_back(q);
+      return true;
+    });
+    EXPECT_EQ(r.Issue, TIssueSuppression::Faite);
+    EXPECT_EQ(questions, std::vector<String>{FormatMsg(u"ConfirmDelLienPasUnDossier", nom)});
+    EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD /site", u"DELE /site/" + String(nom)}));
+    EXPECT_FALSE(lienPresent(nom));
+    EXPECT_EQ(Child(h.session.Racine(), nom), nullptr);
+  }
+  EXPECT_TRUE(server.Exists("site/f.bin"));
+  EXPECT_EQ(h.session.Racine()->OctetsTotal(), 3000);
+}
+
 // ---------------------------------------------------------------- a dropped connection
 
 struct DroppedConnection : testing::Test {
