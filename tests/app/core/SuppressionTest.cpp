@@ -579,11 +579,6 @@ TEST(DeletionsOfFolders, ALinkThatIsNotAFolderIsNotAskedAboutAsOne) {
   FtpServer server(o);
   server.Start();
   server.MakeFile("site/f.bin", 3000);
-  // Whether the link itself is there (a dangling one does not "exist").
-  auto lienPresent = [&](const char16_t* Nom) {
-    std::error_code ec;
-    return fs::is_symlink(fs::symlink_status(server.PathOf("site/" + Bytes(Nom)), ec));
-  };
   Harness<> h;
   ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
   ASSERT_TRUE(h.RunToEnd());
@@ -592,7 +587,6 @@ TEST(DeletionsOfFolders, ALinkThatIsNotAFolderIsNotAskedAboutAsOne) {
     TDossier* link = Child(h.session.Racine(), nom);
     ASSERT_NE(link, nullptr);
     ASSERT_TRUE(link->Lien);
-    ASSERT_TRUE(lienPresent(nom));
     server.ClearCommands();
     std::vector<String> questions;
     const TRapportSuppression r = SupprimeDossier(h.session, link, [&](const String& q) {
@@ -602,11 +596,17 @@ TEST(DeletionsOfFolders, ALinkThatIsNotAFolderIsNotAskedAboutAsOne) {
     EXPECT_EQ(r.Issue, TIssueSuppression::Faite);
     EXPECT_EQ(questions, std::vector<String>{FormatMsg(u"ConfirmDelLienPasUnDossier", nom)});
     EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD /site", u"DELE /site/" + String(nom)}));
-    EXPECT_FALSE(lienPresent(nom));
     EXPECT_EQ(Child(h.session.Racine(), nom), nullptr);
   }
   EXPECT_TRUE(server.Exists("site/f.bin"));
   EXPECT_EQ(h.session.Racine()->OctetsTotal(), 3000);
+  // The server no longer lists the links (a dangling one never "exists" as
+  // a file, and under Wine no link does): the file they led to is left.
+  ASSERT_TRUE(h.session.LanceScan(u"/site", server.Host(), server.Port()));
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(Child(h.session.Racine(), u"to file"), nullptr);
+  EXPECT_EQ(Child(h.session.Racine(), u"dangling"), nullptr);
+  EXPECT_NE(FileOf(h.session.Racine(), u"f.bin"), nullptr);
 }
 
 // ---------------------------------------------------------------- a dropped connection
