@@ -541,8 +541,7 @@ void TMain::listeDossierGetImageIndex(TBaseVastTree*, PVastNode Node, TVTImageKi
     }
     return;
   }
-  // A link that leads to no folder (to a file, or nowhere) is not drawn as
-  // one.
+  // A link that leads to no folder (to a file, or nowhere) is drawn as a file.
   const bool pasUnDossier =
       info && info->Dossier && !Node->States.Contains(vsDeleting) && info->Dossier->Etat == TEtatDossier::PasUnDossier;
   Index = info && info->isDossier && !pasUnDossier ? Image::Dossier : Image::Fichier;
@@ -562,8 +561,7 @@ const TDossier* DossierMarque(TVastStringTree* Arbre, PVastNode Node) {
 
 void TMain::listeDossierPaintText(TBaseVastTree*, TCanvas* Canvas, PVastNode Node, TColumnIndex) {
   // A selected row keeps the selection's text colour, which grey would not
-  // stand out against. A link that is no folder misses nothing: it keeps
-  // the tree's colour.
+  // stand out against. A link that is no folder misses nothing.
   const TDossier* d = DossierMarque(listeDossier, Node);
   if (Canvas && d && d->Etat != TEtatDossier::PasUnDossier && !listeDossier->GetSelected(Node))
     Canvas->Font()->SetColor(clGrayText);
@@ -756,9 +754,7 @@ void TMain::FormCreate(TObject*) {
   FSession = std::make_unique<TScanSession>(*FFTP, *this, Application ? Application->Dispatcher() : nullptr);
   // Connect, Disconnect and Quit wait for a stopping worker with the window
   // answering (their actions are off meanwhile: ArretEnCours).
-  FSession->ServiceFenetre = [] {
-    if (Application) Application->ProcessMessages();
-  };
+  if (Application) FSession->ServiceFenetre = [] { Application->ProcessMessages(); };
   FMajWeb = std::make_unique<TMajWebCheck>(this, String());
 }
 
@@ -814,11 +810,9 @@ void TMain::FormCloseQuery(TObject*, bool& CanClose) {
 void TMain::FormDestroy(TObject*) {
   if (FMajWeb) FMajWeb->Abandon(MajWebAbandonWaitMs);
   FJournal.SetFenetre(nullptr);
-  if (FSession) {
-    // The window is going: no message of it may run now.
-    FSession->ServiceFenetre = nullptr;
-    FSession->StopScan();
-  }
+  // The window is going: none of its messages may run while the stop waits.
+  if (FSession) FSession->ServiceFenetre = nullptr;
+  if (FSession) FSession->StopScan();
   FCadence.Arrete();
   FSession.reset();
   // Closes an open control connection without QUIT.

@@ -537,6 +537,16 @@ TEST(DeletionsOfFolders, ContentsGoFirstAndOnlyWhatTheServerRemovedLeavesTheMode
 
 // A link to a folder, chosen alone: the question says that the link alone
 // goes, and one DELE of the link is all that is sent; its target stays.
+// Deletes D answering Yes: the report, and the questions asked.
+std::pair<TRapportSuppression, std::vector<String>> SupprimeEnRepondantOui(Harness<>& h, TDossier* D) {
+  std::vector<String> questions;
+  const TRapportSuppression r = SupprimeDossier(h.session, D, [&](const String& q) {
+    questions.push_back(q);
+    return true;
+  });
+  return {r, questions};
+}
+
 TEST(DeletionsOfFolders, ALinkIsAskedAboutAsALinkAndGoesAlone) {
   FtpServer server(DeletionTreeOptions());
   server.Start();
@@ -548,11 +558,7 @@ TEST(DeletionsOfFolders, ALinkIsAskedAboutAsALinkAndGoesAlone) {
   ASSERT_NE(link, nullptr);
   ASSERT_TRUE(link->Lien);
   server.ClearCommands();
-  std::vector<String> questions;
-  const TRapportSuppression r = SupprimeDossier(h.session, link, [&](const String& q) {
-    questions.push_back(q);
-    return true;
-  });
+  auto [r, questions] = SupprimeEnRepondantOui(h, link);
   EXPECT_EQ(r.Issue, TIssueSuppression::Faite);
   EXPECT_EQ(questions, std::vector<String>{FormatMsg(u"ConfirmDelLien", u"to decoy")});
   EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD /site/tree", u"DELE /site/tree/to decoy"}));
@@ -588,11 +594,7 @@ TEST(DeletionsOfFolders, ALinkThatIsNotAFolderIsNotAskedAboutAsOne) {
     ASSERT_NE(link, nullptr);
     ASSERT_TRUE(link->Lien);
     server.ClearCommands();
-    std::vector<String> questions;
-    const TRapportSuppression r = SupprimeDossier(h.session, link, [&](const String& q) {
-      questions.push_back(q);
-      return true;
-    });
+    const auto [r, questions] = SupprimeEnRepondantOui(h, link);
     EXPECT_EQ(r.Issue, TIssueSuppression::Faite);
     EXPECT_EQ(questions, std::vector<String>{FormatMsg(u"ConfirmDelLienPasUnDossier", nom)});
     EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD /site", u"DELE /site/" + String(nom)}));
