@@ -558,14 +558,14 @@ TEST(DeletionsOfFolders, ALinkIsAskedAboutAsALinkAndGoesAlone) {
   ASSERT_NE(link, nullptr);
   ASSERT_TRUE(link->Lien);
   server.ClearCommands();
-  auto [r, questions] = SupprimeEnRepondantOui(h, link);
+  const auto [r, questionLien] = SupprimeEnRepondantOui(h, link);
   EXPECT_EQ(r.Issue, TIssueSuppression::Faite);
-  EXPECT_EQ(questions, std::vector<String>{FormatMsg(u"ConfirmDelLien", u"to decoy")});
+  EXPECT_EQ(questionLien, std::vector<String>{FormatMsg(u"ConfirmDelLien", u"to decoy")});
   EXPECT_EQ(server.Commands(), (std::vector<String>{u"CWD /site/tree", u"DELE /site/tree/to decoy"}));
   EXPECT_FALSE(server.Exists("site/tree/to decoy"));
   for (const char* p : kDecoyPaths) EXPECT_TRUE(server.Exists(std::string("site/") + p)) << p;
   // A folder is still asked about with its contents.
-  questions.clear();
+  std::vector<String> questions;
   EXPECT_EQ(SupprimeDossier(h.session, Child(Child(h.session.Racine(), u"tree"), u"b"),
                             [&](const String& q) {
                               questions.push_back(q);
