@@ -43,3 +43,5 @@ bool RefusPasUnDossier(Integer Code, const String& Reponse) {
   // they get them; a reply without them cannot tell.
   return ContainsText(Reponse, u"Not a directory") || ContainsText(Reponse, u"No such file or directory");
 }
+
+bool ConnexionTombee(const TFTPSend& FTP) { return FTP.ResultCode() == 0 || FTP.ResultCode() == 421; }

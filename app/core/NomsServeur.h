@@ -31,3 +31,7 @@ String NomRacineHote(const String& Host, Integer Port);
 // case. A reply that gives no reason, or another one (permission), says
 // nothing of it.
 bool RefusPasUnDossier(Integer Code, const String& Reponse);
+// Whether the last command found the control connection gone: no reply at
+// all, or the server's "closing the connection" (421), which answers no
+// command.
+bool ConnexionTombee(const TFTPSend& FTP);

@@ -1,5 +1,6 @@
 #include "app/core/ScanSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -99,23 +100,24 @@ void TScanSession::TravailTermine(TTravailSession* Worker) {
   FTravailFini.reset();
   if (login) {
     FTravailFini = std::move(FLogin);
-    FinArret();
+    const bool annule = FinArret(true);
     // The worker's body has returned: it holds nothing the session may
     // wait for, so this step may start the next one.
-    FinLogin(static_cast<const ThreadLogin&>(*Worker));
+    FinLogin(static_cast<const ThreadLogin&>(*Worker), annule);
   } else {
     FTravailFini = std::move(FSuppression);
-    FinArret();
+    FinArret(false);
     Worker->Termine();
   }
 }
 
-void TScanSession::FinLogin(const ThreadLogin& Login) {
+void TScanSession::FinLogin(const ThreadLogin& Login, bool Annule) {
   const TResultatLogin& r = Login.Resultat();
-  const bool connecte = r.Connecte;
-  // Asked to end: a log-in that got through just before keeps its
-  // connection, and starts no scan.
-  const bool annule = Login.Terminated();
+  // Asked to end: a log-in that got through whole just before keeps its
+  // connection (in step: every reply was read), and starts no scan. One
+  // the stop left out of step was closed (FinArret).
+  const bool connecte = r.Connecte && FFTP.Sock() && FFTP.Sock()->Socket() != INVALID_SOCKET_HANDLE;
+  const bool annule = Annule;
   const TParamsConnexion p = Login.Params();
   if (!r.DossierLogin.empty()) {
     FDossierLogin = r.DossierLogin;
@@ -229,12 +231,12 @@ void TScanSession::ScanTermine(ThreadScan* Thread) {
   String echec;
   if (RemiseEchouee(echec) && r.Fin != TFinScan::Erreur) {
     // The walk had ended when the window failed on its last work.
-    r.Fin = Thread->Terminated() ? TFinScan::Annule : TFinScan::Erreur;
+    r.Fin = ArretDemande() ? TFinScan::Annule : TFinScan::Erreur;
     r.Message = echec;
   }
   FFini.reset();  // an older finished worker, long done
   FFini = std::move(FThread);
-  FinArret();
+  FinArret(false);
   FTailleTotale = FModele.Total();
   Thread->Taille = FTailleTotale;
   r.TailleTotale = FTailleTotale;
@@ -272,11 +274,13 @@ void TScanSession::WaitClick() {
 }
 
 void TScanSession::DemandeArret(TThread& T) {
-  FArretDemande.store(true);
-  // A log-in's waits end at once (ThreadLogin); the others once the
-  // heartbeat finds the stop overdue. The first request sets the deadline.
+  // The deadline before the flag: a wait that sees the flag finds it armed.
+  // A log-in's waits end at once on the flag itself (ThreadLogin); the
+  // others once the heartbeat finds the stop overdue. The first request
+  // sets the deadline.
   if (&T != FLogin.get() && FArretEcheance.load() == 0)
-    FArretEcheance.store(TThread::GetTickCount64() + DelaiArretMs() + 1);
+    FArretEcheance.store(TThread::GetTickCount64() + static_cast<UInt64>(std::max(DelaiArretMs, 0)) + 1);
+  FArretDemande.store(true);
   T.Terminate();
 }
 
@@ -287,22 +291,30 @@ void TScanSession::Battement(TTCPBlockSocket& Socket) {
   Socket.SetStopFlag(true);
 }
 
-void TScanSession::FinArret() {
+bool TScanSession::FinArret(bool Login) {
   const bool demande = FArretDemande.exchange(false);
   FArretEcheance.store(0);
   FDernierArretForce = FAttenteCoupee.exchange(false);
-  // A stop request no wait took must not cut the next command's.
+  // A stop request no wait took must not cut the next command's (QUIT's).
   for (TTCPBlockSocket* s : {FFTP.Sock(), FFTP.DSock()})
     if (s) s->SetStopFlag(false);
-  if (!demande) return;
-  // A reply still owed would answer the next command: the connection the
-  // stop left out of step is closed. One that got its replies stays open.
-  const TTCPBlockSocket* sock = FFTP.Sock();
-  if (!sock || sock->Socket() == INVALID_SOCKET_HANDLE || !FFTP.ReplyOwed()) return;
+  if (!demande) return false;
+  // A data connection opened for a LIST the stop never sent.
+  if (TTCPBlockSocket* d = FFTP.DSock()) d->CloseSocket();
+  TTCPBlockSocket* sock = FFTP.Sock();
+  if (!sock || sock->Socket() == INVALID_SOCKET_HANDLE) return true;
+  // A reply still owed would answer the next command; a connection the
+  // server closed, or spoke on unasked (its 421), is gone. One that got its
+  // replies and stays quiet stays open, in step.
+  const bool utilisable =
+      !FFTP.ReplyOwed() && sock->LastError() == 0 && FFTP.ResultCode() != 421 && !sock->CanReadEx(0);
+  if (utilisable) return true;
   FermeSockets();
   FReconnexionPermise = false;
+  if (Login) return true;
   FSink.ConnectionChanged(false);
   Statut(Panneau::Connexion, AppMsg(u"Deco"));
+  return true;
 }
 
 TThread* TScanSession::Travailleur() const {
@@ -337,12 +349,8 @@ void TScanSession::StopScan() {
         for (TTCPBlockSocket* s : {FFTP.Sock(), FFTP.DSock()})
           if (s) s->SetStopFlag(true);
       }
-      if (ServiceFenetre) {
-        ServiceFenetre();
-        FDispatcher->WaitServingSends(fini, TrancheFenetreMs);
-      } else {
-        FDispatcher->WaitServingSends(fini, DureeTourMs);
-      }
+      if (ServiceFenetre) ServiceFenetre();
+      FDispatcher->WaitServingSends(fini, TrancheFenetreMs);
     }
     // Finished without its end step (the dispatcher was shut down).
     if (Travailleur() == t) {
@@ -413,14 +421,16 @@ void TScanSession::ConnexionPerdue() {
 
 bool TScanSession::ReconnecteAvec(String& Raison, const std::function<void(std::function<void()>)>& Visible,
                                   const String& Pourquoi) {
+  // Texts are composed where the tables live: Visible runs on the
+  // user-interface thread (a hand-over that waits, from a worker).
   if (!FReconnexionPermise) {
-    Raison = AppMsg(u"Deco");
+    Visible([&Raison] { Raison = AppMsg(u"Deco"); });
     return false;
   }
   // Said before the log-in's own lines: a hand-over that waits keeps the
   // worker's lines and this note in order.
   if (!Pourquoi.empty())
-    Visible([this, note = MessageTraduit(u"Reconnexion", {Pourquoi}, Pourquoi)] { FSink.LogText(note); });
+    Visible([this, &Pourquoi] { FSink.LogText(MessageTraduit(u"Reconnexion", {Pourquoi}, Pourquoi)); });
   auto echec = [this, &Visible](const String& Why) {
     // Failed because the user's stop sent nothing more: not an error.
     Visible([this, arret = FArretDemande.load()] {
@@ -519,11 +529,17 @@ bool TScanSession::RemiseEchouee(String& Message) {
   return FRemiseEchouee;
 }
 
-void TScanSession::RemetPlusTard(std::function<void()> Work) { EnfileRemise({std::move(Work), nullptr, -1, {}}); }
+void TScanSession::RemetPlusTard(std::function<void()> Work) { EnfileRemise({std::move(Work), nullptr, -1, {}, {}}); }
 
-void TScanSession::RetirePlusTard(TFichier* Fichier) { EnfileRemise({nullptr, Fichier, -1, {}}); }
+void TScanSession::RetirePlusTard(TFichier* Fichier) { EnfileRemise({nullptr, Fichier, -1, {}, {}}); }
 
-void TScanSession::TextePlusTard(int Panel, String Text) { EnfileRemise({nullptr, nullptr, Panel, std::move(Text)}); }
+void TScanSession::TextePlusTard(int Panel, String Text) {
+  EnfileRemise({nullptr, nullptr, Panel, std::move(Text), {}});
+}
+
+void TScanSession::TextePlusTard(int Panel, String Cle, String Argument) {
+  EnfileRemise({nullptr, nullptr, Panel, std::move(Argument), std::move(Cle)});
+}
 
 void TScanSession::EnfileRemise(TRemise Remise) {
   bool reveil = false, rattrape = false;
@@ -589,11 +605,12 @@ void TScanSession::ExecuteRemises(Cardinal BudgetMs) {
   }
   const TCountScope remise(FDansRemise);
   std::vector<TFichier*> fichiers;
-  // The last status-bar text of a row of them, shown before what follows.
+  // The last status-bar text of a row of them, shown before what follows
+  // (only that one is composed).
   int panneau = -1;
-  String texte;
+  String texte, cle;
   auto montre = [&] {
-    if (panneau >= 0) FSink.StatusText(panneau, texte);
+    if (panneau >= 0) FSink.StatusText(panneau, cle.empty() ? texte : MessageTraduit(cle, {texte}, texte));
     panneau = -1;
   };
   try {
@@ -610,6 +627,7 @@ void TScanSession::ExecuteRemises(Cardinal BudgetMs) {
         if (panneau >= 0 && panneau != r.Panneau) montre();
         panneau = r.Panneau;
         texte = std::move(r.Texte);
+        cle = std::move(r.Cle);
       } else {
         montre();
         RetireFichiers(fichiers);

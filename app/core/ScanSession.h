@@ -64,7 +64,6 @@
 //   Scan.ALinkBackIsFoundByWhereTheServerSaysItLeads,
 //   WalkHelpers.LinkTargetsAgainstTheFoldersBeingWalked,
 //   Scan.FoldersWithAlikeListingsAreAllCounted, Scan.DepthLimitStopsTheDescent.
-#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -149,22 +148,22 @@ public:
   // deletion) to end; nothing when none runs. From then on the stop is one
   // rule, whoever asked it (WaitClick, StopScan): no command is sent any
   // more; whatever ends the worker's wait (the reply, the stop's own cut
-  // once DelaiArretMs() has passed, the client's time-out, the server's
+  // once DelaiArretMs has passed, the client's time-out, the server's
   // close) ends the work as stopped, never as a lost connection; and a
   // connection left out of step (a command whose reply never came) is
   // closed at the worker's end and the window told (ConnectionChanged(false),
   // panel 0 "Deco"). A reply within the grace leaves it open and in step.
   // A log-in's waits end at once.
   void WaitClick();
-  // The same stop, and waits for the worker's end serving its hand-overs:
-  // at most about DelaiArretMs() and one heartbeat while it waits for the
-  // server. Returns when the worker has ended and its completion step has
-  // run.
+  // The same stop, and waits for the worker's end serving its hand-overs
+  // and, between them, the window's own messages (ServiceFenetre): at most
+  // about DelaiArretMs and one heartbeat while it waits for the server.
+  // Returns when the worker has ended and its completion step has run.
   void StopScan();
   // The Disconnect action: StopScan (a running deletion stops between two
   // commands, as at the busy bar's click, and its end tells what went),
   // then, on a connection still open, QUIT, whose reply is waited for
-  // DelaiQuitMs at most; the connection is closed either way. No QUIT is
+  // DelaiFenetreMs at most; the connection is closed either way. No QUIT is
   // sent (nor logged) on a connection the stop closed.
   void Deconnecte();
   // After the server dropped the control connection a Connect opened (an
@@ -203,13 +202,18 @@ public:
   // Why the last Connect failed to log in (the server's reply or the
   // socket's error); empty after a successful one.
   const String& DerniereErreur() const { return FDerniereErreur; }
-  // Whether the last stop had to cut a wait of the client (the server did
-  // not answer within the grace).
+  // Whether the last stop cut a wait of the client once DelaiArretMs had
+  // passed (the heartbeat or StopScan raised the socket's stop); false when
+  // the reply, a time-out or the server's close ended it first.
   bool DernierArretForce() const { return FDernierArretForce; }
   // Whether the user asked the running worker to end (WaitClick,
-  // StopScan): its workers ask it before every command, and end as stopped
-  // whatever then ends their wait.
+  // StopScan). The one flag of the stop: the client refuses every command
+  // while it stands (SetCommandStop), and the workers decide "stopped" by
+  // it alone, so the two never disagree. Cleared at the worker's end.
   bool ArretDemande() const { return FArretDemande.load(); }
+  // The same flag, for a wait that must end at once when it is raised (the
+  // log-in's, TBlockSocket::SetStopSignal).
+  const std::atomic<bool>* SignalArret() const { return &FArretDemande; }
 
   // Run between the slices of a stop's wait (StopScan) on the user-interface
   // thread, every TrancheFenetreMs: the window's own messages (paints,
@@ -220,14 +224,10 @@ public:
 
   // How often the client's sockets look at a stop while they wait (ms).
   static constexpr Integer PasBattementMs = 250;
-  // Tuning: 26 rounds of 200 ms give a stuck worker about five seconds.
-  int ToursArret = 26;
-  Cardinal DureeTourMs = 200;
   // How long a worker asked to end (WaitClick, StopScan) may go on waiting
-  // for the server before its wait is stopped.
-  UInt64 DelaiArretMs() const {
-    return static_cast<UInt64>(std::max(ToursArret, 0)) * static_cast<UInt64>(DureeTourMs);
-  }
+  // for the server before its wait is stopped: one deadline, armed by the
+  // first request; a reply within it leaves the connection in step.
+  Integer DelaiArretMs = 5200;
   int ProfondeurMax = 128;
   // How long a deletion waits for the reply to its first command before it
   // takes the connection for lost (Suppression.h); the client's own
@@ -277,6 +277,10 @@ public:
   void RemetPlusTard(std::function<void()> Work);
   void RetirePlusTard(TFichier* Fichier);
   void TextePlusTard(int Panel, String Text);
+  // The same for a translated text: the key and its one argument travel,
+  // and the text is composed on the user-interface thread, where the
+  // tables live, when it is shown.
+  void TextePlusTard(int Panel, String Cle, String Argument);
   // User-interface thread: whether work queued by the running worker
   // failed, and its message.
   bool RemiseEchouee(String& Message);
@@ -304,14 +308,16 @@ private:
   // worker), a log-in or a deletion ended (its end may start the scan).
   void ScanTermine(ThreadScan* Thread);
   void TravailTermine(TTravailSession* Worker);
-  void FinLogin(const ThreadLogin& Login);
+  // Annule: the user's stop was asked of the log-in (FinArret).
+  void FinLogin(const ThreadLogin& Login, bool Annule);
   // LanceScan without the hand-over check: a log-in's end starts the scan.
   bool DemarreScan(const String& StartFolder, const String& Host, Integer Port);
   struct TRemise {
     std::function<void()> Work;
     TFichier* Fichier = nullptr;
     int Panneau = -1;
-    String Texte;
+    String Texte;  // the text, or with Cle its argument
+    String Cle;
   };
   void EnfileRemise(TRemise Remise);
   // Runs what is queued, in order; with BudgetMs > 0 it stops once that
@@ -329,11 +335,14 @@ private:
   // deadline of its waits armed (once), T asked to end.
   void DemandeArret(TThread& T);
   // The client's sockets' heartbeat, on the thread that waits: once the
-  // stop is DelaiArretMs() old, it stops the socket's wait.
+  // stop is DelaiArretMs old, it stops the socket's wait.
   void Battement(TTCPBlockSocket& Socket);
-  // User-interface thread, the worker ended: the stop asked of it is over;
-  // a connection it left out of step is closed.
-  void FinArret();
+  // User-interface thread, the worker ended: the stop asked of it is over
+  // (returned: whether one was). A data connection it left open goes; a
+  // control connection it left unusable (a reply owed, or closed or
+  // spoken on by the server meanwhile) is closed and, but for a log-in,
+  // whose end tells its own outcome, the window told.
+  bool FinArret(bool Login);
   // Closes both of the client's sockets, their stop requests dropped.
   void FermeSockets();
   // Reconnecte's work; Visible carries out the sink calls (at once on the
@@ -354,9 +363,9 @@ private:
   std::unique_ptr<TTravailSession> FSuppression;  // the running deletion
   std::unique_ptr<TTravailSession> FTravailFini;  // ended, deleted later
   bool FDernierArretForce = false;
-  // The user asked the running worker to end; given to the client as its
-  // command stop. Set on the user-interface thread, cleared at the
-  // worker's end (FinArret).
+  // The user asked the running worker to end (ArretDemande); given to the
+  // client as its command stop. Set on the user-interface thread, cleared
+  // at the worker's end (FinArret).
   std::atomic<bool> FArretDemande{false};
   // When a wait of the worker asked to end is to be stopped
   // (TThread::GetTickCount64, 0: not asked), and whether one was. Set on

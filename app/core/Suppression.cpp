@@ -27,14 +27,7 @@ String BilanArret(const TRapportSuppression& Rapport) {
   }
 }
 
-String FormatMsg(const String& Key, const String& Arg) {
-  const String text = AppMsg(Key);
-  try {
-    return Format(text, {Arg});
-  } catch (const Exception&) {
-    return text + u" " + Arg;
-  }
-}
+String FormatMsg(const String& Key, const String& Arg) { return MessageTraduit(Key, {Arg}, Arg); }
 
 namespace {
 
@@ -147,9 +140,6 @@ void RefuseAmbigu(TScanSession& S, const String& Texte, TRapportSuppression& R) 
 
 // The server's reply, or why none came (naming the server).
 String Reponse(TFTPSend& FTP) { return FTP.ResultCode() ? FTP.ResultString() : RaisonConnexion(FTP); }
-
-// No reply at all, or the server's "closing the connection" (421).
-bool ConnexionTombee(const TFTPSend& FTP) { return FTP.ResultCode() == 0 || FTP.ResultCode() == 421; }
 
 // Panel 3 says how the deletion ended. When the server refused, what and
 // why, as it does when a scan cannot start (the entry stays on screen, and
@@ -378,7 +368,7 @@ protected:
 private:
   // Taken before each command; once seen, nothing more is sent.
   bool Arret() {
-    if (Terminated()) FArretee = true;
+    if (Arrete()) FArretee = true;
     return FArretee;
   }
 
@@ -393,7 +383,8 @@ private:
     return i == String::npos || i == 0 ? String(u"/") : c.substr(0, i);
   }
 
-  void Progression(const String& Cle, const String& Nom) { TextePlusTard(Panneau::Progression, FormatMsg(Cle, Nom)); }
+  // Composed on the user-interface thread, where the tables live.
+  void Progression(const String& Cle, const String& Nom) { TextePlusTard(Panneau::Progression, Cle, Nom); }
 
   // DELE of one file (the connection stands in its folder); true when it
   // went.

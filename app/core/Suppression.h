@@ -145,6 +145,7 @@ TRapportSuppression LanceSuppressionFichiers(TScanSession& Session, TDossier* Do
                                              const std::vector<TFichier*>& Fichiers, const TConfirmation& Confirme,
                                              TFinSuppression Fin = nullptr);
 
-// A translated text with one "%s" filled in; a text that Format refuses
-// gives the text, a blank and the argument.
+// A translated text with one "%s" filled in; a text without it (a missing
+// translation) or one that Format refuses gives the text, a blank and the
+// argument (MessageTraduit).
 String FormatMsg(const String& Key, const String& Arg);

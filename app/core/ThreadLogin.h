@@ -1,7 +1,5 @@
 #pragma once
 // The log-in worker of the session (Connect).
-#include <atomic>
-
 #include "app/core/ScanSession.h"
 #include "app/core/TravailSession.h"
 #include "rtl/Types.h"
@@ -22,8 +20,8 @@ struct TResultatLogin {
 };
 
 // The worker of one log-in (Connect): QUIT an open connection, log in,
-// read the login folder. A cancel (Terminate) ends every wait of the
-// control connection at once.
+// read the login folder. The user's stop (TScanSession::ArretDemande) ends
+// every wait of the control connection at once.
 class ThreadLogin : public TTravailSession {
 public:
   ThreadLogin(TScanSession& Session, const TParamsConnexion& P);
@@ -34,10 +32,8 @@ public:
 
 protected:
   void Execute() override;
-  void TerminatedSet() override;
 
 private:
   TParamsConnexion FParams;
-  std::atomic<bool> FAnnule{false};
   TResultatLogin FResultat;
 };

@@ -40,10 +40,12 @@ TDossier* ThreadScan::Numerote(std::size_t Numero) const {
   return Numero < FDossiers.size() ? FDossiers[Numero] : nullptr;
 }
 
+bool ThreadScan::Arrete() const { return FSession.ArretDemande(); }
+
 void ThreadScan::ConnexionPerdue(const String& Commande) {
   // Once the user asked the scan to end, whatever ended the wait (the
   // stop's cut, a time-out, the server's close) ends it as cancelled.
-  FResultat.ConnexionPerdue = !Terminated();
+  FResultat.ConnexionPerdue = !Arrete();
   throw EScanError(Commande + u": " + RaisonConnexion(FFTP));
 }
 
@@ -59,11 +61,11 @@ void ThreadScan::Execute() {
       // error, not an empty folder: the root is marked and never listed.
       // Without a reply the connection is gone and nothing is known of the
       // folder: it stays unreached.
-      if (FFTP.ResultCode() == 0) ConnexionPerdue(u"CWD " + FDepart.CheminRacine);
+      if (ConnexionTombee(FFTP)) ConnexionPerdue(u"CWD " + FDepart.CheminRacine);
       const String raison = RaisonEchec(FFTP);
-      FResultat.Fin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
+      FResultat.Fin = Arrete() ? TFinScan::Annule : TFinScan::Erreur;
       FResultat.Message = u"CWD " + FDepart.CheminRacine + u": " + raison;
-      if (!Terminated())
+      if (!Arrete())
         PlusTard([this, raison] {
           TDossier* racine = FDepart.Racine;
           racine->Etat = TEtatDossier::AccesRefuse;
@@ -81,16 +83,16 @@ void ThreadScan::Execute() {
     racine.PrefixeOctets = FDepart.PrefixeRacineOctets;
     racine.Reel = NormaliseChemin(FDepart.OctetsRacine);
     ScanDossier(racine, true, 0);
-    FResultat.Fin = Terminated() ? TFinScan::Annule : TFinScan::Termine;
+    FResultat.Fin = Arrete() ? TFinScan::Annule : TFinScan::Termine;
   } catch (const Exception& e) {
-    FResultat.Fin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
+    FResultat.Fin = Arrete() ? TFinScan::Annule : TFinScan::Erreur;
     FResultat.Message = e.Message();
   } catch (const std::exception& e) {
-    FResultat.Fin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
+    FResultat.Fin = Arrete() ? TFinScan::Annule : TFinScan::Erreur;
     FResultat.Message = UTF8ToUTF16(e.what());
   } catch (...) {
     // Reported: the completion step shows the message as the scan's error.
-    FResultat.Fin = Terminated() ? TFinScan::Annule : TFinScan::Erreur;
+    FResultat.Fin = Arrete() ? TFinScan::Annule : TFinScan::Erreur;
     FResultat.Message = u"unknown error";
   }
 }
@@ -108,7 +110,7 @@ void ThreadScan::DoTerminate() {
 // check where a link led), list it, copy the entries, sort the folders,
 // hand the listing over, then walk each sub-folder.
 void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profondeur) {
-  if (Terminated()) return;
+  if (Arrete()) return;
   AnsiString reel = D.Reel;
   // The root's change of folder was made before the walk.
   if (!Racine && !Entre(D, reel)) return;
@@ -116,8 +118,8 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
   if (!FFTP.List(String(), false)) {
     // Cut by the user's stop, wherever it was (PASV, the data connection,
     // LIST, the transfer): the folder was not read, nor refused.
-    if (Terminated()) return;
-    if (FFTP.ResultCode() == 0) ConnexionPerdue(u"LIST " + D.Chemin);
+    if (Arrete()) return;
+    if (ConnexionTombee(FFTP)) ConnexionPerdue(u"LIST " + D.Chemin);
     Marque(D.Numero, TEtatDossier::ListeEchouee, RaisonListe(FFTP));
     return;
   }
@@ -135,7 +137,7 @@ void ThreadScan::ScanDossier(const TDossierAParcourir& D, bool Racine, int Profo
     AjouteListe(numero, entrees, nonCompris);
   });
   for (const TDossierAParcourir& c : enfants) {
-    if (Terminated()) break;
+    if (Arrete()) break;
     if (c.Entrer) ScanDossier(c, false, Profondeur + 1);
   }
 }
@@ -153,7 +155,7 @@ void ThreadScan::Marque(std::size_t Numero, TEtatDossier Etat, String Reponse) {
 bool ThreadScan::Entre(const TDossierAParcourir& D, AnsiString& Reel) {
   TextePlusTard(Panneau::Progression, D.Chemin);
   if (!FFTP.ChangeWorkingDirRaw(D.Octets)) {
-    if (FFTP.ResultCode() == 0) ConnexionPerdue(u"CWD " + D.Chemin);
+    if (ConnexionTombee(FFTP)) ConnexionPerdue(u"CWD " + D.Chemin);
     // A link to a file, or to nothing, is listed as a folder but is none:
     // nothing is left unread below it.
     const bool pasUnDossier = D.Lien && RefusPasUnDossier(FFTP.ResultCode(), FFTP.ResultString());
@@ -164,7 +166,7 @@ bool ThreadScan::Entre(const TDossierAParcourir& D, AnsiString& Reel) {
   // Where the server says the link took us: a folder being walked, or one
   // above them, would be walked again.
   const AnsiString pwd = FFTP.GetCurrentDirRaw();
-  if (FFTP.ResultCode() == 0) ConnexionPerdue(u"PWD " + D.Chemin);
+  if (ConnexionTombee(FFTP)) ConnexionPerdue(u"PWD " + D.Chemin);
   if (pwd.empty() || pwd[0] != '/') return true;
   const AnsiString ici = NormaliseChemin(pwd);
   if (CibleDansAncetres(FReels, ici)) {
@@ -251,7 +253,7 @@ void ThreadScan::AjouteListe(std::size_t Numero, const std::vector<TEntree>& Ent
   if (!dossier) return;
   // A cancel heard while this listing is being added ends it after the
   // entry in progress; one heard before it lets it enter whole.
-  const bool annuleAvant = Terminated();
+  const bool annuleAvant = Arrete();
   TModeleScan& modele = FSession.Modele();
   IScanSink& sink = FSession.Sink();
   dossier->Etat = TEtatDossier::Normal;  // reached and listed
@@ -284,7 +286,7 @@ void ThreadScan::AjouteListe(std::size_t Numero, const std::vector<TEntree>& Ent
       sink.FileAdded(f);
     }
     ++ajoutees;
-    if (!annuleAvant && Terminated()) break;
+    if (!annuleAvant && Arrete()) break;
   }
   dossier->ListeCoupee = ajoutees < Entrees.size();
   sink.TotalsChanged(dossier);

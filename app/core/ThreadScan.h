@@ -45,7 +45,9 @@ struct TFinParcours {
   String Message;  // for Erreur: the reason
   // Listing lines not understood over the whole walk.
   Integer LignesNonComprises = 0;
-  // The control connection stopped answering (not a wait StopScan broke).
+  // The control connection stopped answering, or the server closed it,
+  // and the user had not asked the scan to end (then it is a stop,
+  // whatever ended the wait).
   bool ConnexionPerdue = false;
 };
 
@@ -106,6 +108,9 @@ private:
   // Queues Work for the user-interface thread (TScanSession::RemetPlusTard).
   void PlusTard(std::function<void()> Work);
   void TextePlusTard(int Panel, String Text);
+  // Whether the user asked the scan to end (TScanSession::ArretDemande, the
+  // flag the client obeys too).
+  bool Arrete() const;
   [[noreturn]] void ConnexionPerdue(const String& Commande);
 
   TScanSession& FSession;

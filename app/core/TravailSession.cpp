@@ -6,6 +6,8 @@
 
 TTravailSession::TTravailSession(TScanSession& Session) : TThread(true), FSession(Session) {}
 
+bool TTravailSession::Arrete() const { return FSession.ArretDemande(); }
+
 void TTravailSession::Remet(std::function<void()> Work) { FSession.Remet(std::move(Work)); }
 
 void TTravailSession::RemetPlusTard(std::function<void()> Work) { FSession.RemetPlusTard(std::move(Work)); }
@@ -13,6 +15,10 @@ void TTravailSession::RemetPlusTard(std::function<void()> Work) { FSession.Remet
 void TTravailSession::RetirePlusTard(TFichier* Fichier) { FSession.RetirePlusTard(Fichier); }
 
 void TTravailSession::TextePlusTard(int Panel, String Text) { FSession.TextePlusTard(Panel, std::move(Text)); }
+
+void TTravailSession::TextePlusTard(int Panel, String Cle, String Argument) {
+  FSession.TextePlusTard(Panel, std::move(Cle), std::move(Argument));
+}
 
 void TTravailSession::DoTerminate() {
   try {

@@ -26,6 +26,9 @@ public:
 
 protected:
   void DoTerminate() override;
+  // Whether the user asked the work to end (TScanSession::ArretDemande, the
+  // flag the client obeys too): the one answer to "stopped?".
+  bool Arrete() const;
   // Runs Work on the user-interface thread and waits for it (a hand-over).
   void Remet(std::function<void()> Work);
   // Queues Work for the user-interface thread without waiting (see the
@@ -37,5 +40,8 @@ protected:
   // Queues a status-bar text; of texts queued one after another only the
   // last is shown, and texts do not split a batch of removals.
   void TextePlusTard(int Panel, String Text);
+  // The same for the translated text Cle with its one argument, composed on
+  // the user-interface thread (the tables are read there only).
+  void TextePlusTard(int Panel, String Cle, String Argument);
   TScanSession& FSession;
 };

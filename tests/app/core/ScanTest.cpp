@@ -81,13 +81,12 @@ std::size_t IndexOfCommand(const std::vector<String>& c, const String& cmd) {
   return c.size();
 }
 
-TEST(Scan, NewSessionIsIdleAndWaitsUpTo26RoundsOf200MsForAStop) {
+TEST(Scan, NewSessionIsIdleAndWaitsAbout5SecondsForAStop) {
   TQueueDispatcher d;
   RecordingSink sink;
   TFTPSend ftp;
   TScanSession s(ftp, sink, &d);
-  EXPECT_EQ(s.ToursArret, 26);
-  EXPECT_EQ(s.DureeTourMs, 200u);
+  EXPECT_EQ(s.DelaiArretMs, 5200);
   EXPECT_FALSE(s.ScanEnCours());
   s.StopScan();  // nothing runs: nothing happens
   s.WaitClick();
@@ -948,13 +947,13 @@ TEST(Scan, StopWhileAListBlocks) {
   server.Start();
   server.MakeFile("one.bin", 4096);
   Harness<> h;
-  h.ftp.Timeout = 30000;     // the client would wait for the listing
-  h.session.ToursArret = 5;  // 1 s of rounds instead of 5.2 s
+  h.ftp.Timeout = 30000;          // the client would wait for the listing
+  h.session.DelaiArretMs = 1000;  // 1 s of grace instead of 5.2 s
   ASSERT_NO_FATAL_FAILURE(ConnectUntilListPending(h, server));
   const auto t0 = std::chrono::steady_clock::now();
   h.session.StopScan();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_GE(ms, 900);                // the rounds first
+  EXPECT_GE(ms, 900);                // the grace first
   EXPECT_LT(ms, h.ftp.Timeout / 2);  // then the pending wait is stopped, not waited out
   EXPECT_TRUE(h.session.DernierArretForce());
   EXPECT_FALSE(h.session.ScanEnCours());
@@ -980,7 +979,7 @@ TEST(Scan, DisconnectAfterAForcedStopSaysDisconnected) {
   server.MakeFile("one.bin", 4096);
   Harness<> h;
   h.ftp.Timeout = 30000;
-  h.session.ToursArret = 2;
+  h.session.DelaiArretMs = 400;
   ASSERT_NO_FATAL_FAILURE(ConnectUntilListPending(h, server));
   h.session.Deconnecte();
   EXPECT_TRUE(h.session.DernierArretForce());
@@ -990,7 +989,7 @@ TEST(Scan, DisconnectAfterAForcedStopSaysDisconnected) {
 }
 
 // The user's stop while the server sits on a folder's LIST and never
-// answers: once the stop has waited its rounds it breaks the client's
+// answers: once the stop has waited its grace it breaks the client's
 // wait, and the scan ends cancelled, not on a lost connection: its note
 // closes the log, panel 0 never reads "Connection lost", nothing more is
 // sent, and the connection, out of step, closes.
@@ -1001,7 +1000,7 @@ TEST(Scan, TheUsersStopWhileAListWaitsIsAStop) {
     ServeurTenantB(server);
     Harness<> h;
     CommandesRapportees rapportees(h.ftp);
-    h.session.ToursArret = 1;
+    h.session.DelaiArretMs = 200;
     ASSERT_TRUE(h.Connect(h.Params(server)));
     ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/b"); }));
     const std::size_t envoyees = server.Commands().size();
@@ -1043,7 +1042,7 @@ TEST(Scan, StopWhileTheDataConnectionHangs) {
   server.Start();
   Harness<> h;
   h.ftp.Timeout = 60000;
-  h.session.ToursArret = 2;
+  h.session.DelaiArretMs = 400;
   ASSERT_NO_FATAL_FAILURE(ConnectUntilDataConnectionHangs(h, server));
   const auto t0 = std::chrono::steady_clock::now();
   h.session.StopScan();
@@ -1065,7 +1064,7 @@ TEST(Scan, EscWhileTheDataConnectionHangsIsAStop) {
   server.Start();
   Harness<> h;
   h.ftp.Timeout = 300000;
-  h.session.ToursArret = 1;
+  h.session.DelaiArretMs = 200;
   ASSERT_NO_FATAL_FAILURE(ConnectUntilDataConnectionHangs(h, server));
   h.sink.panel0.clear();
   h.session.WaitClick();
@@ -1106,7 +1105,7 @@ TEST(Scan, TheUsersStopIsAStopWhenTheTimeOutEndsTheWait) {
     FtpServer server({.holdList = {"/b"}});
     ServeurTenantB(server);
     Harness<> h;
-    ASSERT_GT(h.session.DelaiArretMs(), 4000u);
+    ASSERT_GT(h.session.DelaiArretMs, 4000);
     h.ftp.Timeout = 1500;
     StopALEnvoi(h, u"LIST -a", [&h, geste] { Arrete(h, geste); });
     ASSERT_TRUE(h.Connect(h.Params(server, u"/b")));
@@ -1132,7 +1131,7 @@ TEST(Scan, AfterTheStopNoCommandGoesOut) {
   server.MakeFile("a/x.bin", 4096);
   server.MakeFile("top.bin", 8192);
   Harness<> h;
-  h.session.ToursArret = 600;  // the grace outlasts any pace
+  h.session.DelaiArretMs = 120000;  // the grace outlasts any pace
   ASSERT_TRUE(h.Connect(h.Params(server)));
   ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/"); }));
   h.sink.panel0.clear();
@@ -1151,7 +1150,7 @@ TEST(Scan, AfterTheStopNoCommandGoesOut) {
   EXPECT_TRUE(h.ftp.NoOp());
 }
 
-// The stop's grace with its default rounds: a server that never answers
+// The stop's grace as it comes: a server that never answers
 // is given up on after it, not much later (nor sooner: a reply within it
 // would still count).
 TEST(Scan, TheStopEndsSoonAfterItsGrace) {
@@ -1164,10 +1163,191 @@ TEST(Scan, TheStopEndsSoonAfterItsGrace) {
   h.session.WaitClick();
   ASSERT_TRUE(h.RunToEnd());
   const auto duree = std::chrono::steady_clock::now() - debut;
-  EXPECT_GE(duree, std::chrono::milliseconds(h.session.DelaiArretMs()));
-  EXPECT_LT(duree, std::chrono::milliseconds(26 * 200 + 10000));
+  EXPECT_GE(duree, std::chrono::milliseconds(h.session.DelaiArretMs));
+  EXPECT_LT(duree, std::chrono::milliseconds(5200 + 10000));
   EXPECT_TRUE(h.session.DernierArretForce());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
+}
+
+// The stop is one flag: the client refuses every command while it stands,
+// and the workers decide "stopped" by it alone. Raised before the worker
+// is told to end (the moment between the two in DemandeArret), the refused
+// command that follows is the stop's, never a lost connection or a failed
+// log-in, and nothing else is sent.
+TEST(Scan, TheStopFlagAloneEndsTheWorkAsStopped) {
+  {
+    SCOPED_TRACE("scan, raised at a folder's CWD");
+    FtpServer server;
+    ServeurTenantB(server);
+    Harness<> h;
+    AuRetourDe(h, u"CWD /a", [&h] { LeveLeDrapeauSeul(h); });
+    ASSERT_TRUE(h.Connect(h.Params(server)));
+    h.sink.panel0.clear();
+    ASSERT_TRUE(h.RunToEnd());
+    EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
+    EXPECT_FALSE(h.sink.result->ConnexionPerdue);
+    ExpectStoppedNotLost(h, AppMsg(u"AnnulePartiel"), TApresArret::Ouverte);
+    EXPECT_EQ(server.Commands().back(), u"CWD /a");
+    EXPECT_EQ(Child(h.session.Racine(), u"a")->Etat, TEtatDossier::NonParcouru);
+    EXPECT_TRUE(h.ftp.NoOp());
+  }
+  {
+    SCOPED_TRACE("log-in, raised at USER");
+    FtpServer server;
+    server.Start();
+    Harness<> h;
+    AuRetourDe(h, u"USER " + server.User(), [&h] { LeveLeDrapeauSeul(h); });
+    EXPECT_FALSE(h.Connect(h.Params(server)));
+    EXPECT_EQ(h.sink.started, 0);
+    EXPECT_TRUE(h.sink.errors.empty()) << Bytes(h.sink.errors.front());
+    ASSERT_FALSE(h.sink.log.empty());
+    EXPECT_EQ(h.sink.log.back(), AppMsg(u"Annule"));
+    EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
+    EXPECT_TRUE(h.session.DerniereErreur().empty());
+    EXPECT_EQ(server.Commands().back().rfind(u"USER", 0), 0u) << Bytes(server.Commands().back());
+  }
+}
+
+// A stop that ends a sub-folder's CWD, or the PWD that checks where a link
+// led, on a server that sits on it: the stop's cut ends the wait, and the
+// scan ends cancelled, never on a lost connection. The folder stays "not
+// scanned"; the connection, its reply owed, closes.
+TEST(Scan, AStopThatEndsACwdOrPwdWaitIsAStop) {
+  const struct {
+    const char* Nom;
+    TGeste Geste;
+    bool Pwd;
+  } cas[] = {
+      {"Esc, CWD held", TGeste::Echap, false},
+      {"Disconnect, CWD held", TGeste::Deconnexion, false},
+      {"Esc, PWD held", TGeste::Echap, true},
+      {"Disconnect, PWD held", TGeste::Deconnexion, true},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    FtpServerOptions o;
+    (c.Pwd ? o.holdPwd : o.holdCwd) = {"/l"};
+    o.symlinks = {{"l", "a"}};
+    FtpServer server(o);
+    server.Start();
+    server.MakeFile("a/x.bin", 4096);
+    Harness<> h;
+    h.session.DelaiArretMs = 200;
+    ASSERT_TRUE(h.Connect(h.Params(server)));
+    ASSERT_TRUE(h.PumpUntil([&] { return c.Pwd ? server.PwdHeld("/l") : server.CwdHeld("/l"); }));
+    h.sink.panel0.clear();
+    if (c.Geste == TGeste::Echap) {
+      h.session.WaitClick();
+      ASSERT_TRUE(h.RunToEnd());
+    } else {
+      h.session.Deconnecte();
+      ASSERT_TRUE(h.sink.result.has_value());
+    }
+    EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
+    EXPECT_FALSE(h.sink.result->ConnexionPerdue);
+    EXPECT_TRUE(h.session.DernierArretForce());
+    ExpectStoppedNotLost(h, AppMsg(u"AnnulePartiel"));
+    TDossier* l = Child(h.session.Racine(), u"l");
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->Etat, TEtatDossier::NonParcouru);
+    EXPECT_TRUE(h.sink.marked.empty()) << Bytes(h.sink.marked.front());
+    EXPECT_EQ(server.Commands().back(), c.Pwd ? u"PWD" : u"CWD /l");
+  }
+}
+
+// A log-in whose end step finds the user's stop (asked once its last reply
+// was read, before the window took its end) starts no scan. Every reply
+// was read: the connection stays open, in step, and a scan can start on it.
+TEST(LoginWorker, ALogInStoppedJustAsItGotThroughStartsNoScan) {
+  FtpServer server;
+  server.Start();
+  server.MakeFile("one.bin", 4096);
+  Harness<> h;
+  ASSERT_TRUE(h.session.Connecte(h.Params(server)));
+  // The worker's end step, sent to this thread, waits here unserved.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (h.dispatcher.PendingCount() == 0 && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(h.dispatcher.PendingCount(), 0u);
+  h.session.WaitClick();
+  ASSERT_TRUE(h.PumpUntil([&] { return !h.session.LoginEnCours(); }));
+  EXPECT_EQ(h.sink.started, 0);
+  EXPECT_FALSE(h.session.ScanEnCours());
+  EXPECT_EQ(h.sink.connected, std::optional<bool>(true));
+  EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Connecte"));
+  ASSERT_FALSE(h.sink.log.empty());
+  EXPECT_EQ(h.sink.log.back(), AppMsg(u"Annule"));
+  EXPECT_TRUE(h.sink.errors.empty()) << Bytes(h.sink.errors.front());
+  EXPECT_TRUE(h.ftp.NoOp());
+  ASSERT_TRUE(h.session.LanceScan(String(), server.Host(), server.Port()));
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.sink.result->Fin, TFinScan::Termine);
+  EXPECT_EQ(h.session.TailleTotale(), 4);
+}
+
+// A stop the session gave the sockets (its grace over) that no wait took,
+// the worker having read its last reply meanwhile, is dropped at the
+// worker's end: Disconnect's QUIT then goes out.
+TEST(Scan, AStopNoWaitTookIsDroppedAtTheWorkersEnd) {
+  FtpServer server;
+  ServeurTenantB(server);
+  Harness<> h;
+  h.session.DelaiArretMs = 200;
+  AuRetourDe(h, u"CWD /a", [&h] {
+    ArreteDuTravailleur(
+        h, [&h] { h.session.Deconnecte(); }, [&h] { return h.ftp.Sock()->StopFlag(); });
+  });
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.PumpUntil([&] { return h.sink.result.has_value() && !h.session.Occupee(); }));
+  EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
+  EXPECT_TRUE(h.session.DernierArretForce());
+  EXPECT_TRUE(h.sink.errors.empty()) << Bytes(h.sink.errors.front());
+  EXPECT_TRUE(HasCommand(server.Commands(), u"QUIT"));
+  EXPECT_FALSE(h.ftp.Sock()->StopFlag());
+  EXPECT_FALSE(h.ftp.DSock()->StopFlag());
+}
+
+// The server closes the connection (a close, a reset, its 421) once the
+// user asked to stop, after the last reply the scan read: nothing is owed,
+// but the connection is gone. It reads "Disconnected", and Delete is not
+// offered on it.
+TEST(Scan, AConnectionTheServerClosedUnderTheStopReadsDisconnected) {
+  using F = FtpServer::SessionFault;
+  const std::pair<const char*, F> fautes[] = {{"close", F::Close}, {"reset", F::Reset}, {"421", F::Reply421}};
+  for (const auto& [nom, faute] : fautes) {
+    SCOPED_TRACE(nom);
+    FtpServer server;
+    ServeurTenantB(server);
+    Harness<> h;
+    AuRetourDe(h, u"CWD /a", [&h, &server, faute = faute] {
+      ArreteDuTravailleur(h, [&h] { h.session.WaitClick(); });
+      server.FaultSessions(faute);
+    });
+    ASSERT_TRUE(h.Connect(h.Params(server)));
+    h.sink.panel0.clear();
+    ASSERT_TRUE(h.RunToEnd());
+    EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
+    ExpectStoppedNotLost(h, AppMsg(u"AnnulePartiel"));
+    EXPECT_FALSE(PeutSupprimerDossier(h.session, Child(h.session.Racine(), u"a")));
+  }
+}
+
+// A stop between PASV and LIST: the data connection the client opened for
+// a listing it never asked for is closed at the worker's end; the control
+// connection, in step, stays open.
+TEST(Scan, AStopBetweenPasvAndListClosesTheDataConnection) {
+  FtpServer server;
+  ServeurTenantB(server);
+  Harness<> h;
+  AuRetourDe(h, u"PASV", [&h] { ArreteDuTravailleur(h, [&h] { h.session.WaitClick(); }); });
+  ASSERT_TRUE(h.Connect(h.Params(server)));
+  h.sink.panel0.clear();
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
+  ExpectStoppedNotLost(h, h.sink.panel3.back(), TApresArret::Ouverte);
+  EXPECT_EQ(server.Commands().back(), u"PASV");
+  EXPECT_EQ(h.ftp.DSock()->Socket(), INVALID_SOCKET_HANDLE);
+  EXPECT_TRUE(h.ftp.NoOp());
 }
 
 TEST(Scan, RefusedStartFolderIsAnError) {

@@ -214,6 +214,17 @@ inline void ServeurTenantB(FtpServer& server) {
   server.MakeFile("b/y.bin", 4096);
 }
 
+// On the worker: posts Stop to the test's thread and holds the worker until
+// Stop has asked it to end, then until Also holds (or a minute passed).
+template <class Client>
+void ArreteDuTravailleur(Harness<Client>& h, const std::function<void()>& Stop,
+                         const std::function<bool()>& Also = nullptr) {
+  h.dispatcher.Post(Stop);
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((!h.session.ArretDemande() || (Also && !Also())) && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // The first time the client reports Commande sent, holds the worker there
 // until Stop, posted to the test's thread, has asked it to end: whatever
 // then ends the command's wait (the reply, a time-out, the stop's cut)
@@ -223,11 +234,33 @@ void StopALEnvoi(Harness<Client>& h, const String& Commande, std::function<void(
   auto fait = std::make_shared<std::atomic<bool>>(false);
   h.ftp.OnStatus = [&h, Commande, Stop, fait](TObject*, bool Response, const String& Value) {
     if (Response || Value != Commande || fait->exchange(true)) return;
-    h.dispatcher.Post(Stop);
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!h.session.ArretDemande() && std::chrono::steady_clock::now() < limite)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ArreteDuTravailleur(h, Stop);
   };
+}
+
+// The first time the client reads the reply to Commande (its first line),
+// runs Action there, on the thread that drives the client: the reply is
+// read, the command not yet done.
+template <class Client>
+void AuRetourDe(Harness<Client>& h, const String& Commande, std::function<void()> Action) {
+  enum class TEtape { Commande, Reponse, Fait };
+  auto etape = std::make_shared<std::atomic<TEtape>>(TEtape::Commande);
+  h.ftp.OnStatus = [Commande, Action, etape](TObject*, bool Response, const String& Value) {
+    if (!Response && Value == Commande && etape->load() == TEtape::Commande) {
+      etape->store(TEtape::Reponse);
+    } else if (Response && etape->load() == TEtape::Reponse) {
+      etape->store(TEtape::Fait);
+      Action();
+    }
+  };
+}
+
+// The session's stop flag raised alone, as TScanSession::DemandeArret
+// raises it just before it tells the worker to end: a worker reaching its
+// next command in between finds it refused and nothing else.
+template <class Client>
+void LeveLeDrapeauSeul(Harness<Client>& h) {
+  const_cast<std::atomic<bool>*>(h.session.SignalArret())->store(true);
 }
 
 struct Expected {

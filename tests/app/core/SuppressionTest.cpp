@@ -10,10 +10,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "ScanTestSupport.h"
 #include "app/core/Suppression.h"
+#include "app/core/uIntl.h"
+#include "rtl/ScopeExit.h"
 #include "rtl/SysUtils.h"
 
 using namespace scantest;
@@ -535,8 +538,6 @@ TEST(DeletionsOfFolders, ContentsGoFirstAndOnlyWhatTheServerRemovedLeavesTheMode
   }
 }
 
-// A link to a folder, chosen alone: the question says that the link alone
-// goes, and one DELE of the link is all that is sent; its target stays.
 // Deletes D answering Yes: the report, and the questions asked.
 std::pair<TRapportSuppression, std::vector<String>> SupprimeEnRepondantOui(Harness<>& h, TDossier* D) {
   std::vector<String> questions;
@@ -547,6 +548,8 @@ std::pair<TRapportSuppression, std::vector<String>> SupprimeEnRepondantOui(Harne
   return {r, questions};
 }
 
+// A link to a folder, chosen alone: the question says that the link alone
+// goes, and one DELE of the link is all that is sent; its target stays.
 TEST(DeletionsOfFolders, ALinkIsAskedAboutAsALinkAndGoesAlone) {
   FtpServer server(DeletionTreeOptions());
   server.Start();
@@ -786,7 +789,7 @@ TEST_F(DroppedConnection, ALossUnderADeletionIsToldAndNothingMoreIsSentOnIt) {
 }
 
 // The user's stop (Esc, the busy bar, Disconnect) while the server sits on
-// a command and never answers it: once the stop has waited its rounds it
+// a command and never answers it: once the stop has waited its grace it
 // breaks the client's wait, and the deletion ends as stopped, not as a
 // connection lost: a note closes the log, panel 0 never reads "Connection
 // lost", and nothing more is sent (no log-in again, no CWD again, no DELE
@@ -803,8 +806,8 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
       {"Esc while the first CWD waits", TGeste::Echap, TOu::PremierCwd},
       {"Disconnect while the first CWD waits", TGeste::Deconnexion, TOu::PremierCwd},
   };
-  // Short rounds; the first CWD waits as long as the client's own time-out.
-  h.session.ToursArret = 1;
+  // A short grace; the first CWD waits as long as the client's own time-out.
+  h.session.DelaiArretMs = 200;
   h.session.DelaiSondeMs = 0;
   int n = 0;
   for (const auto& c : cas) {
@@ -876,7 +879,7 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhenTheProbesTimeOutEndsTheWait) {
     TDossier* t = TwoFilesScanned(premier, second);
     ASSERT_NE(t, nullptr);
     h.session.DelaiSondeMs = 1500;
-    ASSERT_GT(h.session.DelaiArretMs(), 4000u);
+    ASSERT_GT(h.session.DelaiArretMs, 4000);
     server->FaultSessions(FtpServer::SessionFault::Mute);
     server->ClearCommands();
     h.sink.log.clear();
@@ -1206,6 +1209,72 @@ TEST(DeletionWorker, AStoppedDeletionKeepsAndShowsWhatWent) {
   EXPECT_TRUE(server.Exists("site/other.bin"));
   EXPECT_EQ(h.session.TailleTotale(), 4);
   EXPECT_EQ(h.sink.panel[Panneau::Progression], AppMsg(u"SupprBilan") + u" /site/big " + IntToStr(N - k + 3));
+}
+
+// The language changes (Options) while a deletion runs: the tables are
+// cleared and loaded again on the user-interface thread, and the worker
+// never reads them (ThreadSanitizer would see it), neither for its
+// progress texts nor for the note of a log-in again. Panel 3 and the log
+// speak the language chosen. The server holds a DELE, then the first CWD
+// (silent), so that the change falls while the worker runs, whatever the
+// pace.
+TEST(DeletionWorker, TheLanguageChangesWhileADeletionRuns) {
+  const TScopeExit langue([] {
+    ListeTraduction().Clear();
+    SetGetMsgFunc(nullptr);
+  });
+  ASSERT_TRUE(ChargeLangue(u"FR"));
+  const std::string tenu = "site/big/" + Bytes(NomNumero(1));
+  FtpServer server({.holdDele = {tenu}});
+  server.Start();
+  for (int i = 0; i < 4; ++i) server.MakeFile("site/big/" + Bytes(NomNumero(i)), 1024);
+  Harness<> h;
+  h.session.DelaiSondeMs = 1000;
+  ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
+  ASSERT_TRUE(h.RunToEnd());
+  TDossier* big = Child(h.session.Racine(), u"big");
+  ASSERT_NE(big, nullptr);
+  std::optional<TRapportSuppression> fin;
+  auto finie = [&](const TRapportSuppression& R) { fin = R; };
+  auto oui = [](const String&) { return true; };
+  ASSERT_EQ(
+      LanceSuppressionFichiers(
+          h.session, big, {FileOf(big, NomNumero(0)), FileOf(big, NomNumero(1)), FileOf(big, NomNumero(2))}, oui, finie)
+          .Issue,
+      TIssueSuppression::EnCours);
+  ASSERT_TRUE(h.PumpUntil([&] { return server.DeleHeld(tenu); }));
+  // Changed while the worker waits, then left alone until the worker has
+  // named the next file: nothing orders the two but the tables' own use.
+  ASSERT_TRUE(ChargeLangue(u"US"));
+  const String suivant = u"DELE " + NomNumero(2);
+  server.ReleaseDele(tenu);
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!HasCommand(server.Commands(), suivant) && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(h.PumpUntil([&] { return fin.has_value() && !h.session.Occupee(); }));
+  EXPECT_EQ(fin->Issue, TIssueSuppression::Faite);
+  EXPECT_EQ(h.sink.panel[Panneau::Progression], MessageTraduit(u"SupprBilan", {u"/site/big", u"3"}, String()));
+  EXPECT_NE(h.sink.panel[Panneau::Progression].find(u"deleted"), String::npos)
+      << Bytes(h.sink.panel[Panneau::Progression]);
+
+  // The connection found silent at the first command: the log-in again is
+  // noted on the user-interface thread, in the language of the moment.
+  server.FaultSessions(FtpServer::SessionFault::Mute);
+  server.ClearCommands();
+  h.sink.log.clear();
+  fin.reset();
+  ASSERT_EQ(LanceSuppressionFichiers(h.session, big, {FileOf(big, NomNumero(3))}, oui, finie).Issue,
+            TIssueSuppression::EnCours);
+  ASSERT_TRUE(h.PumpUntil([&] { return HasCommand(server.Commands(), u"CWD /site/big"); }));
+  ASSERT_TRUE(ChargeLangue(u"FR"));
+  ASSERT_TRUE(h.PumpUntil([&] { return fin.has_value() && !h.session.Occupee(); }));
+  EXPECT_EQ(fin->Issue, TIssueSuppression::Faite);
+  const String note = AppMsg(u"Reconnexion");
+  ASSERT_NE(note.find(u'%'), String::npos);
+  const String debut = note.substr(0, note.find(u'%'));
+  EXPECT_TRUE(std::any_of(h.sink.log.begin(), h.sink.log.end(), [&](const String& l) {
+    return l.rfind(debut, 0) == 0;
+  })) << Bytes(debut);
 }
 
 // Disconnect while a deletion runs: the deletion stops between two

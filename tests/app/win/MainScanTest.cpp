@@ -394,14 +394,14 @@ TEST_F(MainScanTest, CancelKeepsPartialTotalsAndConnectAgainRestarts) {
   // Connect while a scan runs: the scan stops, QUIT, a new log-in and scan.
   // The second scan is caught at the same listing; released while the
   // window serves nothing, its hand-over waits for the stop that Connect
-  // makes, which then ends the walk by itself (ample rounds, whatever the
+  // makes, which then ends the walk by itself (an ample grace, whatever the
   // machine's pace), so that QUIT can follow.
   server.ClearCommands();
   server.HoldList(attendu);
   Main->aConnectExecute(nullptr);
   ASSERT_TRUE(PumpListeTenue(server, attendu));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
-  Main->Session()->ToursArret = 26 * 20;
+  Main->Session()->DelaiArretMs = 26 * 20 * 200;
   server.ReleaseList(attendu);
   Main->aConnectExecute(nullptr);
   EXPECT_FALSE(Main->Session()->DernierArretForce());
@@ -430,7 +430,7 @@ TEST_F(MainScanTest, TheWindowAnswersWhileDisconnectWaitsForASilentServer) {
   server.MakeFile("b/y.bin", 4096);
   Demarre(Params(server, {u"-passive", u"-US"}));
   ASSERT_TRUE(PumpListeTenue(server, "/b"));
-  Main->Session()->ToursArret = 5;
+  Main->Session()->DelaiArretMs = 1000;
   gTicsPendantArret = 0;
   const UINT_PTR minuterie = ::SetTimer(nullptr, 0, 50, &TicPendantArret);
   Main->aDecoExecute(nullptr);
@@ -463,7 +463,7 @@ TEST_F(MainScanTest, ClosingTheWindowDuringAScanStopsItFirst) {
   ASSERT_TRUE(Main->Session()->ScanEnCours());
   // Released, then closed at once: the walk, which does not wait for the
   // window, may enter one more folder meanwhile, no further.
-  Main->Session()->ToursArret = 26 * 20;
+  Main->Session()->DelaiArretMs = 26 * 20 * 200;
   server.ReleaseList(attendu);
   ::SendMessageW(Main->Handle(), WM_CLOSE, 0, 0);
   const std::size_t vus = server.Commands().size();

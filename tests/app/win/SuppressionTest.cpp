@@ -1112,7 +1112,7 @@ protected:
   void DeconnecteEtRelache(FtpServer& server, const std::string& Tenu) {
     // The stop must not give up on the held DELE before it is let go, on
     // however slow a machine.
-    Main->Session()->ToursArret = 300;
+    Main->Session()->DelaiArretMs = 60000;
     IDispatcher& fenetre = Main->Session()->Dispatcher();
     std::atomic<bool> abandon{false}, fini{false}, relachee{false};
     std::thread relache([&] {
@@ -1184,7 +1184,7 @@ TEST_F(BilanSuppressionTest, TheClosingLineIsAnErrorWhenTheConnectionIsLostAndAN
       case TGeste::EchapSansReponse:
         // The server sits on the DELE: once the stop has waited its round,
         // it breaks the wait; nothing more is sent.
-        Main->Session()->ToursArret = 1;
+        Main->Session()->DelaiArretMs = 200;
         server.ClearCommands();
         Echap();
         break;
