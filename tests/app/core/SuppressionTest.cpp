@@ -901,6 +901,50 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhenTheProbesTimeOutEndsTheWait) {
   }
 }
 
+// A DELE whose reply stops after its first line ("250-", then nothing) is
+// not done: the file is not counted deleted and stays in the model, and
+// the connection, a reply owed, closes. The user's stop names it as the
+// removal it gave up on; the client's time-out, without a stop, is a lost
+// connection.
+TEST(DeletionWorker, ADeleWhoseReplyIsCutIsNotCountedDeleted) {
+  for (const bool arret : {true, false}) {
+    SCOPED_TRACE(arret ? "Esc" : "the client's time-out");
+    FtpServer server({.holdDele = {"site/d/h.bin"}, .holdDeleFirstLine = true});
+    server.Start();
+    server.MakeFile("site/d/h.bin", 4096);
+    Harness<> h;
+    h.session.DelaiArretMs = 200;
+    ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
+    ASSERT_TRUE(h.RunToEnd());
+    TDossier* d = Child(h.session.Racine(), u"d");
+    ASSERT_NE(d, nullptr);
+    h.ftp.Timeout = arret ? 60000 : 1000;
+    h.sink.panel0.clear();
+    std::optional<TRapportSuppression> fin;
+    ASSERT_EQ(LanceSuppressionFichiers(
+                  h.session, d, {FileOf(d, u"h.bin")}, [](const String&) { return true; },
+                  [&](const TRapportSuppression& R) { fin = R; })
+                  .Issue,
+              TIssueSuppression::EnCours);
+    ASSERT_TRUE(h.PumpUntil([&] { return server.DeleHeld("site/d/h.bin"); }));
+    if (arret) h.session.WaitClick();
+    ASSERT_TRUE(h.PumpUntil([&] { return fin.has_value() && !h.session.Occupee(); }));
+    EXPECT_EQ(fin->Supprimes, 0);
+    EXPECT_NE(FileOf(d, u"h.bin"), nullptr);
+    EXPECT_TRUE(h.sink.removedFiles.empty());
+    EXPECT_FALSE(h.session.ConnexionOuverte());
+    if (arret) {
+      EXPECT_EQ(fin->Issue, TIssueSuppression::Arretee);
+      EXPECT_EQ(fin->Inconnu, u"h.bin");
+      EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
+    } else {
+      EXPECT_EQ(fin->Issue, TIssueSuppression::EchecConnexion);
+      EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"ConnexionPerdue"));
+    }
+    server.ReleaseDele("site/d/h.bin");
+  }
+}
+
 // Without an open connection (after Disconnect, after a failed log-in)
 // Delete is not offered, and nothing is asked or sent.
 TEST_F(DroppedConnection, WithoutAConnectionDeleteIsNotOffered) {
