@@ -520,6 +520,9 @@ void TFTPSend::ParseRemoteEPSV(const String& Value) {
 }
 
 Boolean TFTPSend::OpenDataChannel() {
+  // An earlier transfer's data connection error is not this one's: left,
+  // it would be given as the reason of a transfer that failed otherwise.
+  FDSock->ResetLastError();
   if (FIsDataTLS) PassiveMode = true;
   if (PassiveMode) {
     Boolean Extended = false;

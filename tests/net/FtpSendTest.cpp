@@ -849,6 +849,50 @@ TEST(FtpSendData, FailedDataConnectionsFailTheListing) {
   }
 }
 
+// A data connection's error belongs to its own transfer: once the next
+// one's set-up begins, a failure there (a PASV reply naming no usable port,
+// a refusal) does not carry the earlier listing's error, which would be
+// read as this one's reason.
+TEST(FtpSendData, AnEarlierDataConnectionsErrorIsNotTheNextListingsReason) {
+  int ClosedPort = 0;
+  {
+    FakeFtpServer Gone;  // a port with nothing listening once it is gone
+    ClosedPort = Gone.Port();
+  }
+  const struct {
+    const char* Name;
+    const char* Verb;
+    std::string Raw;
+  } Cases[] = {
+      {"PASV without a usable port", "PASV", "227 Here (127,0,0,1,0,0)\r\n"},
+      {"PASV refused", "PASV", "502 No passive\r\n"},
+      {"LIST refused", "LIST", "550 Folder gone\r\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    int Pasv = 0;
+    Rig R([&](FakeFtpServer& S) {
+      S.On("PASV", [&](FakeFtpSession& Session, const std::string&) {
+        if (++Pasv == 1) {
+          Session.Send(PasvReply(ClosedPort));
+        } else if (std::string(C.Verb) == "PASV") {
+          Session.Send(C.Raw);
+        } else {
+          Session.Send(PasvReply(Session.ListenPassive()));
+        }
+      });
+      if (std::string(C.Verb) == "LIST") S.Reply("LIST", C.Raw);
+    });
+    ASSERT_TRUE(R.LoginAndClear());
+    EXPECT_FALSE(R.Client.List(u"", false));
+    ASSERT_EQ(R.Client.DSock()->LastError(), 10061);
+    EXPECT_FALSE(R.Client.List(u"", false));
+    EXPECT_EQ(R.Client.ResultString(), AsciiText(C.Raw.substr(0, C.Raw.size() - 2)));
+    EXPECT_EQ(R.Client.DSock()->LastError(), 0) << NarrowText(R.Client.DSock()->LastErrorDesc());
+    EXPECT_TRUE(R.Client.NoOp());
+  }
+}
+
 TEST(FtpSendData, IPv6UsesEpsvAndEprtWithoutFallingBackToPasvOrPort) {
   struct Case {
     const char* Name;
