@@ -353,8 +353,9 @@ void TBlockSocket::InternalConnect(const TVarSin& Sin) {
   }
   // The connect starts without blocking; its outcome is waited for in steps,
   // so that a host that drops every packet costs at most ConnectTimeout and
-  // a stop request from another thread is seen within one step.
-  constexpr Integer Step = 250;
+  // a stop request from another thread is seen within one step. A step is
+  // at most a beat: the heartbeat beats at each.
+  const Integer Step = FHeartbeatRate > 0 ? std::min(FHeartbeatRate, 250) : 250;
   SockCheck(::Connect(FSocket, Sin));
   if (FLastError == WirraErr::WouldBlock || FLastError == WirraErr::InProgress) {
     ResetLastError();
@@ -368,7 +369,7 @@ void TBlockSocket::InternalConnect(const TVarSin& Sin) {
       Integer wait = Step;
       if (FConnectTimeout > 0) {
         const UInt64 now = MillisecondTick64();
-        wait = static_cast<Integer>(std::min<UInt64>(deadline > now ? deadline - now : 0, Step));
+        wait = static_cast<Integer>(std::min<UInt64>(deadline > now ? deadline - now : 0, static_cast<UInt64>(Step)));
       }
       // Winsock reports a failed connect as an exception, POSIX as writable.
       TFDSet writable, failed;
@@ -1176,58 +1177,56 @@ bool TBlockSocket::WaitReadable(Integer Timeout) {
   return x > 0;
 }
 
-bool TBlockSocket::InternalCanRead(Integer Timeout) {
-  // Long waits go in steps of at most 250 ms so that a stop request from
-  // another thread ends them early.
-  constexpr Integer Step = 250;
-  const UInt64 deadline = Timeout < 0 ? 0 : MillisecondTick64() + static_cast<UInt64>(Timeout);
+bool TBlockSocket::WaitWritable(Integer Timeout) {
+  TFDSet fds;
+  FD_Zero(fds);
+  FD_Add(FSocket, fds);
+  Integer x = Select(nullptr, &fds, nullptr, Timeout < 0 ? -1 : Timeout);
+  SockCheck(x);
+  if (FLastError != 0) x = 0;
+  return x > 0;
+}
+
+bool TBlockSocket::WaitInBeats(Integer Timeout, bool (TBlockSocket::*Ready)(Integer)) {
+  if (TakeStopRequest()) {
+    FLastError = WirraErr::Stopped;
+    return false;
+  }
+  // A stop request from another thread is seen within one step, heartbeat
+  // or not.
+  constexpr UInt64 Step = 250;
+  // One deadline for the whole wait, so that it ends at its time-out. The
+  // heartbeat beats once for each whole beat since the start that falls
+  // before the deadline, a late step catching up: how often it beats
+  // depends on the time-out, not on the machine's pace.
+  const bool forever = Timeout < 0;
+  const UInt64 beat = FHeartbeatRate > 0 ? static_cast<UInt64>(FHeartbeatRate) : 0;
+  const UInt64 start = MillisecondTick64();
+  const UInt64 deadline = start + static_cast<UInt64>(forever ? 0 : Timeout);
+  UInt64 nextBeat = start + beat;
   for (;;) {
-    Integer wait = Step;
-    if (Timeout >= 0) {
-      const UInt64 now = MillisecondTick64();
-      const UInt64 left = deadline > now ? deadline - now : 0;
-      wait = static_cast<Integer>(std::min<UInt64>(left, Step));
-    }
-    if (WaitReadable(wait)) return true;
+    const UInt64 now = MillisecondTick64();
+    UInt64 wait = Step;
+    if (beat > 0) wait = std::min(wait, nextBeat > now ? nextBeat - now : 0);
+    if (!forever) wait = std::min(wait, deadline > now ? deadline - now : 0);
+    if ((this->*Ready)(static_cast<Integer>(wait))) return true;
     if (FLastError != 0) return false;
-    if (TakeStopRequest()) {
+    const UInt64 after = MillisecondTick64();
+    bool stopped = false;
+    for (; !stopped && beat > 0 && nextBeat <= after && (forever || nextBeat < deadline); nextBeat += beat) {
+      DoHeartbeat();
+      stopped = TakeStopRequest();
+    }
+    if (stopped || TakeStopRequest()) {
       FLastError = WirraErr::Stopped;
       return false;
     }
-    if (Timeout >= 0 && MillisecondTick64() >= deadline) return false;
+    if (!forever && after >= deadline) return false;
   }
 }
 
 bool TBlockSocket::CanRead(Integer Timeout) {
-  bool result = false;
-  if (TakeStopRequest()) {
-    FLastError = WirraErr::Stopped;
-  } else {
-    Integer waits = 0;
-    Integer first = Timeout;
-    if (FHeartbeatRate > 0 && Timeout != -1) {
-      waits = Timeout / FHeartbeatRate;
-      first = Timeout % FHeartbeatRate;
-      // A whole number of beats: the first one waits too, rather than
-      // asking the system once more for nothing.
-      if (first == 0 && waits > 0) {
-        first = FHeartbeatRate;
-        --waits;
-      }
-    }
-    result = InternalCanRead(first);
-    if (!result && FLastError == 0) {
-      for (Integer n = 0; n <= waits; ++n) {
-        DoHeartbeat();
-        if (TakeStopRequest()) {
-          FLastError = WirraErr::Stopped;
-          break;
-        }
-        result = InternalCanRead(FHeartbeatRate > 0 ? FHeartbeatRate : 0);
-        if (result || FLastError != 0) break;
-      }
-    }
-  }
+  const bool result = WaitInBeats(Timeout, &TBlockSocket::WaitReadable);
   ExceptCheck();
   if (result) DoStatus(HR_CanRead, String());
   return result;
@@ -1239,13 +1238,7 @@ bool TBlockSocket::CanReadEx(Integer Timeout) {
 }
 
 bool TBlockSocket::CanWrite(Integer Timeout) {
-  TFDSet fds;
-  FD_Zero(fds);
-  FD_Add(FSocket, fds);
-  Integer x = Select(nullptr, &fds, nullptr, Timeout < 0 ? -1 : Timeout);
-  SockCheck(x);
-  if (FLastError != 0) x = 0;
-  const bool result = x > 0;
+  const bool result = WaitInBeats(Timeout, &TBlockSocket::WaitWritable);
   ExceptCheck();
   if (result) DoStatus(HR_CanWrite, String());
   return result;

@@ -242,6 +242,8 @@ public:
   void Purge();
 
   // ---------------------------------------------------------------- waiting (milliseconds; -1 waits without limit)
+  // Each wait ends at its time-out, not later, or at a stop request
+  // (10053); the heartbeat beats once per HeartbeatRate while it waits.
   virtual bool CanRead(Integer Timeout);
   bool CanReadEx(Integer Timeout);
   virtual bool CanWrite(Integer Timeout);
@@ -352,9 +354,13 @@ protected:
 
 private:
   void Init();
-  // One wait for readability of the socket, the heartbeat and stop request
-  // handled by the caller.
-  bool InternalCanRead(Integer Timeout);
+  // One wait of the socket for writing, at most Timeout (-1: no limit).
+  bool WaitWritable(Integer Timeout);
+  // The wait of CanRead and CanWrite: Ready (one wait of the socket, as
+  // WaitReadable) is asked in steps until it holds, an error, a stop
+  // request (10053) or the time-out (-1: none), which it ends at. The
+  // heartbeat beats once per HeartbeatRate while it waits.
+  bool WaitInBeats(Integer Timeout, bool (TBlockSocket::*Ready)(Integer));
   // The connect itself, on the created socket (see Connect).
   void InternalConnect(const TVarSin& Sin);
   // Receives what the system holds, at most Length bytes, as a packet.

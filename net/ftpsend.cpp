@@ -194,7 +194,9 @@ Integer TFTPSend::ReadResult() {
   String Code;
   Integer Lines = 0;
   std::size_t Bytes = 0;
-  Boolean Flooded = false;
+  // Only the final "<code> " line ends a reply: one cut before it (silence,
+  // a close, the flood guard) is no reply, whatever its first line said.
+  Boolean Complete = false;
   for (;;) {
     const AnsiString Raw = FSock->RecvString(Timeout);
     const String Line = DecodeWireText(Raw);
@@ -204,20 +206,22 @@ Integer TFTPSend::ReadResult() {
     FFullResult->Add(Line);
     NotifyStatus(true, Line);
     if (FSock->LastError() != 0) break;
-    if (!Code.empty() && Line.size() >= 4 && Line[3] == u' ' && Line.compare(0, 3, Code) == 0) break;
+    if (!Code.empty() && Line.size() >= 4 && Line[3] == u' ' && Line.compare(0, 3, Code) == 0) {
+      Complete = true;
+      break;
+    }
     Bytes += Raw.size();
     if (++Lines >= MaxReplyLines || Bytes >= static_cast<std::size_t>(MaxReplyBytes)) {
       // The rest of this reply would be read as the next replies: the
       // connection is out of step with the server for good. A plain close,
       // as a graceful one would drain a flood that may never end.
-      Flooded = true;
       FSock->AbortSocket();
       break;
     }
   }
   Int64 Value = 0;
   FResultCode =
-      (!Flooded && Code.size() == 3 && TryDecimal(Code, Value) && Value >= 0) ? static_cast<Integer>(Value) : 0;
+      (Complete && Code.size() == 3 && TryDecimal(Code, Value) && Value >= 0) ? static_cast<Integer>(Value) : 0;
   // A preliminary reply promises the command's last one.
   FReplyOwed = FResultCode == 0 || ReplyClass(FResultCode) == 1;
   return FResultCode;
@@ -516,6 +520,9 @@ void TFTPSend::ParseRemoteEPSV(const String& Value) {
 }
 
 Boolean TFTPSend::OpenDataChannel() {
+  // An earlier transfer's data connection error is not this one's: left,
+  // it would be given as the reason of a transfer that failed otherwise.
+  FDSock->ResetLastError();
   if (FIsDataTLS) PassiveMode = true;
   if (PassiveMode) {
     Boolean Extended = false;

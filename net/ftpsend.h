@@ -140,9 +140,9 @@ public:
   AnsiString EncodeText(const String& Value) const;
   TFTPList* FtpList() const { return FFtpList.get(); }
   // A command went out on the control connection and its last reply has
-  // not been read (silence, a cut wait, a preliminary reply only): should
-  // it come, it would answer the next command. Cleared by a complete reply
-  // and by a new log-in.
+  // not been read (silence, a cut wait, a reply cut before its final line,
+  // a preliminary reply only): should it come, it would answer the next
+  // command. Cleared by a complete reply and by a new log-in.
   bool ReplyOwed() const { return FReplyOwed || FOwedReplies > 0; }
   // While Signal (not owned; nullptr: none) is raised, no command line is
   // sent: the command answers 0, as one that got no reply, and the
@@ -156,7 +156,9 @@ public:
   virtual Integer FTPCommand(const String& Value);
   // The same with the line's bytes given as they are to be sent.
   Integer FTPCommandRaw(const AnsiString& Line);
-  // Reads one complete reply; answers its code.
+  // Reads one complete reply; answers its code, or 0 when the reply ended
+  // before its final "<code> " line (silence, a close, the reply limits),
+  // what was read still in ResultString and FullResult.
   virtual Integer ReadResult();
   virtual Boolean Login();
   virtual Boolean Logout();

@@ -142,19 +142,71 @@ TEST(FtpSendReply, RepliesEndAtTheirClosingLine) {
   }
 }
 
-TEST(FtpSendReply, SilenceCutsTheReplyButKeepsItsCode) {
+// A reply cut before its final line has no code: its first line promised
+// more, and what was read stays readable.
+TEST(FtpSendReply, SilenceCutsTheReplyAndLeavesNoCode) {
   Rig R([](FakeFtpServer& S) { S.Greeting = "220-first line, then nothing\r\n"; });
   R.Client.Timeout = 300;
   ASSERT_TRUE(R.ConnectOnly());
   // The first line is there: only the silence after it is timed.
   const auto Start = Clock::now();
   while (R.Client.Sock()->WaitingData() < 30 && MsSince(Start) < 30000) std::this_thread::yield();
-  EXPECT_EQ(R.Client.ReadResult(), 220);
+  EXPECT_EQ(R.Client.ReadResult(), 0);
+  EXPECT_EQ(R.Client.ResultCode(), 0);
   EXPECT_EQ(R.Client.Sock()->LastError(), WirraErr::TimedOut);
   ASSERT_EQ(R.Client.FullResult()->Count(), 2);
+  EXPECT_EQ(R.Client.FullResult()->Strings(0), u"220-first line, then nothing");
   EXPECT_EQ(R.Client.ResultString(), u"");
   ASSERT_EQ(R.Status.size(), 2u);
   EXPECT_EQ(R.Status.back(), std::make_pair(true, String()));
+}
+
+// A command whose multi-line reply is cut after its first line (silence
+// until the client's time-out, or a close) got no reply: not done, its
+// reply still owed. A whole multi-line reply is one.
+TEST(FtpSendReply, AMultiLineReplyCutAfterItsFirstLineIsNoReply) {
+  TSimpleEvent Release;
+  const struct {
+    const char* Name;
+    ftptest::FakeHandler Handler;
+    Integer Code;
+    bool Owed;
+    Integer SocketError;
+  } Cases[] = {
+      {"silence",
+       [&](FakeFtpSession& S, const std::string&) {
+         S.Send("250-Changing folder\r\n");
+         Release.WaitFor(30000);
+       },
+       0, true, WirraErr::TimedOut},
+      {"close",
+       [](FakeFtpSession& S, const std::string&) {
+         S.Send("250-Changing folder\r\n");
+         S.CloseControl();
+       },
+       0, true, WirraErr::PeerClosed},
+      {"complete", [](FakeFtpSession& S, const std::string&) { S.Send("250-Changing folder\r\n250 Done.\r\n"); }, 250,
+       false, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Release.ResetEvent();
+    Rig R([&](FakeFtpServer& S) { S.On("CWD", C.Handler); });
+    ASSERT_TRUE(R.LoginAndClear());
+    // The first line is waited for as long as it takes; the silence after
+    // it is timed.
+    R.Client.OnStatus = [&](TObject*, bool Response, const String& Value) {
+      if (Response && Value.rfind(u"250-", 0) == 0) R.Client.Timeout = 300;
+    };
+    const bool Changed = R.Client.ChangeWorkingDir(u"/pub");
+    Release.SetEvent();
+    EXPECT_EQ(Changed, C.Code != 0);
+    EXPECT_EQ(R.Client.ResultCode(), C.Code);
+    EXPECT_EQ(R.Client.ReplyOwed(), C.Owed);
+    EXPECT_EQ(R.Client.Sock()->LastError(), C.SocketError);
+    ASSERT_GE(R.Client.FullResult()->Count(), 1);
+    EXPECT_EQ(R.Client.FullResult()->Strings(0), u"250-Changing folder");
+  }
 }
 
 TEST(FtpSendReply, EndlessReplyStopsAfterTheLineLimitAndDropsTheConnection) {
@@ -794,6 +846,50 @@ TEST(FtpSendData, FailedDataConnectionsFailTheListing) {
     // The control connection is still in step with the server.
     EXPECT_TRUE(R.Client.NoOp());
     EXPECT_EQ(R.Client.ResultCode(), 200);
+  }
+}
+
+// A data connection's error belongs to its own transfer: once the next
+// one's set-up begins, a failure there (a PASV reply naming no usable port,
+// a refusal) does not carry the earlier listing's error, which would be
+// read as this one's reason.
+TEST(FtpSendData, AnEarlierDataConnectionsErrorIsNotTheNextListingsReason) {
+  int ClosedPort = 0;
+  {
+    FakeFtpServer Gone;  // a port with nothing listening once it is gone
+    ClosedPort = Gone.Port();
+  }
+  const struct {
+    const char* Name;
+    const char* Verb;
+    std::string Raw;
+  } Cases[] = {
+      {"PASV without a usable port", "PASV", "227 Here (127,0,0,1,0,0)\r\n"},
+      {"PASV refused", "PASV", "502 No passive\r\n"},
+      {"LIST refused", "LIST", "550 Folder gone\r\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    int Pasv = 0;
+    Rig R([&](FakeFtpServer& S) {
+      S.On("PASV", [&](FakeFtpSession& Session, const std::string&) {
+        if (++Pasv == 1) {
+          Session.Send(PasvReply(ClosedPort));
+        } else if (std::string(C.Verb) == "PASV") {
+          Session.Send(C.Raw);
+        } else {
+          Session.Send(PasvReply(Session.ListenPassive()));
+        }
+      });
+      if (std::string(C.Verb) == "LIST") S.Reply("LIST", C.Raw);
+    });
+    ASSERT_TRUE(R.LoginAndClear());
+    EXPECT_FALSE(R.Client.List(u"", false));
+    ASSERT_EQ(R.Client.DSock()->LastError(), 10061);
+    EXPECT_FALSE(R.Client.List(u"", false));
+    EXPECT_EQ(R.Client.ResultString(), AsciiText(C.Raw.substr(0, C.Raw.size() - 2)));
+    EXPECT_EQ(R.Client.DSock()->LastError(), 0) << NarrowText(R.Client.DSock()->LastErrorDesc());
+    EXPECT_TRUE(R.Client.NoOp());
   }
 }
 

@@ -2,9 +2,11 @@
 // time-outs, stop requests, stream and block framing, options and hooks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -647,6 +649,67 @@ TEST(BlockSocketWaiting, PurgePeekGroupAndHeartbeat) {
   ASSERT_EQ(ready.size(), 1u);
   EXPECT_EQ(ready[0], &t.Client);
   EXPECT_EQ(t.Client.RecvPacket(1000), "P");
+  t.Client.CloseSocket();
+}
+
+// A wait on a silent peer ends at its time-out, not a beat later, and its
+// heartbeat beats once for each whole beat before the time-out: the count
+// follows from the two numbers whatever the machine's pace. Timed by the
+// socket's own clock, which its deadline is read from.
+TEST(BlockSocketWaiting, AWaitEndsAtItsTimeOutWithOneHeartbeatPerBeat) {
+  LoopbackServer server([](TTCPBlockSocket& c) { c.RecvPacket(60000); });
+  ASSERT_TRUE(server.Ok()) << server.Error();
+  Connected t(server);
+  ASSERT_EQ(t.Client.LastError(), 0);
+  const struct {
+    Integer Timeout;
+    Integer Beat;
+    int Beats;
+  } cases[] = {
+      {0, 250, 0},     // at once, no beat-long wait
+      {300, 1000, 0},  // a beat longer than the wait
+      {1000, 250, 3},  // whole beats: none at the time-out itself
+      {1100, 250, 4}, {1000, 500, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Timeout) + " ms, beat " + std::to_string(c.Beat));
+    int beats = 0;
+    t.Client.SetHeartbeatRate(c.Beat);
+    t.Client.OnHeartbeat = [&](TObject*) { ++beats; };
+    const UInt64 start = MillisecondTick64();
+    EXPECT_FALSE(t.Client.CanRead(c.Timeout));
+    const UInt64 took = MillisecondTick64() - start;
+    EXPECT_EQ(t.Client.LastError(), 0);
+    EXPECT_EQ(beats, c.Beats);
+    EXPECT_GE(took, static_cast<UInt64>(c.Timeout));
+    EXPECT_LT(took, static_cast<UInt64>(c.Timeout + c.Beat));
+  }
+  t.Client.CloseSocket();
+}
+
+// Waiting for ever still beats, and a stop asked by the heartbeat ends the
+// wait at that beat.
+TEST(BlockSocketWaiting, AWaitWithoutLimitBeatsUntilTheHeartbeatStopsIt) {
+  LoopbackServer server([](TTCPBlockSocket& c) { c.RecvPacket(60000); });
+  ASSERT_TRUE(server.Ok()) << server.Error();
+  Connected t(server);
+  ASSERT_EQ(t.Client.LastError(), 0);
+  // A backstop only: without beats the wait would never end.
+  std::atomic<bool> ended{false};
+  std::thread backstop([&] {
+    for (int i = 0; i < 300 && !ended; ++i) SleepMs(100);
+    if (!ended) t.Client.SetStopFlag(true);
+  });
+  int beats = 0;
+  t.Client.SetHeartbeatRate(50);
+  t.Client.OnHeartbeat = [&](TObject* Sender) {
+    if (++beats == 3) static_cast<TBlockSocket*>(Sender)->SetStopFlag(true);
+  };
+  EXPECT_FALSE(t.Client.CanRead(-1));
+  ended = true;
+  backstop.join();
+  EXPECT_EQ(t.Client.LastError(), WirraErr::Stopped);
+  EXPECT_EQ(beats, 3);
   t.Client.CloseSocket();
 }
 

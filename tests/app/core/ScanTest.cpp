@@ -1716,7 +1716,10 @@ TEST(Scan, DisconnectOnASilentServerReturnsAtOnce) {
   server.FaultSessions(FtpServer::SessionFault::Mute);
   const auto debut = std::chrono::steady_clock::now();
   h.session.Deconnecte();
-  EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(2));
+  // QUIT's reply is waited for DelaiFenetreMs (1 s) and no beat more.
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
+  EXPECT_LT(ms, 1100);
   EXPECT_EQ(server.Commands().back(), u"QUIT");
   EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
   EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
