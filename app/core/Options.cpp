@@ -205,13 +205,31 @@ bool HasNamelessElement(TKelSimpleXMLElem* Elem) {
   return false;
 }
 
-String BackupName(const String& FileName) { return FileName + u".bak"; }
+// The names of the copies, in the order they are taken: "<file>.bak", then
+// "<file>.<Number>.bak".
+String BackupName(const String& FileName, Integer Number) {
+  return Number == 0 ? FileName + u".bak" : FileName + u"." + IntToStr(Number) + u".bak";
+}
+
+// Anything under Name, a folder or a link (even a dangling one), or a name
+// whose state cannot be read, is taken: nothing is written there.
+bool NameTaken(const String& Name) {
+  std::error_code Ec;
+  return fs::symlink_status(ToPath(Name), Ec).type() != fs::file_type::not_found;
+}
+
+bool HoldsBytes(const String& Name, const std::string& Bytes) {
+  std::error_code Ec;
+  const std::uintmax_t Size = fs::file_size(ToPath(Name), Ec);
+  std::string Kept;
+  return !Ec && Size == Bytes.size() && ReadBytes(Name, Kept) && Kept == Bytes;
+}
 
 }  // namespace
 
 TSettingsBackup KeepSettingsBackup(const String& FileName) {
   TSettingsBackup Result;
-  Result.BackupFile = BackupName(FileName);
+  Result.BackupFile = BackupName(FileName, 0);
   std::string Damaged;
   if (!ReadBytes(FileName, Damaged)) {
     // No copy of bytes that cannot be read: writing over them would lose them.
@@ -219,12 +237,28 @@ TSettingsBackup KeepSettingsBackup(const String& FileName) {
     Result.Error = u"Cannot read \"" + FileName + u"\"";
     return Result;
   }
-  std::error_code Ec;
-  std::string Kept;
-  if (fs::exists(ToPath(Result.BackupFile), Ec) && ReadBytes(Result.BackupFile, Kept) && Kept == Damaged) return Result;
-  // One copy at most: the newest damaged file replaces an older copy.
-  // Written out rather than copied: replacing a file through copy_file
-  // fails with some standard libraries on Windows.
+  // Every name is looked at, not only up to the first free one: a copy the
+  // start made under a number is found again by the save at exit, even when
+  // the user has removed a copy before it meanwhile.
+  String Free;
+  for (Integer Number = 0; Number <= SettingsBackupsMax; ++Number) {
+    const String Name = BackupName(FileName, Number);
+    if (!NameTaken(Name)) {
+      if (Free.empty()) Free = Name;
+    } else if (HoldsBytes(Name, Damaged)) {
+      Result.BackupFile = Name;
+      return Result;
+    }
+  }
+  if (Free.empty()) {
+    Result.Ok = false;
+    Result.Error = u"No free name to keep a copy of \"" + FileName + u"\": \"" + Result.BackupFile +
+                   u"\" and the numbered copies up to \"" + BackupName(FileName, SettingsBackupsMax) + u"\" all exist";
+    return Result;
+  }
+  Result.BackupFile = Free;
+  // Written out rather than copied, so that the copy holds the bytes just
+  // compared.
   std::ofstream Out(ToPath(Result.BackupFile), std::ios::binary | std::ios::trunc);
   Out.write(Damaged.data(), static_cast<std::streamsize>(Damaged.size()));
   Out.close();

@@ -8,16 +8,19 @@
 //
 // A file that exists but cannot be read or parsed (a truncated write, a
 // foreign file) is never replaced without a copy: its bytes are kept beside
-// it as "<file>.bak", one copy at most (the newest damaged file replaces an
-// older copy). Of such a file, every entry read whole before the damage (a
-// site, a folder, an option, an allowance) is kept in its place; the entry
-// the damage cut is dropped. A file declaring UTF-8 whose bytes are not
-// UTF-8 is damaged too: its lines that are not UTF-8 are read in the ANSI
-// code page, and it is written back as UTF-8. A file whose declaration
-// names another encoding the charset table does not know is no damage: it
-// is read as UTF-8 when its bytes are, else in the ANSI code page, and
-// written back declaring UTF-8; when it holds bytes outside ASCII, so read
-// by a guess, it is kept as "<file>.bak" too before it is written over.
+// it as "<file>.bak", or under the next free number ("<file>.1.bak",
+// "<file>.2.bak", ...) when that name holds other bytes, so that an older
+// copy, the user's own or an earlier damage's, is never written over; bytes
+// a copy holds already are not kept again. Of such a file, every entry read
+// whole before the damage (a site, a folder, an option, an allowance) is
+// kept in its place; the entry the damage cut is dropped. A file declaring
+// UTF-8 whose bytes are not UTF-8 is damaged too: its lines that are not
+// UTF-8 are read in the ANSI code page, and it is written back as UTF-8. A
+// file whose declaration names another encoding the charset table does not
+// know is no damage: it is read as UTF-8 when its bytes are, else in the
+// ANSI code page, and written back declaring UTF-8; when it holds bytes
+// outside ASCII, so read by a guess, it is kept aside the same way before
+// it is written over.
 // Write failures come back as results, not exceptions.
 #include "app/core/uOutils.h"
 #include "rtl/FormatSettings.h"
@@ -86,14 +89,20 @@ struct TSettingsSave {
   TSettingsLoad Before;  // how the file was found before this write
 };
 
+// The highest number of a copy's name: "<file>.bak", then "<file>.1.bak" to
+// "<file>.99.bak"; past it, a copy is refused rather than written over one.
+inline constexpr Integer SettingsBackupsMax = 99;
+
 struct TSettingsBackup {
   bool Ok = true;
   bool New = false;   // the copy was made now (an identical one was not there)
-  String BackupFile;  // "<file>.bak"
+  String BackupFile;  // the copy that holds the bytes: "<file>.bak" or "<file>.<n>.bak"
   String Error;       // when !Ok
 };
-// Keeps the bytes of FileName (damaged, or read by a guess) as "<file>.bak".
-// Never raises.
+// Keeps the bytes of FileName (damaged, or read by a guess) under the first
+// free name for a copy, or names the copy that holds them already. Never
+// writes over an existing file; fails, naming why, when every name is
+// taken. Never raises.
 TSettingsBackup KeepSettingsBackup(const String& FileName);
 
 // FileName made absolute, as the user is told it.

@@ -1,7 +1,7 @@
 // The settings file: any bytes are read without a crash, as options or as a
 // damaged file; the options are saved whatever was read, the file written
 // reads back clean with the same options, and damaged bytes, or bytes read
-// by a guess, are kept in one backup at most.
+// by a guess, are kept in a copy that no later copy writes over.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/core/Options.h"
 #include "fuzz/common/FuzzCheck.h"
@@ -32,12 +33,20 @@ std::string Read(const std::filesystem::path& File) {
   return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
+// The copies beside the settings file ("Quorvel.xml.bak", "Quorvel.xml.1.bak", ...).
+std::vector<std::filesystem::path> Copies() {
+  std::vector<std::filesystem::path> Found;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder()))
+    if (Entry.path().filename().string().rfind("Quorvel.xml.", 0) == 0) Found.push_back(Entry.path());
+  return Found;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::filesystem::path File = Folder() / "Quorvel.xml";
   const std::filesystem::path Backup = Folder() / "Quorvel.xml.bak";
-  std::filesystem::remove(Backup);
+  for (const auto& Copy : Copies()) std::filesystem::remove(Copy);
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
   {
     std::ofstream Out(File, std::ios::binary | std::ios::trunc);
@@ -54,10 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   const TSettingsSave Save = SauveOptions(Options, Format, Name);
   FuzzCheck(Save.Ok, "saving the options failed: " + FuzzText(Save.Error));
-  if (Load.State == TSettingsFileState::Damaged || Load.UnknownEncoding) {
+  const bool Kept = Load.State == TSettingsFileState::Damaged || Load.UnknownEncoding;
+  if (Kept) {
     FuzzCheck(Read(Backup) == Bytes, "the damaged bytes, or those read by a guess, were not kept");
+    FuzzCheck(Save.BackupFile == Name + u".bak", "the copy made is not the one named");
   } else {
-    FuzzCheck(!std::filesystem::exists(Backup), "a backup of a file that read well");
+    FuzzCheck(Copies().empty(), "a backup of a file that read well");
   }
   TQuorvelOptions Back;
   const TSettingsLoad Again = ChargeOptions(Back, 45000.0, Format, Name);
@@ -76,8 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   FuzzCheck(Second.Ok, "saving again failed: " + FuzzText(Second.Error));
   if (Again.State == TSettingsFileState::Loaded)
     FuzzCheck(Second.BackupFile.empty(), "a backup of a file that read well");
-  std::size_t Files = 0;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder())) Files += Entry.is_regular_file() ? 1 : 0;
-  FuzzCheck(Files <= 2, "more than one backup");
+  // A copy of the file the first save wrote goes beside the first copy.
+  if (!Second.BackupFile.empty())
+    FuzzCheck(Second.BackupFile == Name + (Kept ? u".1.bak" : u".bak"), "the second copy is not under the next name");
+  if (Kept) FuzzCheck(Read(Backup) == Bytes, "the first copy was written over");
+  FuzzCheck(Copies().size() == (Kept ? 1u : 0u) + (Second.BackupFile.empty() ? 0u : 1u),
+            "a copy made without being named");
   return 0;
 }

@@ -279,8 +279,8 @@ TEST_F(SettingsFile, DamagedFileIsKeptAside) {
   EXPECT_TRUE(Back.FZDefautPassive);
   EXPECT_NE(ReadAll(Dir.File("Quorvel.xml")).find("nas.local"), std::string::npos);
 
-  // Saving over the good file keeps no copy; a second damage replaces the
-  // first copy: one backup at most, however often the file is damaged.
+  // Saving over the good file keeps no copy; a second damage is kept beside
+  // the first copy, under the next number, once however often it is read.
   Saved = SauveOptions(O, Format, File);
   ASSERT_TRUE(Saved.Ok);
   EXPECT_EQ(Saved.BackupFile, u"");
@@ -289,10 +289,11 @@ TEST_F(SettingsFile, DamagedFileIsKeptAside) {
     EXPECT_EQ(Load("<Quorvel><Opt").FZDefautPassive, false);
     Saved = SauveOptions(O, Format, File);
     ASSERT_TRUE(Saved.Ok) << UTF16ToUTF8(Saved.Error);
-    EXPECT_EQ(Saved.BackupFile, Exit == 0 ? File + u".bak" : String()) << "exit " << Exit;
+    EXPECT_EQ(Saved.BackupFile, Exit == 0 ? File + u".1.bak" : String()) << "exit " << Exit;
   }
-  EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml.bak")), "<Quorvel><Opt");
-  EXPECT_EQ(Backups(), std::vector<std::string>{"Quorvel.xml.bak"});
+  EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml.bak")), Damaged);
+  EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml.1.bak")), "<Quorvel><Opt");
+  EXPECT_EQ(Backups(), (std::vector<std::string>{"Quorvel.xml.1.bak", "Quorvel.xml.bak"}));
 }
 
 // A damaged file is kept when it is read at start, and the save at exit
@@ -313,6 +314,104 @@ TEST_F(SettingsFile, DamagedFileIsKeptWhenRead) {
   EXPECT_EQ(Saved.BackupFile, u"");
   EXPECT_EQ(Backups(), std::vector<std::string>{"Quorvel.xml.bak"});
   EXPECT_EQ(ChargeOptions(O, kNow, Format, File).State, TSettingsFileState::Loaded);
+}
+
+// Copies already beside the file, the user's own or an earlier damage's,
+// are never written over: the damaged bytes go under the first free name,
+// or nowhere when a copy holds them already. Kept at start (the save at
+// exit then keeps and reports nothing more), or by the save alone.
+TEST_F(SettingsFile, OlderCopiesStayAndTheNewOneIsNamed) {
+  const std::string Damaged = "<Quorvel><Options><Langue>FR";
+  const std::string Other = "<Quorvel><Options><Langue>US";  // as long, other bytes
+  const struct {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Before;  // copies there, and their bytes
+    std::string Copy;                                         // the one that holds the damaged bytes after
+    bool New;
+  } Cases[] = {
+      {"no copy yet", {}, "Quorvel.xml.bak", true},
+      {"the user's own copy", {{"Quorvel.xml.bak", "<Quorvel/>"}}, "Quorvel.xml.1.bak", true},
+      {"a copy as long", {{"Quorvel.xml.bak", Other}}, "Quorvel.xml.1.bak", true},
+      {"the same bytes kept", {{"Quorvel.xml.bak", Damaged}}, "Quorvel.xml.bak", false},
+      {"two older copies",
+       {{"Quorvel.xml.bak", "<Quorvel/>"}, {"Quorvel.xml.1.bak", Other}},
+       "Quorvel.xml.2.bak",
+       true},
+      {"the same bytes kept under a number",
+       {{"Quorvel.xml.bak", "<Quorvel/>"}, {"Quorvel.xml.1.bak", Damaged}},
+       "Quorvel.xml.1.bak",
+       false},
+      {"the same bytes kept under a number, the first name free",
+       {{"Quorvel.xml.1.bak", Damaged}},
+       "Quorvel.xml.1.bak",
+       false},
+      {"the first name free", {{"Quorvel.xml.1.bak", Other}}, "Quorvel.xml.bak", true},
+  };
+  for (const auto& C : Cases) {
+    for (const bool AtStart : {true, false}) {
+      SCOPED_TRACE(std::string(C.Name) + (AtStart ? ", kept at start" : ", kept by the save"));
+      for (const std::string& N : Backups()) fs::remove(Dir.File(N));
+      for (const auto& [N, Bytes] : C.Before) WriteAll(Dir.File(N), Bytes);
+      TSettingsLoad State;
+      const TQuorvelOptions O = Load(Damaged, &State);
+      ASSERT_EQ(State.State, TSettingsFileState::Damaged);
+      if (AtStart) {
+        const TSettingsBackup Kept = KeepSettingsBackup(File);
+        ASSERT_TRUE(Kept.Ok) << UTF16ToUTF8(Kept.Error);
+        EXPECT_EQ(Kept.New, C.New);
+        EXPECT_EQ(Kept.BackupFile, Dir.Name(C.Copy));
+      }
+      const TSettingsSave Saved = SauveOptions(O, Format, File);
+      ASSERT_TRUE(Saved.Ok) << UTF16ToUTF8(Saved.Error);
+      EXPECT_EQ(Saved.BackupFile, !AtStart && C.New ? Dir.Name(C.Copy) : String());
+      std::vector<std::string> Names{C.Copy};
+      for (const auto& [N, Bytes] : C.Before) {
+        EXPECT_EQ(ReadAll(Dir.File(N)), Bytes) << N;
+        if (N != C.Copy) Names.push_back(N);
+      }
+      std::sort(Names.begin(), Names.end());
+      EXPECT_EQ(Backups(), Names);
+      EXPECT_EQ(ReadAll(Dir.File(C.Copy)), Damaged);
+    }
+  }
+}
+
+// Every name for a copy taken (a folder too): nothing is written over, the
+// copy fails with a message that says why, and the save leaves the damaged
+// file as it was. A name freed is then used.
+TEST_F(SettingsFile, NoFreeNameForACopyWritesNothing) {
+  const std::string Damaged = "<Quorvel><Options><Langue>FR";
+  const auto CopyName = [](Integer N) {
+    return N == 0 ? std::string("Quorvel.xml.bak") : "Quorvel.xml." + std::to_string(N) + ".bak";
+  };
+  const Integer Folder = 7;
+  for (Integer N = 0; N <= SettingsBackupsMax; ++N) {
+    if (N == Folder)
+      fs::create_directory(Dir.File(CopyName(N)));
+    else
+      WriteAll(Dir.File(CopyName(N)), "copy " + std::to_string(N));
+  }
+  Load(Damaged);
+  const TSettingsBackup Kept = KeepSettingsBackup(File);
+  EXPECT_FALSE(Kept.Ok);
+  EXPECT_NE(Kept.Error.find(u"No free name"), String::npos) << UTF16ToUTF8(Kept.Error);
+  EXPECT_NE(Kept.Error.find(File + u".bak"), String::npos) << UTF16ToUTF8(Kept.Error);
+  const TSettingsSave Saved = SauveOptions(TQuorvelOptions(), Format, File);
+  EXPECT_FALSE(Saved.Ok);
+  EXPECT_EQ(Saved.Error, Kept.Error);
+  EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml")), Damaged);
+  EXPECT_EQ(Backups().size(), static_cast<std::size_t>(SettingsBackupsMax + 1));
+  for (Integer N = 0; N <= SettingsBackupsMax; ++N) {
+    if (N == Folder) continue;
+    EXPECT_EQ(ReadAll(Dir.File(CopyName(N))), "copy " + std::to_string(N));
+  }
+
+  fs::remove(Dir.File(CopyName(42)));
+  const TSettingsBackup Freed = KeepSettingsBackup(File);
+  ASSERT_TRUE(Freed.Ok) << UTF16ToUTF8(Freed.Error);
+  EXPECT_TRUE(Freed.New);
+  EXPECT_EQ(Freed.BackupFile, Dir.Name("Quorvel.xml.42.bak"));
+  EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml.42.bak")), Damaged);
 }
 
 // Other programs declare encoding="utf8", a name the charset table lacks:

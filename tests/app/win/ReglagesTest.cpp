@@ -2,7 +2,7 @@
 // exit: a file declaring an encoding the charset table lacks is read and
 // written back without a box when none of its text was read by a guess, and
 // a damaged file, or one whose text was, is reported when it is read, kept
-// as one backup, and not reported again at exit.
+// once beside the older copies, and not reported again at exit.
 #include <algorithm>
 #include <functional>
 #include <fstream>
@@ -146,15 +146,23 @@ TEST_F(ReglagesTest, ADamagedFileIsReportedWhenReadAndKeptOnce) {
   EXPECT_NE(Fichier().find("nas.local"), std::string::npos);
   EXPECT_NE(Fichier().find("<LastCheck>"), std::string::npos) << "the options were not written";
 
-  // The file written at exit reads well: no box. A new damage replaces the
-  // copy: one backup at most.
+  // The file written at exit reads well: no box. A new damage is kept
+  // beside the first copy, which stays, under the next number: the box of
+  // each start with it names that copy, made once.
   EXPECT_TRUE(UnLancement().empty());
   for (int lancement = 0; lancement < 2; ++lancement) {
+    SCOPED_TRACE(lancement);
     EcritReglages("<Quorvel><Opt");
-    EXPECT_EQ(UnLancement().size(), 1u);
+    const std::vector<TBoite> boites = UnLancement();
+    ASSERT_EQ(boites.size(), 1u);
+    EXPECT_EQ(boites[0].Text, u"The settings file \"" + Complet(Travail / "Quorvel.xml") +
+                                  u"\" is damaged: everything read whole before the damage is kept, the rest is "
+                                  u"left out.\r\nThe file as it was is kept in \"" +
+                                  Complet(Travail / "Quorvel.xml.1.bak") + u"\".");
   }
-  EXPECT_EQ(Copies(), std::vector<std::string>{"Quorvel.xml.bak"});
-  std::ifstream in(Travail / "Quorvel.xml.bak", std::ios::binary);
+  EXPECT_EQ(Copies(), (std::vector<std::string>{"Quorvel.xml.1.bak", "Quorvel.xml.bak"}));
+  EXPECT_EQ(Utf8Text(Copie()), abime);
+  std::ifstream in(Travail / "Quorvel.xml.1.bak", std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "<Quorvel><Opt");
 }
 
