@@ -1005,13 +1005,7 @@ TEST(Scan, TheUsersStopWhileAListWaitsIsAStop) {
     ASSERT_TRUE(h.PumpUntil([&] { return server.ListHeld("/b"); }));
     const std::size_t envoyees = server.Commands().size();
     h.sink.panel0.clear();
-    if (geste == TGeste::Echap) {
-      h.session.WaitClick();
-      ASSERT_TRUE(h.RunToEnd());
-    } else {
-      h.session.Deconnecte();
-      ASSERT_TRUE(h.sink.result.has_value());
-    }
+    ASSERT_NO_FATAL_FAILURE(ArreteLeScan(h, geste));
     EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
     EXPECT_FALSE(h.sink.result->ConnexionPerdue);
     ExpectStoppedNotLost(h, AppMsg(u"AnnulePartiel"));
@@ -1236,13 +1230,7 @@ TEST(Scan, AStopThatEndsACwdOrPwdWaitIsAStop) {
     ASSERT_TRUE(h.Connect(h.Params(server)));
     ASSERT_TRUE(h.PumpUntil([&] { return c.Pwd ? server.PwdHeld("/l") : server.CwdHeld("/l"); }));
     h.sink.panel0.clear();
-    if (c.Geste == TGeste::Echap) {
-      h.session.WaitClick();
-      ASSERT_TRUE(h.RunToEnd());
-    } else {
-      h.session.Deconnecte();
-      ASSERT_TRUE(h.sink.result.has_value());
-    }
+    ASSERT_NO_FATAL_FAILURE(ArreteLeScan(h, c.Geste));
     EXPECT_EQ(h.sink.result->Fin, TFinScan::Annule);
     EXPECT_FALSE(h.sink.result->ConnexionPerdue);
     EXPECT_TRUE(h.session.DernierArretForce());

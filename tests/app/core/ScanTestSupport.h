@@ -206,6 +206,19 @@ void Arrete(Harness<Client>& h, TGeste Geste) {
     h.session.Deconnecte();
 }
 
+// The user's stop of a running scan by Geste, and the scan's end: Esc lets
+// the walk end by itself, Disconnect returns once it has.
+template <class Client>
+void ArreteLeScan(Harness<Client>& h, TGeste Geste) {
+  if (Geste == TGeste::Echap) {
+    h.session.WaitClick();
+    ASSERT_TRUE(h.RunToEnd());
+  } else {
+    h.session.Deconnecte();
+    ASSERT_TRUE(h.sink.result.has_value());
+  }
+}
+
 // A server holding every LIST of /b, beside a folder a that lists at once;
 // one file each.
 inline void ServeurTenantB(FtpServer& server) {
