@@ -305,6 +305,9 @@ private:
   std::unordered_map<const TDossier*, PVastNode> FNoeuds;
   // Entries the running deletion has removed so far (told when Quit asks).
   int FSupprimesEnCours = 0;
+  // The question a close asks while a deletion runs: whether to stop it and
+  // close (it is then stopped, and what went is told).
+  bool QuitteMalgreSuppression();
   // A refused deletion: the box that tells why.
   void SignaleRefus(const TRapportSuppression& Rapport);
   int FArretEnCours = 0;
