@@ -35,6 +35,7 @@ void TMain::listesKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
 }
 
 void TMain::aDelExecute(TObject*) {
+  if (RefuseeEnArret(aDel)) return;
   if (ActiveControl() == listeDossier)
     SupprimeDossierChoisi(DossierChoisi());
   else

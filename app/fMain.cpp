@@ -119,6 +119,9 @@ String TexteReglagesEndommages(const TSettingsLoad& Lecture, const String& Copie
 // The timer of the screen updates during a scan or a deletion (its period:
 // TCadence::PeriodeMs).
 constexpr UINT_PTR TimerScan = 1;
+// Posted to the window when a stop's wait is over: the close asked during
+// it (FFermetureDemandee).
+constexpr UINT WM_FERMETURE_DIFFEREE = WM_STATUT + 1;
 
 }  // namespace
 
@@ -721,7 +724,8 @@ void TMain::FormCreate(TObject*) {
   if (Application) Application->Initialize();
   FSession = std::make_unique<TScanSession>(*FFTP, *this, Application ? Application->Dispatcher() : nullptr);
   // Connect, Disconnect and Quit wait for a stopping worker with the window
-  // answering (their actions are off meanwhile: ArretEnCours).
+  // answering: what would start work or open a modal loop inside the wait
+  // is refused and shown disabled meanwhile (TAttenteArret).
   if (Application) FSession->ServiceFenetre = [] { Application->ProcessMessages(); };
   FMajWeb = std::make_unique<TMajWebCheck>(this, String());
 }
@@ -741,19 +745,19 @@ void TMain::FormShow(TObject*) {
 }
 
 void TMain::FormCloseQuery(TObject*, bool& CanClose) {
-  // Closing while a stop is under way waits for its end (the close is
-  // asked again by the user).
+  CanClose = false;
+  // A close asked while a stop is waited for is carried out once the wait is
+  // over (FinAttenteArret), from the window's loop rather than inside it.
   if (ArretEnCours()) {
-    CanClose = false;
+    FFermetureDemandee = true;
     return;
   }
   // Stopping a deletion leaves its folder half-deleted: the user chooses.
-  if (FSession && FSession->SuppressionEnCours() && !QuitteMalgreSuppression()) {
-    CanClose = false;
-    return;
-  }
-  StopScan();
-  CanClose = true;
+  const bool ferme = !(FSession && FSession->SuppressionEnCours()) || QuitteMalgreSuppression();
+  if (ferme) StopScan();
+  // A close asked during these waits is answered by this one.
+  FFermetureDemandee = false;
+  CanClose = ferme;
 }
 
 void TMain::FormDestroy(TObject*) {
@@ -775,6 +779,11 @@ void TMain::WndProc(TMessage& Message) {
     MsgStatut(Message);
     return;
   }
+  if (Message.Msg == WM_FERMETURE_DIFFEREE) {
+    if (FFermetureDemandee) Close();
+    Message.Result = 0;
+    return;
+  }
   if (Message.Msg == WM_TIMER && Message.WParam == TimerScan) {
     Minuterie(false);
     Message.Result = 0;
@@ -785,13 +794,47 @@ void TMain::WndProc(TMessage& Message) {
 
 void TMain::ActionsUpdate(TBasicAction*, bool&) {
   const bool hote = !edHost->Text().empty();
-  const bool arret = ArretEnCours();
   const bool occupee = FSession && (FSession->LoginEnCours() || FSession->SuppressionEnCours());
-  aConnect->SetEnabled(hote && !arret && !occupee);
+  aConnect->SetEnabled(hote && !occupee);
   aOpenFZ->SetEnabled(hote);
-  aGestSites->SetEnabled(!arret);
-  aQuit->SetEnabled(!arret);
-  if (arret) aDeco->SetEnabled(false);
+  aDeco->SetEnabled(FConnecte);
+  aMajWeb->SetEnabled(FMajWebLibre);
+  for (TAction* a : {aGestSites, aOptions, aAbout, aContact, aQuit}) a->SetEnabled(true);
+  // Delete follows the pop-up menu's rule (pmSupprPopup) otherwise.
+  if (ArretEnCours())
+    for (TAction* a : ActionsRefuseesEnArret()) a->SetEnabled(false);
+}
+
+void TMain::MetAJourActions() {
+  bool traite = false;
+  ActionsUpdate(nullptr, traite);
+}
+
+std::vector<TAction*> TMain::ActionsRefuseesEnArret() const {
+  return {aConnect, aDeco, aDel, aQuit, aGestSites, aOptions, aAbout, aMajWeb, aOpenFZ, aContact};
+}
+
+bool TMain::RefuseeEnArret(const TAction* Action) const {
+  if (!ArretEnCours()) return false;
+  const std::vector<TAction*> refusees = ActionsRefuseesEnArret();
+  return std::find(refusees.begin(), refusees.end(), Action) != refusees.end();
+}
+
+TMain::TAttenteArret::TAttenteArret(TMain& Fenetre) : FSortie{Fenetre}, FCompte(Fenetre.FArretEnCours) {
+  // Shown so before the wait runs the window's messages.
+  if (Fenetre.FArretEnCours == 1) Fenetre.MetAJourActions();
+}
+
+TMain::TAttenteArret::TSortie::~TSortie() {
+  if (!Fenetre.ArretEnCours()) Fenetre.FinAttenteArret();
+}
+
+void TMain::FinAttenteArret() {
+  MetAJourActions();
+  // Delete as the pop-up menu would offer it now (not an idle step's work).
+  pmSupprPopup(nullptr);
+  // Posted: it runs from the window's loop once the stop's caller is done.
+  if (FFermetureDemandee && HandleAllocated()) ::PostMessageW(Handle(), WM_FERMETURE_DIFFEREE, 0, 0);
 }
 
 // ---------------------------------------------------------------- fields
@@ -805,7 +848,7 @@ Int64 TMain::EspaceAutorise() const { return EspaceAutoriseKio(Dispo(), cbUnite-
 // ---------------------------------------------------------------- scan
 
 void TMain::aConnectExecute(TObject*) {
-  if (ArretEnCours() || !FSession) return;
+  if (RefuseeEnArret(aConnect) || !FSession) return;
   TParamsConnexion p;
   p.Host = edHost->Text();
   p.Port = Port();
@@ -813,20 +856,22 @@ void TMain::aConnectExecute(TObject*) {
   p.Pass = edPass->Text();
   p.Passif = cbPassif->Checked();
   p.Racine = edRacine->Text();
-  const TCountScope arret(FArretEnCours);
-  // Connecte stops a running scan first (the rounds of StopScan).
+  const TAttenteArret arret(*this);
+  // Connecte stops a running scan first: it waits until the stop's deadline
+  // (DelaiArretMs) at most, running the window's messages every
+  // TrancheFenetreMs meanwhile.
   FSession->Connecte(p);
 }
 
 void TMain::aDecoExecute(TObject*) {
-  if (ArretEnCours() || !FSession) return;
-  const TCountScope arret(FArretEnCours);
+  if (RefuseeEnArret(aDeco) || !FSession) return;
+  const TAttenteArret arret(*this);
   FSession->Deconnecte();
 }
 
 void TMain::StopScan() {
   if (!FSession || !FSession->Occupee()) return;
-  const TCountScope arret(FArretEnCours);
+  const TAttenteArret arret(*this);
   FSession->StopScan();
 }
 
@@ -843,7 +888,10 @@ void TMain::KeyDown(Word& Key, TShiftState Shift) {
   TForm::KeyDown(Key, Shift);
 }
 
-void TMain::ConnectionChanged(bool Connected) { aDeco->SetEnabled(Connected); }
+void TMain::ConnectionChanged(bool Connected) {
+  FConnecte = Connected;
+  MetAJourActions();
+}
 
 void TMain::StartFolderShown(const String& Text) { edRacine->SetText(Text); }
 
@@ -1273,11 +1321,12 @@ void TMain::Traduire() {
 // ---------------------------------------------------------------- other actions
 
 void TMain::aGestSitesExecute(TObject*) {
-  if (ArretEnCours() || !formSites) return;
+  if (RefuseeEnArret(aGestSites) || !formSites) return;
   formSites->ShowModal();
 }
 
 void TMain::aOpenFZExecute(TObject*) {
+  if (RefuseeEnArret(aOpenFZ)) return;
   if (LienServerFZ) {
     OpenFileZilla(LienServerFZ.get());
     return;
@@ -1308,19 +1357,19 @@ void TMain::ChargeSite() {
 }
 
 void TMain::aMajWebExecute(TObject* Sender) {
-  if (FMajWeb) FMajWeb->aMajWebExecute(Sender ? Sender : this);
+  if (FMajWeb && !RefuseeEnArret(aMajWeb)) FMajWeb->aMajWebExecute(Sender ? Sender : this);
 }
 
 void TMain::aContactExecute(TObject*) {
-  if (BoiteAPropos) BoiteAPropos->Label5Click(this);
+  if (BoiteAPropos && !RefuseeEnArret(aContact)) BoiteAPropos->Label5Click(this);
 }
 
 void TMain::aAboutExecute(TObject*) {
-  if (BoiteAPropos) BoiteAPropos->ShowModal();
+  if (BoiteAPropos && !RefuseeEnArret(aAbout)) BoiteAPropos->ShowModal();
 }
 
 void TMain::aOptionsExecute(TObject*) {
-  if (!BoiteOptions) return;
+  if (!BoiteOptions || RefuseeEnArret(aOptions)) return;
   if (FMajWeb) Options.LastCheck = FMajWeb->LastCheck();
   BoiteOptions->Valeurs = &Options;
   BoiteOptions->OnLangueChangee = [this] {
@@ -1335,11 +1384,15 @@ void TMain::aOptionsExecute(TObject*) {
   if (choix == mrOk) SauveOptionsFichier();
 }
 
+// During a stop's wait the close is carried out after it (FormCloseQuery).
 void TMain::aQuitExecute(TObject*) { Close(); }
 
 // ---------------------------------------------------------------- update check host
 
-void TMain::MajWebEnable(bool Enabled) { aMajWeb->SetEnabled(Enabled); }
+void TMain::MajWebEnable(bool Enabled) {
+  FMajWebLibre = Enabled;
+  MetAJourActions();
+}
 String TMain::MajWebMsg(const String& Key) { return GetMsg(Key); }
 
 bool TMain::MajWebBox(const String& Text, const String& Caption, TMajWebBox Kind) {
