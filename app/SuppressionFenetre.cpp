@@ -145,12 +145,14 @@ bool TMain::QuitteMalgreSuppression() {
   // deletion goes on while the box waits: its count follows.
   const int avant = FSuppressionsTerminees;
   const HWND proprietaire = HandleAllocated() ? Handle() : nullptr;
-  // What went so far is counted when asked, and as it goes on; once the
-  // deletion has ended the question says so.
+  // What went so far is counted when asked, and as it goes on. One the user
+  // stopped may still get the reply to its last command, which may count
+  // one more: it is stopping until it has ended, and only then says so.
   FSession->VideRemises();
   auto texte = [this] {
-    if (FSession && FSession->SuppressionEnCours()) return FormatMsg(u"QuitSuppr", IntToStr(FSupprimesEnCours));
-    return FormatMsg(u"QuitSupprFinie", IntToStr(FSupprimesEnCours));
+    const String compte = IntToStr(FSupprimesEnCours);
+    if (!FSession || !FSession->SuppressionEnCours()) return FormatMsg(u"QuitSupprFinie", compte);
+    return FormatMsg(FSession->ArretDemande() ? u"QuitSupprArret" : u"QuitSuppr", compte);
   };
   if (Interactions().MessageBoxLive(proprietaire, texte, u"Confirmation", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
       IDYES)
