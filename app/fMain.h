@@ -325,7 +325,8 @@ private:
     explicit TAttenteArret(TMain& Fenetre);
 
   private:
-    // Destroyed after FCompte (members go in reverse order).
+    // Destroyed after FCompte (members go in reverse order): it finds the
+    // count already lowered.
     struct TSortie {
       TMain& Fenetre;
       ~TSortie();
