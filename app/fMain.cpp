@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "app/APropos.h"
 #include "app/GraphiqueDossier.h"
@@ -120,6 +119,9 @@ String TexteReglagesEndommages(const TSettingsLoad& Lecture, const String& Copie
 // The timer of the screen updates during a scan or a deletion (its period:
 // TCadence::PeriodeMs).
 constexpr UINT_PTR TimerScan = 1;
+// Posted to the window when a stop's wait is over: the close asked during
+// it (FFermetureDemandee).
+constexpr UINT WM_FERMETURE_DIFFEREE = WM_STATUT + 1;
 
 }  // namespace
 
@@ -713,37 +715,6 @@ void TMain::SelectionneDossier(TDossier* Dossier) {
   listeDossier->SetSelected(n, true);
 }
 
-bool TMain::SuppressionOfferte(bool Dossiers) {
-  // Only on an open connection that no scan, log-in or deletion drives.
-  const bool libre = FSession && FSession->ConnexionOuverte() && !ArretEnCours();
-  if (Dossiers) {
-    TDossier* d = DossierChoisi();
-    return libre && d && d->Pere;
-  }
-  return libre && listeFichiers->GetFirstSelected() != nullptr;
-}
-
-void TMain::pmSupprPopup(TObject*) { aDel->SetEnabled(SuppressionOfferte(ActiveControl() == listeDossier)); }
-
-void TMain::listesKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
-  if (Key != VK_DELETE || !Shift.Empty()) return;
-  Key = 0;
-  // The list that has the keyboard focus is the active control, which is
-  // what aDel goes by.
-  auto* liste = dynamic_cast<TWinControl*>(Sender);
-  if (!liste) return;
-  if (ActiveControl() != liste) SetActiveControl(liste);
-  pmSupprPopup(Sender);
-  if (aDel->Enabled()) aDel->Execute();
-}
-
-void TMain::aDelExecute(TObject*) {
-  if (ActiveControl() == listeDossier)
-    SupprimeDossierChoisi(DossierChoisi());
-  else
-    SupprimeFichiersChoisis(FDossierSelectionne, FichiersChoisis());
-}
-
 // ---------------------------------------------------------------- life cycle
 
 void TMain::FormCreate(TObject*) {
@@ -753,7 +724,8 @@ void TMain::FormCreate(TObject*) {
   if (Application) Application->Initialize();
   FSession = std::make_unique<TScanSession>(*FFTP, *this, Application ? Application->Dispatcher() : nullptr);
   // Connect, Disconnect and Quit wait for a stopping worker with the window
-  // answering (their actions are off meanwhile: ArretEnCours).
+  // answering: what would start work or open a modal loop inside the wait
+  // is refused and shown disabled meanwhile (TAttenteArret).
   if (Application) FSession->ServiceFenetre = [] { Application->ProcessMessages(); };
   FMajWeb = std::make_unique<TMajWebCheck>(this, String());
 }
@@ -773,38 +745,19 @@ void TMain::FormShow(TObject*) {
 }
 
 void TMain::FormCloseQuery(TObject*, bool& CanClose) {
-  // Closing while a stop is under way waits for its end (the close is
-  // asked again by the user).
+  CanClose = false;
+  // A close asked while a stop is waited for is carried out once the wait is
+  // over (FinAttenteArret), from the window's loop rather than inside it.
   if (ArretEnCours()) {
-    CanClose = false;
+    FFermetureDemandee = true;
     return;
   }
-  // Stopping a deletion leaves its folder half-deleted: the user chooses
-  // (Yes stops it and quits, No keeps it going and the window open). The
-  // deletion goes on while the box waits: its count follows.
-  if (FSession && FSession->SuppressionEnCours()) {
-    const int avant = FSuppressionsTerminees;
-    const HWND proprietaire = HandleAllocated() ? Handle() : nullptr;
-    // What went so far is counted when asked, and as it goes on; once the
-    // deletion has ended the question says so.
-    FSession->VideRemises();
-    auto texte = [this] {
-      if (FSession && FSession->SuppressionEnCours()) return FormatMsg(u"QuitSuppr", IntToStr(FSupprimesEnCours));
-      return FormatMsg(u"QuitSupprFinie", IntToStr(FSupprimesEnCours));
-    };
-    if (Interactions().MessageBoxLive(proprietaire, texte, u"Confirmation",
-                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-      CanClose = false;
-      return;
-    }
-    StopScan();
-    // The window is about to go, and the log with it: what went and what
-    // is left is said before.
-    if (FSuppressionsTerminees > avant && FDerniereSuppression.Issue == TIssueSuppression::Arretee)
-      Interactions().MessageBox(proprietaire, BilanArret(FDerniereSuppression), u"Quorvel", MB_OK | MB_ICONINFORMATION);
-  }
-  StopScan();
-  CanClose = true;
+  // Stopping a deletion leaves its folder half-deleted: the user chooses.
+  const bool ferme = !(FSession && FSession->SuppressionEnCours()) || QuitteMalgreSuppression();
+  if (ferme) StopScan();
+  // A close asked during these waits is answered by this one.
+  FFermetureDemandee = false;
+  CanClose = ferme;
 }
 
 void TMain::FormDestroy(TObject*) {
@@ -826,6 +779,11 @@ void TMain::WndProc(TMessage& Message) {
     MsgStatut(Message);
     return;
   }
+  if (Message.Msg == WM_FERMETURE_DIFFEREE) {
+    if (FFermetureDemandee) Close();
+    Message.Result = 0;
+    return;
+  }
   if (Message.Msg == WM_TIMER && Message.WParam == TimerScan) {
     Minuterie(false);
     Message.Result = 0;
@@ -836,13 +794,47 @@ void TMain::WndProc(TMessage& Message) {
 
 void TMain::ActionsUpdate(TBasicAction*, bool&) {
   const bool hote = !edHost->Text().empty();
-  const bool arret = ArretEnCours();
   const bool occupee = FSession && (FSession->LoginEnCours() || FSession->SuppressionEnCours());
-  aConnect->SetEnabled(hote && !arret && !occupee);
+  aConnect->SetEnabled(hote && !occupee);
   aOpenFZ->SetEnabled(hote);
-  aGestSites->SetEnabled(!arret);
-  aQuit->SetEnabled(!arret);
-  if (arret) aDeco->SetEnabled(false);
+  aDeco->SetEnabled(FConnecte);
+  aMajWeb->SetEnabled(FMajWebLibre);
+  for (TAction* a : {aGestSites, aOptions, aAbout, aContact, aQuit}) a->SetEnabled(true);
+  // Delete follows the pop-up menu's rule (pmSupprPopup) otherwise.
+  if (ArretEnCours())
+    for (TAction* a : ActionsRefuseesEnArret()) a->SetEnabled(false);
+}
+
+void TMain::MetAJourActions() {
+  bool traite = false;
+  ActionsUpdate(nullptr, traite);
+}
+
+std::vector<TAction*> TMain::ActionsRefuseesEnArret() const {
+  return {aConnect, aDeco, aDel, aQuit, aGestSites, aOptions, aAbout, aMajWeb, aOpenFZ, aContact};
+}
+
+bool TMain::RefuseeEnArret(const TAction* Action) const {
+  if (!ArretEnCours()) return false;
+  const std::vector<TAction*> refusees = ActionsRefuseesEnArret();
+  return std::find(refusees.begin(), refusees.end(), Action) != refusees.end();
+}
+
+TMain::TAttenteArret::TAttenteArret(TMain& Fenetre) : FSortie{Fenetre}, FCompte(Fenetre.FArretEnCours) {
+  // Shown so before the wait runs the window's messages.
+  if (Fenetre.FArretEnCours == 1) Fenetre.MetAJourActions();
+}
+
+TMain::TAttenteArret::TSortie::~TSortie() {
+  if (!Fenetre.ArretEnCours()) Fenetre.FinAttenteArret();
+}
+
+void TMain::FinAttenteArret() {
+  MetAJourActions();
+  // Delete as the pop-up menu would offer it now (not an idle step's work).
+  pmSupprPopup(nullptr);
+  // Posted: it runs from the window's loop once the stop's caller is done.
+  if (FFermetureDemandee && HandleAllocated()) ::PostMessageW(Handle(), WM_FERMETURE_DIFFEREE, 0, 0);
 }
 
 // ---------------------------------------------------------------- fields
@@ -856,7 +848,7 @@ Int64 TMain::EspaceAutorise() const { return EspaceAutoriseKio(Dispo(), cbUnite-
 // ---------------------------------------------------------------- scan
 
 void TMain::aConnectExecute(TObject*) {
-  if (ArretEnCours() || !FSession) return;
+  if (RefuseeEnArret(aConnect) || !FSession) return;
   TParamsConnexion p;
   p.Host = edHost->Text();
   p.Port = Port();
@@ -864,20 +856,22 @@ void TMain::aConnectExecute(TObject*) {
   p.Pass = edPass->Text();
   p.Passif = cbPassif->Checked();
   p.Racine = edRacine->Text();
-  const TCountScope arret(FArretEnCours);
-  // Connecte stops a running scan first (the rounds of StopScan).
+  const TAttenteArret arret(*this);
+  // Connecte stops a running scan first: it waits until the stop's deadline
+  // (DelaiArretMs) at most, running the window's messages every
+  // TrancheFenetreMs meanwhile.
   FSession->Connecte(p);
 }
 
 void TMain::aDecoExecute(TObject*) {
-  if (ArretEnCours() || !FSession) return;
-  const TCountScope arret(FArretEnCours);
+  if (RefuseeEnArret(aDeco) || !FSession) return;
+  const TAttenteArret arret(*this);
   FSession->Deconnecte();
 }
 
 void TMain::StopScan() {
   if (!FSession || !FSession->Occupee()) return;
-  const TCountScope arret(FArretEnCours);
+  const TAttenteArret arret(*this);
   FSession->StopScan();
 }
 
@@ -894,7 +888,10 @@ void TMain::KeyDown(Word& Key, TShiftState Shift) {
   TForm::KeyDown(Key, Shift);
 }
 
-void TMain::ConnectionChanged(bool Connected) { aDeco->SetEnabled(Connected); }
+void TMain::ConnectionChanged(bool Connected) {
+  FConnecte = Connected;
+  MetAJourActions();
+}
 
 void TMain::StartFolderShown(const String& Text) { edRacine->SetText(Text); }
 
@@ -1061,41 +1058,6 @@ void TMain::VideResultat() {
 
 void TMain::ResultDropped() { VideResultat(); }
 
-bool TMain::Confirme(const String& Question) {
-  return Interactions().MessageBox(HandleAllocated() ? Handle() : nullptr, Question, u"Confirmation",
-                                   MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
-TRapportSuppression TMain::SupprimeDossierChoisi(TDossier* Dossier) {
-  if (!FSession || ArretEnCours()) return {};
-  const TRapportSuppression r = LanceSuppressionDossier(
-      *FSession, Dossier, [this](const String& q) { return Confirme(q); },
-      [this](const TRapportSuppression& r) { SuppressionFinie(r); });
-  SignaleRefus(r);
-  return r;
-}
-
-TRapportSuppression TMain::SupprimeFichiersChoisis(TDossier* Dossier, const std::vector<TFichier*>& Fichiers) {
-  if (!FSession || ArretEnCours()) return {};
-  const TRapportSuppression r = LanceSuppressionFichiers(
-      *FSession, Dossier, Fichiers, [this](const String& q) { return Confirme(q); },
-      [this](const TRapportSuppression& r) { SuppressionFinie(r); });
-  SignaleRefus(r);
-  return r;
-}
-
-void TMain::SignaleRefus(const TRapportSuppression& Rapport) {
-  // Panel 3 and the log say it too; a box makes sure the user knows why
-  // nothing happened.
-  if (Rapport.Issue != TIssueSuppression::Ambigue) return;
-  Interactions().MessageBox(HandleAllocated() ? Handle() : nullptr, Rapport.Reponse, u"Quorvel", MB_OK | MB_ICONERROR);
-}
-
-void TMain::SuppressionFinie(const TRapportSuppression& Rapport) {
-  FDerniereSuppression = Rapport;
-  ++FSuppressionsTerminees;
-}
-
 void TMain::MontreAttente(bool Visible) {
   if (Visible) {
     pbOccupe->Hide();
@@ -1115,68 +1077,6 @@ void TMain::LoginStarted() { MontreAttente(true); }
 void TMain::LoginFinished(bool Connected) {
   // Connected: the scan starts at once and keeps the busy bar.
   if (!Connected) MontreAttente(false);
-}
-
-void TMain::DeletionStarted() {
-  FSupprimesEnCours = 0;
-  MontreAttente(true);
-  DemarreMinuterie();
-  // The tree shows the removals a few times a second, as it shows a walk:
-  // each batch of files would otherwise have it painted again whole.
-  if (FCadence.Active() && !FCadence.ArbreEnAttente()) {
-    listeDossier->BeginUpdate();
-    FCadence.DiffereArbre(TThread::GetTickCount64());
-  }
-}
-
-void TMain::FolderRemoving(TDossier* Dossier) {
-  // The parent is shown instead of anything at or below the folder; the
-  // folder's node (and those below it) go before the model drops them.
-  // A sub-folder emptied on the way to its parent's removal leaves the
-  // folder shown, and its file list, as they are.
-  auto dessous = [Dossier](const TDossier* d) {
-    for (; d; d = d->Pere)
-      if (d == Dossier) return true;
-    return false;
-  };
-  if (dessous(FDossierSelectionne) || dessous(DossierChoisi())) {
-    listeFichiers->Clear();
-    FDossierSelectionne = Dossier->Pere;
-    SelectionneDossier(Dossier->Pere);
-  }
-  if (PVastNode n = NoeudDossier(Dossier)) listeDossier->DeleteNode(n, true);
-  if (!FCadence.ArbreEnAttente()) listeDossier->Invalidate();
-  ++FSupprimesEnCours;
-  MinuterieSiDue();
-}
-
-void TMain::FileRemoving(TFichier* Fichier) { FilesRemoving({Fichier}); }
-
-void TMain::FilesRemoving(const std::vector<TFichier*>& Fichiers) {
-  // One pass over the list for the whole batch, however many files.
-  const std::unordered_set<const TFichier*> retires(Fichiers.begin(), Fichiers.end());
-  std::vector<PVastNode> noeuds;
-  for (PVastNode n = listeFichiers->GetFirst(); n; n = listeFichiers->GetNextSibling(n))
-    if (const TInfoNoeud* info = listeFichiers->GetNodeData<TInfoNoeud>(n); info && retires.count(info->Fichier))
-      noeuds.push_back(n);
-  if (!noeuds.empty()) {
-    const TUpdateGuard mise(*listeFichiers);
-    for (PVastNode n : noeuds) listeFichiers->DeleteNode(n, true);
-  }
-  if (!FCadence.ArbreEnAttente()) listeDossier->Invalidate();
-  FSupprimesEnCours += static_cast<int>(Fichiers.size());
-  MinuterieSiDue();
-}
-
-void TMain::DeletionDone() {
-  ArreteMinuterie();
-  // A Quit question still open says the deletion has ended.
-  Interactions().RefreshLive();
-  // A folder left unreached may have gone with what was deleted.
-  MarqueDossiersPartiels(Racine());
-  seDispoChange(nullptr);
-  RemplitGraphique(nullptr);
-  MontreAttente(false);
 }
 
 // ---------------------------------------------------------------- log
@@ -1421,11 +1321,12 @@ void TMain::Traduire() {
 // ---------------------------------------------------------------- other actions
 
 void TMain::aGestSitesExecute(TObject*) {
-  if (ArretEnCours() || !formSites) return;
+  if (RefuseeEnArret(aGestSites) || !formSites) return;
   formSites->ShowModal();
 }
 
 void TMain::aOpenFZExecute(TObject*) {
+  if (RefuseeEnArret(aOpenFZ)) return;
   if (LienServerFZ) {
     OpenFileZilla(LienServerFZ.get());
     return;
@@ -1456,19 +1357,19 @@ void TMain::ChargeSite() {
 }
 
 void TMain::aMajWebExecute(TObject* Sender) {
-  if (FMajWeb) FMajWeb->aMajWebExecute(Sender ? Sender : this);
+  if (FMajWeb && !RefuseeEnArret(aMajWeb)) FMajWeb->aMajWebExecute(Sender ? Sender : this);
 }
 
 void TMain::aContactExecute(TObject*) {
-  if (BoiteAPropos) BoiteAPropos->Label5Click(this);
+  if (BoiteAPropos && !RefuseeEnArret(aContact)) BoiteAPropos->Label5Click(this);
 }
 
 void TMain::aAboutExecute(TObject*) {
-  if (BoiteAPropos) BoiteAPropos->ShowModal();
+  if (BoiteAPropos && !RefuseeEnArret(aAbout)) BoiteAPropos->ShowModal();
 }
 
 void TMain::aOptionsExecute(TObject*) {
-  if (!BoiteOptions) return;
+  if (!BoiteOptions || RefuseeEnArret(aOptions)) return;
   if (FMajWeb) Options.LastCheck = FMajWeb->LastCheck();
   BoiteOptions->Valeurs = &Options;
   BoiteOptions->OnLangueChangee = [this] {
@@ -1483,11 +1384,15 @@ void TMain::aOptionsExecute(TObject*) {
   if (choix == mrOk) SauveOptionsFichier();
 }
 
+// During a stop's wait the close is carried out after it (FormCloseQuery).
 void TMain::aQuitExecute(TObject*) { Close(); }
 
 // ---------------------------------------------------------------- update check host
 
-void TMain::MajWebEnable(bool Enabled) { aMajWeb->SetEnabled(Enabled); }
+void TMain::MajWebEnable(bool Enabled) {
+  FMajWebLibre = Enabled;
+  MetAJourActions();
+}
 String TMain::MajWebMsg(const String& Key) { return GetMsg(Key); }
 
 bool TMain::MajWebBox(const String& Text, const String& Caption, TMajWebBox Kind) {

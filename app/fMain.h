@@ -23,6 +23,7 @@
 #include "controls/win/OxWaitingGradient.h"
 #include "controls/win/VivProgressBar.h"
 #include "net/ftpsend.h"
+#include "rtl/CountScope.h"
 #include "treeview/VastTreeControl_win.h"
 #include "vcl/ActnList.h"
 #include "vcl/ComCtrls.h"
@@ -192,9 +193,14 @@ public:
   void SignaleReglagesEndommages();
   void SauveOptionsFichier();
   void LitLigneDeCommande();
-  // Whether a scan is being stopped (Connect, Disconnect, Close and the
-  // site manager wait meanwhile).
+  // Whether a stop is being waited for: Connect, Disconnect and Quit wait
+  // for the stopping worker with the window's messages running
+  // (TAttenteArret). Meanwhile the actions of ActionsRefuseesEnArret are
+  // refused and shown disabled, and a close asked is carried out after it.
   bool ArretEnCours() const { return FArretEnCours > 0; }
+  // Whether Action is refused now: the one rule of the handlers and of
+  // ActionsUpdate while a stop is waited for.
+  bool RefuseeEnArret(const TAction* Action) const;
   // The folder whose pie is shown.
   TDossier* DossierSelectionne() const { return FDossierSelectionne; }
 
@@ -305,9 +311,40 @@ private:
   std::unordered_map<const TDossier*, PVastNode> FNoeuds;
   // Entries the running deletion has removed so far (told when Quit asks).
   int FSupprimesEnCours = 0;
+  // The question a close asks while a deletion runs: whether to stop it and
+  // close (it is then stopped, and what went is told).
+  bool QuitteMalgreSuppression();
   // A refused deletion: the box that tells why.
   void SignaleRefus(const TRapportSuppression& Rapport);
   int FArretEnCours = 0;
+  // The hold of a stop's wait on FArretEnCours: the outermost one shows the
+  // refused actions disabled on its way in; on its way out, once the count
+  // is down, they are enabled again and a close asked meanwhile is posted.
+  class TAttenteArret {
+  public:
+    explicit TAttenteArret(TMain& Fenetre);
+
+  private:
+    // Destroyed after FCompte (members go in reverse order): it finds the
+    // count already lowered.
+    struct TSortie {
+      TMain& Fenetre;
+      ~TSortie();
+    } FSortie;
+    TCountScope<int> FCompte;
+  };
+  // Each would start work on the connection, end the window, open a modal
+  // loop or start another program inside the wait.
+  std::vector<TAction*> ActionsRefuseesEnArret() const;
+  // The actions as the window's idle step sets them (ActionsUpdate).
+  void MetAJourActions();
+  void FinAttenteArret();
+  // A close was asked while a stop was waited for.
+  bool FFermetureDemandee = false;
+  // The session said the connection is open (ConnectionChanged), and no
+  // update check runs (MajWebEnable): Disconnect's and the check's rules.
+  bool FConnecte = false;
+  bool FMajWebLibre = true;
   int FScansTermines = 0;
   TResultatScan FDernierResultat;
   int FSuppressionsTerminees = 0;

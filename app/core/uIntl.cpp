@@ -183,6 +183,7 @@ const std::vector<String>& MessageKeys() {
       u"NomAmbigu",
       u"QuitSuppr",
       u"QuitSupprFinie",
+      u"QuitSupprArret",
       u"LangueAuto",
       u"PasUnDossier",
       u"LienPasUnDossier",

@@ -401,7 +401,7 @@ TEST_F(MainScanTest, CancelKeepsPartialTotalsAndConnectAgainRestarts) {
   Main->aConnectExecute(nullptr);
   ASSERT_TRUE(PumpListeTenue(server, attendu));
   ASSERT_TRUE(Main->Session()->ScanEnCours());
-  Main->Session()->DelaiArretMs = 26 * 20 * 200;
+  Main->Session()->DelaiArretMs = 120000;
   server.ReleaseList(attendu);
   Main->aConnectExecute(nullptr);
   EXPECT_FALSE(Main->Session()->DernierArretForce());
@@ -463,7 +463,7 @@ TEST_F(MainScanTest, ClosingTheWindowDuringAScanStopsItFirst) {
   ASSERT_TRUE(Main->Session()->ScanEnCours());
   // Released, then closed at once: the walk, which does not wait for the
   // window, may enter one more folder meanwhile, no further.
-  Main->Session()->DelaiArretMs = 26 * 20 * 200;
+  Main->Session()->DelaiArretMs = 120000;
   server.ReleaseList(attendu);
   ::SendMessageW(Main->Handle(), WM_CLOSE, 0, 0);
   const std::size_t vus = server.Commands().size();

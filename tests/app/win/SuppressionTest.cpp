@@ -1278,4 +1278,86 @@ TEST_F(BilanSuppressionTest, TheClosingLineIsAnErrorWhenTheConnectionIsLostAndAN
   }
 }
 
+// The close question asked while a deletion stops (Esc, the server holding
+// the reply to its DELE) says so, with what went so far: the late reply may
+// still add one. Once that reply came and the deletion ended, the box
+// still open says it has ended, and not before.
+struct TArretVu {
+  FtpServer* Serveur = nullptr;
+  std::string Tenu;
+  // Each text the box showed, and whether the deletion still ran then.
+  std::vector<std::pair<String, bool>> Textes;
+  bool relache = false, repondu = false;
+  ULONGLONG depuis = 0;
+};
+TArretVu gArretVu;
+
+void CALLBACK ObserveArret(HWND, UINT, UINT_PTR Id, DWORD) {
+  HWND boite = BoiteConfirmation();
+  if (!boite || gArretVu.repondu) return;
+  const String texte = TexteBoite(boite);
+  const bool enCours = Main->Session()->SuppressionEnCours();
+  if (gArretVu.Textes.empty() || gArretVu.Textes.back() != std::make_pair(texte, enCours))
+    gArretVu.Textes.emplace_back(texte, enCours);
+  if (!gArretVu.relache) {
+    gArretVu.relache = true;
+    gArretVu.depuis = ::GetTickCount64();
+    gArretVu.Serveur->ReleaseDele(gArretVu.Tenu);
+    return;
+  }
+  // No once the deletion has ended, or after 60 s without its end, so that
+  // the test fails instead of waiting.
+  if (enCours && ::GetTickCount64() - gArretVu.depuis < 60000) return;
+  gArretVu.repondu = true;
+  ::KillTimer(nullptr, Id);
+  HWND non = ::GetDlgItem(boite, IDNO);
+  RECT r{};
+  ::GetClientRect(non, &r);
+  Clic(non, r.right / 2, r.bottom / 2);
+}
+
+TEST_F(BilanSuppressionTest, TheCloseQuestionDuringTheStopOfADeletionSaysItIsStopping) {
+  FtpServer server;
+  const std::string tenu = SupprimeJusquAuMilieu(server);
+  ASSERT_FALSE(tenu.empty());
+  // The stop does not give up on the held DELE, however slow the machine.
+  Main->Session()->DelaiArretMs = 60000;
+  Echap();
+  ASSERT_TRUE(Main->Session()->ArretDemande());
+  ASSERT_TRUE(Main->Session()->SuppressionEnCours());
+  const int partis = N - Restants("lot", N);
+  ASSERT_EQ(partis, N / 2);
+
+  Monde.BoitesVivantesReelles = true;
+  gArretVu = {};
+  gArretVu.Serveur = &server;
+  gArretVu.Tenu = tenu;
+  const UINT_PTR observe = ::SetTimer(nullptr, 0, 100, &ObserveArret);
+  ::SendMessageW(Main->Handle(), WM_CLOSE, 0, 0);
+  ::KillTimer(nullptr, observe);
+  Monde.BoitesVivantesReelles = false;
+  ASSERT_TRUE(gArretVu.repondu) << "the box was never answered";
+  ASSERT_FALSE(gArretVu.Textes.empty());
+  const String arret = u"The deletion is stopping: " + IntToStr(partis) +
+                       u" item(s) deleted so far.\r\n\r\nQuit now? (No: keep the window open)";
+  EXPECT_EQ(gArretVu.Textes.front().first, arret);
+  EXPECT_TRUE(gArretVu.Textes.front().second);
+  // While it ran, the box said it was stopping (its count may have taken
+  // the late reply's file); once it ended, that it has ended.
+  for (const auto& [texte, enCours] : gArretVu.Textes) {
+    if (enCours)
+      EXPECT_EQ(texte.rfind(u"The deletion is stopping: ", 0), 0u) << Utf8Text(texte);
+    else
+      EXPECT_EQ(texte, u"The deletion has ended: " + IntToStr(partis + 1) +
+                           u" item(s) deleted.\r\n\r\nQuit now? (No: keep the window open)");
+  }
+  EXPECT_FALSE(gArretVu.Textes.back().second) << "the box was answered before the deletion ended";
+  // No: the window stays; the deletion stopped after the held file.
+  EXPECT_TRUE(Main->Visible());
+  EXPECT_FALSE(Main->Session()->SuppressionEnCours());
+  EXPECT_EQ(Main->DerniereSuppression().Issue, TIssueSuppression::Arretee);
+  EXPECT_EQ(Main->DerniereSuppression().Supprimes, partis + 1);
+  EXPECT_FALSE(server.Exists(tenu));
+}
+
 }  // namespace
