@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/APropos.h"
 #include "app/GraphiqueDossier.h"
@@ -119,9 +120,9 @@ String TexteReglagesEndommages(const TSettingsLoad& Lecture, const String& Copie
 // The timer of the screen updates during a scan or a deletion (its period:
 // TCadence::PeriodeMs).
 constexpr UINT_PTR TimerScan = 1;
-// Posted to the window when a stop's wait is over: the close asked during
-// it (FFermetureDemandee).
-constexpr UINT WM_FERMETURE_DIFFEREE = WM_STATUT + 1;
+// Posted to the window when a stop's wait is over: what was held back
+// during it (ApresArret).
+constexpr UINT WM_APRES_ARRET = WM_STATUT + 1;
 
 }  // namespace
 
@@ -779,8 +780,8 @@ void TMain::WndProc(TMessage& Message) {
     MsgStatut(Message);
     return;
   }
-  if (Message.Msg == WM_FERMETURE_DIFFEREE) {
-    if (FFermetureDemandee) Close();
+  if (Message.Msg == WM_APRES_ARRET) {
+    ApresArret();
     Message.Result = 0;
     return;
   }
@@ -834,7 +835,22 @@ void TMain::FinAttenteArret() {
   // Delete as the pop-up menu would offer it now (not an idle step's work).
   pmSupprPopup(nullptr);
   // Posted: it runs from the window's loop once the stop's caller is done.
-  if (FFermetureDemandee && HandleAllocated()) ::PostMessageW(Handle(), WM_FERMETURE_DIFFEREE, 0, 0);
+  if ((FFermetureDemandee || !FApresArret.empty()) && HandleAllocated()) ::PostMessageW(Handle(), WM_APRES_ARRET, 0, 0);
+}
+
+void TMain::ApresArret() {
+  // Another wait began meanwhile: its end posts this again.
+  if (ArretEnCours()) return;
+  // The boxes first, in order; then the close, which may ask its own.
+  for (std::function<void()>& boite : std::exchange(FApresArret, {})) boite();
+  if (FFermetureDemandee) Close();
+}
+
+void TMain::MajWebPlusTard(std::function<void()> Work) {
+  if (ArretEnCours())
+    FApresArret.push_back(std::move(Work));
+  else
+    Work();
 }
 
 // ---------------------------------------------------------------- fields

@@ -4,6 +4,7 @@
 // Connect/Disconnect actions, the scan's window side (IScanSink), remote
 // deletions, the settings at start and exit, the translation of the four
 // forms, the command line and the update check.
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -260,6 +261,8 @@ public:
   String MajWebMsg(const String& Key) override;
   bool MajWebBox(const String& Text, const String& Caption, TMajWebBox Kind) override;
   void MajWebOpen(const String& Url) override;
+  // Inside a stop's wait the box waits for its end (FinAttenteArret).
+  void MajWebPlusTard(std::function<void()> Work) override;
 
   // ---------------------------------------------------------------- test seam
   // The scans and deletions that ended, as tests and the speed figures read
@@ -339,8 +342,11 @@ private:
   // The actions as the window's idle step sets them (ActionsUpdate).
   void MetAJourActions();
   void FinAttenteArret();
-  // A close was asked while a stop was waited for.
+  // A close was asked while a stop was waited for, and the boxes held back
+  // meanwhile (MajWebPlusTard): both follow the wait's end.
   bool FFermetureDemandee = false;
+  std::vector<std::function<void()>> FApresArret;
+  void ApresArret();
   // The session said the connection is open (ConnectionChanged), and no
   // update check runs (MajWebEnable): Disconnect's and the check's rules.
   bool FConnecte = false;

@@ -254,8 +254,16 @@ String TMajWebCheck::MajWebMsgAvec(const String& Key, const String& Arg) {
   }
 }
 
+void TMajWebCheck::Boite(const String& Text, const String& Caption, TMajWebBox Kind, const String& SiOui) {
+  // The texts are composed now; the box, and what Yes does, may come later.
+  IMajWebHost* host = FHost;
+  FHost->MajWebPlusTard([host, Text, Caption, Kind, SiOui] {
+    if (host->MajWebBox(Text, Caption, Kind) && !SiOui.empty()) host->MajWebOpen(SiOui);
+  });
+}
+
 void TMajWebCheck::ShowNetError(const String& Detail) {
-  FHost->MajWebBox(FHost->MajWebMsg(u"NetError") + CrLf + CrLf + Detail, u"Erreur", mwbError);
+  Boite(FHost->MajWebMsg(u"NetError") + CrLf + CrLf + Detail, u"Erreur", mwbError);
 }
 
 void TMajWebCheck::MajWebTerminee(TMajWeb* Worker, const std::shared_ptr<TMajWebLink>& Link) {
@@ -301,9 +309,8 @@ void TMajWebCheck::MajWebTerminee(TMajWeb* Worker, const std::shared_ptr<TMajWeb
   FLastCheck = Clock();
   const String candidate = String(TrimBlanks(reply.Version));
   if (IsNewerVersion(candidate, FProgramVersion)) {
-    if (FHost->MajWebBox(MajWebMsgAvec(u"NewVersion", candidate), u"Information", mwbAskYesNo))
-      FHost->MajWebOpen(MajWebDownloadUrl);
+    Boite(MajWebMsgAvec(u"NewVersion", candidate), u"Information", mwbAskYesNo, MajWebDownloadUrl);
   } else if (!autoCheck) {
-    FHost->MajWebBox(FHost->MajWebMsg(u"NoNewVersion"), u"Information", mwbInformation);
+    Boite(FHost->MajWebMsg(u"NoNewVersion"), u"Information", mwbInformation);
   }
 }

@@ -151,6 +151,9 @@ public:
   virtual bool MajWebBox(const String& Text, const String& Caption, TMajWebBox Kind) = 0;
   // Opens a web page with the system's "open" verb.
   virtual void MajWebOpen(const String& Url) = 0;
+  // Runs Work, which shows a box, once the host can show one: at once
+  // unless the host is in a wait that must open no modal loop.
+  virtual void MajWebPlusTard(std::function<void()> Work) { Work(); }
 };
 
 // The main window's update-check state and handlers. User-interface thread
@@ -196,6 +199,8 @@ private:
   void Start(bool Auto);
   void MajWebTerminee(TMajWeb* Worker, const std::shared_ptr<TMajWebLink>& Link);
   void ShowNetError(const String& Detail);
+  // A box of the check, through MajWebPlusTard; Yes opens SiOui when given.
+  void Boite(const String& Text, const String& Caption, TMajWebBox Kind, const String& SiOui = String());
   // The host's message Key with its one "%s" filled in by Arg.
   String MajWebMsgAvec(const String& Key, const String& Arg);
   void Finish(const std::shared_ptr<TMajWebLink>& Link);

@@ -3,6 +3,7 @@
 // against a scripted HTTP server on loopback.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -189,8 +190,17 @@ public:
     return AnswerYes;
   }
   void MajWebOpen(const String& Url) override { Opened.push_back(Utf8Text(Url)); }
+  void MajWebPlusTard(std::function<void()> Work) override {
+    if (Defer)
+      Deferred.push_back(std::move(Work));
+    else
+      Work();
+  }
 
   bool AnswerYes = true;
+  // The host cannot show a box now: the check's boxes wait in Deferred.
+  bool Defer = false;
+  std::vector<std::function<void()>> Deferred;
   std::vector<bool> Enables;
   std::vector<BoxCall> Boxes;
   std::vector<std::string> Opened;
@@ -251,6 +261,32 @@ TEST_F(MajWebCheckTest, ANewerVersionIsOfferedAndOpened) {
   ASSERT_TRUE(RunCheck(false));
   EXPECT_EQ(Host.Boxes.size(), 2u) << "offered at an automatic check too";
   EXPECT_TRUE(Host.Opened.empty()) << "No opens nothing";
+}
+
+// A host that cannot open a box now (the main window waiting for a stop)
+// gets the check's boxes later, each with what its Yes does; nothing is
+// shown or opened before.
+TEST_F(MajWebCheckTest, ABoxTheHostCannotShowNowComesLaterWithItsAnswer) {
+  Host.Defer = true;
+  {
+    THttpTestServer server(Serve(200, "0.5.0.16\r\n"));
+    Check->SetUrlUpdate(server.Url("/v"));
+    ASSERT_TRUE(RunCheck(false));
+  }
+  {
+    THttpTestServer server(Serve(500, "down"));
+    Check->SetUrlUpdate(server.Url("/w"));
+    ASSERT_TRUE(RunCheck(true));
+  }
+  EXPECT_TRUE(Host.Boxes.empty());
+  EXPECT_TRUE(Host.Opened.empty());
+  ASSERT_EQ(Host.Deferred.size(), 2u);
+  for (const std::function<void()>& boite : Host.Deferred) boite();
+  ASSERT_EQ(Host.Boxes.size(), 2u);
+  EXPECT_EQ(Host.Boxes[0].Kind, mwbAskYesNo);
+  EXPECT_EQ(Host.Boxes[0].Text, "Version 0.5.0.16 is out. Download it?");
+  EXPECT_EQ(Host.Boxes[1].Kind, mwbError);
+  EXPECT_EQ(Host.Opened, std::vector<std::string>{Utf8Text(MajWebDownloadUrl)});
 }
 
 struct JudgeCase {

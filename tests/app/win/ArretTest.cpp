@@ -149,6 +149,26 @@ TEST_F(ArretTest, ACloseAskedDuringTheWaitClosesTheWindowAfterIt) {
   EXPECT_FALSE(Main->Session()->Occupee());
 }
 
+// An update check that ends during the wait (its box would open a modal
+// loop inside it) shows its box once the wait is over, and Yes still does
+// what it says.
+TEST_F(ArretTest, AnUpdateChecksBoxDuringTheWaitComesAfterIt) {
+  FtpServer server({.holdList = {"/b"}});
+  ScanneJusquALaListeTenue(server);
+  const std::size_t avant = Monde.Boites.size();
+  Monde.Reponses.push_back(IDYES);
+  bool oui = false;
+  std::size_t pendant = 0;
+  DeconnectePendant(server, [&] {
+    Main->MajWebPlusTard([&] { oui = Main->MajWebBox(u"newer", u"Information", mwbAskYesNo); });
+    pendant = Monde.Boites.size() - avant;
+  });
+  EXPECT_EQ(pendant, 0u) << "a box opened inside the wait";
+  ASSERT_TRUE(Pump([&] { return Monde.Boites.size() > avant; }, 10000)) << "the box never came";
+  EXPECT_EQ(Monde.Boites.back().Text, u"newer");
+  EXPECT_TRUE(oui);
+}
+
 // The window is destroyed while the scan waits for a listing: its
 // destruction stops the worker and waits for it, running none of the
 // window thread's own messages meanwhile (work posted to the thread runs
