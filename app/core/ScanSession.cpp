@@ -117,7 +117,6 @@ void TScanSession::FinLogin(const ThreadLogin& Login, bool Annule) {
   // connection (in step: every reply was read), and starts no scan. One
   // the stop left out of step was closed (FinArret).
   const bool connecte = r.Connecte && FFTP.Sock() && FFTP.Sock()->Socket() != INVALID_SOCKET_HANDLE;
-  const bool annule = Annule;
   const TParamsConnexion p = Login.Params();
   if (!r.DossierLogin.empty()) {
     FDossierLogin = r.DossierLogin;
@@ -125,10 +124,10 @@ void TScanSession::FinLogin(const ThreadLogin& Login, bool Annule) {
   }
   FSink.LoginFinished(connecte);
   FSink.ConnectionChanged(connecte);
-  if (!connecte || annule) {
-    Statut(Panneau::Connexion, AppMsg(connecte ? u"Connecte" : annule ? u"Deco" : u"Erreur"));
+  if (!connecte || Annule) {
+    Statut(Panneau::Connexion, AppMsg(connecte ? u"Connecte" : Annule ? u"Deco" : u"Erreur"));
     if (connecte) FReconnexionPermise = true;
-    if (annule) {
+    if (Annule) {
       // The dialogue ends on a line of the log-in's own, as a scan's does.
       const String texte = AppMsg(u"Annule");
       Statut(Panneau::Progression, texte);
