@@ -86,13 +86,7 @@ private:
 // A translated text with two "%s" filled in (as FormatMsg); a text without
 // them (a missing translation) still shows both after it.
 String FormatMsg2(const String& Cle, const String& Arg1, const String& Arg2) {
-  const String texte = AppMsg(Cle);
-  if (texte.find(u'%') == String::npos) return texte + u" " + Arg1 + u" " + Arg2;
-  try {
-    return Format(texte, {Arg1, Arg2});
-  } catch (const Exception&) {
-    return texte + u" " + Arg1 + u" " + Arg2;
-  }
+  return MessageTraduit(Cle, {Arg1, Arg2}, Arg1 + u" " + Arg2);
 }
 
 // The text telling that Nom names more than one entry of Dossier.
