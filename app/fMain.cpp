@@ -15,7 +15,6 @@
 #include "app/fOptions.h"
 #include "app/fSites.h"
 #include "app/uTraduction.h"
-#include "rtl/CountScope.h"
 #include "rtl/FlagScope.h"
 #include "rtl/ScopeExit.h"
 #include "vcl/WinDispatcher.h"
@@ -120,10 +119,6 @@ String TexteReglagesEndommages(const TSettingsLoad& Lecture, const String& Copie
 // The timer of the screen updates during a scan or a deletion (its period:
 // TCadence::PeriodeMs).
 constexpr UINT_PTR TimerScan = 1;
-// Posted to the window when a stop's wait is over: what was held back
-// during it (ApresArret).
-constexpr UINT WM_APRES_ARRET = WM_STATUT + 1;
-
 }  // namespace
 
 TMain::TMain(TComponent* AOwner) : TForm(AOwner), FJournal(nullptr) {
@@ -745,22 +740,6 @@ void TMain::FormShow(TObject*) {
   if (LitLigneCommande(Parametres).Connecter) aConnectExecute(nullptr);
 }
 
-void TMain::FormCloseQuery(TObject*, bool& CanClose) {
-  CanClose = false;
-  // A close asked while a stop is waited for is carried out once the wait is
-  // over (FinAttenteArret), from the window's loop rather than inside it.
-  if (ArretEnCours()) {
-    FFermetureDemandee = true;
-    return;
-  }
-  // Stopping a deletion leaves its folder half-deleted: the user chooses.
-  const bool ferme = !(FSession && FSession->SuppressionEnCours()) || QuitteMalgreSuppression();
-  if (ferme) StopScan();
-  // A close asked during these waits is answered by this one.
-  FFermetureDemandee = false;
-  CanClose = ferme;
-}
-
 void TMain::FormDestroy(TObject*) {
   if (FMajWeb) FMajWeb->Abandon(MajWebAbandonWaitMs);
   FJournal.SetFenetre(nullptr);
@@ -809,48 +788,6 @@ void TMain::ActionsUpdate(TBasicAction*, bool&) {
 void TMain::MetAJourActions() {
   bool traite = false;
   ActionsUpdate(nullptr, traite);
-}
-
-std::vector<TAction*> TMain::ActionsRefuseesEnArret() const {
-  return {aConnect, aDeco, aDel, aQuit, aGestSites, aOptions, aAbout, aMajWeb, aOpenFZ, aContact};
-}
-
-bool TMain::RefuseeEnArret(const TAction* Action) const {
-  if (!ArretEnCours()) return false;
-  const std::vector<TAction*> refusees = ActionsRefuseesEnArret();
-  return std::find(refusees.begin(), refusees.end(), Action) != refusees.end();
-}
-
-TMain::TAttenteArret::TAttenteArret(TMain& Fenetre) : FSortie{Fenetre}, FCompte(Fenetre.FArretEnCours) {
-  // Shown so before the wait runs the window's messages.
-  if (Fenetre.FArretEnCours == 1) Fenetre.MetAJourActions();
-}
-
-TMain::TAttenteArret::TSortie::~TSortie() {
-  if (!Fenetre.ArretEnCours()) Fenetre.FinAttenteArret();
-}
-
-void TMain::FinAttenteArret() {
-  MetAJourActions();
-  // Delete as the pop-up menu would offer it now (not an idle step's work).
-  pmSupprPopup(nullptr);
-  // Posted: it runs from the window's loop once the stop's caller is done.
-  if ((FFermetureDemandee || !FApresArret.empty()) && HandleAllocated()) ::PostMessageW(Handle(), WM_APRES_ARRET, 0, 0);
-}
-
-void TMain::ApresArret() {
-  // Another wait began meanwhile: its end posts this again.
-  if (ArretEnCours()) return;
-  // The boxes first, in order; then the close, which may ask its own.
-  for (std::function<void()>& boite : std::exchange(FApresArret, {})) boite();
-  if (FFermetureDemandee) Close();
-}
-
-void TMain::MajWebPlusTard(std::function<void()> Work) {
-  if (ArretEnCours())
-    FApresArret.push_back(std::move(Work));
-  else
-    Work();
 }
 
 // ---------------------------------------------------------------- fields

@@ -4,6 +4,15 @@
 // Connect/Disconnect actions, the scan's window side (IScanSink), remote
 // deletions, the settings at start and exit, the translation of the four
 // forms, the command line and the update check.
+// Its members live in app/fMain.cpp, except: the deletions' window side
+// (SuppressionOfferte, pmSupprPopup, listesKeyDown, aDelExecute, Confirme,
+// SupprimeDossierChoisi, SupprimeFichiersChoisis, SignaleRefus,
+// SuppressionFinie, DeletionStarted, FolderRemoving, FileRemoving,
+// FilesRemoving, DeletionDone, QuitteMalgreSuppression) in
+// app/SuppressionFenetre.cpp; the stop's wait and the close (FormCloseQuery,
+// ActionsRefuseesEnArret, RefuseeEnArret, TAttenteArret, FinAttenteArret,
+// PosteApresArret, ApresArret, MontreBoitesRetenues, MajWebPlusTard) in
+// app/ArretFenetre.cpp.
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -199,6 +208,18 @@ public:
   // (TAttenteArret). Meanwhile the actions of ActionsRefuseesEnArret are
   // refused and shown disabled, and a close asked is carried out after it.
   bool ArretEnCours() const { return FArretEnCours > 0; }
+  // The window's close, one at a time. Its transitions:
+  //   Aucune -> Differee: asked while a stop is waited for; the wait's end
+  //     carries it out from the window's loop (ApresArret);
+  //   Differee -> Aucune: ApresArret, as it closes;
+  //   Aucune -> EnCours: a close is carried out: its question, its stop's
+  //     wait, its boxes;
+  //   EnCours -> Aucune: the user kept the window (No);
+  //   EnCours stays once the close is accepted: the window hides and the
+  //     program ends.
+  // A close asked in Differee or EnCours is absorbed by the one under way.
+  enum class TFermeture { Aucune, Differee, EnCours };
+  TFermeture Fermeture() const { return FFermeture; }
   // Whether Action is refused now: the one rule of the handlers and of
   // ActionsUpdate while a stop is waited for.
   bool RefuseeEnArret(const TAction* Action) const;
@@ -261,7 +282,8 @@ public:
   String MajWebMsg(const String& Key) override;
   bool MajWebBox(const String& Text, const String& Caption, TMajWebBox Kind) override;
   void MajWebOpen(const String& Url) override;
-  // Inside a stop's wait the box waits for its end (FinAttenteArret).
+  // Inside a stop's wait or a close the box waits for its end (ApresArret,
+  // or the close before the window hides).
   void MajWebPlusTard(std::function<void()> Work) override;
 
   // ---------------------------------------------------------------- test seam
@@ -342,11 +364,18 @@ private:
   // The actions as the window's idle step sets them (ActionsUpdate).
   void MetAJourActions();
   void FinAttenteArret();
-  // A close was asked while a stop was waited for, and the boxes held back
-  // meanwhile (MajWebPlusTard): both follow the wait's end.
-  bool FFermetureDemandee = false;
+  TFermeture FFermeture = TFermeture::Aucune;
+  // The boxes held back (MajWebPlusTard) while a stop was waited for or a
+  // close was under way: each is shown from the window's loop after it
+  // (ApresArret), or by the close itself before the window hides.
   std::vector<std::function<void()>> FApresArret;
   void ApresArret();
+  // Posted to the window when a stop's wait or a close kept open is over:
+  // what was held back during it (ApresArret).
+  static constexpr UINT WM_APRES_ARRET = WM_STATUT + 1;
+  void PosteApresArret();
+  // The held boxes, in order, each one's loop on its own.
+  void MontreBoitesRetenues();
   // The session said the connection is open (ConnectionChanged), and no
   // update check runs (MajWebEnable): Disconnect's and the check's rules.
   bool FConnecte = false;

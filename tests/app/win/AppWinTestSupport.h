@@ -52,8 +52,9 @@ public:
     if (!ProcessusReussit) ErrorText = u"The system cannot find the file specified.";
     return ProcessusReussit;
   }
-  int MessageBox(HWND, const String& Text, const String& Caption, UINT Flags) override {
+  int MessageBox(HWND Owner, const String& Text, const String& Caption, UINT Flags) override {
     Boites.push_back({Text, Caption, Flags});
+    if (BoitesReelles) return SystemInteractions().MessageBox(Owner, Text, Caption, Flags);
     if (Reponses.empty()) return IDNO;
     const int r = Reponses.front();
     Reponses.pop_front();
@@ -77,6 +78,9 @@ public:
   std::deque<int> Reponses;
   bool ProcessusReussit = true;
   bool BoitesVivantesReelles = false;
+  // The system's box for MessageBox too, with its own loop, for the test to
+  // read and click.
+  bool BoitesReelles = false;
 };
 
 inline std::string Utf8Text(const String& s) { return UTF16ToUTF8(s); }

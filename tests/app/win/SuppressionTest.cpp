@@ -1360,4 +1360,145 @@ TEST_F(BilanSuppressionTest, TheCloseQuestionDuringTheStopOfADeletionSaysItIsSto
   EXPECT_FALSE(server.Exists(tenu));
 }
 
+// More closes (the title bar's, Alt+F4's) while a close asks about a
+// running deletion, waits for its last reply once stopped, and says what
+// went. The test's timer runs inside the boxes' and the wait's loops: a
+// close, then Yes, in the question; in the wait, a close and a box held
+// back (an update check's), then the held DELE let go; in the summary box,
+// if it is still there, a close, then OK. A second question is answered No.
+struct TSecondeFermeture {
+  FtpServer* Serveur = nullptr;
+  std::string Tenu;
+  enum class TEtape { Question, Attente, Bilan, Fini } Etape = TEtape::Question;
+  String Bilan;  // the summary box's text, once the test answered it
+  bool SecondeQuestion = false;
+  // The held box: whether it ran, and what it found when it did.
+  bool Retenue = false, RetenueVisible = false, RetenueDansBilan = false, RetenueApresBilan = false;
+};
+TSecondeFermeture gSeconde;
+
+BOOL CALLBACK TrouveBilan(HWND w, LPARAM p) {
+  wchar_t classe[16] = {}, titre[32] = {};
+  ::GetClassNameW(w, classe, 16);
+  ::GetWindowTextW(w, titre, 32);
+  if (std::wstring_view(classe) != L"#32770" || std::wstring_view(titre) != L"Quorvel") return TRUE;
+  *reinterpret_cast<HWND*>(p) = w;
+  return FALSE;
+}
+
+HWND BoiteBilan() {
+  HWND trouvee = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &TrouveBilan, reinterpret_cast<LPARAM>(&trouvee));
+  return trouvee;
+}
+
+BOOL CALLBACK TrouveTexteBilan(HWND w, LPARAM p) {
+  wchar_t buf[512] = {};
+  ::GetWindowTextW(w, buf, 512);
+  if (std::wstring_view(buf).rfind(L"Deletion in ", 0) != 0) return TRUE;
+  *reinterpret_cast<String*>(p) = reinterpret_cast<const Char*>(buf);
+  return FALSE;
+}
+
+void CliqueBouton(HWND Boite, int Id) {
+  HWND bouton = ::GetDlgItem(Boite, Id);
+  RECT r{};
+  ::GetClientRect(bouton, &r);
+  Clic(bouton, r.right / 2, r.bottom / 2);
+}
+
+void CALLBACK ObserveSecondeFermeture(HWND, UINT, UINT_PTR, DWORD) {
+  using TEtape = TSecondeFermeture::TEtape;
+  TSecondeFermeture& g = gSeconde;
+  if (HWND question = BoiteConfirmation(); question && g.Etape != TEtape::Question) {
+    g.SecondeQuestion = true;
+    CliqueBouton(question, IDNO);
+    return;
+  }
+  switch (g.Etape) {
+    case TEtape::Question:
+      if (HWND question = BoiteConfirmation()) {
+        // Moved on first: a question asked again inside is answered No.
+        g.Etape = TEtape::Attente;
+        ::SendMessageW(Main->Handle(), WM_CLOSE, 0, 0);
+        CliqueBouton(question, IDYES);
+      }
+      return;
+    case TEtape::Attente:
+      if (!Main->ArretEnCours()) return;
+      g.Etape = TEtape::Bilan;
+      ::SendMessageW(Main->Handle(), WM_CLOSE, 0, 0);
+      Main->MajWebPlusTard([] {
+        gSeconde.Retenue = true;
+        gSeconde.RetenueVisible = Main->Visible();
+        gSeconde.RetenueDansBilan = BoiteBilan() != nullptr;
+        gSeconde.RetenueApresBilan = gSeconde.Etape == TEtape::Fini;
+      });
+      g.Serveur->ReleaseDele(g.Tenu);
+      return;
+    case TEtape::Bilan:
+      if (HWND bilan = BoiteBilan()) {
+        g.Etape = TEtape::Fini;
+        ::SendMessageW(Main->Handle(), WM_CLOSE, 0, 0);
+        ::EnumChildWindows(bilan, &TrouveTexteBilan, reinterpret_cast<LPARAM>(&g.Bilan));
+        CliqueBouton(bilan, IDOK);
+      }
+      return;
+    case TEtape::Fini:
+      return;
+  }
+}
+
+TEST_F(BilanSuppressionTest, ACloseAskedDuringTheCloseOfADeletionIsThatOneAndItsSummaryStaysUntilAnswered) {
+  FtpServer server;
+  const std::string tenu = SupprimeJusquAuMilieu(server);
+  ASSERT_FALSE(tenu.empty());
+  Application->SetMainForm(Main);
+  // The stop does not give up on the held DELE, however slow the machine.
+  Main->Session()->DelaiArretMs = 60000;
+  int closes = 0, dedans = 0, accepteesDedans = 0, acceptees = 0;
+  const TCloseQueryEvent fenetre = Main->OnCloseQuery;
+  Main->OnCloseQuery = [&](TObject* Sender, bool& CanClose) {
+    ++closes;
+    ++dedans;
+    fenetre(Sender, CanClose);
+    --dedans;
+    if (CanClose) ++(dedans > 0 ? accepteesDedans : acceptees);
+  };
+  Monde.BoitesVivantesReelles = true;
+  Monde.BoitesReelles = true;
+  gSeconde = {};
+  gSeconde.Serveur = &server;
+  gSeconde.Tenu = tenu;
+  const UINT_PTR observe = ::SetTimer(nullptr, 0, 50, &ObserveSecondeFermeture);
+  ::SendMessageW(Main->Handle(), WM_CLOSE, 0, 0);
+  ::KillTimer(nullptr, observe);
+  Monde.BoitesVivantesReelles = false;
+  Monde.BoitesReelles = false;
+  Main->OnCloseQuery = fenetre;
+
+  ASSERT_NE(gSeconde.Etape, TSecondeFermeture::TEtape::Question) << "Yes was never clicked";
+  ASSERT_NE(gSeconde.Etape, TSecondeFermeture::TEtape::Attente) << "no stop was waited for";
+  EXPECT_EQ(gSeconde.Etape, TSecondeFermeture::TEtape::Fini) << "the summary went before the user answered it";
+  const TRapportSuppression& r = Main->DerniereSuppression();
+  EXPECT_EQ(r.Issue, TIssueSuppression::Arretee);
+  const int restants = Restants("lot", N);
+  EXPECT_EQ(gSeconde.Bilan, u"Deletion in \"/lot\" stopped: " + IntToStr(r.Supprimes) + u" item(s) deleted, " +
+                                IntToStr(restants + 1) + u" item(s) left on the server.");
+  // One close carried out: the others were the first's.
+  EXPECT_EQ(closes, 4);
+  EXPECT_FALSE(gSeconde.SecondeQuestion) << "a close inside the question asked it again";
+  EXPECT_EQ(accepteesDedans, 0) << "a close was carried out inside another";
+  EXPECT_EQ(acceptees, 1);
+  MSG fin;
+  EXPECT_TRUE(::PeekMessageW(&fin, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program's loop would not end";
+  EXPECT_FALSE(Main->Visible());
+  // The held box: after the summary, in no other box's loop, before the
+  // window hid.
+  EXPECT_TRUE(gSeconde.Retenue) << "the box held back was lost";
+  EXPECT_TRUE(gSeconde.RetenueApresBilan);
+  EXPECT_FALSE(gSeconde.RetenueDansBilan);
+  EXPECT_TRUE(gSeconde.RetenueVisible);
+}
+
 }  // namespace
