@@ -1410,6 +1410,58 @@ TEST(Scan, LostConnectionIsAnErrorWithPartialTotals) {
   ASSERT_TRUE(h.RunToEnd());
 }
 
+// A server's closing reply (421) to a sub-folder's CWD or to a listing is
+// a lost connection, told in the server's words: the scan ends as an error
+// with partial totals, and the folder that got it stays unscanned, not
+// marked as refused with the 421's text.
+TEST(Scan, AClosingReplyInTheWalkIsALostConnection) {
+  const TextesVisibles textes;
+  const String closing = u"421 Service not available, closing control connection.";
+  const struct {
+    const char* name;
+    bool list;  // the LIST of /b gets the 421, else the CWD into it
+    const char16_t* command;
+  } cases[] = {{"CWD", false, u"CWD /b"}, {"LIST", true, u"LIST /b"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FtpServerOptions o;
+    (c.list ? o.closingList : o.closingCwd) = {"/b"};
+    FtpServer server(o);
+    server.Start();
+    server.MakeFile("root.bin", 2048);
+    server.MakeFile("a/x.bin", 4096);
+    server.MakeFile("b/y.bin", 8192);
+    server.MakeFile("c/z.bin", 16384);
+    Harness<> h;
+    ASSERT_TRUE(h.Connect(h.Params(server)));
+    ASSERT_TRUE(h.RunToEnd());
+    const TResultatScan r = *h.sink.result;
+    EXPECT_EQ(r.Fin, TFinScan::Erreur);
+    EXPECT_EQ(r.Message, c.command + (u": " + closing));
+    EXPECT_EQ(h.sink.panel3.back(), u"ErreurPartiel[" + r.Message + u"]");
+    ASSERT_FALSE(h.sink.errors.empty());
+    EXPECT_EQ(h.sink.errors.back(), h.sink.panel3.back());
+    EXPECT_TRUE(r.ConnexionPerdue);
+    EXPECT_EQ(h.sink.panel0.back(), u"ConnexionPerdue");
+    EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
+    EXPECT_FALSE(h.session.ConnexionOuverte());
+    // /b stays unscanned (it is no refusal), /c unreached; what was read
+    // before is counted, and the totals above say they are partial.
+    TDossier* root = h.session.Racine();
+    TDossier* b = Child(root, u"b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Etat, TEtatDossier::NonParcouru);
+    EXPECT_TRUE(b->Reponse.empty()) << Bytes(b->Reponse);
+    EXPECT_FALSE(HasCommand(h.sink.marked, u"/b"));
+    EXPECT_EQ(Child(root, u"c")->Etat, TEtatDossier::NonParcouru);
+    EXPECT_EQ(Child(root, u"a")->Etat, TEtatDossier::Normal);
+    EXPECT_EQ(r.DossiersIllisibles, 0);
+    EXPECT_TRUE(r.Partiel);
+    EXPECT_TRUE(root->Partiel);
+    EXPECT_EQ(CheckConsistent(root), 2048 + 4096);
+  }
+}
+
 TEST(Scan, ErrorRaisedInTheWalkIsReported) {
   FtpServer server(TreeOptions());
   server.Start();
