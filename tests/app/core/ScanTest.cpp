@@ -462,25 +462,31 @@ TEST(Scan, ALinkBackIsFoundByWhereTheServerSaysItLeads) {
 
 // Links the server will not enter because they lead to no folder (to a
 // file, or nowhere) are told as such, beside a folder and a link it
-// refuses to open: only those two count as unread, and only the totals
-// above them are partial.
+// refuses to open and a folder removed between its parent's listing and
+// its own CWD (whose refusal reads as a dangling link's): only those three
+// count as unread, and only the totals above them are partial.
 TEST(Scan, LinksThatAreNotFoldersAreNotCountedAsUnreadable) {
   FtpServerOptions o;
   o.refuseCwd = {"/secret", "/verrou/to dir"};
   o.symlinks = {{"liens/to file", "f.bin"}, {"liens/dangling", "missing.bin"}, {"verrou/to dir", "../dir"}};
+  o.holdCwd = {"/parti"};
   FtpServer server(o);
   server.Start();
   server.MakeFile("liens/f.bin", 3000);
   server.MakeFile("secret/s.bin", 4096);
   server.MakeFile("dir/d.bin", 2048);
+  server.MakeFile("parti/p.bin", 1024);
   Harness<> h;
   ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.PumpUntil([&] { return server.CwdHeld("/parti"); }));
+  fs::remove_all(server.PathOf("parti"));
+  server.ReleaseCwd("/parti");
   ASSERT_TRUE(h.RunToEnd());
   const TResultatScan& r = *h.sink.result;
   EXPECT_EQ(r.Fin, TFinScan::Termine) << Bytes(r.Message);
-  EXPECT_EQ(r.DossiersIllisibles, 2);
-  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"TerminePartiel") + u" 2");
-  EXPECT_EQ(h.sink.log.back(), AppMsg(u"TerminePartiel") + u" 2");
+  EXPECT_EQ(r.DossiersIllisibles, 3);
+  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"TerminePartiel") + u" 3");
+  EXPECT_EQ(h.sink.log.back(), AppMsg(u"TerminePartiel") + u" 3");
 
   TDossier* root = h.session.Racine();
   TDossier* liens = Child(root, u"liens");
@@ -508,17 +514,26 @@ TEST(Scan, LinksThatAreNotFoldersAreNotCountedAsUnreadable) {
   EXPECT_EQ(liens->OctetsTotal(), 3000);
 
   // Refused for another reason, a folder and a link to one stay unreadable,
-  // and what is above them partial.
+  // and what is above them partial; so does a folder that is gone, whatever
+  // the refusal says: only a link can lead to no folder.
   TDossier* secret = Child(root, u"secret");
   TDossier* verrou = Child(root, u"verrou");
-  ASSERT_TRUE(secret && verrou);
+  TDossier* parti = Child(root, u"parti");
+  ASSERT_TRUE(secret && verrou && parti);
   TDossier* locked = Child(verrou, u"to dir");
   ASSERT_NE(locked, nullptr);
   EXPECT_TRUE(locked->Lien);
-  for (TDossier* d : {secret, locked}) {
-    SCOPED_TRACE(Bytes(d->Chemin));
-    EXPECT_EQ(d->Etat, TEtatDossier::AccesRefuse);
-    EXPECT_NE(d->Reponse.find(u"Permission denied"), String::npos) << Bytes(d->Reponse);
+  EXPECT_FALSE(parti->Lien);
+  const struct {
+    TDossier* d;
+    const char16_t* raison;
+  } refused[] = {{secret, u"Permission denied"}, {locked, u"Permission denied"}, {parti, u"No such file or directory"}};
+  for (const auto& f : refused) {
+    SCOPED_TRACE(Bytes(f.d->Chemin));
+    EXPECT_EQ(f.d->Etat, TEtatDossier::AccesRefuse);
+    EXPECT_TRUE(f.d->Illisible());
+    EXPECT_EQ(f.d->Reponse.rfind(u"550", 0), 0u) << Bytes(f.d->Reponse);
+    EXPECT_NE(f.d->Reponse.find(f.raison), String::npos) << Bytes(f.d->Reponse);
   }
   EXPECT_TRUE(verrou->Partiel);
   EXPECT_TRUE(root->Partiel);
