@@ -19,6 +19,8 @@ String RaisonConnexion(const TFTPSend& FTP) {
   return ServeurFTP(FTP) + u": no reply";
 }
 
+String ReponseServeur(const TFTPSend& FTP) { return FTP.ResultCode() ? FTP.ResultString() : RaisonConnexion(FTP); }
+
 String RaisonListe(const TFTPSend& FTP) {
   const Integer classe = FTP.ResultCode() / 100;
   const TTCPBlockSocket* donnees = FTP.DSock();

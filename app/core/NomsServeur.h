@@ -16,6 +16,9 @@ String ServeurFTP(const TFTPSend& FTP);
 // socket's error text and code, or "no reply" when the connection ended
 // without one.
 String RaisonConnexion(const TFTPSend& FTP);
+// The server's last reply, or, when the last command got none, why
+// (RaisonConnexion): a closing 421 is told in the server's own words.
+String ReponseServeur(const TFTPSend& FTP);
 // Why a listing failed: the server's reply, or, where the server had
 // accepted every command (PASV's 227, LIST's 150), the data connection's
 // error, naming where it went.

@@ -132,9 +132,6 @@ void RefuseAmbigu(TScanSession& S, const String& Texte, TRapportSuppression& R) 
   S.Sink().LogError(Texte);
 }
 
-// The server's reply, or why none came (naming the server).
-String Reponse(TFTPSend& FTP) { return FTP.ResultCode() ? FTP.ResultString() : RaisonConnexion(FTP); }
-
 // Panel 3 says how the deletion ended. When the server refused, what and
 // why, as it does when a scan cannot start (the entry stays on screen, and
 // the reply alone, in the log pane, is easily missed); a deletion stopped by
@@ -202,20 +199,20 @@ bool PremierCwd(TScanSession& S, const AnsiString& Octets, const String& Chemin,
     }
     if (fait) return true;
     if (arretee()) return false;
-    if (!ConnexionTombee(ftp)) return echec(false, Reponse(ftp));
+    if (!ConnexionTombee(ftp)) return echec(false, ReponseServeur(ftp));
   }
   if (arretee()) return false;
   // The CWD got no reply (or a closing one): the log says so before the
   // new log-in's greeting.
   String raison;
-  if (!Reconnecte(raison, u"CWD " + Chemin + u": " + Reponse(ftp))) return !arretee() && echec(true, raison);
+  if (!Reconnecte(raison, u"CWD " + Chemin + u": " + ReponseServeur(ftp))) return !arretee() && echec(true, raison);
   if (ftp.ChangeWorkingDirRaw(Octets)) return true;
   if (arretee()) return false;
   if (ConnexionTombee(ftp)) {
-    R.Refus.push_back(u"CWD " + Chemin + u": " + Reponse(ftp));
-    return echec(true, Reponse(ftp));
+    R.Refus.push_back(u"CWD " + Chemin + u": " + ReponseServeur(ftp));
+    return echec(true, ReponseServeur(ftp));
   }
-  return echec(false, Reponse(ftp));
+  return echec(false, ReponseServeur(ftp));
 }
 
 }  // namespace
@@ -463,7 +460,7 @@ private:
       if (Entree && FFTP().ReplyOwed()) FRapport.Inconnu = Quoi;
       return;
     }
-    FRapport.Reponse = Reponse(FFTP());
+    FRapport.Reponse = ReponseServeur(FFTP());
     FRapport.Refus.push_back(Quoi + u": " + FRapport.Reponse);
     if (!ConnexionTombee(FFTP())) return;
     FPerdue = true;

@@ -46,7 +46,7 @@ void ThreadScan::ConnexionPerdue(const String& Commande) {
   // Once the user asked the scan to end, whatever ended the wait (the
   // stop's cut, a time-out, the server's close) ends it as cancelled.
   FResultat.ConnexionPerdue = !Arrete();
-  throw EScanError(Commande + u": " + RaisonConnexion(FFTP));
+  throw EScanError(Commande + u": " + ReponseServeur(FFTP));
 }
 
 void ThreadScan::Execute() {

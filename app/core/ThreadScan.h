@@ -111,6 +111,8 @@ private:
   // Whether the user asked the scan to end (TScanSession::ArretDemande, the
   // flag the client obeys too).
   bool Arrete() const;
+  // Ends the walk on a lost connection: Commande, then the server's
+  // closing reply or why none came (ReponseServeur).
   [[noreturn]] void ConnexionPerdue(const String& Commande);
 
   TScanSession& FSession;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "net/blcksock.h"
+#include "rtl/SyncObjs.h"
 
 namespace nettest {
 
@@ -66,6 +67,40 @@ private:
   Integer FPort = 0;
   Integer FError = 0;
   std::atomic<bool> FServed{false};
+};
+
+// A peer that accepts one connection and reads nothing from it until
+// Release (or its own end): a client's sends fill the connection's buffers,
+// then wait for room. Once released it reads until the client closes.
+class StalledReader {
+public:
+  StalledReader() : FServer([this](TTCPBlockSocket& Conn) { Serve(Conn); }) {}
+  ~StalledReader() {
+    Release();
+    FServer.Join();
+  }
+  StalledReader(const StalledReader&) = delete;
+  StalledReader& operator=(const StalledReader&) = delete;
+
+  LoopbackServer& Server() { return FServer; }
+  void Release() { FRelease.SetEvent(); }
+  // Bytes read after the release until the client closed, once Server()
+  // is joined.
+  long long Read() const { return FRead.load(); }
+
+private:
+  void Serve(TTCPBlockSocket& Conn) {
+    FRelease.WaitFor(120000);
+    while (true) {
+      const AnsiString piece = Conn.RecvPacket(30000);
+      if (Conn.LastError() != 0) break;
+      FRead += static_cast<long long>(piece.size());
+    }
+  }
+
+  TSimpleEvent FRelease;
+  std::atomic<long long> FRead{0};
+  LoopbackServer FServer;  // last: its thread runs Serve
 };
 
 // Reads exactly n bytes (or what came before an error) on the server side.

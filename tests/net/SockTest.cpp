@@ -340,6 +340,86 @@ TEST(BlockSocketStop, StopFlagBeforeASendSendsNothing) {
   t.Client.CloseSocket();
 }
 
+// A client with no room to send into: a non-blocking socket connected to
+// a peer that reads nothing, whose sends wait Timeout for room.
+struct SendingIntoAStall {
+  nettest::StalledReader Peer;
+  TTCPBlockSocket Client;
+  explicit SendingIntoAStall(Integer Timeout) {
+    Client.Connect(u"127.0.0.1", Peer.Server().Port());
+    Client.SetNonBlockMode(true);
+    Client.SetNonblockSendTimeout(Timeout);
+  }
+};
+
+// More than a loopback connection's buffers hold.
+constexpr std::size_t kStallingSize = 64u << 20;
+
+// The stalled peer: a send waits for room until its time-out (10060),
+// having sent only part; once released, the peer reads all that was sent.
+TEST(BlockSocketSend, APeerThatStopsReadingLeavesASendWaitingForRoom) {
+  SendingIntoAStall t(300);
+  ASSERT_TRUE(t.Peer.Server().Ok()) << t.Peer.Server().Error();
+  ASSERT_EQ(t.Client.LastError(), 0);
+  const AnsiString data(kStallingSize, 'x');
+  const Integer sent = t.Client.SendBuffer(data.data(), static_cast<Integer>(data.size()));
+  EXPECT_EQ(t.Client.LastError(), WirraErr::TimedOut);
+  EXPECT_GT(sent, 0);
+  EXPECT_LT(sent, static_cast<Integer>(data.size()));
+  EXPECT_EQ(t.Client.SendCounter(), sent);
+  t.Peer.Release();
+  t.Client.CloseSocket();
+  t.Peer.Server().Join();
+  EXPECT_EQ(t.Peer.Read(), sent);
+}
+
+// A send waiting for room ends at a stop raised from another thread while
+// it waits (the socket's stop flag, or the session's stop signal), not at
+// its time-out a minute later. It is known to wait once it beats after its
+// first bytes went: from then on only the wait for room beats.
+TEST(BlockSocketStop, AStopEndsASendWaitingForRoom) {
+  const struct {
+    const char* name;
+    bool signal;
+  } cases[] = {{"stop flag", false}, {"stop signal", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> signal{false};  // outlives the client that reads it
+    TSimpleEvent waiting;
+    SendingIntoAStall t(60000);
+    ASSERT_TRUE(t.Peer.Server().Ok()) << t.Peer.Server().Error();
+    ASSERT_EQ(t.Client.LastError(), 0);
+    t.Client.SetStopSignal(&signal);
+    t.Client.SetHeartbeatRate(20);
+    t.Client.OnHeartbeat = [&](TObject*) {
+      if (t.Client.SendCounter() > 0) waiting.SetEvent();
+    };
+    std::atomic<bool> ended{false};
+    Clock::time_point stoppedAt{};  // the stopper's, read after it is joined
+    std::thread stopper([&] {
+      waiting.WaitFor(INFINITE);
+      if (ended) return;
+      stoppedAt = Clock::now();
+      if (c.signal)
+        signal = true;
+      else
+        t.Client.SetStopFlag(true);
+    });
+    const AnsiString data(kStallingSize, 'x');
+    const Integer sent = t.Client.SendBuffer(data.data(), static_cast<Integer>(data.size()));
+    const Clock::time_point returned = Clock::now();
+    ended = true;
+    waiting.SetEvent();
+    stopper.join();
+    EXPECT_EQ(t.Client.LastError(), WirraErr::Stopped);
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, static_cast<Integer>(data.size()));
+    ASSERT_NE(stoppedAt, Clock::time_point{}) << "the send never beat while it waited for room";
+    EXPECT_LT(returned - stoppedAt, std::chrono::seconds(30)) << "it ended at its time-out, not at the stop";
+    t.Client.CloseSocket();
+  }
+}
+
 // Purge drops what has arrived without waiting; a peer that keeps sending
 // would keep it dropping for ever. Past its limit the socket is closed and
 // the error stays, so the caller sees a broken connection.

@@ -462,25 +462,31 @@ TEST(Scan, ALinkBackIsFoundByWhereTheServerSaysItLeads) {
 
 // Links the server will not enter because they lead to no folder (to a
 // file, or nowhere) are told as such, beside a folder and a link it
-// refuses to open: only those two count as unread, and only the totals
-// above them are partial.
+// refuses to open and a folder removed between its parent's listing and
+// its own CWD (whose refusal reads as a dangling link's): only those three
+// count as unread, and only the totals above them are partial.
 TEST(Scan, LinksThatAreNotFoldersAreNotCountedAsUnreadable) {
   FtpServerOptions o;
   o.refuseCwd = {"/secret", "/verrou/to dir"};
   o.symlinks = {{"liens/to file", "f.bin"}, {"liens/dangling", "missing.bin"}, {"verrou/to dir", "../dir"}};
+  o.holdCwd = {"/parti"};
   FtpServer server(o);
   server.Start();
   server.MakeFile("liens/f.bin", 3000);
   server.MakeFile("secret/s.bin", 4096);
   server.MakeFile("dir/d.bin", 2048);
+  server.MakeFile("parti/p.bin", 1024);
   Harness<> h;
   ASSERT_TRUE(h.Connect(h.Params(server)));
+  ASSERT_TRUE(h.PumpUntil([&] { return server.CwdHeld("/parti"); }));
+  fs::remove_all(server.PathOf("parti"));
+  server.ReleaseCwd("/parti");
   ASSERT_TRUE(h.RunToEnd());
   const TResultatScan& r = *h.sink.result;
   EXPECT_EQ(r.Fin, TFinScan::Termine) << Bytes(r.Message);
-  EXPECT_EQ(r.DossiersIllisibles, 2);
-  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"TerminePartiel") + u" 2");
-  EXPECT_EQ(h.sink.log.back(), AppMsg(u"TerminePartiel") + u" 2");
+  EXPECT_EQ(r.DossiersIllisibles, 3);
+  EXPECT_EQ(h.sink.panel3.back(), AppMsg(u"TerminePartiel") + u" 3");
+  EXPECT_EQ(h.sink.log.back(), AppMsg(u"TerminePartiel") + u" 3");
 
   TDossier* root = h.session.Racine();
   TDossier* liens = Child(root, u"liens");
@@ -508,17 +514,26 @@ TEST(Scan, LinksThatAreNotFoldersAreNotCountedAsUnreadable) {
   EXPECT_EQ(liens->OctetsTotal(), 3000);
 
   // Refused for another reason, a folder and a link to one stay unreadable,
-  // and what is above them partial.
+  // and what is above them partial; so does a folder that is gone, whatever
+  // the refusal says: only a link can lead to no folder.
   TDossier* secret = Child(root, u"secret");
   TDossier* verrou = Child(root, u"verrou");
-  ASSERT_TRUE(secret && verrou);
+  TDossier* parti = Child(root, u"parti");
+  ASSERT_TRUE(secret && verrou && parti);
   TDossier* locked = Child(verrou, u"to dir");
   ASSERT_NE(locked, nullptr);
   EXPECT_TRUE(locked->Lien);
-  for (TDossier* d : {secret, locked}) {
-    SCOPED_TRACE(Bytes(d->Chemin));
-    EXPECT_EQ(d->Etat, TEtatDossier::AccesRefuse);
-    EXPECT_NE(d->Reponse.find(u"Permission denied"), String::npos) << Bytes(d->Reponse);
+  EXPECT_FALSE(parti->Lien);
+  const struct {
+    TDossier* d;
+    const char16_t* raison;
+  } refused[] = {{secret, u"Permission denied"}, {locked, u"Permission denied"}, {parti, u"No such file or directory"}};
+  for (const auto& f : refused) {
+    SCOPED_TRACE(Bytes(f.d->Chemin));
+    EXPECT_EQ(f.d->Etat, TEtatDossier::AccesRefuse);
+    EXPECT_TRUE(f.d->Illisible());
+    EXPECT_EQ(f.d->Reponse.rfind(u"550", 0), 0u) << Bytes(f.d->Reponse);
+    EXPECT_NE(f.d->Reponse.find(f.raison), String::npos) << Bytes(f.d->Reponse);
   }
   EXPECT_TRUE(verrou->Partiel);
   EXPECT_TRUE(root->Partiel);
@@ -1408,6 +1423,58 @@ TEST(Scan, LostConnectionIsAnErrorWithPartialTotals) {
   EXPECT_EQ(h.sink.panel0.back(), u"Connecte");
   EXPECT_FALSE(HasCommand(server.Commands(), u"QUIT"));
   ASSERT_TRUE(h.RunToEnd());
+}
+
+// A server's closing reply (421) to a sub-folder's CWD or to a listing is
+// a lost connection, told in the server's words: the scan ends as an error
+// with partial totals, and the folder that got it stays unscanned, not
+// marked as refused with the 421's text.
+TEST(Scan, AClosingReplyInTheWalkIsALostConnection) {
+  const TextesVisibles textes;
+  const String closing = u"421 Service not available, closing control connection.";
+  const struct {
+    const char* name;
+    bool list;  // the LIST of /b gets the 421, else the CWD into it
+    const char16_t* command;
+  } cases[] = {{"CWD", false, u"CWD /b"}, {"LIST", true, u"LIST /b"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FtpServerOptions o;
+    (c.list ? o.closingList : o.closingCwd) = {"/b"};
+    FtpServer server(o);
+    server.Start();
+    server.MakeFile("root.bin", 2048);
+    server.MakeFile("a/x.bin", 4096);
+    server.MakeFile("b/y.bin", 8192);
+    server.MakeFile("c/z.bin", 16384);
+    Harness<> h;
+    ASSERT_TRUE(h.Connect(h.Params(server)));
+    ASSERT_TRUE(h.RunToEnd());
+    const TResultatScan r = *h.sink.result;
+    EXPECT_EQ(r.Fin, TFinScan::Erreur);
+    EXPECT_EQ(r.Message, c.command + (u": " + closing));
+    EXPECT_EQ(h.sink.panel3.back(), u"ErreurPartiel[" + r.Message + u"]");
+    ASSERT_FALSE(h.sink.errors.empty());
+    EXPECT_EQ(h.sink.errors.back(), h.sink.panel3.back());
+    EXPECT_TRUE(r.ConnexionPerdue);
+    EXPECT_EQ(h.sink.panel0.back(), u"ConnexionPerdue");
+    EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
+    EXPECT_FALSE(h.session.ConnexionOuverte());
+    // /b stays unscanned (it is no refusal), /c unreached; what was read
+    // before is counted, and the totals above say they are partial.
+    TDossier* root = h.session.Racine();
+    TDossier* b = Child(root, u"b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Etat, TEtatDossier::NonParcouru);
+    EXPECT_TRUE(b->Reponse.empty()) << Bytes(b->Reponse);
+    EXPECT_FALSE(HasCommand(h.sink.marked, u"/b"));
+    EXPECT_EQ(Child(root, u"c")->Etat, TEtatDossier::NonParcouru);
+    EXPECT_EQ(Child(root, u"a")->Etat, TEtatDossier::Normal);
+    EXPECT_EQ(r.DossiersIllisibles, 0);
+    EXPECT_TRUE(r.Partiel);
+    EXPECT_TRUE(root->Partiel);
+    EXPECT_EQ(CheckConsistent(root), 2048 + 4096);
+  }
 }
 
 TEST(Scan, ErrorRaisedInTheWalkIsReported) {
