@@ -945,6 +945,64 @@ TEST(DeletionWorker, ADeleWhoseReplyIsCutIsNotCountedDeleted) {
   }
 }
 
+// A folder's deletion stopped while the server sits on a command below it:
+// a DELE sent and never answered may still be carried out, and the report
+// and the closing line name it; a CWD into a sub-folder removes nothing,
+// and nothing is named: what went and what stays are counted.
+TEST(DeletionWorker, OnlyARemovalLeftUnansweredIsNamedAtTheStop) {
+  const struct {
+    const char* Nom;
+    bool Cwd;  // the CWD into sub is never answered, else the DELE of s.bin
+    String Inconnu;
+    int Restants;  // of f.bin, sub, s.bin and d
+  } cas[] = {
+      {"the CWD into a sub-folder is never answered", true, String(), 3},
+      {"a DELE in the sub-folder is never answered", false, u"s.bin", 2},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    FtpServerOptions o;
+    if (!c.Cwd) o.holdDele = {"site/d/sub/s.bin"};
+    FtpServer server(o);
+    server.Start();
+    server.MakeFile("site/d/f.bin", 4096);
+    server.MakeFile("site/d/sub/s.bin", 4096);
+    Harness<> h;
+    h.session.DelaiArretMs = 200;
+    ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
+    ASSERT_TRUE(h.RunToEnd());
+    TDossier* d = Child(h.session.Racine(), u"d");
+    ASSERT_NE(d, nullptr);
+    server.ClearCommands();
+    h.sink.panel0.clear();
+    // The server goes silent once f.bin went: the CWD into sub that follows
+    // gets no reply.
+    if (c.Cwd) AuRetourDe(h, u"DELE f.bin", [&server] { server.FaultSessions(FtpServer::SessionFault::Mute); });
+    std::optional<TRapportSuppression> fin;
+    ASSERT_EQ(LanceSuppressionDossier(
+                  h.session, d, [](const String&) { return true; }, [&](const TRapportSuppression& R) { fin = R; })
+                  .Issue,
+              TIssueSuppression::EnCours);
+    ASSERT_TRUE(h.PumpUntil([&] {
+      return c.Cwd ? HasCommand(server.Commands(), u"CWD /site/d/sub") : server.DeleHeld("site/d/sub/s.bin");
+    }));
+    h.session.WaitClick();
+    ASSERT_TRUE(h.PumpUntil([&] { return fin.has_value() && !h.session.Occupee(); }));
+    EXPECT_EQ(fin->Issue, TIssueSuppression::Arretee);
+    EXPECT_EQ(fin->Supprimes, 1);
+    EXPECT_EQ(fin->Inconnu, c.Inconnu);
+    EXPECT_EQ(fin->Restants, c.Restants);
+    ExpectStoppedNotLost(h, c.Inconnu.empty() ? AppMsg(u"SupprBilanArret") + u" /site/d 1"
+                                              : MessageTraduit(u"SupprBilanArretInconnu", {u"/site/d", u"1", c.Inconnu},
+                                                               u"/site/d 1 " + c.Inconnu));
+    EXPECT_FALSE(server.Exists("site/d/f.bin"));
+    EXPECT_TRUE(server.Exists("site/d/sub/s.bin"));
+    EXPECT_NE(Child(d, u"sub"), nullptr);
+    for (const String& x : server.Commands()) EXPECT_NE(x.rfind(u"RMD", 0), 0u) << Bytes(x);
+    if (!c.Cwd) server.ReleaseDele("site/d/sub/s.bin");
+  }
+}
+
 // Without an open connection (after Disconnect, after a failed log-in)
 // Delete is not offered, and nothing is asked or sent.
 TEST_F(DroppedConnection, WithoutAConnectionDeleteIsNotOffered) {
