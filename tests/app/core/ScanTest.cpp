@@ -1765,6 +1765,42 @@ TEST(Scan, DisconnectOnASilentServerReturnsAtOnce) {
   EXPECT_EQ(h.ftp.Timeout, TFTPSend().Timeout);
 }
 
+// A scan started on a connection the session did not log in reads its
+// folder (PWD) on the user-interface thread: a server that sits on that
+// PWD holds the window about a second (DelaiFenetreMs), not the client's
+// own time-out of minutes. The PWD is answered only once the call has
+// returned, or, should the call wait for it, after a bound well past that
+// second, so that the test fails rather than hangs.
+TEST(Scan, TheLoginFolderReadOnTheWindowsThreadWaitsASecondAtMost) {
+  using namespace std::chrono;
+  FtpServer server({.holdPwd = {"/"}});
+  server.Start();
+  server.MakeFile("x.bin", 2048);
+  Harness<> h;
+  h.session.DelaiArretMs = 200;
+  h.ftp.TargetHost = server.Host();
+  h.ftp.TargetPort = IntToStr(server.Port());
+  h.ftp.UserName = server.User();
+  h.ftp.Password = server.Password();
+  ASSERT_TRUE(h.ftp.Login());
+  std::atomic<bool> revenu{false};
+  std::thread relache([&] {
+    const auto limite = steady_clock::now() + seconds(20);
+    while (!revenu.load() && steady_clock::now() < limite) std::this_thread::sleep_for(milliseconds(5));
+    server.ReleasePwd("/");
+  });
+  const auto debut = steady_clock::now();
+  const bool lance = h.session.LanceScan(String(), server.Host(), server.Port());
+  const auto duree = steady_clock::now() - debut;
+  const bool tenu = server.PwdHeld("/");
+  revenu.store(true);
+  relache.join();
+  EXPECT_TRUE(lance);
+  EXPECT_LT(duree, seconds(5));
+  EXPECT_TRUE(tenu) << "the PWD was answered before the call returned";
+  h.session.StopScan();
+}
+
 TEST(Scan, DisconnectSendsQuit) {
   FtpServer server;
   server.Start();
