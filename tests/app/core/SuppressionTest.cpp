@@ -794,8 +794,11 @@ TEST_F(DroppedConnection, ALossUnderADeletionIsToldAndNothingMoreIsSentOnIt) {
 // connection lost: a note closes the log, panel 0 never reads "Connection
 // lost", and nothing more is sent (no log-in again, no CWD again, no DELE
 // after the one the server sits on). The connection, out of step, closes.
+// A stop that comes while the connection is logged in again ends the log-in
+// there: nothing more is sent, and the connection reads "Disconnected",
+// never "Error".
 TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
-  enum class TOu { PremierCwd, Dele };
+  enum class TOu { PremierCwd, Dele, Relogin };
   const struct {
     const char* Nom;
     TGeste Geste;
@@ -805,6 +808,8 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
       {"Disconnect while the server sits on a DELE", TGeste::Deconnexion, TOu::Dele},
       {"Esc while the first CWD waits", TGeste::Echap, TOu::PremierCwd},
       {"Disconnect while the first CWD waits", TGeste::Deconnexion, TOu::PremierCwd},
+      {"Esc during the log-in again", TGeste::Echap, TOu::Relogin},
+      {"Disconnect during the log-in again", TGeste::Deconnexion, TOu::Relogin},
   };
   // A short grace; the first CWD waits as long as the client's own time-out.
   h.session.DelaiArretMs = 200;
@@ -817,10 +822,16 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
     TDossier* t = TwoFilesScanned(premier, second);
     ASSERT_NE(t, nullptr);
     const std::string tenu = "site/tree/" + Bytes(second);
-    if (c.Ou == TOu::Dele)
+    if (c.Ou == TOu::Dele) {
       server->HoldDele(tenu);
-    else
+    } else if (c.Ou == TOu::PremierCwd) {
       server->FaultSessions(FtpServer::SessionFault::Mute);
+    } else {
+      // The first CWD finds the connection closed; the worker is held at
+      // the new log-in's USER until the stop has been asked.
+      server->FaultSessions(FtpServer::SessionFault::Close);
+      StopALEnvoi(h, u"USER " + server->User(), [this, geste = c.Geste] { Arrete(h, geste); });
+    }
     server->ClearCommands();
     h.sink.log.clear();
     h.sink.errors.clear();
@@ -830,11 +841,15 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
                                        [&](const TRapportSuppression& R) { fin = R; })
                   .Issue,
               TIssueSuppression::EnCours);
-    if (c.Ou == TOu::Dele)
+    if (c.Ou == TOu::Dele) {
       ASSERT_TRUE(h.PumpUntil([&] { return server->DeleHeld(tenu); }));
-    else
+    } else if (c.Ou == TOu::PremierCwd) {
       ASSERT_TRUE(h.PumpUntil([&] { return HasCommand(server->Commands(), u"CWD /site/tree"); }));
-    if (c.Geste == TGeste::Echap) {
+    }
+    if (c.Ou == TOu::Relogin) {
+      ASSERT_TRUE(h.PumpUntil([&] { return fin.has_value() && !h.session.Occupee(); }));
+      h.ftp.OnStatus = nullptr;
+    } else if (c.Geste == TGeste::Echap) {
       h.session.WaitClick();
       ASSERT_TRUE(h.PumpUntil([&] { return fin.has_value(); }));
     } else {
@@ -856,7 +871,13 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
       EXPECT_TRUE(fin->Inconnu.empty());
       ExpectStoppedNotLost(h, AppMsg(u"SupprBilanArret") + u" /site/tree 0");
     }
+    EXPECT_EQ(std::count(h.sink.panel0.begin(), h.sink.panel0.end(), AppMsg(u"Erreur")), 0);
     const std::vector<String> commandes = server->Commands();
+    if (c.Ou == TOu::Relogin) {
+      // The CWD went into the closed connection; of the log-in, USER alone.
+      EXPECT_EQ(commandes, std::vector<String>{u"USER " + server->User()});
+      continue;
+    }
     EXPECT_EQ(std::count(commandes.begin(), commandes.end(), u"CWD /site/tree"), 1);
     EXPECT_EQ(
         std::count_if(commandes.begin(), commandes.end(), [](const String& x) { return x.rfind(u"DELE", 0) == 0; }),
