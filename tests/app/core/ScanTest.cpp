@@ -1181,8 +1181,8 @@ TEST(Scan, TheStopEndsSoonAfterItsGrace) {
 // The stop is one flag: the client refuses every command while it stands,
 // and the workers decide "stopped" by it alone. Raised before the worker
 // is told to end (the moment between the two in DemandeArret), the refused
-// command that follows is the stop's, never a lost connection or a failed
-// log-in, and nothing else is sent.
+// command that follows is the stop's, never a lost connection (of a scan
+// or a deletion) or a failed log-in, and nothing else is sent.
 TEST(Scan, TheStopFlagAloneEndsTheWorkAsStopped) {
   {
     SCOPED_TRACE("scan, raised at a folder's CWD");
@@ -1214,6 +1214,30 @@ TEST(Scan, TheStopFlagAloneEndsTheWorkAsStopped) {
     EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Deco"));
     EXPECT_TRUE(h.session.DerniereErreur().empty());
     EXPECT_EQ(server.Commands().back().rfind(u"USER", 0), 0u) << Bytes(server.Commands().back());
+  }
+  {
+    SCOPED_TRACE("deletion, raised at a DELE's reply");
+    FtpServer server;
+    ServeurTenantB(server);
+    server.MakeFile("a/z.bin", 4096);
+    Harness<> h;
+    ASSERT_TRUE(h.Connect(h.Params(server)));
+    ASSERT_TRUE(h.RunToEnd());
+    TDossier* a = Child(h.session.Racine(), u"a");
+    ASSERT_NE(a, nullptr);
+    h.sink.panel0.clear();
+    h.sink.log.clear();
+    AuRetourDe(h, u"DELE x.bin", [&h] { LeveLeDrapeauSeul(h); });
+    const TRapportSuppression r =
+        SupprimeFichiers(h.session, a, {FileOf(a, u"x.bin"), FileOf(a, u"z.bin")}, [](const String&) { return true; });
+    EXPECT_EQ(r.Issue, TIssueSuppression::Arretee);
+    EXPECT_EQ(r.Supprimes, 1);
+    EXPECT_TRUE(r.Inconnu.empty());
+    ExpectStoppedNotLost(h, AppMsg(u"SupprBilanArret") + u" /a 1", TApresArret::Ouverte);
+    EXPECT_EQ(server.Commands().back(), u"DELE x.bin");
+    EXPECT_TRUE(server.Exists("a/z.bin"));
+    EXPECT_NE(FileOf(a, u"z.bin"), nullptr);
+    EXPECT_TRUE(h.ftp.NoOp());
   }
 }
 
@@ -1261,31 +1285,47 @@ TEST(Scan, AStopThatEndsACwdOrPwdWaitIsAStop) {
 // A log-in whose end step finds the user's stop (asked once its last reply
 // was read, before the window took its end) starts no scan. Every reply
 // was read: the connection stays open, in step, and a scan can start on it.
+// One the server closed meanwhile (a close, a reset, its 421) is gone: it
+// reads "Disconnected", never "Connected" on a closed socket.
 TEST(LoginWorker, ALogInStoppedJustAsItGotThroughStartsNoScan) {
-  FtpServer server;
-  server.Start();
-  server.MakeFile("one.bin", 4096);
-  Harness<> h;
-  ASSERT_TRUE(h.session.Connecte(h.Params(server)));
-  // The worker's end step, sent to this thread, waits here unserved.
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (h.dispatcher.PendingCount() == 0 && std::chrono::steady_clock::now() < limite)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_GT(h.dispatcher.PendingCount(), 0u);
-  h.session.WaitClick();
-  ASSERT_TRUE(h.PumpUntil([&] { return !h.session.LoginEnCours(); }));
-  EXPECT_EQ(h.sink.started, 0);
-  EXPECT_FALSE(h.session.ScanEnCours());
-  EXPECT_EQ(h.sink.connected, std::optional<bool>(true));
-  EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"Connecte"));
-  ASSERT_FALSE(h.sink.log.empty());
-  EXPECT_EQ(h.sink.log.back(), AppMsg(u"Annule"));
-  EXPECT_TRUE(h.sink.errors.empty()) << Bytes(h.sink.errors.front());
-  EXPECT_TRUE(h.ftp.NoOp());
-  ASSERT_TRUE(h.session.LanceScan(String(), server.Host(), server.Port()));
-  ASSERT_TRUE(h.RunToEnd());
-  EXPECT_EQ(h.sink.result->Fin, TFinScan::Termine);
-  EXPECT_EQ(h.session.TailleTotale(), 4);
+  using F = FtpServer::SessionFault;
+  const std::pair<const char*, F> fautes[] = {
+      {"left open", F::None}, {"closed", F::Close}, {"reset", F::Reset}, {"421", F::Reply421}};
+  for (const auto& [nom, faute] : fautes) {
+    SCOPED_TRACE(nom);
+    FtpServer server;
+    server.Start();
+    server.MakeFile("one.bin", 4096);
+    Harness<> h;
+    ASSERT_TRUE(h.session.Connecte(h.Params(server)));
+    // The worker's end step, sent to this thread, waits here unserved.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (h.dispatcher.PendingCount() == 0 && std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(h.dispatcher.PendingCount(), 0u);
+    const bool fermee = faute != F::None;
+    if (fermee) {
+      server.FaultSessions(faute);
+      // The worker has returned: nothing else reads the client meanwhile.
+      ASSERT_TRUE(h.ftp.Sock()->CanRead(20000));
+    }
+    h.session.WaitClick();
+    ASSERT_TRUE(h.PumpUntil([&] { return !h.session.LoginEnCours(); }));
+    EXPECT_EQ(h.sink.started, 0);
+    EXPECT_FALSE(h.session.ScanEnCours());
+    EXPECT_EQ(h.sink.connected, std::optional<bool>(!fermee));
+    EXPECT_EQ(h.sink.panel0.back(), AppMsg(fermee ? u"Deco" : u"Connecte"));
+    ASSERT_FALSE(h.sink.log.empty());
+    EXPECT_EQ(h.sink.log.back(), AppMsg(u"Annule"));
+    EXPECT_TRUE(h.sink.errors.empty()) << Bytes(h.sink.errors.front());
+    EXPECT_EQ(h.session.ConnexionOuverte(), !fermee);
+    if (fermee) continue;
+    EXPECT_TRUE(h.ftp.NoOp());
+    ASSERT_TRUE(h.session.LanceScan(String(), server.Host(), server.Port()));
+    ASSERT_TRUE(h.RunToEnd());
+    EXPECT_EQ(h.sink.result->Fin, TFinScan::Termine);
+    EXPECT_EQ(h.session.TailleTotale(), 4);
+  }
 }
 
 // A stop the session gave the sockets (its grace over) that no wait took,
@@ -1670,30 +1710,35 @@ TEST(Scan, AHostThatNeverGreetsIsToldAsSuch) {
 // The log-in runs on its worker: while a silent host holds it, the
 // user-interface thread keeps running its queue (paints, timers, the busy
 // bar's steps), and the busy bar's click, or closing the window, ends it
-// at once instead of after the log-in delay.
+// at once instead of after the log-in delay: also once the host has taken
+// the connection and the worker waits for its greeting.
 TEST(LoginWorker, ASilentHostKeepsTheWindowRunningAndAClickCancels) {
   using namespace std::chrono;
   FtpServer server({.blackhole = true});
   server.Start();
-  SilentHost muet;
-  ASSERT_EQ(muet.Error(), 0);
   const struct {
     const char* name;
-    int port;
-    bool close;  // StopScan (closing the window) rather than the click
+    bool accepte;    // a host that takes the connection, else one that never does
+    bool enAttente;  // stopped once the host holds the connection
+    bool close;      // StopScan (closing the window) rather than the click
   } cases[] = {
-      {"never accepts, click", server.BlackholePort(), false},
-      {"accepts and never greets, click", muet.Port(), false},
-      {"accepts and never greets, window closed", muet.Port(), true},
+      {"never accepts, click", false, false, false},
+      {"accepts and never greets, click", true, false, false},
+      {"accepts and never greets, window closed", true, false, true},
+      {"click while the greeting is awaited", true, true, false},
+      {"window closed while the greeting is awaited", true, true, true},
   };
   FtpServer vrai;
   vrai.Start();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Its own: its listener turns readable with this log-in's connection.
+    SilentHost muet;
+    ASSERT_EQ(muet.Error(), 0);
     Harness<> h;
     h.session.DelaiLoginMs = 60000;
     TParamsConnexion p = h.Params(server);
-    p.Port = c.port;
+    p.Port = c.accepte ? muet.Port() : server.BlackholePort();
     const auto debut = steady_clock::now();
     ASSERT_TRUE(h.session.Connecte(p));
     EXPECT_LT(steady_clock::now() - debut, seconds(5));  // not the log-in delay
@@ -1706,6 +1751,11 @@ TEST(LoginWorker, ASilentHostKeepsTheWindowRunningAndAClickCancels) {
       h.dispatcher.WaitAndProcess(50);
     }
     EXPECT_EQ(tours, 8);
+    // The connection made: the worker is past its last look at the stop
+    // before the log-in, in the wait that only the stop can end early.
+    if (c.enAttente) {
+      ASSERT_TRUE(h.PumpUntil([&] { return muet.Socket.CanRead(0); }, 20000));
+    }
     EXPECT_TRUE(h.session.LoginEnCours());
     const auto clic = steady_clock::now();
     if (c.close) {
@@ -1780,6 +1830,42 @@ TEST(Scan, DisconnectOnASilentServerReturnsAtOnce) {
   EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
   EXPECT_FALSE(h.session.ConnexionOuverte());
   EXPECT_EQ(h.ftp.Timeout, TFTPSend().Timeout);
+}
+
+// A scan started on a connection the session did not log in reads its
+// folder (PWD) on the user-interface thread: a server that sits on that
+// PWD holds the window about a second (DelaiFenetreMs), not the client's
+// own time-out of minutes. The PWD is answered only once the call has
+// returned, or, should the call wait for it, after a bound well past that
+// second, so that the test fails rather than hangs.
+TEST(Scan, TheLoginFolderReadOnTheWindowsThreadWaitsASecondAtMost) {
+  using namespace std::chrono;
+  FtpServer server({.holdPwd = {"/"}});
+  server.Start();
+  server.MakeFile("x.bin", 2048);
+  Harness<> h;
+  h.session.DelaiArretMs = 200;
+  h.ftp.TargetHost = server.Host();
+  h.ftp.TargetPort = IntToStr(server.Port());
+  h.ftp.UserName = server.User();
+  h.ftp.Password = server.Password();
+  ASSERT_TRUE(h.ftp.Login());
+  std::atomic<bool> revenu{false};
+  std::thread relache([&] {
+    const auto limite = steady_clock::now() + seconds(20);
+    while (!revenu.load() && steady_clock::now() < limite) std::this_thread::sleep_for(milliseconds(5));
+    server.ReleasePwd("/");
+  });
+  const auto debut = steady_clock::now();
+  const bool lance = h.session.LanceScan(String(), server.Host(), server.Port());
+  const auto duree = steady_clock::now() - debut;
+  const bool tenu = server.PwdHeld("/");
+  revenu.store(true);
+  relache.join();
+  EXPECT_TRUE(lance);
+  EXPECT_LT(duree, seconds(5));
+  EXPECT_TRUE(tenu) << "the PWD was answered before the call returned";
+  h.session.StopScan();
 }
 
 TEST(Scan, DisconnectSendsQuit) {

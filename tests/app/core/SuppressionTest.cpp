@@ -794,8 +794,11 @@ TEST_F(DroppedConnection, ALossUnderADeletionIsToldAndNothingMoreIsSentOnIt) {
 // connection lost: a note closes the log, panel 0 never reads "Connection
 // lost", and nothing more is sent (no log-in again, no CWD again, no DELE
 // after the one the server sits on). The connection, out of step, closes.
+// A stop that comes while the connection is logged in again ends the log-in
+// there: nothing more is sent, and the connection reads "Disconnected",
+// never "Error".
 TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
-  enum class TOu { PremierCwd, Dele };
+  enum class TOu { PremierCwd, Dele, Relogin };
   const struct {
     const char* Nom;
     TGeste Geste;
@@ -805,6 +808,8 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
       {"Disconnect while the server sits on a DELE", TGeste::Deconnexion, TOu::Dele},
       {"Esc while the first CWD waits", TGeste::Echap, TOu::PremierCwd},
       {"Disconnect while the first CWD waits", TGeste::Deconnexion, TOu::PremierCwd},
+      {"Esc during the log-in again", TGeste::Echap, TOu::Relogin},
+      {"Disconnect during the log-in again", TGeste::Deconnexion, TOu::Relogin},
   };
   // A short grace; the first CWD waits as long as the client's own time-out.
   h.session.DelaiArretMs = 200;
@@ -817,10 +822,16 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
     TDossier* t = TwoFilesScanned(premier, second);
     ASSERT_NE(t, nullptr);
     const std::string tenu = "site/tree/" + Bytes(second);
-    if (c.Ou == TOu::Dele)
+    if (c.Ou == TOu::Dele) {
       server->HoldDele(tenu);
-    else
+    } else if (c.Ou == TOu::PremierCwd) {
       server->FaultSessions(FtpServer::SessionFault::Mute);
+    } else {
+      // The first CWD finds the connection closed; the worker is held at
+      // the new log-in's USER until the stop has been asked.
+      server->FaultSessions(FtpServer::SessionFault::Close);
+      StopALEnvoi(h, u"USER " + server->User(), [this, geste = c.Geste] { Arrete(h, geste); });
+    }
     server->ClearCommands();
     h.sink.log.clear();
     h.sink.errors.clear();
@@ -830,11 +841,15 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
                                        [&](const TRapportSuppression& R) { fin = R; })
                   .Issue,
               TIssueSuppression::EnCours);
-    if (c.Ou == TOu::Dele)
+    if (c.Ou == TOu::Dele) {
       ASSERT_TRUE(h.PumpUntil([&] { return server->DeleHeld(tenu); }));
-    else
+    } else if (c.Ou == TOu::PremierCwd) {
       ASSERT_TRUE(h.PumpUntil([&] { return HasCommand(server->Commands(), u"CWD /site/tree"); }));
-    if (c.Geste == TGeste::Echap) {
+    }
+    if (c.Ou == TOu::Relogin) {
+      ASSERT_TRUE(h.PumpUntil([&] { return fin.has_value() && !h.session.Occupee(); }));
+      h.ftp.OnStatus = nullptr;
+    } else if (c.Geste == TGeste::Echap) {
       h.session.WaitClick();
       ASSERT_TRUE(h.PumpUntil([&] { return fin.has_value(); }));
     } else {
@@ -856,7 +871,13 @@ TEST_F(DroppedConnection, TheUsersStopIsAStopWhereverItBreaksAWait) {
       EXPECT_TRUE(fin->Inconnu.empty());
       ExpectStoppedNotLost(h, AppMsg(u"SupprBilanArret") + u" /site/tree 0");
     }
+    EXPECT_EQ(std::count(h.sink.panel0.begin(), h.sink.panel0.end(), AppMsg(u"Erreur")), 0);
     const std::vector<String> commandes = server->Commands();
+    if (c.Ou == TOu::Relogin) {
+      // The CWD went into the closed connection; of the log-in, USER alone.
+      EXPECT_EQ(commandes, std::vector<String>{u"USER " + server->User()});
+      continue;
+    }
     EXPECT_EQ(std::count(commandes.begin(), commandes.end(), u"CWD /site/tree"), 1);
     EXPECT_EQ(
         std::count_if(commandes.begin(), commandes.end(), [](const String& x) { return x.rfind(u"DELE", 0) == 0; }),
@@ -942,6 +963,64 @@ TEST(DeletionWorker, ADeleWhoseReplyIsCutIsNotCountedDeleted) {
       EXPECT_EQ(h.sink.panel0.back(), AppMsg(u"ConnexionPerdue"));
     }
     server.ReleaseDele("site/d/h.bin");
+  }
+}
+
+// A folder's deletion stopped while the server sits on a command below it:
+// a DELE sent and never answered may still be carried out, and the report
+// and the closing line name it; a CWD into a sub-folder removes nothing,
+// and nothing is named: what went and what stays are counted.
+TEST(DeletionWorker, OnlyARemovalLeftUnansweredIsNamedAtTheStop) {
+  const struct {
+    const char* Nom;
+    bool Cwd;  // the CWD into sub is never answered, else the DELE of s.bin
+    String Inconnu;
+    int Restants;  // of f.bin, sub, s.bin and d
+  } cas[] = {
+      {"the CWD into a sub-folder is never answered", true, String(), 3},
+      {"a DELE in the sub-folder is never answered", false, u"s.bin", 2},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    FtpServerOptions o;
+    if (!c.Cwd) o.holdDele = {"site/d/sub/s.bin"};
+    FtpServer server(o);
+    server.Start();
+    server.MakeFile("site/d/f.bin", 4096);
+    server.MakeFile("site/d/sub/s.bin", 4096);
+    Harness<> h;
+    h.session.DelaiArretMs = 200;
+    ASSERT_TRUE(h.Connect(h.Params(server, u"/site")));
+    ASSERT_TRUE(h.RunToEnd());
+    TDossier* d = Child(h.session.Racine(), u"d");
+    ASSERT_NE(d, nullptr);
+    server.ClearCommands();
+    h.sink.panel0.clear();
+    // The server goes silent once f.bin went: the CWD into sub that follows
+    // gets no reply.
+    if (c.Cwd) AuRetourDe(h, u"DELE f.bin", [&server] { server.FaultSessions(FtpServer::SessionFault::Mute); });
+    std::optional<TRapportSuppression> fin;
+    ASSERT_EQ(LanceSuppressionDossier(
+                  h.session, d, [](const String&) { return true; }, [&](const TRapportSuppression& R) { fin = R; })
+                  .Issue,
+              TIssueSuppression::EnCours);
+    ASSERT_TRUE(h.PumpUntil([&] {
+      return c.Cwd ? HasCommand(server.Commands(), u"CWD /site/d/sub") : server.DeleHeld("site/d/sub/s.bin");
+    }));
+    h.session.WaitClick();
+    ASSERT_TRUE(h.PumpUntil([&] { return fin.has_value() && !h.session.Occupee(); }));
+    EXPECT_EQ(fin->Issue, TIssueSuppression::Arretee);
+    EXPECT_EQ(fin->Supprimes, 1);
+    EXPECT_EQ(fin->Inconnu, c.Inconnu);
+    EXPECT_EQ(fin->Restants, c.Restants);
+    ExpectStoppedNotLost(h, c.Inconnu.empty() ? AppMsg(u"SupprBilanArret") + u" /site/d 1"
+                                              : MessageTraduit(u"SupprBilanArretInconnu", {u"/site/d", u"1", c.Inconnu},
+                                                               u"/site/d 1 " + c.Inconnu));
+    EXPECT_FALSE(server.Exists("site/d/f.bin"));
+    EXPECT_TRUE(server.Exists("site/d/sub/s.bin"));
+    EXPECT_NE(Child(d, u"sub"), nullptr);
+    for (const String& x : server.Commands()) EXPECT_NE(x.rfind(u"RMD", 0), 0u) << Bytes(x);
+    if (!c.Cwd) server.ReleaseDele("site/d/sub/s.bin");
   }
 }
 
