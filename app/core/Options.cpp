@@ -258,13 +258,11 @@ TSettingsBackup KeepSettingsBackup(const String& FileName) {
   }
   Result.BackupFile = Free;
   // Written out rather than copied, so that the copy holds the bytes just
-  // compared.
-  std::ofstream Out(ToPath(Result.BackupFile), std::ios::binary | std::ios::trunc);
-  Out.write(Damaged.data(), static_cast<std::streamsize>(Damaged.size()));
-  Out.close();
-  if (!Out) {
+  // compared; a write that fails part-way leaves no file to take the name.
+  String Why;
+  if (!WriteNewFile(Result.BackupFile, Damaged, Why)) {
     Result.Ok = false;
-    Result.Error = u"Cannot write \"" + Result.BackupFile + u"\"";
+    Result.Error = u"Cannot write \"" + Result.BackupFile + u"\": " + Why;
     return Result;
   }
   Result.New = true;

@@ -22,6 +22,8 @@
 // outside ASCII, so read by a guess, it is kept aside the same way before
 // it is written over.
 // Write failures come back as results, not exceptions.
+#include <string>
+
 #include "app/core/uOutils.h"
 #include "rtl/FormatSettings.h"
 #include "rtl/Types.h"
@@ -102,8 +104,16 @@ struct TSettingsBackup {
 // Keeps the bytes of FileName (damaged, or read by a guess) under the first
 // free name for a copy, or names the copy that holds them already. Never
 // writes over an existing file; fails, naming why, when every name is
-// taken. Never raises.
+// taken or the copy cannot be written whole (a full disk: then nothing is
+// left, and the name stays free). Never raises.
 TSettingsBackup KeepSettingsBackup(const String& FileName);
+
+// Creates FileName holding Bytes: they are written whole under a temporary
+// name beside it, then moved to FileName only if nothing is there by then,
+// whatever appeared meanwhile. On any failure nothing is left, under
+// FileName or beside it, and Error holds the system's reason. Never raises.
+// (Options_posix.cpp, Options_win.cpp)
+bool WriteNewFile(const String& FileName, const std::string& Bytes, String& Error);
 
 // FileName made absolute, as the user is told it.
 String SettingsFullName(const String& FileName);

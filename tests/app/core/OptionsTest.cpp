@@ -4,6 +4,20 @@
 #include <filesystem>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/fanotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
+#endif
+
 #include "CoreFilesTestUtil.h"
 #include "app/core/Options.h"
 #include "app/core/SitesFZ.h"
@@ -48,6 +62,14 @@ protected:
       const std::string N = E.path().filename().string();
       if (N.rfind("Quorvel.xml.", 0) == 0) Names.push_back(N);
     }
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  }
+  // Everything in the folder: the settings file, its copies, and whatever
+  // else a write left there.
+  std::vector<std::string> Entries() {
+    std::vector<std::string> Names;
+    for (const auto& E : fs::directory_iterator(Dir.Path)) Names.push_back(E.path().filename().string());
     std::sort(Names.begin(), Names.end());
     return Names;
   }
@@ -413,6 +435,193 @@ TEST_F(SettingsFile, NoFreeNameForACopyWritesNothing) {
   EXPECT_EQ(Freed.BackupFile, Dir.Name("Quorvel.xml.42.bak"));
   EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml.42.bak")), Damaged);
 }
+
+// A new file is moved into place last, and never over what is under its
+// name by then (a file, a folder): that stays as it was, the write fails
+// with the system's reason, and nothing is left beside it.
+TEST_F(SettingsFile, ANewFileReplacesNothing) {
+  const struct {
+    const char* Name;
+    const char* There;  // a file's bytes under the name, or nullptr
+    bool Folder;        // a folder under the name
+  } Cases[] = {
+      {"a free name", nullptr, false},
+      {"a file there", "<Quorvel/>", false},
+      {"a folder there", nullptr, true},
+  };
+  const std::string Bytes = "<Quorvel><Options><Langue>FR";
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    fs::remove_all(Dir.File("copy"));
+    if (C.There) WriteAll(Dir.File("copy"), C.There);
+    if (C.Folder) fs::create_directory(Dir.File("copy"));
+    String Error;
+    const bool Written = WriteNewFile(Dir.Name("copy"), Bytes, Error);
+    const bool Free = !C.There && !C.Folder;
+    EXPECT_EQ(Written, Free);
+    EXPECT_EQ(Error.empty(), Free) << UTF16ToUTF8(Error);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"copy"});
+    if (C.Folder)
+      EXPECT_TRUE(fs::is_directory(Dir.File("copy")));
+    else
+      EXPECT_EQ(ReadAll(Dir.File("copy")), C.There ? C.There : Bytes);
+  }
+}
+
+#ifndef _WIN32
+// For the length of a scope, this process cannot write a file past Limit
+// bytes: a longer write stops there with an error (the signal the limit
+// raises is ignored) instead of ending the process.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(rlim_t Limit) {
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit Lower = FOld;
+    Lower.rlim_cur = Limit;
+    FSet = setrlimit(RLIMIT_FSIZE, &Lower) == 0;
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    signal(SIGXFSZ, FOldSignal);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+  bool Set() const { return FSet; }
+
+private:
+  rlimit FOld{};
+  sighandler_t FOldSignal = SIG_DFL;
+  bool FSet = false;
+};
+
+// Every opening of a file in one folder waits for this gate's answer (a
+// fanotify permission watch, which needs the right to administer the
+// system). Closing the gate lets every open through, the one held included.
+class TOpenGate {
+public:
+  explicit TOpenGate(const fs::path& Folder) {
+    FGroup = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+    if (FGroup >= 0 &&
+        fanotify_mark(FGroup, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, Folder.c_str()) != 0)
+      Close();
+  }
+  ~TOpenGate() { Close(); }
+  TOpenGate(const TOpenGate&) = delete;
+  TOpenGate& operator=(const TOpenGate&) = delete;
+  bool Ready() const { return FGroup >= 0; }
+
+  // Lets through the opens of Let, and holds the first open of another file
+  // (until Close); its name, or an empty one when none came in a long wait.
+  std::string HoldFirstOpenBut(const std::string& Let) {
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kLongWait);
+    while (FHeld < 0 && std::chrono::steady_clock::now() < End) {
+      pollfd Wait{FGroup, POLLIN, 0};
+      if (poll(&Wait, 1, 100) <= 0) continue;
+      alignas(fanotify_event_metadata) char Buffer[4096];
+      ssize_t Length = read(FGroup, Buffer, sizeof Buffer);
+      for (auto* E = reinterpret_cast<fanotify_event_metadata*>(Buffer); FAN_EVENT_OK(E, Length);
+           E = FAN_EVENT_NEXT(E, Length)) {
+        if (E->fd < 0) continue;
+        std::error_code Ec;
+        const std::string Name = fs::read_symlink("/proc/self/fd/" + std::to_string(E->fd), Ec).filename().string();
+        if (FHeld < 0 && Name != Let) {
+          FHeld = E->fd;
+          FHeldName = Name;
+        } else {
+          Answer(E->fd);
+        }
+      }
+    }
+    return FHeldName;
+  }
+  void Close() {
+    if (FHeld >= 0) Answer(FHeld);
+    FHeld = -1;
+    if (FGroup >= 0) close(FGroup);
+    FGroup = -1;
+  }
+
+private:
+  void Answer(int Fd) {
+    const fanotify_response Allow{Fd, FAN_ALLOW};
+    [[maybe_unused]] const ssize_t Written = write(FGroup, &Allow, sizeof Allow);
+    close(Fd);
+  }
+
+  int FGroup = -1;
+  int FHeld = -1;
+  std::string FHeldName;
+};
+
+// A copy whose write stops part-way (here at the size this process may
+// write) is a failure that names the copy, leaves nothing under its name
+// nor beside it, and takes no number: once writes go through, the copy goes
+// under that same name. Kept at start, or by the save, which then leaves
+// the file as it was.
+TEST_F(SettingsFile, ACopyCutShortLeavesNothingAndTakesNoNumber) {
+  const std::string Damaged = "<Quorvel><Options><Langue>FR" + std::string(64 * 1024, ' ');
+  WriteAll(Dir.File("Quorvel.xml.bak"), "<Quorvel/>");  // the user's own: the copy goes under ".1.bak"
+  const String Copy = Dir.Name("Quorvel.xml.1.bak");
+  for (const bool AtStart : {true, false}) {
+    SCOPED_TRACE(AtStart ? "kept at start" : "kept by the save");
+    TSettingsLoad State;
+    const TQuorvelOptions O = Load(Damaged, &State);
+    ASSERT_EQ(State.State, TSettingsFileState::Damaged);
+    bool Ok = true;
+    String Error;
+    {
+      const TFileSizeLimit Limit(4096);
+      ASSERT_TRUE(Limit.Set());
+      if (AtStart) {
+        const TSettingsBackup Kept = KeepSettingsBackup(File);
+        Ok = Kept.Ok;
+        Error = Kept.Error;
+        EXPECT_EQ(Kept.BackupFile, Copy);
+      } else {
+        const TSettingsSave Saved = SauveOptions(O, Format, File);
+        Ok = Saved.Ok;
+        Error = Saved.Error;
+        EXPECT_EQ(Saved.BackupFile, u"");
+      }
+    }
+    EXPECT_FALSE(Ok);
+    EXPECT_NE(Error.find(u"\"" + Copy + u"\""), String::npos) << UTF16ToUTF8(Error);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Quorvel.xml", "Quorvel.xml.bak"}));
+    EXPECT_TRUE(ReadAll(Dir.File("Quorvel.xml")) == Damaged) << "the damaged file as it was";
+  }
+  const TSettingsSave Saved = SauveOptions(TQuorvelOptions(), Format, File);
+  ASSERT_TRUE(Saved.Ok) << UTF16ToUTF8(Saved.Error);
+  EXPECT_EQ(Saved.BackupFile, Copy);
+  EXPECT_TRUE(ReadAll(Dir.File("Quorvel.xml.1.bak")) == Damaged) << "the damaged bytes, whole";
+  EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml.bak")), "<Quorvel/>");
+}
+
+// A file that appears under the copy's name while the copy is written
+// (here moved there while the copy's first open is held) is never written
+// over: the copy fails naming it, and leaves nothing beside it.
+TEST_F(SettingsFile, ACopyNeverReplacesAFileThatAppearedMeanwhile) {
+  const std::string Damaged = "<Quorvel><Options><Langue>FR";
+  WriteAll(Dir.File("Quorvel.xml"), Damaged);
+  WriteAll(Dir.File("theirs"), "<Quorvel/>");
+  std::future<TSettingsBackup> Kept;  // waited for after the gate is open
+  TOpenGate Gate(Dir.Path);
+  if (!Gate.Ready()) GTEST_SKIP() << "no fanotify permission watch here: " << std::strerror(errno);
+  Kept = std::async(std::launch::async, [this] { return KeepSettingsBackup(File); });
+  ASSERT_NE(Gate.HoldFirstOpenBut("Quorvel.xml"), "") << "the copy was never opened";
+  fs::rename(Dir.File("theirs"), Dir.File("Quorvel.xml.bak"));  // moved, not opened: not held
+  Gate.Close();
+  const TSettingsBackup Result = Kept.get();
+  EXPECT_FALSE(Result.Ok);
+  EXPECT_NE(Result.Error.find(u"\"" + Dir.Name("Quorvel.xml.bak") + u"\""), String::npos) << UTF16ToUTF8(Result.Error);
+  EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml.bak")), "<Quorvel/>");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Quorvel.xml", "Quorvel.xml.bak"}));
+  const TSettingsBackup Again = KeepSettingsBackup(File);
+  ASSERT_TRUE(Again.Ok) << UTF16ToUTF8(Again.Error);
+  EXPECT_EQ(Again.BackupFile, Dir.Name("Quorvel.xml.1.bak"));
+  EXPECT_EQ(ReadAll(Dir.File("Quorvel.xml.1.bak")), Damaged);
+}
+#endif
 
 // Other programs declare encoding="utf8", a name the charset table lacks:
 // such a file is read, written back under a name the table knows, and
