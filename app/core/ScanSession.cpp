@@ -481,6 +481,9 @@ void TScanSession::LitDossierLogin() {
     TDelaiCourt delai(FFTP, DelaiFenetreMs);
     FDossierLogin = DossierLoginLu(FFTP.GetCurrentDirRaw());
   }
+  // A reply still owed would be taken for the next command's: the
+  // connection, out of step, is closed, and the scan finds it lost.
+  if (TTCPBlockSocket* s = FFTP.Sock(); s && FFTP.ReplyOwed()) s->CloseSocket();
   FSocketLogin = FFTP.Sock() ? FFTP.Sock()->Socket() : INVALID_SOCKET_HANDLE;
 }
 

@@ -1865,7 +1865,13 @@ TEST(Scan, TheLoginFolderReadOnTheWindowsThreadWaitsASecondAtMost) {
   EXPECT_TRUE(lance);
   EXPECT_LT(duree, seconds(5));
   EXPECT_TRUE(tenu) << "the PWD was answered before the call returned";
-  h.session.StopScan();
+  // Its late reply is never taken for a later command's: the connection,
+  // out of step, was closed, and the scan says it was lost rather than
+  // count an account it never read.
+  ASSERT_TRUE(h.RunToEnd());
+  EXPECT_EQ(h.sink.result->Fin, TFinScan::Erreur);
+  EXPECT_TRUE(h.sink.result->ConnexionPerdue);
+  EXPECT_FALSE(h.session.ConnexionOuverte());
 }
 
 TEST(Scan, DisconnectSendsQuit) {
