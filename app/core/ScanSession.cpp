@@ -453,6 +453,13 @@ bool TScanSession::ReconnecteAvec(String& Raison, const std::function<void(std::
   // account's home, another server behind the address) could give them
   // other meanings.
   const AnsiString dossier = DossierLoginLu(FFTP.GetCurrentDirRaw());
+  // Unanswered in time (or cut by the stop): the folder is unknown, and its
+  // late reply would be taken for the next command's.
+  if (FFTP.ReplyOwed()) {
+    if (TTCPBlockSocket* sock = FFTP.Sock()) sock->CloseSocket();
+    Raison = echec(u"PWD: " + RaisonConnexion(FFTP));
+    return false;
+  }
   if (dossier != FDossierLogin) {
     FFTP.Logout();
     Raison = echec(u"PWD \"" + DecodeWireText(dossier) + u"\" \u2260 \"" + DossierLogin() + u"\"");

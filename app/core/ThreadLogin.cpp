@@ -39,8 +39,14 @@ void ThreadLogin::Execute() {
     // Read once, right after the log-in: later the connection stands
     // wherever the last scan or deletion left it.
     if (r.Connecte) {
-      r.DossierLogin = DossierLoginLu(ftp.GetCurrentDirRaw());
-      r.SocketLogin = ftp.Sock() ? ftp.Sock()->Socket() : INVALID_SOCKET_HANDLE;
+      const AnsiString pwd = ftp.GetCurrentDirRaw();
+      // Unanswered in time: the folder is unknown, and its late reply would
+      // be taken for the scan's first command's.
+      r.Connecte = !ftp.ReplyOwed();
+      if (r.Connecte) {
+        r.DossierLogin = DossierLoginLu(pwd);
+        r.SocketLogin = ftp.Sock() ? ftp.Sock()->Socket() : INVALID_SOCKET_HANDLE;
+      }
     }
     r.Connecte = r.Connecte && !Arrete();
   } catch (...) {

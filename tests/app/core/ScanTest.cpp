@@ -1604,6 +1604,9 @@ TEST(Scan, SinkCallsCannotWaitForTheWorker) {
 TEST(Scan, LoginFailureSaysWhy) {
   FtpServer server({.blackhole = true});
   server.Start();
+  // One that logs in and never answers the PWD of its login folder.
+  FtpServer muet({.holdPwd = {"/"}});
+  muet.Start();
   // A port nothing listens on: bound, then closed.
   int portFerme = 0;
   {
@@ -1623,6 +1626,7 @@ TEST(Scan, LoginFailureSaysWhy) {
       {"wrong password", u"wrong", 0, u"530", false},
       {"closed port", String(), portFerme, u"Connection refused (10061)", true},
       {"time-out", String(), server.BlackholePort(), u"Connection timed out (10060)", true},
+      {"login folder unanswered", String(), muet.Port(), u"Connection timed out (10060)", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1644,6 +1648,7 @@ TEST(Scan, LoginFailureSaysWhy) {
     EXPECT_EQ(h.sink.errors, std::vector<String>{h.sink.panel3.back()});  // the log's error line
     EXPECT_EQ(h.sink.started, 0);
     EXPECT_FALSE(h.session.ScanEnCours());
+    EXPECT_FALSE(h.session.ConnexionOuverte());
   }
 }
 

@@ -618,7 +618,10 @@ TEST(DeletionsOfFolders, ALinkThatIsNotAFolderIsNotAskedAboutAsOne) {
 
 struct DroppedConnection : testing::Test {
   void SetUp() override {
-    server = std::make_unique<FtpServer>(DeletionTreeOptions());
+    FtpServerOptions o = DeletionTreeOptions();
+    // For sessions made to start there: their PWD is never answered.
+    o.holdPwd = {"/held"};
+    server = std::make_unique<FtpServer>(o);
     server->Start();
     MakeTree(*server);
     h.session.DelaiSondeMs = 1000;
@@ -744,6 +747,23 @@ TEST_F(DroppedConnection, AnotherLoginFolderDeletesNothingUntilItIsTheSameAgain)
   EXPECT_EQ(r.Issue, TIssueSuppression::Faite);
   EXPECT_FALSE(server->Exists("site/tree"));
   EXPECT_EQ(h.sink.panel[Panneau::Connexion], AppMsg(u"Connecte"));
+}
+
+// The log-in again whose login folder is never told (its PWD unanswered
+// in time): the folder is unknown and the connection out of step, so it
+// fails, closed, and nothing is deleted; it never reads "Connected".
+TEST_F(DroppedConnection, ALoginFolderUnansweredInTheLogInAgainDeletesNothing) {
+  server->MakeDir("held");
+  h.session.DelaiLoginMs = 1000;
+  server->FaultSessions(FtpServer::SessionFault::Close, {.loginFolder = "/held"});
+  h.sink.panel0.clear();
+  NothingDeleted(SupprimeFichiers(h.session, tree, {FileOf(tree, u"t1.bin")}, Yes));
+  EXPECT_EQ(h.sink.panel[Panneau::Progression].rfind(TexteErreur(u"PWD: "), 0), 0u)
+      << Bytes(h.sink.panel[Panneau::Progression]);
+  EXPECT_EQ(h.sink.panel0, std::vector<String>{AppMsg(u"Erreur")});
+  EXPECT_EQ(h.sink.connected, std::optional<bool>(false));
+  EXPECT_FALSE(h.session.ConnexionOuverte());
+  EXPECT_FALSE(HasCommand(server->Commands(), u"CWD /site/tree"));
 }
 
 // The connection lost under a deletion (closed, reset, or closed after a
