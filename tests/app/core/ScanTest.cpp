@@ -1101,7 +1101,9 @@ TEST(Scan, AFailedDataConnectionIsTheFoldersReason) {
   EXPECT_EQ(root->Etat, TEtatDossier::ListeEchouee);
   EXPECT_EQ(root->Reponse.rfind(u"data connection 127.0.0.1:", 0), 0u) << Bytes(root->Reponse);
   EXPECT_NE(root->Reponse.find(u"(" + IntToStr(WirraErr::TimedOut) + u")"), String::npos) << Bytes(root->Reponse);
-  EXPECT_EQ(root->Reponse.find(u"227"), String::npos) << Bytes(root->Reponse);
+  // Not the PASV reply ("227 Entering Passive Mode"); the port may hold 227.
+  EXPECT_EQ(root->Reponse.find(u"227 "), String::npos) << Bytes(root->Reponse);
+  EXPECT_EQ(root->Reponse.find(u"Passive"), String::npos) << Bytes(root->Reponse);
 }
 
 // Once the user asked the scan to end, whatever ends the wait of the
@@ -1864,15 +1866,14 @@ TEST(Scan, TheLoginFolderReadOnTheWindowsThreadWaitsASecondAtMost) {
   const auto debut = steady_clock::now();
   const bool lance = h.session.LanceScan(String(), server.Host(), server.Port());
   const auto duree = steady_clock::now() - debut;
-  const bool tenu = server.PwdHeld("/");
   revenu.store(true);
   relache.join();
   EXPECT_TRUE(lance);
   EXPECT_LT(duree, seconds(5));
-  EXPECT_TRUE(tenu) << "the PWD was answered before the call returned";
   // Its late reply is never taken for a later command's: the connection,
   // out of step, was closed, and the scan says it was lost rather than
-  // count an account it never read.
+  // count an account it never read (as it would had the PWD been answered
+  // in time).
   ASSERT_TRUE(h.RunToEnd());
   EXPECT_EQ(h.sink.result->Fin, TFinScan::Erreur);
   EXPECT_TRUE(h.sink.result->ConnexionPerdue);

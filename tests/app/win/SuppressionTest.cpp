@@ -722,20 +722,29 @@ TBoiteVue gBoite;
 
 // Window enumeration callbacks are CALLBACK (stdcall on 32-bit Windows),
 // which a lambda cannot be converted to there.
-BOOL CALLBACK TrouveConfirmation(HWND w, LPARAM p) {
+struct TBoiteCherchee {
+  std::wstring_view Titre;
+  HWND Trouvee = nullptr;
+};
+
+BOOL CALLBACK TrouveBoite(HWND w, LPARAM p) {
+  auto& cherchee = *reinterpret_cast<TBoiteCherchee*>(p);
   wchar_t classe[16] = {}, titre[32] = {};
   ::GetClassNameW(w, classe, 16);
   ::GetWindowTextW(w, titre, 32);
-  if (std::wstring_view(classe) != L"#32770" || std::wstring_view(titre) != L"Confirmation") return TRUE;
-  *reinterpret_cast<HWND*>(p) = w;
+  if (std::wstring_view(classe) != L"#32770" || std::wstring_view(titre) != cherchee.Titre) return TRUE;
+  cherchee.Trouvee = w;
   return FALSE;
 }
 
-HWND BoiteConfirmation() {
-  HWND trouvee = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), &TrouveConfirmation, reinterpret_cast<LPARAM>(&trouvee));
-  return trouvee;
+// The system's box of that title that this thread shows, if any.
+HWND BoiteSysteme(std::wstring_view Titre) {
+  TBoiteCherchee cherchee{Titre};
+  ::EnumThreadWindows(::GetCurrentThreadId(), &TrouveBoite, reinterpret_cast<LPARAM>(&cherchee));
+  return cherchee.Trouvee;
 }
+
+HWND BoiteConfirmation() { return BoiteSysteme(L"Confirmation"); }
 
 BOOL CALLBACK TrouveQuestion(HWND w, LPARAM p) {
   wchar_t buf[512] = {};
@@ -1377,20 +1386,7 @@ struct TSecondeFermeture {
 };
 TSecondeFermeture gSeconde;
 
-BOOL CALLBACK TrouveBilan(HWND w, LPARAM p) {
-  wchar_t classe[16] = {}, titre[32] = {};
-  ::GetClassNameW(w, classe, 16);
-  ::GetWindowTextW(w, titre, 32);
-  if (std::wstring_view(classe) != L"#32770" || std::wstring_view(titre) != L"Quorvel") return TRUE;
-  *reinterpret_cast<HWND*>(p) = w;
-  return FALSE;
-}
-
-HWND BoiteBilan() {
-  HWND trouvee = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), &TrouveBilan, reinterpret_cast<LPARAM>(&trouvee));
-  return trouvee;
-}
+HWND BoiteBilan() { return BoiteSysteme(L"Quorvel"); }
 
 BOOL CALLBACK TrouveTexteBilan(HWND w, LPARAM p) {
   wchar_t buf[512] = {};
