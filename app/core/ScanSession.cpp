@@ -26,6 +26,11 @@ String MessageTraduit(const String& Cle, std::initializer_list<TVarRec> Args, co
   }
 }
 
+bool DossierLoginRepondu(TFTPSend& FTP, AnsiString& Dossier) {
+  Dossier = DossierLoginLu(FTP.GetCurrentDirRaw());
+  return !FTP.ReplyOwed();
+}
+
 TScanSession::TScanSession(TFTPSend& FTP, IScanSink& Sink, IDispatcher* Dispatcher)
     : FFTP(FTP), FSink(Sink), FDispatcher(Dispatcher ? Dispatcher : MainDispatcher()) {
   if (!FDispatcher) throw EArgumentException(u"TScanSession needs a dispatcher");
@@ -452,10 +457,9 @@ bool TScanSession::ReconnecteAvec(String& Raison, const std::function<void(std::
   // The model's paths were made from the login folder: another one (another
   // account's home, another server behind the address) could give them
   // other meanings.
-  const AnsiString dossier = DossierLoginLu(FFTP.GetCurrentDirRaw());
-  // Unanswered in time (or cut by the stop): the folder is unknown, and its
-  // late reply would be taken for the next command's.
-  if (FFTP.ReplyOwed()) {
+  AnsiString dossier;
+  // Unanswered in time, or cut by the stop.
+  if (!DossierLoginRepondu(FFTP, dossier)) {
     if (TTCPBlockSocket* sock = FFTP.Sock()) sock->CloseSocket();
     Raison = echec(u"PWD: " + RaisonConnexion(FFTP));
     return false;
@@ -486,11 +490,11 @@ void TScanSession::LitDossierLogin() {
   // On the user-interface thread: a silent server fails it quickly.
   {
     TDelaiCourt delai(FFTP, DelaiFenetreMs);
-    FDossierLogin = DossierLoginLu(FFTP.GetCurrentDirRaw());
+    // Unanswered: the connection, out of step, is closed, and the scan
+    // finds it lost.
+    if (!DossierLoginRepondu(FFTP, FDossierLogin))
+      if (TTCPBlockSocket* s = FFTP.Sock()) s->CloseSocket();
   }
-  // A reply still owed would be taken for the next command's: the
-  // connection, out of step, is closed, and the scan finds it lost.
-  if (TTCPBlockSocket* s = FFTP.Sock(); s && FFTP.ReplyOwed()) s->CloseSocket();
   FSocketLogin = FFTP.Sock() ? FFTP.Sock()->Socket() : INVALID_SOCKET_HANDLE;
 }
 

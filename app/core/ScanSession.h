@@ -88,6 +88,12 @@ QUORVEL_DECLARE_EXCEPTION(EScanError, Exception);
 // after it.
 String MessageTraduit(const String& Cle, std::initializer_list<TVarRec> Args, const String& Repli);
 
+// Reads the folder the connection stands in (PWD) as a login folder
+// (DossierLoginLu) into Dossier. False when its reply did not come in the
+// client's time: the folder is unknown, and the connection, owing that
+// reply, out of step (its late reply would be taken for the next command's).
+bool DossierLoginRepondu(TFTPSend& FTP, AnsiString& Dossier);
+
 // The client's time-out, shortened while it stands: a silent host must
 // fail a log-in, or the first command of a deletion, well before the
 // client's own time-out of minutes.

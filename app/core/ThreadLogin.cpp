@@ -1,6 +1,5 @@
 #include "app/core/ThreadLogin.h"
 
-#include "app/core/CheminsScan.h"
 #include "app/core/Messages.h"
 #include "app/core/NomsServeur.h"
 #include "rtl/ScopeExit.h"
@@ -39,12 +38,11 @@ void ThreadLogin::Execute() {
     // Read once, right after the log-in: later the connection stands
     // wherever the last scan or deletion left it.
     if (r.Connecte) {
-      const AnsiString pwd = ftp.GetCurrentDirRaw();
-      // Unanswered in time: the folder is unknown, and its late reply would
-      // be taken for the scan's first command's.
-      r.Connecte = !ftp.ReplyOwed();
+      // Unanswered in time: no connection to scan on.
+      AnsiString dossier;
+      r.Connecte = DossierLoginRepondu(ftp, dossier);
       if (r.Connecte) {
-        r.DossierLogin = DossierLoginLu(pwd);
+        r.DossierLogin = dossier;
         r.SocketLogin = ftp.Sock() ? ftp.Sock()->Socket() : INVALID_SOCKET_HANDLE;
       }
     }
